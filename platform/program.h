@@ -1,0 +1,38 @@
+// The program's own file and directory, and file helpers of the Windows API.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pf {
+
+// The executable's full path (from /proc/self/exe) and its directory without
+// a trailing '/'.  Both are "" when the path cannot be found.
+std::string program_path();
+std::string program_dir();
+// Replaces the executable's path (tests point the program directory at a
+// scratch folder); an empty path goes back to the real one.
+void set_program_path(const std::string& path);
+
+// CopyFileA: copies through a temporary file beside the target and renames
+// it, so the target is never left half written.  With fail_if_exists an
+// existing target is kept and the copy fails.
+bool copy_file(const std::string& from, const std::string& to, bool fail_if_exists = false);
+
+// GetCurrentDirectoryA / SetCurrentDirectoryA.
+std::string current_directory();
+bool set_current_directory(const std::string& path);
+
+// What stands in for the drive letters: the file-system root and the home
+// folder, when there is one.
+std::vector<std::string> drive_roots();
+
+// The serial ports of the machine (/dev/ttyS* with a UART behind it,
+// /dev/ttyUSB*, /dev/ttyACM* and what Qt's port list adds), sorted by name
+// with numbers in numeric order.
+std::vector<std::string> serial_ports();
+// A port setting as a device path: "COMn:" (or "COMn") reads as
+// "/dev/ttyS<n-1>"; anything else is returned unchanged.
+std::string serial_port_path(const std::string& setting);
+
+} // namespace pf
