@@ -1,7 +1,6 @@
 // The kit's geometry values, in pixels.
 #pragma once
 
-#include <cmath>
 
 class GwPoint {
 public:
@@ -13,10 +12,7 @@ public:
     void set_x(int x) { x_ = x; }
     void set_y(int y) { y_ = y; }
     void set(int x, int y) { x_ = x; y_ = y; }
-    double distance(const GwPoint& o) const
-    {
-        return std::hypot(double(o.x_) - x_, double(o.y_) - y_);
-    }
+    double distance(const GwPoint& o) const;
     GwPoint& operator+=(const GwPoint& o) { x_ += o.x_; y_ += o.y_; return *this; }
     GwPoint& operator-=(const GwPoint& o) { x_ -= o.x_; y_ -= o.y_; return *this; }
     friend constexpr GwPoint operator+(GwPoint a, GwPoint b) { return {a.x_ + b.x_, a.y_ + b.y_}; }

@@ -187,7 +187,7 @@ template <> struct std::hash<GwString> {
 
 class GwAtom {
 public:
-    GwAtom() = default; // the null atom
+    GwAtom() = default; // the null atom; an empty or null name gives it too
     GwAtom(const char* name);
     GwAtom(const GwString& name) : GwAtom(name.c_str()) {}
     GwAtom(const std::string& name) : GwAtom(name.c_str()) {}

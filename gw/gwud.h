@@ -14,7 +14,7 @@ public:
     GwUD(void* p) : kind_(p ? POINTER : NONE), ptr_(p) {}
     GwUD(const GwUD&) = default;
     GwUD& operator=(const GwUD&) = default;
-    virtual ~GwUD() = default;
+    virtual ~GwUD();
 
     virtual std::unique_ptr<GwUD> clone() const { return std::make_unique<GwUD>(*this); }
 

@@ -1,0 +1,3 @@
+#include "gw/gwud.h"
+
+GwUD::~GwUD() = default;

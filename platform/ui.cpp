@@ -1,0 +1,347 @@
+#include "platform/ui.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QThread>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/codepage.h"
+#include "platform/program.h"
+
+namespace pf {
+namespace {
+
+std::mutex g_hooks;
+BoxResponder g_box;
+FatalHook g_fatal;
+BeepHook g_beep;
+HelpResponder g_help;
+
+template <class F> F hook(const F& f)
+{
+    std::lock_guard<std::mutex> lock(g_hooks);
+    return f;
+}
+
+QString qt(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
+
+QApplication* widget_app() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
+
+bool on_gui_thread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Runs f on the GUI thread and waits for it.
+template <class F> void run_on_gui(F f)
+{
+    if (on_gui_thread())
+        f();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), f, Qt::BlockingQueuedConnection);
+}
+
+int first_button(unsigned type)
+{
+    switch (type & 0x0F) {
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNOCANCEL:
+    case MB_YESNO: return IDYES;
+    case MB_RETRYCANCEL: return IDRETRY;
+    default: return IDOK;
+    }
+}
+
+int show_box(const std::string& text, const std::string& title, unsigned type)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (type & 0xF0) {
+    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    QMessageBox::StandardButton escape = QMessageBox::Ok;
+    switch (type & 0x0F) {
+    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; escape = QMessageBox::Cancel; break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        escape = QMessageBox::Abort;
+        break;
+    case MB_YESNOCANCEL:
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
+    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; escape = QMessageBox::No; break;
+    case MB_RETRYCANCEL: buttons = QMessageBox::Retry | QMessageBox::Cancel; escape = QMessageBox::Cancel; break;
+    default: break;
+    }
+    QMessageBox box(icon, qt(title), qt(text), buttons);
+    box.setEscapeButton(escape);
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Abort: return IDABORT;
+    case QMessageBox::Retry: return IDRETRY;
+    case QMessageBox::Ignore: return IDIGNORE;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDOK;
+    }
+}
+
+// The clipboard of a process without a GUI.
+std::mutex g_clip_mutex;
+std::map<unsigned, std::string> g_clip;
+
+QString mime_of(unsigned format) { return QStringLiteral("application/x-tamsio-cf-%1").arg(format); }
+
+QPointer<QWidget> g_help_window;
+QPointer<QTextBrowser> g_help_browser;
+
+void open_help_window(const std::string& page)
+{
+    if (!g_help_window) {
+        auto* w = new QWidget(nullptr, Qt::Window);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowTitle(QStringLiteral("Help"));
+        auto* layout = new QVBoxLayout(w);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* browser = new QTextBrowser(w);
+        browser->setOpenLinks(true);
+        layout->addWidget(browser);
+        w->resize(640, 480);
+        g_help_window = w;
+        g_help_browser = browser;
+    }
+    QString file = QString::fromStdString(page);
+    g_help_browser->setSearchPaths({QFileInfo(file).absolutePath()});
+    g_help_browser->setSource(QUrl::fromLocalFile(file));
+    g_help_window->show();
+    g_help_window->raise();
+}
+
+bool file_exists(const std::string& p) { return !p.empty() && ::access(p.c_str(), R_OK) == 0; }
+
+// A topic names a file in the help folder, never a path.
+bool topic_ok(const std::string& topic)
+{
+    if (topic.empty() || topic[0] == '.')
+        return false;
+    for (char c : topic)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'))
+            return false;
+    return true;
+}
+
+std::string page_in(const std::string& folder, const std::string& topic)
+{
+    if (topic_ok(topic) && file_exists(folder + "/" + topic + ".html"))
+        return folder + "/" + topic + ".html";
+    if (file_exists(folder + "/index.html"))
+        return folder + "/index.html";
+    return {};
+}
+
+bool present_help(const std::string& page)
+{
+    if (page.empty())
+        return false;
+    if (HelpResponder r = hook(g_help)) {
+        r(page);
+        return true;
+    }
+    if (!widget_app()) {
+        std::fprintf(stderr, "Help: %s\n", page.c_str());
+        return false;
+    }
+    if (on_gui_thread())
+        open_help_window(page);
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [page] { open_help_window(page); },
+                                  Qt::QueuedConnection);
+    return true;
+}
+
+} // namespace
+
+void set_box_responder(BoxResponder responder)
+{
+    std::lock_guard<std::mutex> lock(g_hooks);
+    g_box = std::move(responder);
+}
+
+int message_box(const std::string& text, const std::string& title, unsigned type)
+{
+    if (BoxResponder r = hook(g_box))
+        return r(title, text);
+    if (!widget_app()) {
+        std::fprintf(stderr, "%s: %s\n", cp1252_to_utf8(title).c_str(), cp1252_to_utf8(text).c_str());
+        return first_button(type);
+    }
+    int result = IDOK;
+    run_on_gui([&] { result = show_box(text, title, type); });
+    return result;
+}
+
+void error_box(const std::string& text) { message_box(text, "Error", MB_OK | MB_ICONSTOP); }
+
+void set_fatal_hook(FatalHook h)
+{
+    std::lock_guard<std::mutex> lock(g_hooks);
+    g_fatal = std::move(h);
+}
+
+void fatal_exit(const std::string& text)
+{
+    if (FatalHook h = hook(g_fatal))
+        h(text);
+    std::fprintf(stderr, "Fatal: %s\n", cp1252_to_utf8(text).c_str());
+    std::fflush(nullptr);
+    if (BoxResponder r = hook(g_box))
+        r("Fatal", text);
+    else if (widget_app() && on_gui_thread())
+        show_box(text, "Fatal", MB_OK | MB_ICONSTOP);
+    // A worker thread does not wait for a box: the GUI thread may be
+    // waiting for it.  No destructors run: other threads may still hold locks.
+    std::_Exit(FATAL_EXIT_CODE);
+}
+
+void set_beep_hook(BeepHook h)
+{
+    std::lock_guard<std::mutex> lock(g_hooks);
+    g_beep = std::move(h);
+}
+
+void beep(unsigned frequency, unsigned duration_ms)
+{
+    if (BeepHook h = hook(g_beep)) {
+        h(frequency, duration_ms);
+        return;
+    }
+    if (widget_app()) {
+        if (on_gui_thread())
+            QApplication::beep();
+        else
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QApplication::beep(); }, Qt::QueuedConnection);
+    } else if (::isatty(2)) {
+        std::fputc('\a', stderr);
+    }
+}
+
+bool clipboard_set(unsigned format, const std::string& data)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        std::lock_guard<std::mutex> lock(g_clip_mutex);
+        g_clip.clear();
+        g_clip[format] = data;
+        return true;
+    }
+    QClipboard* cb = QGuiApplication::clipboard();
+    if (!cb)
+        return false;
+    auto* mime = new QMimeData;
+    if (format == CF_TEXT)
+        mime->setText(qt(data));
+    else
+        mime->setData(mime_of(format), QByteArray(data.data(), qsizetype(data.size())));
+    cb->setMimeData(mime);
+    return true;
+}
+
+std::optional<std::string> clipboard_get(unsigned format)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        std::lock_guard<std::mutex> lock(g_clip_mutex);
+        auto it = g_clip.find(format);
+        if (it == g_clip.end())
+            return std::nullopt;
+        return it->second;
+    }
+    QClipboard* cb = QGuiApplication::clipboard();
+    const QMimeData* mime = cb ? cb->mimeData() : nullptr;
+    if (!mime)
+        return std::nullopt;
+    if (format == CF_TEXT) {
+        if (!mime->hasText())
+            return std::nullopt;
+        return utf8_to_cp1252(mime->text().toStdString());
+    }
+    if (!mime->hasFormat(mime_of(format)))
+        return std::nullopt;
+    QByteArray b = mime->data(mime_of(format));
+    return std::string(b.constData(), std::size_t(b.size()));
+}
+
+std::string help_page(int language, const std::string& topic)
+{
+    std::string dir = program_dir();
+    if (dir.empty() || language < 0 || language > 999)
+        return {};
+    char lang[8];
+    std::snprintf(lang, sizeof lang, "%03d", language);
+    return page_in(dir + "/help/" + lang, topic);
+}
+
+bool show_help(int language, const std::string& topic) { return present_help(help_page(language, topic)); }
+
+bool win_help(const std::string& help_file, unsigned command, const std::string& topic)
+{
+    if (command == HELP_QUIT) {
+        close_help();
+        return true;
+    }
+    const std::string t = command == HELP_CONTEXT ? topic : std::string();
+    std::string file = help_file;
+    for (char& c : file)
+        if (c == '\\')
+            c = '/';
+    std::string folder = file.substr(0, file.rfind('/') == std::string::npos ? 0 : file.rfind('/'));
+    std::string page = folder.empty() ? std::string() : page_in(folder, t);
+    if (page.empty()) {
+        std::string last = folder.substr(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/') + 1);
+        bool digits = !last.empty() && last.size() <= 3;
+        for (char c : last)
+            digits = digits && std::isdigit(static_cast<unsigned char>(c));
+        if (digits)
+            page = help_page(std::atoi(last.c_str()), t);
+    }
+    return present_help(page);
+}
+
+void set_help_responder(HelpResponder responder)
+{
+    std::lock_guard<std::mutex> lock(g_hooks);
+    g_help = std::move(responder);
+}
+
+void close_help()
+{
+    if (!widget_app())
+        return;
+    auto close = [] {
+        if (g_help_window)
+            g_help_window->close();
+    };
+    if (on_gui_thread())
+        close();
+    else
+        QMetaObject::invokeMethod(QCoreApplication::instance(), close, Qt::QueuedConnection);
+}
+
+} // namespace pf
