@@ -91,6 +91,8 @@ int SerialLine::close()
     if (fd_ < 0)
         return 0;
     drainOutput();
+    // Whatever is still queued now would make close() wait up to the driver's closing time.
+    tcflush(fd_, TCOFLUSH);
     ioctl(fd_, TIOCNXCL);
     const int result = ::close(fd_);
     fd_ = -1;
