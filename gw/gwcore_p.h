@@ -1,0 +1,101 @@
+// Private to the kit: the Qt side of a GwCore.
+#pragma once
+
+#include <QAction>
+#include <QEventLoop>
+#include <QLayout>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gw/gwcore.h"
+#include "gw/gwdc.h"
+
+class GwEventFilter;
+
+struct GwCbEntry
+{
+    int reason;
+    GwCallbackFunc fn;
+    std::shared_ptr<GwUD> ud;
+};
+
+struct GwCoreImpl
+{
+    GwCore* self = nullptr;
+    int cls = GwCORE_CLASS;
+    std::string name;
+    GwCore* parent = nullptr;
+    std::vector<GwCore*> children;
+
+    QPointer<QWidget> w;      // the widget (windows and controls)
+    QPointer<QAction> action; // menu items, tool buttons
+    QPointer<QMenu> menu;     // submenus and popup menus
+    QWidget* content = nullptr; // where children go (a dialog's body, a tab page, a group's inside)
+    QLayout* layout = nullptr;  // the layout children join when built in code
+    GwEventFilter* filter = nullptr;
+
+    std::vector<GwCbEntry> callbacks;
+    void* userPtr = nullptr;
+
+    // state
+    bool created = false;   // the Create reason was sent
+    bool destroying = false;
+    int result = 0;
+    bool resultSet = false;
+    QEventLoop* loop = nullptr;
+    std::vector<QEventLoop*> loops; // nested modal loops on this window
+    int modality = 0;
+    int closeMode = 1;
+    int buttons = 0;
+    std::string text;    // a box's text, an item's text while it has no widget
+    std::string title;
+    std::string helpId;
+    std::string helpFile;
+    std::string iconBitmap;
+    std::string bitmap;
+    std::string tip;
+    std::string prompt;
+    std::string suffix;
+    int icon = 0; // message boxes: 0 none, 1 information, 2 warning, 3 question, 4 stop
+    int formatType = GwFMT_TEXT;
+    int precision = 2;
+    bool considered = true;
+    bool editable = true;
+    double start = 0, end = 100, pos = 0;
+    int timerId = 0;
+    unsigned long timerStarted = 0;
+    long toggleValue = 0;
+    std::unique_ptr<GwBaseDC> dc;
+    std::vector<std::string> columns;
+    int sortingType = 0;
+    int visibleItems = 0;
+    std::vector<std::string> items; // items of a control without list widget (hidden lists keep theirs here too)
+
+    QWidget* widget() const { return w.data(); }
+};
+
+// Sends Qt events of the widgets to the GwCore callbacks.
+class GwEventFilter : public QObject
+{
+public:
+    explicit GwEventFilter(GwCore* c) : core(c) {}
+    bool eventFilter(QObject* o, QEvent* e) override;
+    GwCore* core;
+};
+
+// Used by the resource manager.
+void gw_attach_widget(GwCore* c, QWidget* w);
+QWidget* gw_content(GwCore* c);
+void gw_add_to_parent(GwCore* c);
+std::string gw_qs(const QString& s);
+QString gw_qs(const std::string& s);
+void gw_send_create(GwCore* c);
+QIcon gw_icon(const std::string& bitmapName);
+void gw_build_box(GwCore* box);
+void gw_wire(GwCore* c);

@@ -1,0 +1,95 @@
+// The test responder.
+#include "gw/gwtest.h"
+
+#include <deque>
+#include <map>
+
+#include "gw/gwcore.h"
+
+namespace gwtest
+{
+namespace
+{
+bool g_on = false;
+std::map<std::string, std::deque<Action>> g_actions;
+std::deque<std::string> g_files;
+std::deque<std::string> g_popups;
+std::vector<Shown> g_log;
+} // namespace
+
+void enable(bool on) { g_on = on; }
+bool enabled() { return g_on; }
+void reset()
+{
+    g_actions.clear();
+    g_files.clear();
+    g_popups.clear();
+    g_log.clear();
+}
+void respond(const std::string& resource, Action a) { g_actions[resource].push_back(std::move(a)); }
+void respond_result(const std::string& resource, int result)
+{
+    respond(resource, [result](GwCore* w) {
+        w->set_result(result);
+        w->hide();
+    });
+}
+void respond_button(const std::string& resource, const std::string& control)
+{
+    respond(resource, [control](GwCore* w) {
+        GwCore* b = w->child(control.c_str());
+        if (b)
+        {
+            GwEvent e(GwCB_ACTIVATE);
+            b->fire(e);
+        }
+        else
+        {
+            w->set_result(-2); // the answer names a control the window does not have
+            w->hide();
+        }
+    });
+}
+void respond_file(const std::string& path) { g_files.push_back(path); }
+void respond_popup(const std::string& item) { g_popups.push_back(item); }
+const std::vector<Shown>& log() { return g_log; }
+std::vector<std::string> unanswered()
+{
+    std::vector<std::string> r;
+    for (auto& s : g_log)
+        if (!s.answered)
+            r.push_back(s.resource);
+    return r;
+}
+bool take(const std::string& resource, Action& a)
+{
+    for (const std::string& key : {resource, std::string("*")})
+    {
+        auto it = g_actions.find(key);
+        if (it != g_actions.end() && !it->second.empty())
+        {
+            a = std::move(it->second.front());
+            it->second.pop_front();
+            return true;
+        }
+    }
+    return false;
+}
+bool take_file(std::string& path)
+{
+    if (g_files.empty())
+        return false;
+    path = g_files.front();
+    g_files.pop_front();
+    return true;
+}
+bool take_popup(std::string& item)
+{
+    if (g_popups.empty())
+        return false;
+    item = g_popups.front();
+    g_popups.pop_front();
+    return true;
+}
+void record(const Shown& s) { g_log.push_back(s); }
+} // namespace gwtest

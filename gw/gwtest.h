@@ -1,0 +1,49 @@
+// The kit's test responder: answers modal loops (dialogs, message boxes, popup menus, file
+// selectors) in tests, by resource name, without timing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class GwCore;
+
+namespace gwtest
+{
+using Action = std::function<void(GwCore* window)>;
+
+// While enabled, a modal loop that has no queued answer ends at once with result -1 and is logged.
+void enable(bool on = true);
+bool enabled();
+// Clears all queued answers and the log.
+void reset();
+
+// Queues an action for the next modal loop of the named resource ("*" for any).
+void respond(const std::string& resource, Action a);
+// The next box or dialog of that name ends with this result.
+void respond_result(const std::string& resource, int result);
+// The next loop of that name gets an activate of its child control (a button).
+void respond_button(const std::string& resource, const std::string& control);
+// The next file selector answers this path ("" cancels).
+void respond_file(const std::string& path);
+// The next popup menu answers with its item of that name ("" closes it).
+void respond_popup(const std::string& item);
+
+struct Shown
+{
+    std::string resource; // resource name of the window or box
+    std::string text;     // a box's text after its conversions were filled
+    int buttons = 0;
+    int result = 0;
+    bool answered = false;
+};
+// Every modal loop run while enabled, in order.
+const std::vector<Shown>& log();
+std::vector<std::string> unanswered();
+
+// Internal: used by the kit's loops.
+bool take(const std::string& resource, Action& a);
+bool take_file(std::string& path);
+bool take_popup(std::string& item);
+void record(const Shown& s);
+} // namespace gwtest

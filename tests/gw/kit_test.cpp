@@ -1,0 +1,369 @@
+// The GUI kit against a small description file: loading, callbacks, languages, boxes, modal loops.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "gw/gwcore.h"
+#include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
+
+namespace
+{
+class KitEnv : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static char arg0[] = "gw_tests";
+        static char* argv[] = {arg0, nullptr};
+        GwInitApplication(1, argv);
+    }
+};
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new KitEnv);
+
+int g_showCount = 0;
+int g_okCount = 0;
+std::string g_lastControl;
+
+int DemoShow(GwCore*, GwEvent*, const GwUD&)
+{
+    ++g_showCount;
+    return 1;
+}
+int DemoOk(GwCore* c, GwEvent*, const GwUD&)
+{
+    ++g_okCount;
+    g_lastControl = c->id().c_str();
+    GwCore* f = c->frame();
+    f->set_result(6);
+    f->hide();
+    return 1;
+}
+int DemoCancel(GwCore* c, GwEvent*, const GwUD&)
+{
+    GwCore* f = c->frame();
+    f->set_result(15);
+    f->hide();
+    return 1;
+}
+const GwFuncDesc kTable[] = {{"Demo::Show_CB", DemoShow},
+                             {"Demo::Ok_CB", DemoOk},
+                             {"Demo::Cancel_CB", DemoCancel},
+                             {nullptr, nullptr}};
+
+std::string data(const char* f) { return std::string(TAM_TEST_DATA) + "/" + f; }
+
+class Kit : public ::testing::Test
+{
+protected:
+    static GwRcMgr* mgr()
+    {
+        static GwRcMgr* m = [] {
+            GwRcMgr* r = gw_def_mgr();
+            EXPECT_EQ(1, r->use(data("demo.cgw").c_str())) << r->last_error();
+            r->use_func_desc(kTable);
+            return r;
+        }();
+        return m;
+    }
+    void SetUp() override
+    {
+        mgr()->set_language(1);
+        gwtest::reset();
+        gwtest::enable(true);
+    }
+    void TearDown() override { gwtest::enable(false); }
+};
+
+std::string write_temp(const char* name, const std::string& body)
+{
+    std::string p = std::string("/tmp/gwtest_") + name;
+    std::ofstream(p) << body;
+    return p;
+}
+} // namespace
+
+TEST_F(Kit, DialogLoadsWithItsNamedControls)
+{
+    GwCore* dlg = mgr()->load(nullptr, "DF_DEMO", 1);
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_TRUE(dlg->is_subclass(GwDIALOGFRAME_CLASS));
+    EXPECT_STREQ("Axis limits", dlg->title().c_str());
+    EXPECT_STREQ("HLP_DF_DEMO", dlg->help_id().c_str());
+    for (const char* n : {"EB_NAME", "FB_MAX_V", "CB_TYP", "TB_AKTIV", "TC_SEITEN", "TP_ANALOG", "SL_LISTE",
+                          "ST_TABELLE", "PB_OK", "PB_ABBRUCH"})
+        EXPECT_NE(nullptr, dlg->child(n)) << n;
+    EXPECT_EQ(nullptr, dlg->child("PB_NOTHERE"));
+
+    GwCore* fb = dlg->child("FB_MAX_V");
+    EXPECT_TRUE(fb->is_subclass(GwFMTEDITBUTTON_CLASS));
+    EXPECT_EQ(GwFMT_FLOAT, fb->format_type());
+    EXPECT_EQ(2, fb->precision());
+    EXPECT_STREQ("mm/s", fb->suffix().c_str());
+    EXPECT_EQ(1, dlg->child("TB_AKTIV")->value());
+    EXPECT_EQ(2, dlg->child("CB_TYP")->item_count());
+
+    GwCore* table = dlg->child("ST_TABELLE");
+    char buf[32];
+    ASSERT_EQ(1, table->item_string(1, buf, sizeof buf, 1));
+    EXPECT_STREQ("two", buf);
+    EXPECT_EQ(0, table->item_pos("1", 0));
+    EXPECT_EQ(-1, table->item_pos("3", 0));
+    // the item buffer is never overrun
+    ASSERT_EQ(1, table->item_string(0, buf, 3, -1));
+    EXPECT_EQ(2u, std::string(buf).size());
+
+    // a control finds its window; a page knows its place
+    EXPECT_EQ(dlg, dlg->child("SL_LISTE")->frame());
+    EXPECT_EQ(1, dlg->child("TP_ANALOG")->order());
+    EXPECT_EQ(2, dlg->child("TC_SEITEN")->page_count());
+    dlg->child("TP_ANALOG")->set_considered(0);
+    EXPECT_EQ(1, dlg->child("TC_SEITEN")->page_count());
+    dlg->child("TP_ANALOG")->set_considered(1);
+    EXPECT_EQ(2, dlg->child("TC_SEITEN")->page_count());
+    mgr()->free(dlg);
+}
+
+TEST_F(Kit, NamedCallbackReachesTheRegisteredFunctionAndEndsTheLoop)
+{
+    GwCore* dlg = mgr()->load(nullptr, "DF_DEMO", 1);
+    ASSERT_NE(nullptr, dlg);
+    g_showCount = g_okCount = 0;
+    gwtest::respond_button("DF_DEMO", "PB_OK");
+    EXPECT_EQ(6, dlg->go());
+    EXPECT_EQ(1, g_okCount);
+    EXPECT_EQ("PB_OK", g_lastControl);
+    EXPECT_GE(g_showCount, 1);
+
+    gwtest::respond_button("DF_DEMO", "PB_ABBRUCH");
+    EXPECT_EQ(15, dlg->go());
+    mgr()->free(dlg);
+}
+
+TEST_F(Kit, UnansweredModalLoopEndsAtOnceInTests)
+{
+    GwCore* dlg = mgr()->load(nullptr, "DF_INNER", 1);
+    EXPECT_EQ(-1, dlg->go());
+    ASSERT_EQ(1u, gwtest::unanswered().size());
+    EXPECT_EQ("DF_INNER", gwtest::unanswered()[0]);
+    mgr()->free(dlg);
+}
+
+TEST_F(Kit, UnknownCallbackNameIsReportedAtLoad)
+{
+    GwCore* dlg = mgr()->load(nullptr, "DF_UNKNOWN_CB", 1);
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_NE(std::string::npos, mgr()->last_error().find("Nobody::Knows_CB")) << mgr()->last_error();
+    EXPECT_NE(std::string::npos, mgr()->last_error().find("demo.cgw:")) << mgr()->last_error();
+    bool listed = false;
+    for (auto& u : mgr()->unresolved_callbacks())
+        listed |= u.find("Nobody::Knows_CB") != std::string::npos;
+    EXPECT_TRUE(listed);
+    mgr()->free(dlg);
+}
+
+TEST_F(Kit, LanguageVariantIsChosenAndFallsBackToNeutral)
+{
+    struct Case
+    {
+        int lang;
+        const char* text;
+    } cases[] = {{49, "deutsch"}, {1, "neutral"}, {33, "neutral"}};
+    for (auto& c : cases)
+    {
+        mgr()->set_language(c.lang);
+        EXPECT_EQ(c.lang, mgr()->language());
+        GwCore* d = mgr()->load(nullptr, "DF_SPRACHE", 1);
+        ASSERT_NE(nullptr, d);
+        EXPECT_STREQ(c.text, d->child("LB_TEXT")->text().c_str()) << c.lang;
+        mgr()->free(d);
+    }
+}
+
+TEST_F(Kit, MessageBoxAnswersWithTheResponderAndKeepsItsDescription)
+{
+    GwCore* box = mgr()->load(nullptr, "MX_I_017", 1);
+    ASSERT_NE(nullptr, box);
+    EXPECT_TRUE(box->is_subclass(GwMESSAGEBOX_CLASS));
+    EXPECT_EQ(0x20008, box->buttons());
+    EXPECT_STREQ("HLP_MX_I_017", box->help_id().c_str());
+    std::string filled = gw_format(box->text().c_str(), {"/dev/ttyS0"});
+    EXPECT_EQ("The controller does not answer on /dev/ttyS0.\nRetry?", filled);
+    box->set_text(filled.c_str());
+    // the retry button gives 9, as the kit's button table says
+    gwtest::respond_button("MX_I_017", "PB_9");
+    EXPECT_EQ(9, box->go());
+    ASSERT_FALSE(gwtest::log().empty());
+    EXPECT_EQ(filled, gwtest::log().back().text);
+
+    box->set_buttons(0x14200);
+    gwtest::respond_button("MX_I_017", "PB_17");
+    EXPECT_EQ(17, box->go());
+    gwtest::respond_result("MX_I_017", 15);
+    EXPECT_EQ(15, box->go());
+    mgr()->free(box);
+}
+
+TEST(KitButtons, TableGivesEachBitItsResult)
+{
+    struct Case
+    {
+        int bit, result;
+    } cases[] = {{0x1, 1},     {0x2, 2},     {0x8, 9},      {0x10, 11},    {0x20, 8},
+                 {0x80, 8},    {0x200, 10},  {0x4000, 17},  {0x10000, 15}, {0x20000, 18}};
+    for (auto& c : cases)
+        EXPECT_EQ(c.result, gw_button_result(c.bit)) << std::hex << c.bit;
+}
+
+TEST(KitFormat, ConversionsAreCheckedAgainstTheArguments)
+{
+    struct Case
+    {
+        const char* fmt;
+        std::vector<GwFmtArg> args;
+        const char* expect;
+    } cases[] = {
+        {"Program %d of %d", {3, 10}, "Program 3 of 10"},
+        {"%1.2f bar", {2.5}, "2.50 bar"},
+        {"%s: %5.1f%%", {"Axis", 12.345}, "Axis:  12.3%"},
+        {"%s and %s", {"one"}, "%s and %s"},       // too few arguments: the text as it is
+        {"%s", {42}, "%s"},                        // a number for a string
+        {"%d", {"text"}, "%d"},                    // a string for a number
+        {"%n", {1}, "%n"},                         // never written through
+        {"no conversions", {}, "no conversions"},
+        {"100%%", {}, "100%"},
+        {"%x", {255}, "ff"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(c.expect, gw_format(c.fmt, c.args)) << c.fmt;
+    std::string big(5000, 'a');
+    EXPECT_EQ(big + "!", gw_format("%s!", {big}));
+}
+
+namespace
+{
+std::vector<std::string> g_order;
+}
+
+TEST_F(Kit, NestedModalLoopsReturnInOrder)
+{
+    GwCore* outer = mgr()->load(nullptr, "DF_DEMO", 1);
+    GwCore* inner = mgr()->load(nullptr, "DF_INNER", 1);
+    g_order.clear();
+    gwtest::respond("DF_DEMO", [inner](GwCore* w) {
+        gwtest::respond_button("DF_INNER", "PB_OK");
+        int r = inner->go();
+        g_order.push_back("inner " + std::to_string(r));
+        w->set_result(15);
+        w->hide();
+    });
+    int r = outer->go();
+    g_order.push_back("outer " + std::to_string(r));
+    ASSERT_EQ(2u, g_order.size());
+    EXPECT_EQ("inner 6", g_order[0]);
+    EXPECT_EQ("outer 15", g_order[1]);
+    mgr()->free(inner);
+    mgr()->free(outer);
+}
+
+TEST_F(Kit, MenusToolBarsAndPopups)
+{
+    GwCore* frame = mgr()->load(nullptr, "AF_DEMO", 1);
+    ASSERT_NE(nullptr, frame);
+    GwCore* bar = frame->frame_child("MB_MENU");
+    ASSERT_NE(nullptr, bar);
+    GwCore* su = bar->child("SU_DATEI");
+    ASSERT_NE(nullptr, su);
+    GwCore* item = su->child("MI_NEU");
+    ASSERT_NE(nullptr, item);
+    EXPECT_TRUE(item->is_subclass(GwITEM_CLASS));
+    GwCore* toggle = su->child("TI_TEST");
+    EXPECT_TRUE(toggle->is_subclass(GwTOGGLEITEM_CLASS));
+    EXPECT_FALSE(toggle->is_subclass(GwITEM_CLASS));
+    toggle->set_value(1, 0);
+    EXPECT_EQ(1, toggle->value());
+    item->disable();
+    EXPECT_EQ(0, item->is_enabled());
+    EXPECT_NE(nullptr, frame->frame_child("MD_CLIENT"));
+
+    GwCore* tb = mgr()->load(frame->frame_child("CN_BAR_I"), "TOB_DEMO", 1);
+    ASSERT_NE(nullptr, tb);
+    GwCore* btn = tb->child("TBT_NEU");
+    ASSERT_NE(nullptr, btn);
+    EXPECT_STREQ("New project", btn->tip_text().c_str());
+
+    auto* pm = static_cast<GwPopupMenu*>(mgr()->load(nullptr, "PM_DEMO", 1));
+    ASSERT_NE(nullptr, pm);
+    static int hits = 0;
+    hits = 0;
+    pm->child("MI_ZWEI")->set_callback(GwCB_ACTIVATE, GwCallback([](GwCore*, GwEvent*, const GwUD&) {
+                                           ++hits;
+                                           return 1;
+                                       }),
+                                       GwUD());
+    gwtest::respond_popup("MI_ZWEI");
+    EXPECT_EQ(pm->child("MI_ZWEI"), pm->go_at());
+    EXPECT_EQ(1, hits);
+    delete pm;
+    delete tb;
+    delete frame;
+}
+
+TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
+{
+    struct Case
+    {
+        const char* name;
+        const char* body;
+        const char* reason;
+        int line;
+    } cases[] = {
+        {"syntax.cgw", "<cgw>\n<dialog name=\"DF_A\">\n<control name=\"PB_A\">\n</dialog>\n</cgw>\n", "", 4},
+        {"kind.cgw", "<cgw>\n<dialog name=\"DF_B\">\n<control name=\"QQ_X\"/>\n</dialog>\n</cgw>\n",
+         "unknown control kind", 3},
+        {"kind2.cgw", "<cgw>\n<dialog name=\"DF_C\">\n<control name=\"PB_X\" kind=\"wheel\"/>\n</dialog>\n</cgw>\n",
+         "unknown control kind", 3},
+        {"dup.cgw", "<cgw>\n<dialog name=\"DF_D\"/>\n<dialog name=\"DF_D\"/>\n</cgw>\n", "duplicate resource name", 3},
+        {"dupctl.cgw",
+         "<cgw>\n<dialog name=\"DF_E\">\n<control name=\"PB_A\"/>\n<control name=\"PB_A\"/>\n</dialog>\n</cgw>\n",
+         "duplicate control name", 4},
+        {"elem.cgw", "<cgw>\n<widget name=\"X\"/>\n</cgw>\n", "unknown element", 2},
+    };
+    for (auto& c : cases)
+    {
+        GwRcMgr m;
+        std::string p = write_temp(c.name, c.body);
+        EXPECT_EQ(0, m.use(p.c_str())) << c.name;
+        std::string want = p + ":" + std::to_string(c.line) + ": " + c.reason;
+        EXPECT_EQ(0u, m.last_error().find(want)) << c.name << ": " << m.last_error();
+        EXPECT_EQ(0u, m.resource_names().size()) << c.name;
+    }
+    GwRcMgr m;
+    EXPECT_EQ(0, m.use("/tmp/gwtest_no_such_file.cgw"));
+    EXPECT_NE(std::string::npos, m.last_error().find("cannot be read"));
+    EXPECT_EQ(nullptr, mgr()->load(nullptr, "DF_DOES_NOT_EXIST", 1));
+    EXPECT_EQ(nullptr, mgr()->load(nullptr, nullptr, 1));
+}
+
+TEST_F(Kit, DatabaseValuesBitmapsAndFonts)
+{
+    EXPECT_STREQ("", mgr()->database_value("TestTool").c_str());
+    EXPECT_EQ("theme:document-new", mgr()->bitmap_file("BM_NEU"));
+    EXPECT_EQ("Sans,8", mgr()->font_spec("MS_SANS_SERIF8"));
+}
+
+TEST_F(Kit, ScreenshotOfTheDemoDialog)
+{
+    GwCore* dlg = mgr()->load(nullptr, "DF_DEMO", 1);
+    ASSERT_NE(nullptr, dlg);
+    dlg->show();
+    gw_process_events();
+    // the tests run in the build tree's tests folder
+    std::string out = "demo_dialog.png";
+    EXPECT_EQ(1, gw_grab_png(dlg, out.c_str()));
+    EXPECT_GT(dlg->dimension().width(), 100);
+    dlg->hide();
+    mgr()->free(dlg);
+}
