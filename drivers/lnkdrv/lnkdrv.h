@@ -9,7 +9,8 @@
  * Line: raw mode, the data bits, parity and stop bits of ISETPARAMETER (the tool gives 8 and 2), no
  * flow control, modem lines ignored. Every byte value passes unchanged in both directions (NUL, CR,
  * 0xFF, XON/XOFF). Parity and framing errors and line breaks are detected and reported as a line
- * error instead of being passed on as data.
+ * error instead of being passed on as data. A pseudo-terminal keeps the rate, the stop bits and
+ * PARODD, but always runs 8 bits and clears PARENB, so a peer on one cannot tell 'e' from 'n'.
  *
  * Port names: a device path such as "/dev/ttyUSB0" or a pseudo-terminal; "COMn" (any case, an
  * optional trailing ':') stands for "/dev/ttyS" followed by n - 1.
@@ -28,7 +29,7 @@
  *    0  complete (count bytes, or the end character arrived)
  *   -1  time-out: nothing or too little arrived in time (the bytes that did arrive are in the buffer)
  *   -2  link lost: the port is not open, the device went away or reported an error
- *   -3  bad argument (null buffer, negative count or maximum)
+ *   -3  bad argument (null buffer, negative count, maximum below 1)
  *    1  too long: the maximum was reached without the end character
  *    2  line error: parity, framing or break seen in the data read
  *
