@@ -42,6 +42,8 @@ std::string library_path(const std::string& windows_name)
             c = '/';
     if (name.empty() || name.back() == '/')
         return {};
+    if (name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0])))
+        return {}; // a drive letter: some other machine's folder
     const std::string dir_text = program_dir();
     if (dir_text.empty())
         return {};

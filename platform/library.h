@@ -4,7 +4,8 @@
 // in lower case, "lib" in front, ".so" for ".dll" (a name without extension
 // gets ".so" too; a name that already ends in ".so" is taken as it is).  A name
 // with a folder part must lie inside the program directory (relative names are
-// taken from there); anything outside it, or climbing out with "..", is refused.
+// taken from there); anything outside it, climbing out with "..", or a
+// drive-letter path, is refused.
 #pragma once
 
 #include <string>

@@ -60,6 +60,7 @@ bool Thread::start(std::function<void()> fn, int priority)
         return false;
     auto state = std::make_shared<State>();
     priority_ = priority;
+    state_ = state; // before the thread runs, so it can ask is_current() at once
     try {
         thread_ = std::thread([state, fn = std::move(fn), priority]() {
             {
@@ -77,12 +78,12 @@ bool Thread::start(std::function<void()> fn, int priority)
             state->cv.notify_all();
         });
     } catch (const std::system_error&) {
+        state_.reset();
         return false;
     }
     // The id is known before start returns, so the caller can compare with it.
     std::unique_lock<std::mutex> lock(state->m);
     state->cv.wait(lock, [&] { return state->started; });
-    state_ = state;
     return true;
 }
 

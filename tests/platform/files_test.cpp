@@ -1,0 +1,111 @@
+// Program path, file copy, current directory, serial port names, code page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/codepage.h"
+#include "platform/program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PfFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/tam_pf_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override
+    {
+        pf::set_program_path("");
+        fs::remove_all(dir_);
+    }
+    void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    std::string read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    int entries() { return int(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
+    std::string dir_;
+};
+
+TEST_F(PfFiles, ProgramPathAndOverride)
+{
+    const std::string real = pf::program_path();
+    EXPECT_TRUE(real.ends_with("/platform_tests")) << real;
+    EXPECT_EQ(pf::program_dir(), real.substr(0, real.rfind('/')));
+    pf::set_program_path("/opt/tam/bin/tamsio");
+    EXPECT_EQ(pf::program_dir(), "/opt/tam/bin");
+    pf::set_program_path("");
+    EXPECT_EQ(pf::program_path(), real);
+}
+
+TEST_F(PfFiles, CopyFileReplacesOrKeepsTheTarget)
+{
+    const std::string a = dir_ + "/poslist.pst", b = dir_ + "/copy.pst";
+    write(a, std::string("[POSLIST]\r\n\x00\xFF", 13));
+    ASSERT_TRUE(pf::copy_file(a, b));
+    EXPECT_EQ(read(b), read(a));
+    write(b, "old");
+    EXPECT_FALSE(pf::copy_file(a, b, true)); // fail_if_exists keeps it
+    EXPECT_EQ(read(b), "old");
+    EXPECT_TRUE(pf::copy_file(a, b, false));
+    EXPECT_EQ(read(b), read(a));
+    EXPECT_TRUE(pf::copy_file(a, a)); // onto itself: unchanged
+    EXPECT_EQ(read(a).size(), 13u);
+    EXPECT_FALSE(pf::copy_file(dir_ + "/missing", b));
+    EXPECT_EQ(read(b), read(a));
+    EXPECT_FALSE(pf::copy_file(a, dir_ + "/no/such/folder/x"));
+    EXPECT_FALSE(pf::copy_file(dir_, b)); // a folder is not copied
+    EXPECT_EQ(entries(), 2); // no temporary files left
+}
+
+TEST_F(PfFiles, CurrentDirectory)
+{
+    const std::string before = pf::current_directory();
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(pf::set_current_directory(dir_));
+    EXPECT_EQ(fs::canonical(pf::current_directory()), fs::canonical(dir_));
+    EXPECT_FALSE(pf::set_current_directory(dir_ + "/missing"));
+    EXPECT_FALSE(pf::set_current_directory(""));
+    EXPECT_TRUE(pf::set_current_directory(before));
+    EXPECT_EQ(pf::drive_roots().front(), "/");
+}
+
+TEST_F(PfFiles, SerialPortSettings)
+{
+    struct Case {
+        const char* setting;
+        const char* path;
+    } cases[] = {
+        {"COM1:", "/dev/ttyS0"}, {"COM3", "/dev/ttyS2"},     {"com12:", "/dev/ttyS11"},
+        {"COM0:", "COM0:"},       {"COMX:", "COMX:"},          {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"", ""},                 {"COM", "COM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::serial_port_path(c.setting), c.path) << c.setting;
+    for (const std::string& p : pf::serial_ports())
+        EXPECT_TRUE(p.starts_with("/")) << p;
+}
+
+TEST(PfCodepage, RoundTripOfAllBytes)
+{
+    std::string all;
+    for (int i = 1; i < 256; ++i)
+        all += char(i);
+    EXPECT_EQ(pf::utf8_to_cp1252(pf::cp1252_to_utf8(all)), all);
+    EXPECT_EQ(pf::cp1252_to_utf8("\x80\x9F"), "\xE2\x82\xAC\xC5\xB8");
+    EXPECT_EQ(pf::utf8_to_cp1252("\xF0\x9F\x98\x80!"), "?!"); // outside the code page
+    EXPECT_EQ(pf::utf8_to_cp1252("\xE2\x82"), "\xE2\x82");     // cut short: kept as bytes
+}
+
+} // namespace
