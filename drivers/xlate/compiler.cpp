@@ -127,6 +127,7 @@ private:
     void callWord(std::string_view tok);
     void jumpWord();
     void directive();
+    void directiveBody();
     long jumpTarget();
     bool bitAddress(std::string_view op, bool inputAllowed, Line& l);
     bool registerAssignment(bool strict, uint32_t& reg, int32_t& value);
@@ -342,7 +343,8 @@ void ProgramCompiler::axisWord(int axis, std::string_view rest) {
             error(msg);
             return;
         }
-        if (env_.travel) {
+        // A travel of 0 comes from an axis whose parameters are not entered yet: unknown.
+        if (env_.travel && (*env_.travel)[axis] > 0) {
             const long limit = std::lround((*env_.travel)[axis] * 100.0);
             if (std::labs(w.value) > limit) error(XLATE_MSG_BEYOND_TRAVEL);
         }
@@ -502,7 +504,16 @@ bool ProgramCompiler::registerAssignment(bool strict, uint32_t& reg, int32_t& va
     return true;
 }
 
+// After a faulty directive its operands cannot be told from other words: the rest of the
+// block is dropped rather than reported word by word.
 void ProgramCompiler::directive() {
+    const size_t before = result_.diagnostics.size();
+    directiveBody();
+    if (result_.diagnostics.size() > before)
+        while (!atEnd()) ++p_;
+}
+
+void ProgramCompiler::directiveBody() {
     ++p_;  // "#"
     const bool blankAfterHash = skipBlanks() > 0;
     const size_t from = p_;
@@ -520,7 +531,6 @@ void ProgramCompiler::directive() {
     else if (w == "AR" || w == "ar") kind = AR;
     else if (w == "TR" || w == "tr") kind = TR;
     if (kind == None) {
-        readToken();
         error(XLATE_MSG_UNKNOWN_DIRECTIVE);
         return;
     }
