@@ -38,7 +38,7 @@ public:
     // Missing or empty.
     bool is_empty() const { return text_.is_empty(); }
 
-    const GwString& string() const { return text_; }
+    GwString string() const { return text_; }
     const char* c_str() const { return text_.c_str(); }
     operator GwString() const { return text_; }
 

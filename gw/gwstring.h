@@ -178,6 +178,14 @@ inline bool operator<(const GwString& a, const GwString& b) { return a.str() < b
 inline bool operator>(const GwString& a, const GwString& b) { return b < a; }
 inline bool operator<=(const GwString& a, const GwString& b) { return !(b < a); }
 inline bool operator>=(const GwString& a, const GwString& b) { return !(a < b); }
+inline bool operator<(const GwString& a, const char* b) { return a.compare(b) < 0; }
+inline bool operator<(const char* a, const GwString& b) { return b.compare(a) > 0; }
+inline bool operator>(const GwString& a, const char* b) { return a.compare(b) > 0; }
+inline bool operator>(const char* a, const GwString& b) { return b.compare(a) < 0; }
+inline bool operator<=(const GwString& a, const char* b) { return a.compare(b) <= 0; }
+inline bool operator<=(const char* a, const GwString& b) { return b.compare(a) >= 0; }
+inline bool operator>=(const GwString& a, const char* b) { return a.compare(b) >= 0; }
+inline bool operator>=(const char* a, const GwString& b) { return b.compare(a) <= 0; }
 
 std::ostream& operator<<(std::ostream& os, const GwString& s);
 

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <set>
 #include <thread>
@@ -90,6 +94,39 @@ TEST(BaseString, NumbersBecomeText)
         EXPECT_NEAR(back, v, std::fabs(v) * 1e-14) << v;
     }
     EXPECT_EQ(GwString::format("%d:%05.2f|%s", 3, 2.5, "x"), "3:02.50|x");
+}
+
+// A German numeric locale (Qt takes the user's locale from the environment)
+// must not change how numbers are read and written.
+TEST(BaseConv, NumbersIgnoreTheProcessLocale)
+{
+    const char* name = "de_DE.UTF-8";
+    std::string made;
+    if (!std::setlocale(LC_NUMERIC, name)) {
+        char tmpl[] = "/tmp/tam_locale_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        made = tmpl;
+        std::string cmd = "localedef -i de_DE -f UTF-8 " + made + "/" + name + " >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) == 0) {
+            setenv("LOCPATH", made.c_str(), 1);
+            std::setlocale(LC_NUMERIC, name);
+        }
+    }
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    const bool german = std::string(probe) == "2,5";
+    if (german) {
+        EXPECT_DOUBLE_EQ(GwAtof("2.5"), 2.5);
+        EXPECT_TRUE(std::isinf(GwAtof("1.5e400"))); // the out-of-range path too
+        EXPECT_EQ(GwString(2.5), "2.5");
+        EXPECT_EQ(GwString::format("%.2f", 2.5), "2.50");
+        EXPECT_DOUBLE_EQ(GwString("9999.99").to_double(), 9999.99);
+    }
+    std::setlocale(LC_NUMERIC, "C");
+    if (!made.empty())
+        std::filesystem::remove_all(made);
+    if (!german)
+        GTEST_SKIP() << "no German locale on this machine";
 }
 
 // The implicit const char* must not turn "text" + number into pointer
