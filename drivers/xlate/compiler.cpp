@@ -320,6 +320,12 @@ void ProgramCompiler::axisWord(int axis, std::string_view rest) {
             error(XLATE_MSG_MISSING_OPERAND);
             return;
         }
+        // Renumbering takes an E05 anywhere in a line for the line's one jump.
+        for (size_t i = 0; i + 3 <= name.size(); ++i)
+            if (upper(name[i]) == 'E' && name[i + 1] == '0' && name[i + 2] == '5') {
+                error(XLATE_MSG_NAME_LOOKS_LIKE_JUMP);
+                return;
+            }
         switch (env_.positionState) {
         case Environment::Positions::None: error(XLATE_MSG_NO_POSITION_LIST); return;
         case Environment::Positions::Unreadable: error(XLATE_MSG_POSLIST_UNREADABLE); return;

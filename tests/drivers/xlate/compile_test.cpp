@@ -139,6 +139,7 @@ TEST_F(CompileTest, BadProgramsAreReportedWithTheirLines) {
         {"X=NOPE", {{1, XLATE_MSG_UNKNOWN_POSITION}}, true},
         {"X=P2", {{1, XLATE_MSG_POSITION_NOT_SET}}, true},  // its X field is empty
         {"Z=HOME\nU=HOME", {{1, XLATE_MSG_POSITION_NOT_SET}, {2, XLATE_MSG_POSITION_NOT_SET}}, true},
+        {"N1 M10\nX=LINE05 E05 1", {{2, XLATE_MSG_NAME_LOOKS_LIKE_JUMP}}, true},
         {"#SI0.1", {{1, XLATE_MSG_SET_INPUT}}},
         {"N10 M10\n# TF1 10", {{2, XLATE_MSG_BLANK_AFTER_HASH}}},
         {"#Q1\n#XY\n#\n#Tn1 1", {{1, XLATE_MSG_UNKNOWN_DIRECTIVE}, {2, XLATE_MSG_UNKNOWN_DIRECTIVE},
