@@ -72,8 +72,9 @@ public:
     // error() says why.  A path given becomes the profile's name.
     int load(const char* path = nullptr);
     int is_loaded() const { return loaded_; }
-    // Writes the file (the profile's name when path is null).  1 on success;
-    // 0 on failure, leaving the file on disk as it was.
+    // Writes the file (the profile's name when path is null; an unnamed
+    // profile takes the path as its name).  1 on success; 0 on failure,
+    // leaving the file on disk as it was and the profile's data unchanged.
     int save(const char* path = nullptr);
     const GwString& name() const { return name_; }
     void set_name(const char* name) { name_ = name; }
