@@ -552,6 +552,11 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         if (has_callback(c, GwCB_ENTER))
             c->fire(GwCB_ENTER);
         break;
+    case QEvent::Leave:
+        // mouse leave is a tool button's reason; fields use it for the end of an edit
+        if (d->cls == GwTOOLBUTTON_CLASS)
+            c->fire(GwCB_LEAVE);
+        break;
     default: break;
     }
     return false;
@@ -617,6 +622,14 @@ static QWidget* make_widget(GwCore* c)
     }
     case GwCOMBOBOX_CLASS: return new QComboBox;
     case GwSCROLLEDLIST_CLASS: return new QListWidget;
+    case GwVALUESET_CLASS:
+    {
+        auto* l = new QListWidget;
+        l->setViewMode(QListView::IconMode);
+        l->setFlow(QListView::LeftToRight);
+        l->setWrapping(true);
+        return l;
+    }
     case GwTABLELIST_CLASS:
     {
         auto* t = new QTreeWidget;
@@ -757,9 +770,13 @@ void gw_add_to_parent(GwCore* c)
         QToolBar* tb = qobject_cast<QToolBar*>(pd->w.data());
         QAction* a = new QAction(gw_qs(d->text));
         a->setProperty("gwcore", QVariant::fromValue((void*)c));
-        if (tb)
-            tb->addAction(a);
         d->action = a;
+        if (tb)
+        {
+            tb->addAction(a);
+            if (QWidget* bw = tb->widgetForAction(a))
+                bw->installEventFilter(d->filter);
+        }
         break;
     }
     default:
@@ -919,6 +936,16 @@ static void wire_signals(GwCore* c)
                 c->impl()->toggleValue = on;
                 fire(GwCB_VALUE, on);
             });
+        else if (d->cls == GwTOOLBUTTON_CLASS)
+        {
+            // a toggle button reports its new state, a plain one its activation
+            QObject::connect(a, &QAction::triggered, a, [a, fire](bool on) {
+                if (a->isCheckable())
+                    fire(GwCB_VALUE, on);
+                else
+                    fire(GwCB_ACTIVATE);
+            });
+        }
         else
             QObject::connect(a, &QAction::triggered, a, [fire]() { fire(GwCB_ACTIVATE); });
         QObject::connect(a, &QAction::hovered, a, [c]() {
@@ -974,6 +1001,7 @@ static void wire_signals(GwCore* c)
         break;
     }
     case GwSCROLLEDLIST_CLASS:
+    case GwVALUESET_CLASS:
     {
         auto* l = static_cast<QListWidget*>(w);
         QObject::connect(l, &QListWidget::itemSelectionChanged, l,
@@ -1319,6 +1347,7 @@ GwString GwCore::text() const
     case GwCOMBOBOX_CLASS: return G(static_cast<QComboBox*>(w)->currentText());
     case GwGROUP_CLASS: return G(static_cast<QGroupBox*>(w)->title());
     case GwSCROLLEDLIST_CLASS:
+    case GwVALUESET_CLASS:
     {
         auto* l = static_cast<QListWidget*>(w);
         return l->currentItem() ? G(l->currentItem()->text()) : GwString("");
@@ -2239,6 +2268,41 @@ int GwCore::set_shadow_style(int s)
         f->setFrameShadow(s == 0 ? QFrame::Plain : s == 1 ? QFrame::Raised : QFrame::Sunken);
     return 1;
 }
+
+int GwCore::set_order(int order)
+{
+    QAction* a = d->action;
+    if (!a || !d->parent)
+        return 0;
+    auto* tb = qobject_cast<QToolBar*>(d->parent->impl()->w.data());
+    if (!tb)
+        return 0;
+    QList<QAction*> acts = tb->actions();
+    acts.removeAll(a);
+    tb->removeAction(a);
+    if (order < 0 || order >= acts.size())
+        tb->addAction(a);
+    else
+        tb->insertAction(acts[order], a);
+    if (QWidget* bw = tb->widgetForAction(a))
+        bw->installEventFilter(d->filter);
+    return 1;
+}
+int GwCore::set_selection_type(int t)
+{
+    if (d->action)
+        d->action->setCheckable(t == 1);
+    d->sortingType = t;
+    return 1;
+}
+int GwCore::selection_type() const
+{
+    if (d->action)
+        return d->action->isCheckable() ? 1 : 0;
+    return d->sortingType;
+}
+int GwCore::set_alignment(int) { return 1; }
+int GwCore::set_border(int) { return 1; }
 
 // ---- timer ---------------------------------------------------------------------------------------------
 

@@ -360,6 +360,12 @@ public:
     GwPosition translate_coords(GwCore* from, const GwPosition& p) const;
     int set_gap(int gap);
     int set_shadow_style(int s);
+    // tool buttons: place in the bar, and selection type 1 makes a toggle button
+    int set_order(int order);
+    int set_selection_type(int t);
+    int selection_type() const;
+    int set_alignment(int a);
+    int set_border(int b);
 
     // timer: one per window
     int start_timer(unsigned ms);

@@ -1,0 +1,31 @@
+// The named callbacks of the description files: each row of a table pairs a name with a
+// trampoline that finds the view behind the control and calls one of its operations.
+#pragma once
+
+#include "framework/gwview.h"
+
+// view = the view bound to the control's window (or to a popup menu itself); the object is that
+// view as the target class; no such object: 1.
+template <class T, int (T::*M)(GwCore*, GwEvent*, const GwUD&)>
+int Trampoline(GwCore* control, GwEvent* event, const GwUD& ud)
+{
+    T* o = dynamic_cast<T*>(GwView::ViewFromCore(control));
+    if (!o)
+        return 1;
+    return (o->*M)(control, event, ud);
+}
+
+extern const GwFuncDesc* MainCallbackTable;
+extern const GwFuncDesc* OnlineCallbackTable;
+extern const GwFuncDesc* HardwareCallbackTable;
+extern const GwFuncDesc* GraphicsCallbackTable;
+
+// Trampolines that code registers on controls with GwCore::set_callback.
+int GwVwDialog_FocusIn_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int GwVwDialog_FocusOut_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int GwVwDialog_Select_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int GwView_Key_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int GwView_Show_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int GwView_Hide_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int GwView_Create_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int GwView_Timer_CB(GwCore* c, GwEvent* e, const GwUD& ud);

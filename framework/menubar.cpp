@@ -1,0 +1,398 @@
+#include "framework/menubar.h"
+
+#include "framework/globals.h"
+#include "framework/korvanappl.h"
+#include "framework/statusbar.h"
+
+MIData::~MIData()
+{
+    commandId = -1;
+    itemName = "";
+    submenuName = "";
+    helpTextNr = helpTextNr2 = -1;
+    owner = nullptr;
+    item = nullptr;
+}
+
+void GwDynMIData::Add(PDCcKorvan* owner, const GwString& item, const GwString& submenu, int commandId,
+                      int helpTextNr, int helpTextNr2, GwCore* kitItem)
+{
+    auto* r = new MIData;
+    r->commandId = commandId;
+    r->itemName = item;
+    r->submenuName = submenu;
+    r->helpTextNr = helpTextNr;
+    r->helpTextNr2 = helpTextNr2;
+    r->owner = owner;
+    r->item = kitItem;
+    Store(r);
+}
+
+void GwDynMIData::RemoveAll(const GwString& item, const GwString& submenu)
+{
+    for (int i = 0; i < size(); ++i)
+        if (MIData* r = Slot(i); r && r->itemName == item && r->submenuName == submenu)
+        {
+            delete r;
+            Slot(i) = nullptr;
+        }
+}
+
+MIData* GwDynMIData::Find(const GwString& item, const GwString& submenu)
+{
+    for (int i = 0; i < size(); ++i)
+        if (MIData* r = Slot(i); r && r->itemName == item && r->submenuName == submenu)
+            return r;
+    return nullptr;
+}
+
+MIData* GwDynMIData::FindByItem(const GwString& item, GwCore* kitItem)
+{
+    for (int i = 0; i < size(); ++i)
+        if (MIData* r = Slot(i); r && r->itemName == item && r->item == kitItem)
+            return r;
+    return nullptr;
+}
+
+GwCore* GwDynMIData::ItemOfCommand(int commandId)
+{
+    for (int i = 0; i < size(); ++i)
+        if (MIData* r = Slot(i); r && r->commandId == commandId)
+            return r->item;
+    return nullptr;
+}
+
+GwString GwDynMIData::SubmenuOfItem(GwCore* kitItem)
+{
+    for (int i = 0; i < size(); ++i)
+        if (MIData* r = Slot(i); r && r->item == kitItem)
+            return r->submenuName;
+    return GwString("");
+}
+
+// ---- the menu bar ---------------------------------------------------------------------------------
+
+PCtMenuBar::PCtMenuBar(const GwString& name, PCncptVw* view) : PControl(name, view)
+{
+    if (view)
+        m_records = new GwDynMIData(0, 1);
+}
+
+PCtMenuBar::~PCtMenuBar()
+{
+    delete m_records;
+    m_records = nullptr;
+}
+
+GwCore* PCtMenuBar::Submenu(const GwString& submenu)
+{
+    GwCore* bar = Core();
+    return bar ? bar->child(submenu.c_str()) : nullptr;
+}
+
+GwCore* PCtMenuBar::find(const GwString& item, const GwString& submenu)
+{
+    GwCore* su = Submenu(submenu);
+    return su ? su->child(item.c_str()) : nullptr;
+}
+
+GwCore* PCtMenuBar::AddItem(PDCcKorvan* owner, const GwString& item, const GwString& submenu, int isToggle,
+                            int commandId, int helpTextNr, int helpTextNr2)
+{
+    if (!Core())
+        return nullptr;
+    GwCore* k = find(item, submenu);
+    if (!k)
+        return nullptr;
+    GwUD none;
+    k->set_callback(GwCB_SHOW, GwCallback(Menu_CB), none);
+    k->set_callback(GwCB_FOCUSIN, GwCallback(Menu_CB), none);
+    k->set_callback(GwCB_FOCUSOUT, GwCallback(Menu_CB), none);
+    k->set_callback(isToggle ? GwCB_VALUE : GwCB_ACTIVATE, GwCallback(Menu_CB), none);
+    if (m_records)
+        m_records->Add(owner, item, submenu, commandId, helpTextNr, helpTextNr2, k);
+    return k;
+}
+
+int PCtMenuBar::Menu_CB(GwCore* item, GwEvent* e, const GwUD& ud)
+{
+    auto* main = dynamic_cast<KMainVw*>(GwView::ViewFromCore(item));
+    if (!main)
+        return 1;
+    return main->MenuEvent(item, e, ud);
+}
+
+int PCtMenuBar::Dispatch(GwCore* item, GwEvent* e, const GwUD&)
+{
+    if (!item || !e || !m_records)
+        return 1;
+    MIData* r = m_records->FindByItem(item->id(), item);
+    switch (e->reason())
+    {
+    case GwCB_ACTIVATE:
+    case GwCB_VALUE:
+        if (r && r->owner)
+            r->owner->ControlAktiviert(r->commandId, item, e, GwUD());
+        return 1;
+    case GwCB_FOCUSIN:
+        if (!r || !G_op_StatusBar || r->helpTextNr == -1)
+        {
+            if (G_op_StatusBar)
+                G_op_StatusBar->SetText1("");
+            return 1;
+        }
+        if (item->is_subclass(GwITEM_CLASS))
+            G_op_StatusBar->SetText1(PText(r->helpTextNr).c_str());
+        else
+            G_op_StatusBar->SetText1(PText(item->value() ? r->helpTextNr2 : r->helpTextNr).c_str());
+        return 1;
+    case GwCB_FOCUSOUT:
+        if (G_op_StatusBar)
+            G_op_StatusBar->SetText1("");
+        return 1;
+    default: return 1;
+    }
+}
+
+void PCtMenuBar::HideSubmenu(const GwString& s)
+{
+    if (GwCore* c = Submenu(s))
+        c->hide();
+}
+void PCtMenuBar::ShowSubmenu(const GwString& s)
+{
+    if (GwCore* c = Submenu(s))
+        c->show();
+}
+void PCtMenuBar::DisableSubmenu(const GwString& s)
+{
+    if (GwCore* c = Submenu(s))
+        c->disable();
+}
+void PCtMenuBar::EnableSubmenu(const GwString& s)
+{
+    if (GwCore* c = Submenu(s))
+        c->enable();
+}
+void PCtMenuBar::HideItem(const GwString& i, const GwString& s)
+{
+    if (GwCore* c = find(i, s))
+        c->hide();
+}
+void PCtMenuBar::ShowItem(const GwString& i, const GwString& s)
+{
+    if (GwCore* c = find(i, s))
+        c->show();
+}
+void PCtMenuBar::DisableItem(const GwString& i, const GwString& s)
+{
+    if (GwCore* c = find(i, s))
+        c->disable();
+}
+void PCtMenuBar::EnableItem(const GwString& i, const GwString& s)
+{
+    if (GwCore* c = find(i, s))
+        c->enable();
+}
+GwCore* PCtMenuBar::HasItem(const GwString& i, const GwString& s) { return find(i, s); }
+
+void PCtMenuBar::SetItemValue(const GwString& i, int value, const GwString& s, int notify)
+{
+    GwCore* c = find(i, s);
+    if (c && c->is_subclass(GwTOGGLEITEM_CLASS))
+        c->set_value(value, notify);
+}
+
+int PCtMenuBar::GetItemValue(const GwString& i, const GwString& s)
+{
+    GwCore* c = find(i, s);
+    if (!c || !c->is_subclass(GwTOGGLEITEM_CLASS))
+        return -1;
+    return (int)c->value();
+}
+
+int PCtMenuBar::RemoveItem(const GwString& i, const GwString& s)
+{
+    GwCore* c = find(i, s);
+    if (!c)
+        return 0;
+    c->disable();
+    if (m_records)
+        m_records->RemoveAll(i, s);
+    return 1;
+}
+
+int PCtMenuBar::SetItemOwner(const GwString& i, PDCcKorvan* owner, const GwString& s)
+{
+    MIData* r = m_records ? m_records->Find(i, s) : nullptr;
+    if (!r)
+        return 0;
+    r->owner = owner;
+    return 1;
+}
+
+PDCcKorvan* PCtMenuBar::GetItemOwner(const GwString& i, const GwString& s)
+{
+    MIData* r = m_records ? m_records->Find(i, s) : nullptr;
+    return r ? r->owner : nullptr;
+}
+
+GwCore* PCtMenuBar::ItemCoreOfCommand(int id) { return m_records ? m_records->ItemOfCommand(id) : nullptr; }
+GwString PCtMenuBar::SubmenuOfItem(GwCore* k) { return m_records ? m_records->SubmenuOfItem(k) : GwString(""); }
+
+int PCtMenuBar::SetAccelerator(const GwString& i, const GwString& s, GwAccelerator acc)
+{
+    MIData* r = m_records ? m_records->Find(i, s) : nullptr;
+    if (!r || !r->item)
+        return 0;
+    int key = acc.key_type() != GwSINGLE_CHAR ? acc.key() : acc.key_char();
+    return r->item->set_accelerator(key, acc.detail(), acc.cbtype());
+}
+
+int PCtMenuBar::RemoveAccelerator(const GwString& i, const GwString& s, GwAccelerator acc)
+{
+    MIData* r = m_records ? m_records->Find(i, s) : nullptr;
+    if (!r || !r->item)
+        return 0;
+    int key = acc.key_type() != GwSINGLE_CHAR ? acc.key() : acc.key_char();
+    return r->item->remove_accelerator(key, acc.detail());
+}
+
+// ---- menu-item controls ----------------------------------------------------------------------------
+
+PCtMI::PCtMI(PDCcKorvan* owner, GwCore* item, int commandId, int isToggle)
+    : PControl(owner, item), m_isToggle(isToggle), m_commandId(commandId)
+{
+    RegisterCallbacks();
+}
+
+PCtMI::PCtMI(PDCcKorvan* owner, GwCore* item, int commandId, int isToggle, const GwString& helpText)
+    : PControl(owner, item), m_isToggle(isToggle), m_commandId(commandId), m_helpText(helpText)
+{
+    RegisterCallbacks();
+}
+
+PCtMI::~PCtMI() { RemoveCallbacks(); }
+
+int PCtMI::RegisterCallbacks()
+{
+    if (!IsValid())
+        return 1;
+    GwCore* k = Core();
+    k->enable();
+    k->set_callback(m_isToggle ? GwCB_VALUE : GwCB_ACTIVATE, GwCallback(Item_CB), GwUD());
+    k->set_callback(GwCB_FOCUSIN, GwCallback(Item_CB), GwUD());
+    k->set_callback(GwCB_FOCUSOUT, GwCallback(Item_CB), GwUD());
+    return 1;
+}
+
+int PCtMI::RemoveCallbacks()
+{
+    if (!IsValid())
+        return 1;
+    GwCore* k = Core();
+    k->disable();
+    k->remove_callback(m_isToggle ? GwCB_VALUE : GwCB_ACTIVATE, GwCallback(Item_CB));
+    k->remove_callback(GwCB_FOCUSIN, GwCallback(Item_CB));
+    k->remove_callback(GwCB_FOCUSOUT, GwCallback(Item_CB));
+    return 1;
+}
+
+int PCtMI::Item_CB(GwCore* item, GwEvent* e, const GwUD& ud)
+{
+    auto* mi = dynamic_cast<PCtMI*>(GwCtrlVw::CtrlFromCore(item));
+    return mi ? mi->Activate(item, e, ud) : 1;
+}
+
+int PCtMI::Activate(GwCore* item, GwEvent* e, const GwUD&)
+{
+    PDomCnpt* o = Owner();
+    auto* owner = dynamic_cast<PDCcKorvan*>(o);
+    switch (e ? e->reason() : -1)
+    {
+    case GwCB_ACTIVATE:
+        if (owner)
+            owner->ControlAktiviert(m_commandId, item, e, GwUD());
+        return 1;
+    case GwCB_VALUE:
+        if (e->from_accelerator() && item)
+        {
+            // the value event of this change brings the command
+            item->set_value(item->value() == 0 ? 1 : 0, 1);
+            return 1;
+        }
+        if (owner)
+            owner->ControlAktiviert(m_commandId, item, e, GwUD());
+        return 1;
+    case GwCB_FOCUSIN:
+        if (G_op_StatusBar)
+            G_op_StatusBar->SetText1(m_helpText.c_str());
+        return 1;
+    case GwCB_FOCUSOUT:
+        if (G_op_StatusBar)
+            G_op_StatusBar->SetText1("");
+        return 1;
+    default:
+        for (int i = 0; i < 4; ++i)
+            GwSound::beep();
+        return 1;
+    }
+}
+
+PCtMI* GwDynPCtMI::AddItem(PDCcKorvan* owner, GwCore* menu, const char* name, int commandId)
+{
+    GwCore* k = menu && name ? menu->child(name) : nullptr;
+    if (!k)
+        return nullptr;
+    auto* mi = new PCtMI(owner, k, commandId, k->is_subclass(GwTOGGLEITEM_CLASS) ? 1 : 0);
+    Append(mi);
+    return mi;
+}
+
+void GwDynPCtMI::Append(PCtMI* item) { *static_cast<PCtMI**>(access(-1)) = item; }
+
+PCtMI* GwDynPCtMI::Find(int commandId)
+{
+    for (int i = 0; i < size(); ++i)
+        if (PCtMI* m = Slot(i); m && m->CommandId() == commandId)
+            return m;
+    return nullptr;
+}
+
+void GwDynPCtMI::EnableItem(int id)
+{
+    if (PCtMI* m = Find(id); m && m->Core())
+        m->Core()->enable();
+}
+void GwDynPCtMI::DisableItem(int id)
+{
+    if (PCtMI* m = Find(id); m && m->Core())
+        m->Core()->disable();
+}
+void GwDynPCtMI::ShowItem(int id)
+{
+    if (PCtMI* m = Find(id); m && m->Core())
+        m->Core()->show();
+}
+void GwDynPCtMI::HideItem(int id)
+{
+    if (PCtMI* m = Find(id); m && m->Core())
+        m->Core()->hide();
+}
+int GwDynPCtMI::SetItemText(int id, const GwString& text)
+{
+    PCtMI* m = Find(id);
+    if (!m || !m->Core())
+        return 0;
+    m->Core()->set_text(text.c_str());
+    return 1;
+}
+void GwDynPCtMI::RemoveItem(int id)
+{
+    for (int i = 0; i < size(); ++i)
+        if (PCtMI* m = Slot(i); m && m->CommandId() == id)
+        {
+            delete m;
+            Slot(i) = nullptr;
+        }
+}
