@@ -29,8 +29,6 @@ const char* list_name(ListKind k) {
   }
 }
 
-constexpr auto kDownloadIdle = std::chrono::milliseconds(1000);
-constexpr auto kUploadIdle = std::chrono::milliseconds(2000);
 constexpr int kMaxNaks = 10;
 
 }  // namespace
@@ -240,6 +238,7 @@ std::optional<Fault> Controller::take_command_fault(int addr, int op,
 std::optional<Fault> Controller::take_record_fault(FaultKind kind, std::size_t index) {
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (it->f.kind != kind) continue;
+    if (kind == FaultKind::CutLine && it->f.record < 0) continue;  // a cut in an answer
     if (it->f.record >= 0 && static_cast<std::size_t>(it->f.record) != index) continue;
     if (it->f.record < 0 && it->skipped < it->f.skip) {
       ++it->skipped;
@@ -319,10 +318,10 @@ void Controller::handle_line(const std::string& text, Clock::time_point t) {
   Segment seg;
   seg.not_before = t + turnaround_;
   auto answer = [&](std::string bytes, const char* note) {
-    e.reply = bytes;
-    if (!e.reply.empty() && e.reply.back() == '\r') e.reply.pop_back();
-    if (e.reply.size() == 1 && e.reply[0] == static_cast<char>(kNak)) e.reply = "NAK";
-    if (e.reply.size() > 1 && e.reply[0] == static_cast<char>(kNak)) e.reply = "NAK CR";
+    const std::string nak(1, static_cast<char>(kNak));
+    if (bytes == nak) e.reply = "NAK";
+    else if (bytes == nak + "\r") e.reply = "NAK CR";
+    else e.reply = bytes.substr(0, bytes.size() && bytes.back() == '\r' ? bytes.size() - 1 : bytes.size());
     if (note) e.note = note;
     seg.bytes = std::move(bytes);
     queue(std::move(seg));
@@ -434,6 +433,7 @@ void Controller::handle_line(const std::string& text, Clock::time_point t) {
   if (!starts_list) return;
   xfer_ = Transfer{};
   xfer_.target = rep.list_target;
+  xfer_.announced_lines = rep.list_lines;
   xfer_.since = start;
   if (rep.upload != ListKind::None) {
     mode_ = Mode::Upload;
@@ -581,11 +581,25 @@ void Controller::commit_list(Clock::time_point t) {
   e.note = std::string(list_name(xfer_.kind)) + " received, " + std::to_string(xfer_.data.size()) + " bytes";
   auto& d = xfer_.data;
   switch (xfer_.kind) {
-    case ListKind::Program:
-      if (d.empty()) model_.programs.erase(xfer_.target);
-      else model_.programs[xfer_.target] = d;
+    case ListKind::Program: {
+      // An object that breaks the object format is refused: the program keeps what it held
+      // and a program fault naming it is pending (it needs a reset).
+      std::string why;
+      const auto lines = decode_program(d, why);
+      if (why.empty() && xfer_.announced_lines >= 0 &&
+          lines.size() != static_cast<std::size_t>(xfer_.announced_lines))
+        why = std::to_string(lines.size()) + " lines, " + std::to_string(xfer_.announced_lines) + " announced";
       e.note += " for program " + std::to_string(xfer_.target);
+      if (!why.empty()) {
+        model_.raise_error(program_fault(xfer_.target));
+        e.note += ", refused: " + why;
+      } else if (d.empty()) {
+        model_.programs.erase(xfer_.target);
+      } else {
+        model_.programs[xfer_.target] = d;
+      }
       break;
+    }
     case ListKind::PositionList:
       model_.set_position_bytes(d);
       break;
@@ -658,9 +672,10 @@ void Controller::segment_sent(const Segment& s, Clock::time_point end) {
 
 void Controller::tick(Clock::time_point now) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (mode_ == Mode::Download && now - xfer_.since > kDownloadIdle)
+  const auto idle = std::chrono::milliseconds(model_.record_timeout_ms);
+  if (mode_ == Mode::Download && now - xfer_.since > idle)
     abandon_transfer("no further record", now);
-  else if (mode_ == Mode::Upload && xfer_.awaiting && now - xfer_.since > kUploadIdle)
+  else if (mode_ == Mode::Upload && xfer_.awaiting && now - xfer_.since > idle)
     abandon_transfer("no acknowledge", now);
 }
 

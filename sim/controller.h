@@ -165,6 +165,7 @@ class Controller {
     std::size_t expected = 0;      // download: data records
     std::vector<std::uint8_t> data;
     bool block_image = false;      // firmware: header bytes per block
+    long announced_lines = -1;     // program: the line count of its announcement
   };
 
   struct ActiveFault {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "sim/cfloat.h"
 
@@ -162,16 +163,14 @@ std::vector<std::uint32_t> Model::program_words(int n) const {
   return w;
 }
 
-// Program memory starts at 0x1000; the programs follow each other in number order. A line is
-// five words (line number, then the four compiled words); the base address that the
-// controller reports points at the first compiled word of line 0, so base + 5 * line is the
-// code word of that line.
+// Program memory starts at 0x1000; the programs follow each other in number order, each line
+// five words with its code word first, so base + 5 * line is the code word of that line.
 constexpr std::uint32_t kProgramMemory = 0x1000;
 
 std::uint32_t Model::program_base(int n) const {
   std::uint32_t addr = kProgramMemory;
   for (const auto& [num, bytes] : programs) {
-    if (num == n) return addr + 1;
+    if (num == n) return addr;
     addr += static_cast<std::uint32_t>((bytes.size() + 3) / 4);
   }
   return 0;
@@ -267,6 +266,167 @@ void Model::make_trace_dump(int axis) {
       d.push_back(static_cast<std::uint32_t>(static_cast<std::int32_t>(
           std::lround(1000.0 * std::sin(6.283185307179586 * s / m + i)))));
   t.dump = std::move(d);
+}
+
+std::vector<ProgramLine> decode_program(const std::vector<std::uint8_t>& b, std::string& error) {
+  std::vector<ProgramLine> lines;
+  error.clear();
+  if (b.size() % 20 != 0) {
+    error = "size is not a multiple of 20 bytes";
+    return {};
+  }
+  auto word = [&](std::size_t off) {
+    std::uint32_t w = 0;
+    for (int k = 0; k < 4; ++k) w |= static_cast<std::uint32_t>(b[off + static_cast<std::size_t>(k)]) << (8 * k);
+    return w;
+  };
+  for (std::size_t off = 0; off < b.size(); off += 20) {
+    ProgramLine l;
+    l.code = word(off);
+    for (std::size_t k = 0; k < 4; ++k) l.w[k] = word(off + 4 + 4 * k);
+    lines.push_back(l);
+  }
+  const std::size_t n = lines.size();
+  if (n > 4096) {
+    error = "more than 4096 lines";
+    return {};
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    const ProgramLine& l = lines[i];
+    const int op = l.opcode();
+    auto fail = [&](const char* why) {
+      error = "line " + std::to_string(i) + ": " + why;
+      return std::vector<ProgramLine>{};
+    };
+    if (op > 0x13) return fail("unknown opcode");
+    if (op != 0x01 && op != 0x05 && (l.axes() || l.refs())) return fail("axis bits on a line without axes");
+    if (op == 0x01 && (l.axes() == 0 || (l.refs() & ~l.axes()))) return fail("bad axis bits");
+    if (op == 0x05 && (l.axes() == 0 || l.refs())) return fail("bad axis bits");
+    if ((op == 0x08 || op == 0x09 || op == 0x0A || op == 0x0D) && l.w[0] >= n) return fail("jump past the end");
+    if (op == 0x0E && l.w[0] > 99) return fail("program number out of range");
+    if ((op == 0x0B || op == 0x0C || op == 0x0D || op == 0x0F) && l.w[1] > 99) return fail("register out of range");
+  }
+  return lines;
+}
+
+namespace {
+
+struct IoGroup {
+  int input, output, shift;
+};
+
+std::optional<IoGroup> io_group(std::uint32_t g) {
+  static const std::map<std::uint32_t, IoGroup> groups = {
+      {0, {0, 2, 0}},   {1, {0, 2, 16}},   {2, {1, 3, 0}},    {3, {1, 3, 16}},  {4, {6, 9, 0}},
+      {5, {6, 9, 16}},  {10, {13, 16, 0}}, {11, {13, 16, 16}}, {12, {14, 17, 0}}, {13, {14, 17, 16}}};
+  auto it = groups.find(g);
+  if (it == groups.end()) return std::nullopt;
+  return it->second;
+}
+
+// The I/O record and bit of a bit operand: kind 1 input, 2 output, 3 flag.
+std::optional<std::pair<int, int>> bit_address(std::uint32_t kind, std::uint32_t group, std::uint32_t bit) {
+  if (kind == 3) {
+    if (bit > 63) return std::nullopt;
+    return std::make_pair(bit < 32 ? 4 : 5, static_cast<int>(bit % 32));
+  }
+  auto g = io_group(group);
+  if (!g || bit > 15) return std::nullopt;
+  return std::make_pair(kind == 1 ? g->input : g->output, g->shift + static_cast<int>(bit));
+}
+
+}  // namespace
+
+void Model::execute_line(int line) {
+  std::string error;
+  auto it = programs.find(debug.program);
+  const auto lines = it == programs.end() ? std::vector<ProgramLine>{} : decode_program(it->second, error);
+  debug.ended = false;
+  if (line < 0 || static_cast<std::size_t>(line) >= lines.size()) {
+    debug.ended = true;
+    debug.next_line = 0;
+    return;
+  }
+  const ProgramLine& l = lines[static_cast<std::size_t>(line)];
+  int next = line + 1;
+  auto test_bit = [&]() {
+    auto a = bit_address(l.w[1], l.w[2], l.w[3]);
+    return a && ((io_records[a->first] >> a->second) & 1u);
+  };
+  switch (l.opcode()) {
+    case 0x01:
+      for (int i = 0; i < 4; ++i) {
+        if (!(l.axes() & (1u << i))) continue;
+        double target = 0;
+        if (l.refs() & (1u << i)) {
+          target = cfloat_to_double(positions[l.w[static_cast<std::size_t>(i)] % 100][static_cast<std::size_t>(i)]);
+          if (target >= 65536.0) continue;  // a coordinate that is not set does not move
+        } else {
+          target = static_cast<std::int32_t>(l.w[static_cast<std::size_t>(i)]) / 100.0;
+        }
+        axes[static_cast<std::size_t>(i)].position =
+            debug.incremental ? axes[static_cast<std::size_t>(i)].position + target : target;
+      }
+      break;
+    case 0x02:
+      if (l.immediate() == 90) debug.incremental = false;
+      if (l.immediate() == 91) debug.incremental = true;
+      break;
+    case 0x05:
+      for (int i = 0; i < 4; ++i)
+        if (l.axes() & (1u << i)) {
+          axes[static_cast<std::size_t>(i)].position = 0;
+          axes[static_cast<std::size_t>(i)].status |= 0x101;
+        }
+      break;
+    case 0x06:
+    case 0x07:
+      if (auto a = bit_address(l.w[1], l.w[2], l.w[3]); a && l.w[1] != 1) {
+        if (l.opcode() == 0x06) io_records[a->first] |= 1u << a->second;
+        else io_records[a->first] &= ~(1u << a->second);
+      }
+      break;
+    case 0x08: next = static_cast<int>(l.w[0]); break;
+    case 0x09: if (test_bit()) next = static_cast<int>(l.w[0]); break;
+    case 0x0A: if (!test_bit()) next = static_cast<int>(l.w[0]); break;
+    case 0x0B: registers[l.w[1]] = static_cast<std::int32_t>(l.w[2]); break;
+    case 0x0C:
+      registers[l.w[1]] = static_cast<std::int32_t>(static_cast<std::uint32_t>(registers[l.w[1]]) + l.w[2]);
+      break;
+    case 0x0D:
+      if (registers[l.w[1]] == static_cast<std::int32_t>(l.w[2])) next = static_cast<int>(l.w[0]);
+      break;
+    case 0x0E:
+    case 0x0F: {
+      const long callee = l.opcode() == 0x0E ? static_cast<long>(l.w[0]) : registers[l.w[1] % 100];
+      if (callee >= 0 && callee <= 99 && debug.calls.size() < 8) {
+        debug.calls.emplace_back(debug.program, line + 1);
+        debug.program = static_cast<int>(callee);
+        next = 0;
+      }
+      break;
+    }
+    case 0x10:
+      if (!debug.calls.empty()) {
+        debug.program = debug.calls.back().first;
+        next = debug.calls.back().second;
+        debug.calls.pop_back();
+      } else {
+        debug.ended = true;
+      }
+      break;
+    case 0x11:
+      debug.ended = true;
+      next = line;
+      break;
+    case 0x12:
+      debug.ended = true;
+      next = 0;
+      break;
+    default:
+      break;
+  }
+  debug.next_line = next;
 }
 
 void Model::advance(Clock::time_point now) {

@@ -89,7 +89,23 @@ struct ProgramDebug {
   int program = 0;           // current program (0xD5 bits 12..19)
   int next_line = 0;         // 0xD5 bits 0..11
   int selected_line = 0;     // 0x83
+  bool incremental = false;  // G91 in force
+  bool ended = false;        // the program reached its end
+  std::vector<std::pair<int, int>> calls;  // return points {program, line}
 };
+
+// One line of a compiled program: the code word and four operand words.
+struct ProgramLine {
+  std::uint32_t code = 0;
+  std::array<std::uint32_t, 4> w{};
+  int opcode() const { return static_cast<int>(code & 0xFF); }
+  std::uint32_t immediate() const { return (code >> 8) & 0xFFFF; }
+  unsigned axes() const { return (code >> 24) & 0xF; }
+  unsigned refs() const { return (code >> 28) & 0xF; }
+};
+
+// Splits an object into its lines; an empty result with `error` set when it breaks the format.
+std::vector<ProgramLine> decode_program(const std::vector<std::uint8_t>& bytes, std::string& error);
 
 struct Model {
   Model();
@@ -155,6 +171,7 @@ struct Model {
   int restart_ms = 1500;       // unresponsive after a restart (0xFF)
   int reset_busy_ms = 100;     // 0xFD 0 busy after a reset (0xC6)
   int slow_command_ms = 200;   // erase of the fieldbus loader (F19)
+  int record_timeout_ms = 1000;  // a transfer waiting longer for the next record or ACK ends
 
   // Helpers.
   int firmware() const { return static_cast<int>(version & 0xFFF); }
@@ -165,7 +182,7 @@ struct Model {
   void reset_error(Clock::time_point now);
   void restart(Clock::time_point now);   // what a power cycle leaves behind
   std::vector<std::uint32_t> program_words(int n) const;
-  std::uint32_t program_base(int n) const;  // address of the first compiled word of line 0
+  std::uint32_t program_base(int n) const;  // address of the code word of line 0
   int program_lines(int n) const;
   std::uint32_t memory_word(std::uint32_t address) const;  // 0xF0
   std::vector<std::uint8_t> directory_bytes() const;       // 0xA8
@@ -173,10 +190,17 @@ struct Model {
   void set_position_bytes(const std::vector<std::uint8_t>& b);
   void make_trace_dump(int axis);
   void advance(Clock::time_point now);   // moves jogging axes
+  // Carries out line `line` of the debugged program and sets the next line.
+  void execute_line(int line);
   Clock::time_point last_advance{};
 };
 
 // Error numbers the model raises itself.
 constexpr std::uint32_t kErrorConfigMismatch = 0x4001;  // class 1, group 4
+// A program object the controller refuses; the program number goes into bits 20..27.
+constexpr std::uint32_t kErrorProgramFault = 0x2008;
+inline std::uint32_t program_fault(int program) {
+  return kErrorProgramFault | (static_cast<std::uint32_t>(program & 0xFF) << 20);
+}
 
 }  // namespace sim

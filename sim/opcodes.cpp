@@ -514,8 +514,10 @@ OpcodeTable build() {
     long n = 0, lines = 0;
     std::string text;
     if (!index_value(r, n, text) || !parse_dec(text, lines)) return bad();
-    if (n < 0 || n > 99 || lines < 0) return rejected();
-    return download(ListKind::Program, static_cast<int>(n));
+    if (n < 0 || n > 99 || lines < 0 || lines > 4096) return rejected();
+    Reply rep = download(ListKind::Program, static_cast<int>(n));
+    rep.list_lines = lines;
+    return rep;
   });
   add(0xA6, C, "upload position list", [](Context& c, const Request&) {
     return upload(ListKind::PositionList, c.m.position_bytes());
@@ -647,8 +649,7 @@ OpcodeTable build() {
     long n = 0;
     if (!parse_dec(r.arg, n)) return bad();
     if (!c.m.debug.debug_mode) return not_possible();
-    const int lines = c.m.program_lines(c.m.debug.program);
-    c.m.debug.next_line = std::min(static_cast<int>(n) + 1, std::max(lines, 1) - 1 + 1);
+    c.m.execute_line(static_cast<int>(n));
     return ok();
   };
   add(0xB4, C, "debug: execute line", exec_line);
@@ -740,11 +741,18 @@ OpcodeTable build() {
 
   // Firmware, restart, line.
   add(0xF4, C | S, "enter the loader", [](Context& c, const Request& r) {
-    (r.unit == kUnitSlave ? c.m.slave_loader : c.m.loader) = true;
+    if (r.unit == kUnitSlave) {
+      c.m.slave_loader = true;
+      c.m.slave_image.clear();
+    } else {
+      c.m.loader = true;
+      c.m.master_image.clear();
+    }
     return ok();
   });
   add(0xFE, C, "prepare the loader", [](Context& c, const Request&) {
     c.m.loader = true;
+    c.m.master_image.clear();
     return ok();
   });
   add(0xA1, C | S, "firmware block follows (1: for the slave)", [](Context& c, const Request& r) {

@@ -47,6 +47,7 @@ struct Reply {
   std::vector<std::uint8_t> upload_bytes;
   ListKind download = ListKind::None;
   int list_target = 0;       // program number or axis index
+  long list_lines = -1;      // program download: the announced line count
 
   static Reply ok(std::string v = {}) { Reply r; r.values = std::move(v); return r; }
   static Reply status_only(int s) { Reply r; r.status = s; return r; }

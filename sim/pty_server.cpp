@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace sim {
 
@@ -58,7 +59,14 @@ class PtyServer::Pty : public Port {
     termios t{};
     if (::tcgetattr(slave_, &t) == 0) {
       ::cfmakeraw(&t);
-      t.c_cflag |= CLOCAL | CREAD | CSTOPB;
+      t.c_cflag |= CLOCAL | CREAD | CSTOPB | PARENB;
+      ::cfsetispeed(&t, B19200);
+      ::cfsetospeed(&t, B19200);
+      ::tcsetattr(slave_, TCSANOW, &t);
+      termios back{};
+      parity_ok_ = ::tcgetattr(slave_, &back) == 0 && (back.c_cflag & PARENB);
+      // Start as an untouched port: 9600 baud, no parity.
+      t.c_cflag &= ~(PARENB | PARODD);
       ::cfsetispeed(&t, B9600);
       ::cfsetospeed(&t, B9600);
       ::tcsetattr(slave_, TCSANOW, &t);
@@ -108,9 +116,17 @@ class PtyServer::Pty : public Port {
     LineSettings s;
     if (::tcgetattr(slave_, &t) != 0) return LineSettings{0, '?'};
     s.baud = speed_to_baud(::cfgetospeed(&t));
-    s.parity = (t.c_cflag & PARENB) ? ((t.c_cflag & PARODD) ? 'o' : 'e') : 'n';
+    if (parity_ok_) {
+      s.parity = (t.c_cflag & PARENB) ? ((t.c_cflag & PARODD) ? 'o' : 'e') : 'n';
+    } else {
+      const char own = own_parity_ ? own_parity_() : 'e';
+      s.parity = (t.c_cflag & PARODD) ? 'o' : (own == 'o' ? 'n' : own);
+    }
     return s;
   }
+
+  bool parity_ok() const { return parity_ok_; }
+  void set_own_parity(std::function<char()> f) { own_parity_ = std::move(f); }
 
   void wake() override {
     const char c = 1;
@@ -132,6 +148,8 @@ class PtyServer::Pty : public Port {
 
   int master_ = -1;
   int slave_ = -1;
+  bool parity_ok_ = false;
+  std::function<char()> own_parity_;
   int wake_[2] = {-1, -1};
 };
 
@@ -143,6 +161,7 @@ bool PtyServer::start() {
   if (server_) return true;
   auto pty = std::make_unique<Pty>();
   if (!pty->open(path_, error_)) return false;
+  pty->set_own_parity([this] { return controller_.line().parity; });
   pty_ = std::move(pty);
   server_ = std::make_unique<LineServer>(controller_, *pty_);
   server_->start();
@@ -156,5 +175,7 @@ void PtyServer::stop() {
 }
 
 bool PtyServer::running() const { return server_ && server_->running(); }
+
+bool PtyServer::parity_detectable() const { return pty_ && pty_->parity_ok(); }
 
 }  // namespace sim

@@ -24,6 +24,11 @@ class PtyServer {
   const std::string& device_path() const { return path_; }
   const std::string& error() const { return error_; }
 
+  // False where the kernel cannot keep PARENB on a pseudo-terminal (Linux clears it): then
+  // only odd parity (PARODD survives) is told apart, and even and no parity both count as
+  // the controller's own setting.
+  bool parity_detectable() const;
+
   Controller& controller() { return controller_; }
   void inject(const Fault& f) { controller_.inject(f); }
   std::vector<LogEntry> log() const { return controller_.log(); }
