@@ -112,6 +112,11 @@ void Controller::clear_log() {
   log_.clear();
 }
 
+void Controller::set_log_limit(std::size_t n) {
+  std::lock_guard<std::mutex> lock(mu_);
+  log_limit_ = n;
+}
+
 bool Controller::wait_for(const std::function<bool(const std::vector<LogEntry>&)>& pred,
                           std::chrono::milliseconds timeout) const {
   std::unique_lock<std::mutex> lock(mu_);
@@ -199,7 +204,10 @@ void Controller::log_entry(LogEntry e) {
     log_cv_.notify_all();
     return;
   }
+  e.seq = ++log_seq_;
   log_.push_back(std::move(e));
+  if (log_limit_ && log_.size() > log_limit_ + log_limit_ / 4)
+    log_.erase(log_.begin(), log_.end() - static_cast<std::ptrdiff_t>(log_limit_));
   log_cv_.notify_all();
 }
 

@@ -29,6 +29,7 @@ enum class LogKind {
 };
 
 struct LogEntry {
+  std::uint64_t seq = 0;  // 1, 2, 3 ... in order of arrival, also across a trimmed log
   Clock::time_point time;
   LogKind kind = LogKind::Command;
   std::string text;       // command without its end character; records and bytes in hex
@@ -124,6 +125,8 @@ class Controller {
   std::vector<LogEntry> log() const;
   std::vector<std::string> commands() const;  // texts of the commands, in order of arrival
   void clear_log();
+  // Keeps only the newest n entries (0: all, the default); for long runs of tamsim.
+  void set_log_limit(std::size_t n);
   // Waits until pred(log) holds or the timeout passes; true when it holds.
   bool wait_for(const std::function<bool(const std::vector<LogEntry>&)>& pred,
                 std::chrono::milliseconds timeout) const;
@@ -206,6 +209,8 @@ class Controller {
   Clock::time_point offline_until_{};
 
   std::vector<LogEntry> log_;
+  std::uint64_t log_seq_ = 0;
+  std::size_t log_limit_ = 0;
   std::vector<ActiveFault> faults_;
   std::function<void()> hook_;
 };

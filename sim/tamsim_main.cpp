@@ -158,15 +158,16 @@ int main(int argc, char** argv) {
   std::printf("%s\n", server.device_path().c_str());
   std::fflush(stdout);
 
-  std::size_t shown = 0;
+  server.controller().set_log_limit(20000);
+  std::uint64_t shown = 0;
   const timespec tick{0, 100'000'000};
   for (;;) {
     const int sig = sigtimedwait(&sigs, nullptr, &tick);
     if (sig == SIGINT || sig == SIGTERM) break;
     if (!print_log) continue;
-    const auto entries = server.controller().log();
-    for (; shown < entries.size(); ++shown) {
-      const auto& e = entries[shown];
+    for (const auto& e : server.controller().log()) {
+      if (e.seq <= shown) continue;
+      shown = e.seq;
       std::fprintf(stderr, "%-5s %-24s -> %-24s %s\n", kind_name(e.kind), e.text.c_str(),
                    e.reply.c_str(), e.note.c_str());
     }

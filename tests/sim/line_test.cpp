@@ -122,6 +122,13 @@ TEST_F(SimLine, CommandLogKeepsEveryCommandWithItsAnswer) {
   EXPECT_TRUE(std::is_sorted(log.begin(), log.end(),
                              [](const sim::LogEntry& a, const sim::LogEntry& b) { return a.time < b.time; }));
   EXPECT_FALSE(ctl().wait_for_commands(5, 30ms));
+
+  // A limited log keeps the newest entries with their numbers.
+  ctl().set_log_limit(2);
+  for (int i = 0; i < 3; ++i) ask("102");
+  const auto trimmed = ctl().log();
+  ASSERT_LE(trimmed.size(), 3u);
+  EXPECT_EQ(trimmed.back().seq, 7u);
 }
 
 }  // namespace

@@ -27,6 +27,10 @@ TEST_F(Protocol, CommandsAndTheirAnswers) {
       {"104", "1040C,0,4704,0,0"},
       {"105", "105013000000"},
       {"103", "10300,0,0,0"},
+      // Raw reads of the identification: stepper version bytes and the processor serial.
+      {"1F0828380,0", "1F0000000001"},
+      {"1F0828381,0", "1F0000000012"},
+      {"1F550018D,600", "1F500000018D51A0001"},
       // Decimal values: integers plain, others with two decimals.
       {"12E235", "12E012.34", [](sim::Model& m) { m.axes[0].params[235] = {12.34, false}; }},
       {"22E235", "22E0-0.50", [](sim::Model& m) { m.axes[1].params[235] = {-0.5, false}; }},
