@@ -1,0 +1,55 @@
+// The application object: command line, settings file, description files, the main window, the
+// compiler library, and the application's own commands.
+#pragma once
+
+#include "framework/korvanappl.h"
+#include "gw/gwstring.h"
+
+class KMVTamsio;
+
+class KATamsio : public KorvanAppl
+{
+public:
+    KATamsio(int argc, char** argv);
+    ~KATamsio() override;
+
+    int Init() override;
+    int Run() override;
+    int Exit() override;
+    void ControlAktiviert(int commandId, GwCore* control, GwEvent* event, const GwUD& ud) override;
+
+    void VerzeichnisseDialog();
+    void EinstellungenDialog();
+    void ExeKonfigDialog(bool showDialog, bool checkProject);
+    void InfoDialog();
+    int ProjektDateienBearbeiten(GwString projectFile);
+    int CreateDefaultIni(GwString programDir);
+    int LoadCompilerDll();
+    void UnloadCompilerDll();
+
+    KMVTamsio* MainWindow();
+    // the settings file: program directory + "tamsio.ini"
+    const GwString& SettingsPath() const { return m_settingsPath; }
+    const GwString& StartProject() const { return m_startProject; }
+    void SetStartProject(const GwString& name) { m_startProject = name; }
+    int Language() const { return m_language; }
+    int PendingCommand() const { return m_pendingCommand; }
+    void SetPendingCommand(int c) { m_pendingCommand = c; }
+
+    static KATamsio* Get();
+
+private:
+    void deleteProjectCommand();
+    void onlineSwitch(GwCore* control, GwEvent* event);
+
+    GwString m_settingsPath;
+    GwString m_startProject;
+    int m_language = 0;
+    int m_pendingCommand = 0;
+};
+
+// Splits a command line at blanks, tabs and line ends outside double quotes into heap copies
+// (the quotes are dropped); argv[0] is the program path. Returns the count (at least 1).
+int BuildArgv(char** argv, const char* commandLine, const char* programPath = nullptr);
+// Shows the splash unless "GWLANGUAGE" is set, builds and runs the application; always 0.
+int ApplicationMain(int argc, char** argv);

@@ -1,0 +1,52 @@
+// The load-progress dialog of every transfer: status label, a bar for the whole transfer, a bar
+// for the current file, and one button that becomes cancel (text 104) or close (text 105).
+#pragma once
+
+#include "framework/gwview.h"
+#include "gw/gwstring.h"
+
+class GwVwLadenStatusDlg : public GwView
+{
+public:
+    GwVwLadenStatusDlg(const char* resourceName, GwCore* parent);
+    ~GwVwLadenStatusDlg() override;
+
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Activate(GwCore* button, GwEvent* e, const GwUD& ud);
+
+    int SetStatusText(GwString text);
+    int SetStandardTexts(int ok);
+    int SetGesamtRange(double start, double end);
+    int SetDateiRange(double start, double end);
+    int SetGesamtValue(double value);
+    int SetDateiValue(double value);
+    int StepDatei(double step);
+    int AdvanceGesamt();
+    double GesamtEnd();
+    double DateiEnd();
+    double GesamtValue();
+    double DateiValue();
+    int StepGesamt(double step);
+    void ShowCloseButton();
+    void ShowCancelButton();
+
+    int StopCode() const { return stopCode; }
+    GwCore* Window() { return Core(); }
+
+    // set by the controller link while a plug-in's firmware download runs: the dialog stays hidden
+    static bool s_pluginFirmwareDownload;
+
+private:
+    void reset();
+    void process();
+    void showButton(int textNr);
+
+    GwCore* gwCp_PIGesamt = nullptr;
+    GwCore* gwCp_PIDatei = nullptr;
+    GwCore* gwCp_LBStatus = nullptr;
+    GwCore* gwCp_PBOk = nullptr;
+    int stopCode = 0;
+    // the bars keep their values as doubles: the kit's bar shows whole steps only
+    double gesamt = 0, gesamtStart = 0, gesamtEnd = 100;
+    double datei = 0, dateiStart = 0, dateiEnd = 100;
+};

@@ -1,0 +1,20 @@
+// Start-up state of the shell that the whole program reads: start mode, language, splash,
+// option flags of the settings file and the controller family.
+#pragma once
+
+// 0 normal, 1 after "/e", 2 after "/n"
+extern int G_nStartMode;
+// 1, 33 or 49
+extern int G_nLanguage;
+// set when the environment holds "GWLANGUAGE": no splash, three boxes answered at once
+extern bool G_bNoSplash;
+
+// keys present in the settings section "OPTIONS"
+extern unsigned char G_bMicrowave;
+extern unsigned char G_bCanOpen;
+extern unsigned char G_bHideOnlineStatusBar;
+extern unsigned char G_bPfControl;
+extern unsigned char G_bAllTrace;
+
+// 1 the QMC400 family, 0 the servo family (VDR700)
+extern unsigned char G_nControllerFamily;
