@@ -38,7 +38,9 @@ TEST(Crc16, ListOf33BytesIsHeaderWithNineWordsAndThreePaddedRecords) {
   ASSERT_EQ(recs.size(), 4u);
   EXPECT_EQ(sim::header_words(recs[0].data()), 9u);
   for (std::size_t i = 0; i < 16; ++i) {
-    if (i < 8 || i > 11) EXPECT_EQ(recs[0][i], 0) << "header byte " << i;
+    if (i < 8 || i > 11) {
+      EXPECT_EQ(recs[0][i], 0) << "header byte " << i;
+    }
   }
   EXPECT_EQ(recs[3][0], 0xA0 + 32);
   for (std::size_t i = 1; i < 16; ++i) EXPECT_EQ(recs[3][i], 0) << "padding byte " << i;

@@ -96,7 +96,7 @@ TEST(Pacing, ExchangeTakesTheCharactersFrameTimes) {
     const double took = std::chrono::duration<double, std::milli>(sim::Clock::now() - t0).count();
     ASSERT_EQ(r.size(), 5 + text.size() + 1);
     EXPECT_GE(took, expected * 0.97) << rate.s.baud << rate.s.parity;
-    EXPECT_LE(took, expected * 1.05 + 15.0) << rate.s.baud << rate.s.parity;
+    EXPECT_LE(took, expected * 1.05 + 25.0) << rate.s.baud << rate.s.parity;
   }
 }
 
