@@ -45,6 +45,7 @@
 #include "gw/gwcore_p.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
+#include "gw/gwtree.h"
 #include "platform/platform.h"
 
 // ---- helpers ---------------------------------------------------------------------------------------------
@@ -911,6 +912,7 @@ GwCore* gw_create(int cls, const std::string& name, GwCore* parent)
     case GwTOOLBAR_CLASS: c = new GwToolBar(cls, name, parent); break;
     case GwTOOLBUTTON_CLASS: c = new GwToolButton(cls, name, parent); break;
     case GwDRAWINGAREA_CLASS: c = new GwDrawingArea(cls, name, parent); break;
+    case GwTREE_CLASS: c = new GwTree(cls, name, parent); break;
     default: c = new GwControl(cls, name, parent); break;
     }
     gw_add_to_parent(c);
@@ -1021,6 +1023,7 @@ static void wire_signals(GwCore* c)
                          [fire, t](QTreeWidgetItem* it, int) { fire(GwCB_ACTIVATE, t->indexOfTopLevelItem(it)); });
         break;
     }
+    case GwTREE_CLASS: gw_tree_wire(c); break;
     case GwTABCONTROL_CLASS:
     {
         auto* t = static_cast<QTabWidget*>(w);
