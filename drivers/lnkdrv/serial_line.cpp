@@ -74,7 +74,8 @@ int SerialLine::apply(const LineSettings& settings)
     if (!buildTermios(settings, t))
         return LNK_OPEN_SETTINGS_REFUSED;
     drainOutput();
-    if (tcsetattr(fd_, TCSANOW, &t) != 0)
+    // A pseudo-terminal refuses a change of parity alone (EINVAL): what counts is the check below.
+    if (tcsetattr(fd_, TCSANOW, &t) != 0 && errno != EINVAL)
         return LNK_OPEN_SETTINGS_REFUSED;
     // tcsetattr succeeds when any part was taken; the rate at least must be the one asked for.
     // (A pseudo-terminal keeps the rate but always runs 8 bits without parity.)
