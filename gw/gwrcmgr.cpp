@@ -337,18 +337,26 @@ int GwRcMgr::parse(const std::string& path, int depth, std::string& err)
         std::map<std::string, int> seen;
         std::string dup;
         int dupLine = 0;
+        // Menu entries need only differ from their siblings (one item name may stand in several
+        // submenus); every other control name is unique in its resource.
         std::function<void(const GwRcNode&)> walk = [&](const GwRcNode& k) {
+            std::set<std::string> siblings;
             for (auto& ch : k.children)
             {
                 std::string cn = ch->get("name");
                 if (!cn.empty() && ch->element != "on")
                 {
-                    if (seen.count(cn) && dup.empty())
+                    bool menuEntry = ch->element == "menuitem" || ch->element == "separator" ||
+                                     ch->element == "submenu" || ch->element == "button";
+                    bool clash = menuEntry ? siblings.count(cn) != 0 : seen.count(cn) != 0;
+                    if (clash && dup.empty())
                     {
                         dup = cn;
                         dupLine = ch->line;
                     }
-                    seen[cn] = ch->line;
+                    siblings.insert(cn);
+                    if (!menuEntry)
+                        seen[cn] = ch->line;
                 }
                 walk(*ch);
             }
