@@ -1,0 +1,105 @@
+// The base of every item of the hardware tree: its tree entry, name and bitmap, what may be done
+// with it (insert, delete, configure, copy, cut, paste), its context menu and its edit commands.
+#pragma once
+
+#include "framework/pintfobj.h"
+#include "gw/gwstring.h"
+#include "gw/gwtree.h"
+
+class PDCcKProjekt;
+class TEData;
+class GwVwPopupMenu;
+class PDCcKStrang;
+class ODynQMCParameterPtrArray;
+
+// Popup ids of "PM_HARDWARE" (numbered from 2501 in resource order).
+enum HwPopupId : int
+{
+    HW_PM_CONTROLLER = 2501,
+    HW_PM_SERVO = 2502,
+    HW_PM_ACHSE = 2503,
+    HW_PM_RTMODUL = 2504,
+    HW_PM_LOESCHEN = 2505,
+    HW_PM_AUSSCHNEIDEN = 2506,
+    HW_PM_KOPIEREN = 2507,
+    HW_PM_EINFUEGEN = 2508,
+    HW_PM_KONFIGURIEREN = 2509,
+    HW_PM_DOWNLOAD = 2510,
+    HW_PM_UPLOAD = 2511
+};
+
+class PDCcKHardwareBasis : public PDCcKorvan
+{
+public:
+    PDCcKHardwareBasis(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKorvan* parent,
+                       int modelCode);
+    ~PDCcKHardwareBasis() override;
+
+    void* Related() override { return nullptr; }
+    PIntfObj* View() override { return nullptr; }
+
+    void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    void ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    virtual int TransferParameters(signed char group, int direction, ODynQMCParameterPtrArray* set);
+    virtual int AxisBitOf(PDCcKStrang* strand);
+    virtual void RenumberAxesFrom(PDCcKStrang* strand, int includeGiven);
+    virtual int AxisCount();
+    virtual int InputCount();
+    virtual int OutputCount();
+    virtual GwVwPopupMenu* PopupMenu(TEData* data);
+    virtual int CanInsert(int type);
+    virtual int CanDelete();
+    virtual int CanConfigure();
+    virtual int CanCopy();
+    virtual int CanCut();
+    virtual int CanPaste();
+    virtual void Copy();
+    virtual void Reserved();
+    virtual void Paste();
+    virtual void RemoveChild(PDCcKHardwareBasis* child);
+    virtual void AttachTreeEntry(TEData* data);
+    virtual void FillInsertPopup(GwVwPopupMenu* popup);
+    // the transfer of the item with the controller (kind -1 from the project); 0 on success
+    virtual int Download(int kind, int upload, ODynQMCParameterPtrArray* set);
+
+    int AddTreeEntry();
+    int OpenInsertHardwareDialog(GwCore* parent);
+    int OpenControllerDialog(GwCore* parent);
+    int OpenRTModuleDialog(GwCore* parent);
+    void SelectEntry(GwTreeEntry* entry);
+    void RefreshTreeEntry();
+    void SetPopupChild(PDCcKHardwareBasis* child) { popupChild = child; }
+    void FillPopupMenu(GwVwPopupMenu* popup);
+    // the project is told of a change (modified flag bit 0)
+    void MarkChanged();
+
+    GwString GetName() const { return name; }
+    int GetModelCode() const { return modelCode; }
+    int GetTypeId() const { return typeId; }
+    PDCcKorvan* GetParentItem() const { return parent; }
+    PDCcKProjekt* GetProject() const { return project; }
+    TEData* EntryData() const { return entryData; }
+    GwTreeEntry* Entry() const;
+    GwCore* Frame() const { return frame; }
+
+    PDCcKProjekt* project;
+    PDCcKorvan* parent;
+    PDCcKHardwareBasis* popupChild = nullptr;
+    GwTreeEntry* parentEntry;
+    TEData* entryData = nullptr;
+    GwBitmap* bitmap = nullptr;
+    GwString bitmapName;
+    GwString name;
+    GwString textId;
+    int typeId = 0;
+    int modelCode;
+    GwCore* frame;
+
+protected:
+    // the menu-item test of the edit commands
+    static bool fromMenu(GwCore* source, GwEvent* event, bool toolButtonToo = false);
+    static PDCcKHardwareBasis* itemOf(const GwUD& ud);
+};
+
+// Installs the popup fill step of the hardware items (the kit's popup view calls it on show).
+void HwInstallPopupFill();

@@ -1,0 +1,253 @@
+// The items of the hardware tree: the root (and the "HARDWARE" section), the controller (and
+// "CONTROLLER_0"), the strands, the axes and the RT modules.
+#pragma once
+
+#include "hardware/hwbasis.h"
+#include "hardware/qmcparameter.h"
+
+class GwProfile;
+class PDCcKQMC400;
+class PDCcKStrang;
+class PDCcKAchse;
+class PDCcKRTModul;
+
+// ---- root ---------------------------------------------------------------------------------------------
+class PDCcKHardware : public PDCcKHardwareBasis
+{
+public:
+    PDCcKHardware(GwCore* frame, TEData* parentEntry, const GwString& projectFolder, PDCcKProjekt* project);
+    ~PDCcKHardware() override;
+
+    void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    void ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    int AxisCount() override;
+    int InputCount() override { return 0; }
+    int OutputCount() override { return 0; }
+    int CanInsert(int type) override;
+    int CanDelete() override { return 0; }
+    int CanConfigure() override { return 0; }
+    void RemoveChild(PDCcKHardwareBasis* child) override;
+    void FillInsertPopup(GwVwPopupMenu* popup) override;
+
+    // model 0 (four slots) or 1 (six slots); the existing controller when there is one
+    PDCcKQMC400* CreateController(int model);
+    void DeleteController(int index, int ask);
+    void DeleteAll(int ask);
+    // 1 when written (the parameter files of the axes included)
+    int WriteHardwareSection(GwProfile* profile, const GwString& folder);
+    int ReadHardwareSection(GwProfile* profile, const GwString& folder);
+    GwString KanalMaskenText1();
+    GwString KanalMaskenText2();
+    int CountModulesOfKind(int code);
+    int AchsParameterWert(int axisBit, long number, double* out, ODynQMCParameterPtrArray* set, long index);
+    int AchsTyp(int axisBit);
+
+    PDCcKQMC400* controller = nullptr;
+    int controllerCount = 0;
+    int rtModuleCount = 0;
+    int operatingMode = 0;
+    int startProgramA = 0;
+    int startProgramB = -1;
+    GwString projectFolder;
+    // names read from the project file that were refused (outside the project folder)
+    int refusedNames = 0;
+};
+
+// ---- controller -----------------------------------------------------------------------------------------
+class PDCcKQMC400 : public PDCcKHardwareBasis
+{
+public:
+    PDCcKQMC400(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKHardware* root, int variant);
+    ~PDCcKQMC400() override;
+
+    void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    void ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    int AxisBitOf(PDCcKStrang* strand) override;
+    void RenumberAxesFrom(PDCcKStrang* strand, int includeGiven) override;
+    int AxisCount() override;
+    int InputCount() override;
+    int OutputCount() override;
+    int CanInsert(int) override { return 0; }
+    void RemoveChild(PDCcKHardwareBasis* child) override;
+    void AttachTreeEntry(TEData* data) override;
+    void FillInsertPopup(GwVwPopupMenu* popup) override;
+
+    void SetzeCPUTyp(int variant, const int* modules);
+    PDCcKStrang* ErzeugeStrang(int slot, int code);
+    int StrangPosition(int slot);
+    int LoescheStrang(int slot, int ask);
+    PDCcKAchse* FuegeAchseEin(int slot, const GwString& source);
+    PDCcKRTModul* FuegeRTModulEin(int slot, int value);
+    PDCcKRTModul* RTModul(int slot, int j);
+    int AnzahlRTModule();
+    int AnzahlModuleVomTyp(int code);
+    int FeldbusModulTyp();
+    int AchsParameterWert(int axisBit, long number, double* out, ODynQMCParameterPtrArray* set, long index);
+    int FindeAchse(int axisBit);
+    int IstAchseVorhanden(int axisBit);
+    PDCcKAchse* AchseVonBit(int axisBit);
+    void BerechneKanalMasken();
+    GwString KanalMaskenText1();
+    GwString KanalMaskenText2();
+    GwString FeldbusText(int moduleCode);
+    int SchreibeControllerSektion(GwProfile* profile, const GwString& folder);
+    int SlotCount() const { return modelCode == 1 ? 6 : 4; }
+
+    int modules[6] = {15, 1, 0, 0, 0, 0};
+    PDCcKStrang* strands[6] = {};
+    int channelMasks[14][2] = {};
+    int fieldbusAddress = 255;
+    long fieldbusBaudRate = 4;
+    unsigned char fieldbusProfile = 0;
+    unsigned char fieldbusProtocol = 0;
+    unsigned char fieldbusNoDiagnosis = 0;
+    int userDefinedIO = 0;
+    int ioImage[6] = {};
+};
+
+// The one controller of the open project, or null.
+extern PDCcKQMC400* theController;
+
+// ---- strands ---------------------------------------------------------------------------------------------
+class PDCcKStrang : public PDCcKHardwareBasis
+{
+public:
+    PDCcKStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKQMC400* controller,
+                int position, int moduleCode);
+    ~PDCcKStrang() override;
+
+    void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    void ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    int AxisCount() override;
+    int CanInsert(int) override { return 0; }
+    int CanDelete() override { return 1; }
+    int CanConfigure() override { return 0; }
+    int CanPaste() override { return 1; }
+    void RemoveChild(PDCcKHardwareBasis* child) override;
+    void AttachTreeEntry(TEData* data) override;
+    void FillInsertPopup(GwVwPopupMenu* popup) override;
+
+    virtual void RenumberAxes();
+    virtual int ChooseAxisFromFile(GwCore* parent);
+    virtual PDCcKAchse* AddAxis(const GwString& source);
+    virtual int DeleteAxis(int index, int ask);
+    virtual PDCcKRTModul* AddRTModule(int value);
+    virtual int DeleteRTModule(int index, int ask);
+
+    int RTModuleCount() const;
+    PDCcKQMC400* Controller() const;
+
+    PDCcKAchse* axes[4] = {};
+    PDCcKRTModul* rtModules[2] = {};
+    int maxAxes = 0;
+    int position;
+};
+
+class PDCcKZqfStrang : public PDCcKStrang
+{
+public:
+    PDCcKZqfStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKQMC400* controller,
+                   int position, int moduleCode);
+    ~PDCcKZqfStrang() override;
+    int InputCount() override;
+    int OutputCount() override;
+    int CanInsert(int type) override;
+    int CanDelete() override { return modelCode == 15 ? 0 : 1; }
+    int CanPaste() override;
+    void Paste() override;
+    int ChooseAxisFromFile(GwCore* parent) override;
+    PDCcKAchse* AddAxis(const GwString& source) override;
+    PDCcKRTModul* AddRTModule(int value) override;
+};
+
+class PDCcKSmStrang : public PDCcKStrang
+{
+public:
+    PDCcKSmStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKQMC400* controller,
+                  int position, int moduleCode);
+    ~PDCcKSmStrang() override;
+    int CanInsert(int type) override;
+    int CanPaste() override;
+    void Paste() override;
+    int ChooseAxisFromFile(GwCore* parent) override;
+    PDCcKAchse* AddAxis(const GwString& source) override;
+};
+
+// ---- axes ------------------------------------------------------------------------------------------------
+class PDCcKAchse : public PDCcKHardwareBasis
+{
+public:
+    PDCcKAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKStrang* strand,
+               const GwString& source, int axisBit, int modelCode);
+    ~PDCcKAchse() override;
+
+    void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    void ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    int TransferParameters(signed char group, int read, ODynQMCParameterPtrArray* set) override;
+    int Download(int kind, int upload, ODynQMCParameterPtrArray* set) override;
+    int CanCopy() override { return 1; }
+    int CanCut() override { return 1; }
+    void Copy() override;
+    void AttachTreeEntry(TEData* data) override;
+    void FillInsertPopup(GwVwPopupMenu* popup) override;
+
+    virtual int OpenParameterDialog(GwCore* parent);
+    virtual int WriteParameterFile(const GwString& prefix);
+    virtual GwString ParameterText();
+    virtual void SetAxisLetter(int axisBit);
+
+    void LoadAxisParameters(int axisBit);
+    void AssignAxisLetter(int axisBit);
+    // 'X', 'Y', 'Z' or 'U' by the axis bit
+    char AxisLetter() const;
+
+    ODynQMCParameterPtrArray* parameterSet = nullptr;
+    GwString parameterSource;
+    int axisBit;
+};
+
+class PDCcKPAchse : public PDCcKAchse
+{
+public:
+    PDCcKPAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKStrang* strand,
+                const GwString& source, int axisBit, int modelCode);
+    ~PDCcKPAchse() override;
+};
+
+class PDCcKSchrittAchse : public PDCcKAchse
+{
+public:
+    PDCcKSchrittAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKStrang* strand,
+                      const GwString& source, int axisBit, int modelCode);
+    ~PDCcKSchrittAchse() override;
+};
+
+// ---- RT module -------------------------------------------------------------------------------------------
+class PDCcKRTModul : public PDCcKHardwareBasis
+{
+public:
+    // value: the module number, bit 0x8000 inputs, bit 0x4000 outputs (for numbers not in the table)
+    PDCcKRTModul(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKHardwareBasis* parent,
+                 int value);
+    ~PDCcKRTModul() override;
+
+    void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    void ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
+    int CanCopy() override { return 1; }
+    int CanCut() override { return 1; }
+    void Copy() override;
+    void FillInsertPopup(GwVwPopupMenu* popup) override;
+
+    void SetModule(int number, const GwString& typeName, int inputs, int outputs);
+
+    int inputCount = 0;
+    int outputCount = 0;
+
+private:
+    GwBitmap* ownBitmap = nullptr;
+};
+
+// The RT module type table of the parameter-list service, and its lookups.
+GwCore* HwRTModuleTable();
+int HwFindRow(GwCore* table, const GwString& text, int column);
+GwString HwCell(GwCore* table, int row, int column);

@@ -1,0 +1,106 @@
+// The project: names and paths, title and description, modified state, the project file, and the
+// objects the project owns (program management, position list, hardware tree, print concept).
+#pragma once
+
+#include "framework/pintfobj.h"
+#include "gw/gwstring.h"
+#include "gw/gwtree.h"
+
+class GwProfile;
+class GwVwPopupMenu;
+class PCcVKProjekt;
+class PDCcKEditor;
+class PDCcKPositionsListeQMC400;
+class PCcVKPositionsListeQMC400;
+class PDCcKHardware;
+class PDCcKHardwareBasis;
+class PDCcKProjektDrucken;
+class GwVwMeldungsFenster;
+class TEData;
+
+class PDCcKProjekt : public PDCcKorvan
+{
+public:
+    PDCcKProjekt(const char* title, const char* path, const char* description);
+    ~PDCcKProjekt() override;
+
+    int IsValid() override;
+    PIntfObj* View() override;
+    PIntfObj* InterfaceObject() override;
+    void ControlAktiviert(int commandId, GwCore* control, GwEvent* event, const GwUD& ud) override;
+    void ExternControlAktiviert(int request, GwCore* control, GwEvent* event, const GwUD& ud) override;
+    virtual int ShowProgramPosition(int program, int line, int column);
+
+    // ---- project file ------------------------------------------------------------------------
+    // 0 read; 1 no "PROJEKT"; 5 unreadable; 6 no "PROGRAMME"; 7 no "POSLIST"
+    int LoadProjectFile();
+    // mode 0: the own path; mode 1: a copy under newPath. Non-zero when written.
+    int WriteProjectFile(int mode, const char* newPath, unsigned char programsOnly);
+    void SetModified(int value);
+
+    // ---- saving and closing ------------------------------------------------------------------
+    int SaveProject(int mode, const char* newPath);
+    int CopyProjectFiles(int mode, const char* newPath);
+    // 1 closed, 15 the user cancelled, 0 not closed
+    int CloseProject();
+    int DeleteSubObjects();
+    int IsEditorActive();
+    int IsPositionListModified();
+    int ShowMessageWindow(int mode);
+
+    // ---- tree ------------------------------------------------------------------------------------
+    // kind 0 folder, 1 leaf; null when nothing was made
+    TEData* opErzeugeTreeEntry(int kind, GwTreeEntry* parent, PDCcKorvan* concept, PDCcKorvan* owner,
+                               const GwString& id, const GwString& text, int type, long position, int unused1,
+                               int unused2, GwBitmap* bitmap);
+    int CreateSoftwareFolder();
+    int CreatePositionList(const char* path, unsigned char flag);
+    int CreateHardwareRoot();
+    GwCore* gwCpPopupMenueBestimmen(TEData* data, int show);
+    GwVwPopupMenu* RootPopupMenu(TEData* data);
+    int UpdateEditMenu(TEData* data);
+    void SelectTreeEntry(GwTreeEntry* entry);
+    void FitFirstControl(int unused);
+    void HardwareChildRemoved(PDCcKHardwareBasis* item);
+    GwTree* Tree();
+
+    // ---- menus -----------------------------------------------------------------------------------
+    void UpdateCompileMenuItems();
+    void UpdateAxisParamMenuItems();
+
+    // the window links and unlinks itself here
+    void SetView(PCcVKProjekt* view);
+
+    // ---- state (read and written by the project's windows, dialogs and commands) -----------------
+    GwProfile* profile = nullptr;
+    GwVwPopupMenu* entryPopup = nullptr;
+    unsigned char onlineState[32] = {};
+    PCcVKProjekt* window = nullptr;
+    GwString title;
+    GwString path;      // the project file
+    GwString folder;    // the project folder: path without ".prj"
+    GwString directory; // directory of the project file, with its "/"
+    GwString fileName;  // name and extension of the project file
+    GwString description;
+    int newProjectMark = 0;
+    int modified = 1;
+    int sequenceRunning = 0;
+    int sequenceMayContinue = 1;
+    int messageWindowActive = 0;
+    PDCcKHardware* hardware = nullptr;
+    PCcVKPositionsListeQMC400* positionListWindow = nullptr;
+    PDCcKPositionsListeQMC400* positionList = nullptr;
+    PDCcKEditor* editor = nullptr;
+    PDCcKProjektDrucken* printConcept = nullptr;
+    void* busyWindow = nullptr;
+    GwVwMeldungsFenster* messageWindow = nullptr;
+    int loading = 0;
+    int directDownloadProgram = -1;
+    unsigned char familyFlag = 1;
+
+private:
+    void editCommand(int id, GwCore* control, GwEvent* event, const GwUD& ud);
+    void configureRoot();
+    void saveCommand();
+    void saveAsCommand();
+};
