@@ -1,5 +1,7 @@
 // GwCore on Qt Widgets.
 #include "gw/gwcore.h"
+#include "gw/gwspreadsheet.h"
+#include "gw/gwtexteditor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -566,6 +568,11 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
 // ---- widget creation --------------------------------------------------------------------------------
 
 static void wire_signals(GwCore* c);
+// the text editor and the spreadsheet live in their own files
+QWidget* gw_make_texteditor(GwCore* c);
+void gw_wire_texteditor(GwCore* c);
+QWidget* gw_make_spreadsheet(GwCore* c);
+void gw_wire_spreadsheet(GwCore* c);
 
 static QWidget* make_widget(GwCore* c)
 {
@@ -689,6 +696,8 @@ static QWidget* make_widget(GwCore* c)
         t->setHeaderHidden(true);
         return t;
     }
+    case GwTEXTEDITOR_CLASS: return gw_make_texteditor(c);
+    case GwSPREADSHEET_CLASS: return gw_make_spreadsheet(c);
     default: return nullptr;
     }
 }
@@ -974,6 +983,8 @@ static void wire_signals(GwCore* c)
         return;
     switch (d->cls)
     {
+    case GwTEXTEDITOR_CLASS: gw_wire_texteditor(c); break;
+    case GwSPREADSHEET_CLASS: gw_wire_spreadsheet(c); break;
     case GwPUSHBUTTON_CLASS:
         QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, w, [fire]() { fire(GwCB_ACTIVATE); });
         break;
@@ -1346,7 +1357,8 @@ GwString GwCore::text() const
     case GwRADIOBUTTON_CLASS: return G(static_cast<QAbstractButton*>(w)->text());
     case GwEDITBUTTON_CLASS:
     case GwFMTEDITBUTTON_CLASS: return G(static_cast<QLineEdit*>(w)->text());
-    case GwTEXTAREA_CLASS: return G(static_cast<QPlainTextEdit*>(w)->toPlainText());
+    case GwTEXTAREA_CLASS:
+    case GwTEXTEDITOR_CLASS: return G(static_cast<QPlainTextEdit*>(w)->toPlainText());
     case GwCOMBOBOX_CLASS: return G(static_cast<QComboBox*>(w)->currentText());
     case GwGROUP_CLASS: return G(static_cast<QGroupBox*>(w)->title());
     case GwSCROLLEDLIST_CLASS:
@@ -1387,7 +1399,8 @@ int GwCore::set_text(const char* t)
     case GwRADIOBUTTON_CLASS: static_cast<QAbstractButton*>(w)->setText(q); break;
     case GwEDITBUTTON_CLASS:
     case GwFMTEDITBUTTON_CLASS: static_cast<QLineEdit*>(w)->setText(q); break;
-    case GwTEXTAREA_CLASS: static_cast<QPlainTextEdit*>(w)->setPlainText(q); break;
+    case GwTEXTAREA_CLASS:
+    case GwTEXTEDITOR_CLASS: static_cast<QPlainTextEdit*>(w)->setPlainText(q); break;
     case GwCOMBOBOX_CLASS:
     {
         auto* cb = static_cast<QComboBox*>(w);

@@ -1,0 +1,119 @@
+#include "DINPROG/dinfile.h"
+
+#include <cstdio>
+
+#include "DINPROG/dintext.h"
+#include "gw/gwconv.h"
+
+int DinReadProgramHeader(const std::string& path, DinProgramRecord& rec)
+{
+    std::string text;
+    if (!DinReadTextFile(path, text))
+        return 0;
+    return DinParseProgramText(text, path, rec);
+}
+
+int DinParseProgramText(const std::string& textIn, const std::string& path, DinProgramRecord& rec)
+{
+    std::string text = textIn;
+    if (text.find("[PROG]") == std::string::npos || text.find("[VAR]") == std::string::npos ||
+        text.find("[CODE]") == std::string::npos)
+        return -1;
+    rec.Reset();
+    std::size_t p = text.find("[PROG]");
+    text.erase(0, std::min(text.size(), p + 6 + 1));
+    std::size_t v = text.find("[VAR]");
+    if (v == std::string::npos)
+        return -1; // "[VAR]" only stood before "[PROG]"
+    std::string line = text.substr(0, v == 0 ? 0 : v - 1);
+    std::size_t c = text.find("[CODE]", v);
+    if (c == std::string::npos)
+        return -1;
+    rec.code = text.substr(std::min(text.size(), c + 6 + 1));
+    int commas = 0;
+    for (char ch : line)
+        commas += ch == ',';
+    if (commas < 4)
+        return -2;
+    auto field = [&line]() {
+        std::size_t k = line.find(',');
+        std::string f = line.substr(0, k);
+        line.erase(0, k + 1);
+        return f;
+    };
+    std::string f = field();
+    if (!f.empty())
+    {
+        rec.format = GwAtoi(f.c_str());
+        if (rec.format != 1)
+            return -2;
+    }
+    f = field();
+    if (!f.empty())
+        rec.number = GwAtoi(f.c_str());
+    rec.third = GwAtoi(field().c_str());
+    rec.title = field();
+    rec.description = line;
+    rec.file = path;
+    return 1;
+}
+
+std::string DinProgramFileText(const std::string& headerLine, int format, int number, int third,
+                               const std::string& title, const std::string& description, const std::string& code)
+{
+    std::string s = headerLine;
+    s += "\n[PROG]\n";
+    s += std::to_string(format) + "," + std::to_string(number) + "," + std::to_string(third) + ",";
+    s += title.empty() ? std::string(" ") : title;
+    s += ",";
+    s += description.empty() ? std::string(" ") : description;
+    s += "\n[VAR]\n[CODE]\n";
+    s += code;
+    return s;
+}
+
+bool DinWriteProgramFile(const std::string& path, const std::string& headerLine, int format, int number,
+                         int third, const std::string& title, const std::string& description,
+                         const std::string& code)
+{
+    return DinWriteTextFile(path, DinProgramFileText(headerLine, format, number, third, title, description, code));
+}
+
+static bool holds_marker(const std::string& s)
+{
+    return s.find("[PROG]") != std::string::npos || s.find("[VAR]") != std::string::npos ||
+           s.find("[CODE]") != std::string::npos;
+}
+
+bool DinTitleFits(const std::string& title)
+{
+    return title.find_first_of(",\r\n") == std::string::npos && !holds_marker(title);
+}
+
+bool DinDescriptionFits(const std::string& description)
+{
+    return description.find_first_of("\r\n") == std::string::npos && !holds_marker(description);
+}
+
+bool DinCodeOfFileText(const std::string& text, std::string& code)
+{
+    std::size_t c = text.find("[CODE]");
+    if (c == std::string::npos)
+        return false;
+    code = text.substr(std::min(text.size(), c + 6 + 1));
+    return true;
+}
+
+std::string DinProgramFileName(int number)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "prog_%02d.din", number);
+    return b;
+}
+
+std::string DinObjectFileName(int number)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "prg%02d.ob5", number);
+    return b;
+}

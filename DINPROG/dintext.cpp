@@ -1,0 +1,81 @@
+#include "DINPROG/dintext.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+bool DinReadTextFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad())
+        return false;
+    const std::string raw = ss.str();
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i)
+    {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
+            continue;
+        out += raw[i];
+    }
+    text.swap(out);
+    return true;
+}
+
+bool DinWriteTextFile(const std::string& path, const std::string& text)
+{
+    if (path.empty())
+        return false;
+    std::string disk;
+    disk.reserve(text.size() + text.size() / 16 + 2);
+    for (char c : text)
+    {
+        if (c == '\n')
+            disk += '\r';
+        disk += c;
+    }
+    const std::string tmp = path + ".tmp~" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(disk.data(), (std::streamsize)disk.size());
+        out.flush();
+        if (!out)
+        {
+            out.close();
+            std::remove(tmp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0)
+    {
+        std::remove(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DinFileExists(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string DinDirectoryOf(const std::string& path)
+{
+    std::size_t p = path.find_last_of("/\\");
+    return p == std::string::npos ? std::string() : path.substr(0, p + 1);
+}
+
+std::string DinFileNameOf(const std::string& path)
+{
+    std::size_t p = path.find_last_of("/\\");
+    return p == std::string::npos ? path : path.substr(p + 1);
+}
