@@ -1,0 +1,202 @@
+#include "ONLINE/link/link_ui.h"
+
+#include <atomic>
+#include <string>
+
+#include "framework/globals.h"
+#include "framework/statusbar.h"
+#include "gw/gwrcmgr.h"
+#include "ONLINE/link/oonline.h"
+#include "platform/program.h"
+
+namespace
+{
+OnlineUiHooks g_hooks;
+std::atomic<int> g_shown{0};
+std::atomic<int> g_modal{0};
+
+int builtin_show(const char* id, const GwString* text, GwCore* parent, int buttons)
+{
+    GwCore* box = gw_def_mgr()->load(parent, id, 1);
+    if (!box)
+        return 0;
+    if (text)
+        box->set_text(gw_format(box->text().c_str(), {GwFmtArg(*text)}).c_str());
+    if (buttons)
+        box->set_buttons(buttons);
+    g_shown.fetch_add(1);
+    g_modal.fetch_add(1);
+    if (G_op_Online)
+        G_op_Online->EnableOnlineWindows(0);
+    int r = box->go();
+    if (G_op_Online)
+        G_op_Online->EnableOnlineWindows(1);
+    g_modal.fetch_sub(1);
+    g_shown.fetch_sub(1);
+    box->destroy();
+    return r;
+}
+
+struct BoxCall
+{
+    const char* id;
+    const GwString* text;
+    GwCore* parent;
+    int buttons;
+    int result;
+};
+
+void run_box(void* p)
+{
+    auto* c = static_cast<BoxCall*>(p);
+    if (g_hooks.showMessage)
+        c->result = g_hooks.showMessage(c->id, c->text, c->parent, c->buttons);
+    else
+        c->result = builtin_show(c->id, c->text, c->parent, c->buttons);
+}
+
+int show(const char* id, const GwString* text, GwCore* parent, int buttons)
+{
+    BoxCall c{id, text, parent, buttons, 0};
+    if (gw_is_gui_thread())
+        run_box(&c);
+    else
+        gw_run_on_gui(run_box, &c, true);
+    return c.result;
+}
+} // namespace
+
+void OnlineSetUiHooks(const OnlineUiHooks& hooks) { g_hooks = hooks; }
+
+int OnlineShowMessage(const char* id, GwCore* parent) { return show(id, nullptr, parent, 0); }
+
+int OnlineShowMessageText(const char* id, const GwString& text, GwCore* parent, int buttons)
+{
+    return show(id, &text, parent, buttons);
+}
+
+int OnlineIsMessageShown() { return g_hooks.isMessageShown ? g_hooks.isMessageShown() : (g_shown > 0 ? 1 : 0); }
+int OnlineIsScrolling() { return g_hooks.isScrolling ? g_hooks.isScrolling() : 0; }
+
+void OnlineSetModal(int on)
+{
+    if (g_hooks.setModal)
+        g_hooks.setModal(on);
+    else if (on)
+        g_modal.fetch_add(1);
+    else if (g_modal > 0)
+        g_modal.fetch_sub(1);
+}
+
+GwString OnlineText(int number) { return g_hooks.text ? g_hooks.text(number) : PText(number); }
+GwString OnlineErrorText(int number) { return g_hooks.errorText ? g_hooks.errorText(number) : GwString(); }
+
+GwString OnlineControllerErrorText(unsigned long number)
+{
+    return g_hooks.controllerErrorText ? g_hooks.controllerErrorText(number) : GwString();
+}
+
+GwString OnlineWrapText(const GwString& text, int width)
+{
+    return g_hooks.wrapText ? g_hooks.wrapText(text, width) : OnlineWrapPlain(text, width);
+}
+
+GwString OnlineProgramDir()
+{
+    return g_hooks.programDir ? g_hooks.programDir() : GwString(pf::program_dir().c_str());
+}
+
+GwString OnlineModuleName(int code)
+{
+    if (g_hooks.moduleName)
+        return g_hooks.moduleName(code);
+    return GwString::format("Module %d", code);
+}
+
+GwString OnlineRtModuleName(int code) { return g_hooks.rtModuleName ? g_hooks.rtModuleName(code) : GwString(); }
+
+GwString OnlineValueName(int axis, int key)
+{
+    if (g_hooks.valueName)
+        return g_hooks.valueName(axis, key);
+    return GwString(key);
+}
+
+void OnlineDeferCommand(int command)
+{
+    if (g_hooks.deferCommand)
+        g_hooks.deferCommand(command);
+}
+
+void OnlineStatusText1(const GwString& text)
+{
+    if (g_hooks.statusText1)
+        g_hooks.statusText1(text);
+    else if (G_op_StatusBar)
+    {
+        G_op_StatusBar->SetText1(text.c_str());
+        G_op_StatusBar->Show1(1);
+    }
+}
+
+void OnlineStatusTip4(const GwString& text)
+{
+    if (g_hooks.statusTip4)
+        g_hooks.statusTip4(text);
+    else if (G_op_StatusBar)
+        G_op_StatusBar->SetTip4(text.c_str());
+}
+
+GwString OnlineWrapPlain(const GwString& text, int width)
+{
+    if (width < 1)
+        return text;
+    const std::string in = text.c_str();
+    std::string out;
+    std::string line;
+    auto flush_word = [&](std::string word) {
+        while (!word.empty())
+        {
+            const std::size_t room = line.empty() ? width : width - line.size() - 1;
+            if (word.size() <= room && (line.size() + (line.empty() ? 0 : 1) + word.size()) <= (std::size_t)width)
+            {
+                if (!line.empty())
+                    line += ' ';
+                line += word;
+                return;
+            }
+            if (!line.empty())
+            {
+                out += line + "\n";
+                line.clear();
+                continue;
+            }
+            out += word.substr(0, width) + "\n";
+            word.erase(0, width);
+        }
+    };
+    std::string word;
+    for (char ch : in)
+    {
+        if (ch == '\n')
+        {
+            if (!word.empty())
+                flush_word(word);
+            word.clear();
+            out += line + "\n";
+            line.clear();
+        }
+        else if (ch == ' ')
+        {
+            if (!word.empty())
+                flush_word(word);
+            word.clear();
+        }
+        else
+            word += ch;
+    }
+    if (!word.empty())
+        flush_word(word);
+    out += line;
+    return GwString(out.c_str());
+}

@@ -1,0 +1,191 @@
+// The axis-control domain: every transaction with the controller runs through it, and it is the
+// command target of the online menu. With its debug view it forms the pair the connection owns.
+#pragma once
+
+#include <atomic>
+
+#include "framework/pcncptvw.h"
+#include "gw/gwcore.h"
+#include "gw/gwprofile.h"
+#include "gw/gwstring.h"
+
+class PCcVKAchsenSteuern;
+class PDCcKBeobachten;
+class GwVwComPort;
+class GwVwKonfigFehlerDlg;
+class GwView;
+
+// Global nesting count of EnableOnlineWindows.
+extern int G_nOnlineWindowLock;
+// Set while a plug-in has the firmware downloaded (no boxes, answers as if confirmed).
+extern int G_bPluginFirmwareDownload;
+
+class PDCcKAchsenSteuern : public PDCcKorvan
+{
+public:
+    PDCcKAchsenSteuern();
+    ~PDCcKAchsenSteuern() override;
+
+    PIntfObj* View() override;
+    PIntfObj* InterfaceObject() override;
+    void SetView(PCcVKAchsenSteuern* v) { SetConceptView(this, m_view, v); }
+    PCcVKAchsenSteuern* DebugView() const { return m_view; }
+
+    void ControlAktiviert(int commandId, GwCore* control, GwEvent* event, const GwUD& ud) override;
+    int IsProgramRunning() const { return m_stepCounter != 0 ? 1 : 0; }
+
+    // ---- the transaction: command in `buffer` on entry, reply on return (80 bytes)
+    int SendAndReceive(char* buffer, long* value);
+
+    // ---- error handling
+    int HandleCommError(int status, const char* command);
+    int ShowControllerError(unsigned long error, GwString* outText);
+    int ReadValueRange(int address, int minSource, int maxSource, int kind, int readOpcode, char* minText,
+                       char* maxText);
+    void ReestablishLink();
+    int ResetAfterError();
+    void EnableOnlineWindows(int enable);
+
+    // ---- repeating and reading
+    int RepeatLastCommand(GwCore* owner);
+    int ReadPendingError(GwCore* owner, int context, int report);
+    int ReadAxisValue6B(unsigned long* first, unsigned long* second, int address);
+
+    // ---- flags and owner window
+    void SetOwnerWindow(GwCore* w) { m_owner = w; }
+    GwCore* GetOwnerWindow() const { return m_owner; }
+    int GetReportErrors() const { return m_reportErrors; }
+    int GetReportTimeouts() const { return m_reportTimeouts; }
+    PDCcKAchsenSteuern* SetReportErrors(int v)
+    {
+        m_reportErrors = v;
+        return this;
+    }
+    PDCcKAchsenSteuern* SetReportTimeouts(int v)
+    {
+        m_reportTimeouts = v;
+        return this;
+    }
+    int SkipFieldbus() const { return m_skipFieldbus; }
+    void SetSkipFieldbus(int on) { m_skipFieldbus = on; }
+    int InsideHandler() const { return m_insideHandler; }
+    void SetInsideHandler(int on) { m_insideHandler = on; }
+    const GwString& PendingErrorText() const { return m_pendingErrorText; }
+
+    // ---- link utilities
+    int SetBaudRate(long baud);
+    int IsTestMode();
+    bool CanRecoverAxes();
+    void RecoverAxes();
+    void RebuildProgramMemory(int program);
+    int ShowMessageWindow(GwString text);
+    int WriteFCWord();
+    int StopAxes(int reportLink);
+    int IsDebugWindowOpen() const;
+    void CloseDebugWindowIfOpen();
+
+    // ---- going online and offline
+    int ReadOnlineSettings();
+    int SwitchOnlineMode(GwCore* control, int first, const GwUD& ud);
+    int LeaveOnlineMode(GwCore* control, GwEvent* event, const GwUD& ud);
+    void SetRunningState(int state);
+    int ReadOperatingMode(int* mode0A, int* mode0C, int* mode06);
+    void UpdateSaveDataItem();
+    long ConfiguredBaudRate() const { return m_baud; }
+    int ValveControl() const { return m_valveControl; }
+    GwCore* OnlineModeControl() const { return m_onlineControl; }
+    PDCcKBeobachten* Observation() const { return m_beobachten; }
+    // The observation domain is made by its subsystem; until it exists, the link works without.
+    using ObservationFactory = PDCcKBeobachten* (*)(GwCore* frame);
+    static void SetObservationFactory(ObservationFactory f);
+    struct ObservationHooks
+    {
+        int (*testMode)(PDCcKBeobachten*);
+        int (*setTestMode)(PDCcKBeobachten*, int on, int answer);
+        void (*updateMenus)(PDCcKBeobachten*, int mode);
+        void (*destroy)(PDCcKBeobachten*);
+        GwCore* (*window)(PDCcKBeobachten*);
+    };
+    static void SetObservationHooks(const ObservationHooks& h);
+    void SetObservationMenus(int mode);
+
+    // Busy cursor of the online switch; owned.
+    void HourglassOn();
+    void HourglassOff();
+    bool HasHourglass() const { return m_hourglass != nullptr; }
+
+    // ---- fields other parts of the link read
+    int m_stepCounter = 0;
+    int m_debuggedProgram = -1;
+    int m_programDirectory[101];
+    int m_programSizes[100];
+    int m_callStack[4][2];
+    int m_markerProgram = -1;
+    int m_measureStartLine = -1;
+    int m_breakpointLine = -1;
+    int m_traceConfig[4][15];
+    int m_traceOn[4] = {0, 0, 0, 0};
+    int m_controllerStepMode = 0;
+    int m_measurementRunning = 0;
+    int m_measureOnSingleStep = 0;
+    int m_loadSubprogram = 0;
+    int m_quietStop = 0;
+    int m_stepInProgress = 0;
+    int m_errorsShown = 1;
+    int m_pendingErrorFlag = 0;
+    int m_callPending = 0;
+    int m_stopInProgress = 0;
+    int m_resetRequested = 0;
+    int m_noContinuousRun = 1;
+
+private:
+    PCcVKAchsenSteuern* m_view = nullptr;
+    std::atomic<int> m_reportErrors{1};
+    std::atomic<int> m_reportTimeouts{1};
+    std::atomic<GwCore*> m_owner{nullptr};
+    std::atomic<int> m_insideHandler{0};
+    std::atomic<int> m_skipFieldbus{0};
+    long m_baud = 9600;
+    int m_valveControl = 0;
+    GwString m_pendingErrorText;
+    GwWaitObject* m_hourglass = nullptr;
+    GwCore* m_onlineControl = nullptr;
+    GwVwKonfigFehlerDlg* m_configDialog = nullptr;
+    PDCcKBeobachten* m_beobachten = nullptr;
+    GwProfile* m_profile = nullptr;
+
+    int explain_rejection(const char* command);
+    int read_pending(int status, const char* command);
+};
+
+// The debug view of the domain. The debugger window itself comes with the commissioning
+// subsystem; the link needs its online-menu update and its close operation.
+class PCcVKAchsenSteuern : public PCcVKorvan
+{
+public:
+    PCcVKAchsenSteuern(PDCcKAchsenSteuern* domain, GwCore* parent);
+    ~PCcVKAchsenSteuern() override;
+
+    void UpdateOnlineMenus();
+    void UpdateToolbar(int mode);
+    void UpdateMenus(int mode);
+    int CloseDebugWindow(int action, GwCore* c, const GwUD& ud);
+    GwCore* OwnerWindow() const { return m_ownerWindow; }
+    PDCcKAchsenSteuern* Domain() const { return m_domain; }
+
+private:
+    PDCcKAchsenSteuern* m_domain = nullptr;
+    GwCore* m_ownerWindow = nullptr;
+};
+
+class OAchsenSteuern
+{
+public:
+    explicit OAchsenSteuern(GwCore* parent);
+    virtual ~OAchsenSteuern();
+    OAchsenSteuern(const OAchsenSteuern&) = delete;
+    OAchsenSteuern& operator=(const OAchsenSteuern&) = delete;
+
+    PCcVKAchsenSteuern* pCcVK_AchsenSteuern = nullptr;
+    PDCcKAchsenSteuern* pDCcK_AchsenSteuern = nullptr;
+};

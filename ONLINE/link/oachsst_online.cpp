@@ -1,0 +1,488 @@
+// Going online and offline, the running state and the debug view's share of the link.
+#include <cstdio>
+#include <cstring>
+
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/toolbar.h"
+#include "ONLINE/link/comport.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+
+extern PDCcKAchsenSteuern::ObservationFactory g_obsFactory;
+extern PDCcKAchsenSteuern::ObservationHooks g_obs;
+
+namespace
+{
+OOnline* online() { return G_op_Online; }
+bool answered(int s) { return s == 0 || s == 15; }
+
+int baud_code(long baud)
+{
+    switch (baud)
+    {
+    case 19200: return 1;
+    case 38400: return 2;
+    case 57600: return 3;
+    case 115200: return 4;
+    default: return 0;
+    }
+}
+
+void enable_switch(GwCore* control, bool on)
+{
+    if (!gw_is_gui_thread())
+        return;
+    if (control)
+        on ? control->enable() : control->disable();
+    if (G_op_ToolBar)
+        on ? G_op_ToolBar->EnableButton("TBT_ONLINE_MODUS") : G_op_ToolBar->DisableButton("TBT_ONLINE_MODUS");
+}
+} // namespace
+
+int PDCcKAchsenSteuern::ReadOnlineSettings()
+{
+    OOnline* o = online();
+    if (!o || !o->DriverLoaded())
+        return 0;
+    if (!m_profile)
+    {
+        m_profile = new GwProfile(o->SettingsPath().c_str());
+    }
+    else
+        m_profile->load(o->SettingsPath().c_str());
+    if (!m_profile->set_section("ONLINE", 1) || !m_profile->has_section("ONLINE"))
+        return 0;
+    GwString port = m_profile->value("port").string();
+    if (port.is_empty())
+    {
+        o->Driver().ISETPARAMETER("COM1", 9600, 'n', 8, 2, 2100, 2100, nullptr);
+        return 1;
+    }
+    std::string p = port.c_str();
+    if (auto c = p.find(':'); c != std::string::npos)
+        p.erase(c);
+    const long baud = m_profile->value("baud").to_long();
+    o->SetIdentTimeout(m_profile->value("identtimeout").to_int());
+    char parity = 'e';
+    const GwString par = m_profile->value("parity").string();
+    if (!par.is_empty() && (par[0] == 'n' || par[0] == 'e' || par[0] == 'o'))
+        parity = par[0];
+    GwProfileValue comview = m_profile->value("comview");
+    if (comview.exists())
+    {
+        if (!G_op_ComPort && comview.to_int() != 0)
+            new GwVwComPort("DF_COM_WATCH", nullptr, comview.to_int());
+        if (G_op_ComPort && G_op_ComPort->Core())
+            G_op_ComPort->Core()->show();
+    }
+    if (m_profile->has_key("valvecontrol"))
+        m_valveControl = 1;
+    o->Driver().ISETPARAMETER(p.c_str(), baud, parity, 8, 2, 2100, 2100, GetComMonitorHook());
+    return 1;
+}
+
+int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD& ud)
+{
+    OOnline* o = online();
+    if (!o || !o->DriverLoaded())
+        return 0;
+    OLinkDriver& drv = o->Driver();
+    const bool suspended = o->PollingManager() && OThreadManager::IsPollingActive();
+    if (suspended)
+        OThreadManager::SuspendPolling();
+    const int keptErrors = m_reportErrors, keptTimeouts = m_reportTimeouts;
+    m_reportErrors = 0;
+    if (!(ud.kind() == GwUD::INTEGER && ud.to_int() != 0) && !m_hourglass)
+        HourglassOn();
+    m_onlineControl = control;
+    enable_switch(control, false);
+
+    int result = 1;
+    int r = -10;
+    unsigned long v = 0;
+    int st = -1;
+    if (ReadOnlineSettings())
+    {
+        m_baud = drv.LGETBAUDRATE();
+        {
+            pf::CsGuard line(o->LineLock());
+            drv.SETBAUDRATE(9600);
+            r = drv.IOPENPORT();
+        }
+        m_reportTimeouts = 0;
+        if (r >= 0)
+        {
+            st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+            if (!answered(st))
+                st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+            auto reopen = [&](long baud) {
+                int closed;
+                {
+                    pf::CsGuard line(o->LineLock());
+                    closed = drv.ICLOSEPORT();
+                    drv.SETBAUDRATE(baud);
+                    if (closed == 0)
+                        r = drv.IOPENPORT();
+                    else
+                        r = -1;
+                }
+                OOnline::WaitMilliseconds(100);
+            };
+            if (m_baud != 9600)
+            {
+                if (answered(st))
+                {
+                    long vv = static_cast<long>(v);
+                    if (answered(o->QueryValues(0xFC, &vv, nullptr, 0, 1, 1, 0)))
+                    {
+                        long code = baud_code(m_baud);
+                        o->SendCommand(1, 0xFA, &code, nullptr);
+                    }
+                }
+                reopen(m_baud);
+                if (r >= 0)
+                {
+                    st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+                    if (!answered(st))
+                    {
+                        if (m_baud == 38400)
+                            m_reportTimeouts = 1;
+                        st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+                    }
+                }
+                else
+                    st = -1;
+            }
+            else if (answered(st))
+            {
+                long vv = static_cast<long>(v);
+                o->QueryValues(0xFC, &vv, nullptr, 0, 1, 1, 0);
+            }
+            if (st == -1 && m_baud != 38400)
+            {
+                reopen(38400);
+                if (r >= 0)
+                {
+                    st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+                    if (!answered(st))
+                    {
+                        m_reportTimeouts = 1;
+                        st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+                    }
+                }
+            }
+            if (answered(st) && r >= 0)
+            {
+                if (v != 0x15 && v != 0x50)
+                {
+                    char text[80];
+                    std::snprintf(text, sizeof text, "QMC400   V%d.%02X   (%x/%x)", static_cast<int>((v >> 8) & 0xFF),
+                                  static_cast<unsigned>(v & 0xFF), static_cast<unsigned>((v >> 24) & 0xFF),
+                                  static_cast<unsigned>((v >> 16) & 0xFF));
+                    OnlineStatusText1(text);
+                    if ((v & 0xFFFF) >= 0x463)
+                    {
+                        int idx = 1;
+                        long v450 = 0x450;
+                        o->SendIndexedValue(1, 0xFC, &idx, &v450, 1);
+                    }
+                    m_reportErrors = 1;
+                    m_errorsShown = 0;
+                    if (first)
+                    {
+                        unsigned long again = 0;
+                        o->QueryValues(0x02, nullptr, &again, 1, 1, 1, 0);
+                    }
+                    m_errorsShown = 1;
+                    m_reportErrors = 0;
+                }
+            }
+            else
+                r = -20;
+        }
+        m_reportTimeouts = 1;
+        if (r >= 0 && (v == 0x15 || v == 0x50))
+        {
+            // A controller with only its loader: the firmware download comes with its own part.
+            m_reportErrors = 0;
+            m_reportTimeouts = 0;
+            o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+            m_reportTimeouts = 1;
+            if (v == 0x15 || v == 0x50)
+            {
+                HourglassOff();
+                if (!G_bPluginFirmwareDownload)
+                    OnlineShowMessage("MX_I_100", GetOwnerWindow());
+                G_bPluginFirmwareDownload = 0;
+            }
+            result = 0;
+        }
+    }
+    if (result == 1)
+    {
+        if (r < 0)
+        {
+            HourglassOff();
+            if (r != -20)
+                OnlineShowMessage("MX_I_005", GetOwnerWindow());
+            if (control && gw_is_gui_thread())
+                control->set_value(0, 0);
+            result = 0;
+        }
+        else
+        {
+            UpdateSaveDataItem();
+            o->IdentifyController();
+            if (!m_beobachten && g_obsFactory)
+            {
+                GwCore* frame = m_view && m_view->OwnerWindow() ? m_view->OwnerWindow()->frame() : nullptr;
+                m_beobachten = g_obsFactory(frame);
+                if (!m_beobachten)
+                    result = 0;
+            }
+        }
+    }
+    enable_switch(control, true);
+    if (m_view)
+        m_view->UpdateOnlineMenus();
+    m_reportErrors = keptErrors;
+    m_reportTimeouts = keptTimeouts;
+    HourglassOff();
+    if (result)
+        o->CheckModuleFirmware();
+    if (suspended)
+        OThreadManager::ResumePolling();
+    return result;
+}
+
+int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
+{
+    OOnline* o = online();
+    int result = 1;
+    if (m_beobachten)
+    {
+        if (g_obs.testMode && g_obs.testMode(m_beobachten) && m_hourglass)
+            HourglassOff();
+        const int ok = g_obs.setTestMode ? g_obs.setTestMode(m_beobachten, 0, 0) : 1;
+        if (!ok)
+            return 0;
+        OThreadManager::StopPolling();
+        if (g_obs.destroy)
+            g_obs.destroy(m_beobachten);
+        m_beobachten = nullptr;
+    }
+    enable_switch(m_onlineControl, false);
+    if (o && o->DriverLoaded())
+    {
+        OLinkDriver& drv = o->Driver();
+        m_reportTimeouts = 0;
+        m_insideHandler = 1;
+        if (drv.LGETBAUDRATE() != 9600)
+        {
+            unsigned long v = 0;
+            int st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+            if (st != -1)
+            {
+                long vv = static_cast<long>(v);
+                st = o->QueryValues(0xFC, &vv, nullptr, 0, 1, 1, 0);
+            }
+            if (st != -1)
+            {
+                long zero = 0;
+                st = o->SendCommand(1, 0xFA, &zero, nullptr);
+            }
+            if (st != -1)
+            {
+                int opened = -1;
+                {
+                    pf::CsGuard line(o->LineLock());
+                    const int closed = drv.ICLOSEPORT();
+                    drv.SETBAUDRATE(9600);
+                    if (closed == 0)
+                        opened = drv.IOPENPORT();
+                }
+                OOnline::WaitMilliseconds(100);
+                if (opened >= 0)
+                {
+                    long zero = 0;
+                    if (o->SendCommand(1, 0xFB, &zero, nullptr) != 0)
+                        o->SendCommand(1, 0xFB, &zero, nullptr);
+                }
+                else
+                    result = 0;
+            }
+        }
+        m_reportTimeouts = 1;
+        m_insideHandler = 0;
+    }
+    enable_switch(m_onlineControl, true);
+    if (G_op_MenuBar && gw_is_gui_thread())
+    {
+        G_op_MenuBar->DisableItem("MI_SCHRITTMOTOR", "SU_ONLINE");
+        G_op_MenuBar->EnableItem("MI_NOTFAHRT", "SU_ONLINE");
+        for (const char* item : {"MI_VENTILTEST", "MI_IDENTIFIKATION", "MI_KALIBRIEREN", "MI_POSITION_OPTIMIEREN",
+                                 "MI_VENTILTEST1", "MI_VENTILTEST2", "MI_VENTILTEST3", "MI_VENTILTEST4"})
+            G_op_MenuBar->DisableItem(item, "SU_ONLINE");
+        G_op_MenuBar->EnableItem("SU_FIRMWARE_CANBUS", "SU_ONLINE");
+    }
+    return result;
+}
+
+void PDCcKAchsenSteuern::SetRunningState(int state)
+{
+    if (!G_op_ToolBar || !m_onlineControl || !gw_is_gui_thread())
+        return;
+    if (state == 0)
+    {
+        enable_switch(m_onlineControl, false);
+        if (m_view)
+        {
+            m_view->UpdateToolbar(2);
+            m_view->UpdateMenus(2);
+        }
+        if (IsDebugWindowOpen())
+        {
+            G_op_ToolBar->EnableButton("TBT_ACHSEN_STOPPEN");
+            if (G_op_MenuBar)
+            {
+                G_op_MenuBar->EnableItem("SU_STEUERBEFEHLE", "SU_ONLINE");
+                G_op_MenuBar->EnableItem("MI_ACHSEN_STOPPEN", "SU_ONLINE");
+            }
+        }
+    }
+    else
+    {
+        enable_switch(m_onlineControl, true);
+        if (!m_quietStop)
+        {
+            if (m_view)
+            {
+                m_view->UpdateToolbar(1);
+                m_view->UpdateMenus(1);
+            }
+        }
+        else
+            m_quietStop = 0;
+    }
+}
+
+int PDCcKAchsenSteuern::ReadOperatingMode(int* mode0A, int* mode0C, int* mode06)
+{
+    OOnline* o = online();
+    if (!o)
+        return -1;
+    const bool active = OThreadManager::IsPollingActive();
+    if (active)
+        OThreadManager::SuspendPolling();
+    unsigned long a = 0, c = 0, s = 0;
+    int st = o->QueryValues(0x0A, nullptr, &a, 1, 1, 1, 0);
+    if (st != -1)
+        st = o->QueryValues(0x0C, nullptr, &c, 1, 1, 1, 0);
+    if (st != -1)
+        st = o->QueryValues(0x06, nullptr, &s, 1, 1, 1, 0);
+    if (mode0A)
+        *mode0A = static_cast<int>(a & 0xFF);
+    if (mode0C)
+        *mode0C = static_cast<int>(c & 0xFF);
+    if (mode06)
+        *mode06 = static_cast<int>(s);
+    if (active)
+        OThreadManager::ResumePolling();
+    return st;
+}
+
+void PDCcKAchsenSteuern::UpdateSaveDataItem()
+{
+    // Measurement data come with the charts; until they exist there is nothing to save.
+}
+
+// ---- debug view -------------------------------------------------------------------------------------
+
+PCcVKAchsenSteuern::PCcVKAchsenSteuern(PDCcKAchsenSteuern* domain, GwCore* parent)
+    : PCcVKorvan(domain), m_domain(domain), m_ownerWindow(parent)
+{
+    if (domain)
+    {
+        domain->AddRef();
+        IncUseCount();
+        domain->SetView(this);
+    }
+}
+
+PCcVKAchsenSteuern::~PCcVKAchsenSteuern()
+{
+    if (m_domain)
+    {
+        m_domain->SetView(nullptr);
+        m_domain->Release();
+        DecUseCount();
+        m_domain = nullptr;
+    }
+}
+
+void PCcVKAchsenSteuern::UpdateOnlineMenus()
+{
+    if (!G_op_MenuBar || !G_op_Online || !gw_is_gui_thread())
+        return;
+    const ControllerInfo& in = G_op_Online->Info();
+    auto set = [](const char* item, bool on) {
+        on ? G_op_MenuBar->EnableItem(item, "SU_ONLINE") : G_op_MenuBar->DisableItem(item, "SU_ONLINE");
+    };
+    if (!in.valid)
+    {
+        set("MI_SCHRITTMOTOR", true);
+        return;
+    }
+    const int fw = in.Firmware();
+    const bool stepper = in.anyStepper || (in.anyClass3 && fw >= 0x482);
+    set("MI_SCHRITTMOTOR", stepper);
+    set("MI_NOTFAHRT", stepper);
+    bool axisNot3 = false;
+    for (int i = 0; i < 4; ++i)
+        if (in.axisOnAxisInterface[i] && in.axisClass[i] != 3)
+            axisNot3 = true;
+    const bool valve = axisNot3 || fw >= 0x482;
+    set("MI_VENTILTEST", valve);
+    set("MI_IDENTIFIKATION", valve);
+    set("MI_KALIBRIEREN", valve);
+    set("MI_POSITION_OPTIMIEREN", in.anyAxisInterface || in.anyStepper);
+    set("SU_FIRMWARE_CANBUS", in.anyModule6 != 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        char name[24];
+        std::snprintf(name, sizeof name, "MI_VENTILTEST%d", i + 1);
+        set(name, in.slotModule[i] == 11 || in.slotModule[i] == 15);
+    }
+}
+
+void PCcVKAchsenSteuern::UpdateToolbar(int) {}
+void PCcVKAchsenSteuern::UpdateMenus(int) {}
+
+int PCcVKAchsenSteuern::CloseDebugWindow(int, GwCore*, const GwUD&)
+{
+    if (Core())
+        Core()->hide();
+    return 1;
+}
+
+// ---- the pair ---------------------------------------------------------------------------------------
+
+OAchsenSteuern::OAchsenSteuern(GwCore* parent)
+{
+    pDCcK_AchsenSteuern = new PDCcKAchsenSteuern;
+    pCcVK_AchsenSteuern = new PCcVKAchsenSteuern(pDCcK_AchsenSteuern, parent);
+}
+
+OAchsenSteuern::~OAchsenSteuern()
+{
+    if (pCcVK_AchsenSteuern && pCcVK_AchsenSteuern->Core() && pCcVK_AchsenSteuern->Core()->is_visible())
+        pCcVK_AchsenSteuern->CloseDebugWindow(0, nullptr, GwUD());
+    // The view takes its kit window with it.
+    delete pCcVK_AchsenSteuern;
+    pCcVK_AchsenSteuern = nullptr;
+    delete pDCcK_AchsenSteuern;
+    pDCcK_AchsenSteuern = nullptr;
+}

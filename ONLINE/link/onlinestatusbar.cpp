@@ -1,0 +1,346 @@
+#include "ONLINE/link/onlinestatusbar.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "framework/globals.h"
+#include "framework/toolbar.h"
+#include "gw/gwdc.h"
+#include "ONLINE/link/comport.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+
+namespace
+{
+int g_failures = 0; // worker thread only
+std::atomic<bool> g_hidden{false};
+
+struct AxisReply
+{
+    long var = -1, w1 = -1, w0 = -1;
+};
+
+struct Update
+{
+    PCtrlOnlineStatusBar* bar;
+    unsigned long ioA, ioB, status;
+    int lastStatus;
+    bool extendedIo;
+    bool offline;
+    AxisReply axis[4];
+    int axisCode[4];
+};
+
+int job(GwCore* owner, GwEvent* e, GwUD* ud)
+{
+    (void)owner;
+    if (G_op_OnlineStatusBar)
+        return G_op_OnlineStatusBar->RefreshStatus(owner, e, ud ? *ud : GwUD());
+    return 1;
+}
+
+int caption_cb(GwCore* c, GwEvent* e, const GwUD& ud) { return PCtToolBar::Button_CB(c, e, ud); }
+
+int segment_expose(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!G_op_OnlineStatusBar)
+        return 1;
+    for (int p = 0; p < 5; ++p)
+        for (int s = 0; s < 5; ++s)
+            if (G_op_OnlineStatusBar->Segment(p, s) == c)
+            {
+                if (GwBaseDC* dc = c->device())
+                {
+                    dc->set_background(G_op_OnlineStatusBar->SegmentColour(p, s));
+                    dc->clear();
+                    dc->flush();
+                }
+            }
+    return 1;
+}
+
+void defer_601(void*) { OnlineDeferCommand(601); }
+void reset_offline(void*)
+{
+    if (G_op_OnlineStatusBar)
+        G_op_OnlineStatusBar->ShowOffline();
+}
+} // namespace
+
+void PCtrlOnlineStatusBar::SetHidden(bool hidden) { g_hidden = hidden; }
+int PCtrlOnlineStatusBar::FailureCount() { return g_failures; }
+
+PCtrlOnlineStatusBar::PCtrlOnlineStatusBar(const char* controlName, PCncptVw* view) : PControl(GwString(controlName), view)
+{
+    m_activationEvent = new GwEvent(GwCB_ACTIVATE);
+    for (auto& row : m_colour)
+        for (unsigned& c : row)
+            c = kLightGray;
+    for (auto& row : m_enabled)
+        for (bool& b : row)
+            b = false;
+    GwCore* bar = Core();
+    if (bar)
+    {
+        if (bar->child_count() == 0)
+        {
+            // A bare container: the panes are made here.
+            static const char* captions[5] = {"ST_CONTROLLER", "ST_ACHSE_X", "ST_ACHSE_Y", "ST_ACHSE_Z", "ST_ACHSE_U"};
+            static const char* texts[5] = {"QMC", "X", "Y", "Z", "U"};
+            for (int p = 0; p < 5; ++p)
+            {
+                char name[24];
+                std::snprintf(name, sizeof name, "CN_PANE_%d", p);
+                GwCore* pane = gw_create(GwCONTAINER_CLASS, name, bar);
+                GwCore* cap = gw_create(GwLABEL_CLASS, captions[p], pane);
+                cap->set_text(texts[p]);
+                for (int s = 0; s < (p == 0 ? 5 : 3); ++s)
+                {
+                    std::snprintf(name, sizeof name, "SG_%d%d", p, s);
+                    GwCore* seg = gw_create(GwDRAWINGAREA_CLASS, name, pane);
+                    seg->set_dimension(GwDimension(14, 14));
+                }
+            }
+        }
+        for (int p = 0; p < 5 && p < bar->child_count(); ++p)
+        {
+            Pane& pn = m_panes[p];
+            pn.pane = bar->child_at(p);
+            if (!pn.pane)
+                continue;
+            pn.caption = pn.pane->child_count() > 0 ? pn.pane->child_at(0) : nullptr;
+            for (int s = 0; s < 5; ++s)
+            {
+                char name[16];
+                std::snprintf(name, sizeof name, "SG_%d%d", p, s);
+                pn.seg[s] = pn.pane->child(name);
+                if (pn.seg[s] && pn.seg[s]->class_id() == GwDRAWINGAREA_CLASS)
+                    pn.seg[s]->set_callback(GwCB_EXPOSE, GwCallback(segment_expose), GwUD());
+            }
+        }
+        if (m_panes[0].caption)
+            m_panes[0].caption->set_callback(GwCB_ACTIVATE, GwCallback(caption_cb), GwUD());
+        bar->set_callback(GwCB_SHOW, GwCallback(GwCtrlVw::Show_CB), GwUD());
+        bar->set_callback(GwCB_HIDE, GwCallback(GwCtrlVw::Hide_CB), GwUD());
+        if (g_hidden)
+            bar->hide();
+    }
+    G_op_OnlineStatusBar = this;
+    ResetSegments(false);
+}
+
+PCtrlOnlineStatusBar::~PCtrlOnlineStatusBar()
+{
+    if (m_pollRegistered && OThreadManager::Exists())
+        OThreadManager::RemovePollJob(job, Core());
+    if (G_op_OnlineStatusBar == this)
+        G_op_OnlineStatusBar = nullptr;
+    delete m_activationEvent;
+}
+
+int PCtrlOnlineStatusBar::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    ResetSegments(false);
+    return 1;
+}
+
+GwCore* PCtrlOnlineStatusBar::Segment(int pane, int seg) const
+{
+    if (pane < 0 || pane >= 5 || seg < 0 || seg >= 5)
+        return nullptr;
+    return m_panes[pane].seg[seg];
+}
+
+unsigned PCtrlOnlineStatusBar::SegmentColour(int pane, int seg) const
+{
+    return pane >= 0 && pane < 5 && seg >= 0 && seg < 5 ? m_colour[pane][seg] : kLightGray;
+}
+
+bool PCtrlOnlineStatusBar::SegmentEnabled(int pane, int seg) const
+{
+    return pane >= 0 && pane < 5 && seg >= 0 && seg < 5 && m_enabled[pane][seg];
+}
+
+void PCtrlOnlineStatusBar::paint(int pane, int seg, unsigned colour, bool enabled)
+{
+    GwCore* c = m_panes[pane].seg[seg];
+    if (!c)
+        return;
+    if (m_colour[pane][seg] != colour)
+    {
+        m_colour[pane][seg] = colour;
+        if (c->class_id() == GwDRAWINGAREA_CLASS)
+            c->redraw();
+    }
+    if (m_enabled[pane][seg] != enabled)
+    {
+        m_enabled[pane][seg] = enabled;
+        enabled ? c->enable() : c->disable();
+    }
+}
+
+void PCtrlOnlineStatusBar::ResetSegments(bool online)
+{
+    for (int p = 0; p < 5; ++p)
+    {
+        const bool live = online && G_op_Online && (p == 0 || m_info.axisModule[p - 1] != 0);
+        m_paneLive[p] = live;
+        if (m_panes[p].caption)
+            live ? m_panes[p].caption->enable() : m_panes[p].caption->disable();
+        for (int s = 0; s < 5; ++s)
+        {
+            if (live && !m_panes[p].seg[s])
+                break;
+            paint(p, s, kLightGray, live);
+        }
+    }
+}
+
+void PCtrlOnlineStatusBar::ShowOnline()
+{
+    if (g_hidden || !G_op_Online || !G_op_Online->PollingManager())
+        return;
+    G_op_Online->GetControllerInfo(&m_info);
+    m_extendedIo = (m_info.presenceWord & 0x100) != 0;
+    m_ioArgA = m_extendedIo ? 13 : 0;
+    m_ioArgB = m_extendedIo ? 16 : 2;
+    m_newFirmware = (m_info.slotVersion[0] & 0xFFF) > 0x3FF ? 1 : 0;
+    ResetSegments(true);
+    if (!m_pollRegistered)
+    {
+        GwUDInt zero(0);
+        OThreadManager::AddPollJob(job, Core(), m_activationEvent, &zero, true, false);
+        m_pollRegistered = true;
+    }
+}
+
+void PCtrlOnlineStatusBar::ShowOffline()
+{
+    if (G_op_Online && G_op_Online->PollingManager())
+        OThreadManager::RemovePollJob(job, Core());
+    m_pollRegistered = false;
+    if (gw_is_gui_thread())
+        ResetSegments(false);
+    else
+        gw_run_on_gui(reset_offline, nullptr, false);
+}
+
+int PCtrlOnlineStatusBar::RefreshStatus(GwCore*, GwEvent*, const GwUD&)
+{
+    OOnline* o = G_op_Online;
+    if (!o || OnlineIsMessageShown() || OnlineIsScrolling())
+        return 1;
+    if (G_op_ComPort)
+        G_op_ComPort->DisableLogging();
+    const int keptErrors = o->GetReportErrors();
+    o->SetReportErrors(0);
+    auto* u = new Update{};
+    u->bar = this;
+    u->extendedIo = m_extendedIo;
+    m_queryValue = m_ioArgA;
+    m_lastStatus = o->QueryValues(0x5B, &m_queryValue, &m_ioWordA, 1, 1, 0, 0);
+    if (m_lastStatus != -1)
+    {
+        m_queryValue = m_ioArgB;
+        m_lastStatus = o->QueryValues(0x5B, &m_queryValue, &m_ioWordB, 1, 1, 0, 0);
+    }
+    o->SetReportErrors(0);
+    if (m_lastStatus != -1)
+    {
+        m_queryValue = 0;
+        m_lastStatus = o->QueryValues(0xD5, &m_queryValue, &m_statusWord, 1, 1, 1, 0);
+    }
+    o->SetReportErrors(0);
+    u->ioA = m_ioWordA;
+    u->ioB = m_ioWordB;
+    u->status = m_statusWord;
+    u->lastStatus = m_lastStatus;
+    for (int i = 0; i < 4; ++i)
+    {
+        AxisReply& a = u->axis[i];
+        u->axisCode[i] = m_info.axisModule[i];
+        const int addr = 1 << i;
+        unsigned long v = 0;
+        if (m_lastStatus != -1 && m_info.axisOnAxisInterface[i])
+        {
+            m_queryValue = 1;
+            m_lastStatus = o->QueryValues(0x6B, &m_queryValue, &v, 1, addr, 1, 0);
+            if (m_lastStatus != -1)
+                a.w1 = static_cast<long>(v);
+            if (m_lastStatus != -1)
+            {
+                m_queryValue = 0;
+                m_lastStatus = o->QueryValues(0x6B, &m_queryValue, &v, 1, addr, 1, 0);
+                if (m_lastStatus != -1)
+                    a.w0 = static_cast<long>(v);
+            }
+            if (m_lastStatus != -1 && m_info.axisClass[i] == 3)
+            {
+                m_queryValue = 5404;
+                m_lastStatus = o->QueryValues(0x2E, &m_queryValue, &v, 1, addr, 0, 0);
+                if (m_lastStatus != -1)
+                    a.var = static_cast<long>(v);
+            }
+        }
+        else if (m_lastStatus != -1 && m_info.axisOnStepper[i])
+        {
+            m_queryValue = 5404;
+            m_lastStatus = o->QueryValues(0x2E, &m_queryValue, &v, 1, addr, 0, 0);
+            if (m_lastStatus != -1)
+                a.var = static_cast<long>(v);
+        }
+        o->SetReportErrors(0);
+    }
+    u->lastStatus = m_lastStatus;
+    if (G_op_ComPort)
+        G_op_ComPort->EnableLogging();
+    o->SetReportErrors(keptErrors);
+    if (gw_is_gui_thread())
+        apply(u);
+    else
+        gw_run_on_gui(apply, u, false);
+    if (m_lastStatus == -1 && g_failures > 5)
+    {
+        ShowOffline();
+        gw_run_on_gui(defer_601, nullptr, false);
+    }
+    if (m_lastStatus == -1)
+        ++g_failures;
+    else
+        g_failures = 0;
+    return 1;
+}
+
+void PCtrlOnlineStatusBar::apply(void* p)
+{
+    auto* u = static_cast<Update*>(p);
+    PCtrlOnlineStatusBar* b = u->bar;
+    if (b == G_op_OnlineStatusBar && b->m_pollRegistered)
+    {
+        auto bit = [](unsigned long w, int n) { return (w >> n) & 1ul; };
+        const bool x = u->extendedIo;
+        b->paint(0, 0, bit(u->ioA, x ? 0 : 9) ? kGreen : kLightGray, true);
+        b->paint(0, 1, bit(u->ioA, x ? 2 : 7) ? kGreen : kLightGray, true);
+        b->paint(0, 2, bit(u->ioB, x ? 0 : 7) ? kGreen : kLightGray, true);
+        b->paint(0, 3, u->lastStatus == 15 ? kRed : kLightGray, true);
+        b->paint(0, 4, (u->status & 0xF00000ul) ? kGreen : kLightGray, true);
+        for (int i = 0; i < 4; ++i)
+        {
+            if (u->axisCode[i] == 0)
+                continue;
+            const AxisReply& a = u->axis[i];
+            auto seg = [&](int s, long v, unsigned long mask, unsigned otherwise) {
+                if (v == -1)
+                    b->paint(i + 1, s, kLightGray, false);
+                else
+                    b->paint(i + 1, s, (static_cast<unsigned long>(v) & mask) ? kGreen : otherwise, true);
+            };
+            seg(0, a.var, 0x2000000ul, kRed);
+            seg(1, a.w1, 0x10000ul, kYellow);
+            seg(2, a.w0, 0x1000000ul, kYellow);
+        }
+    }
+    delete u;
+}

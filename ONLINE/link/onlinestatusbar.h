@@ -1,0 +1,65 @@
+// The online status bar: coloured segments for the controller and for each axis, refreshed by
+// the polling worker while online; its poll is also the watchdog of the connection.
+#pragma once
+
+#include "framework/pcontrol.h"
+#include "ONLINE/link/controller_info.h"
+
+class PCtrlOnlineStatusBar : public PControl
+{
+public:
+    static constexpr unsigned kGreen = 0x00FF00;
+    static constexpr unsigned kRed = 0xFF0000;
+    static constexpr unsigned kYellow = 0xFFFF00;
+    static constexpr unsigned kLightGray = 0xD3D3D3;
+
+    // controlName: "CN_ONLINE_STATUS" in the main window's view. The control holds five panes
+    // (controller, axes X, Y, Z, U); when it comes without them the bar builds them itself.
+    PCtrlOnlineStatusBar(const char* controlName, PCncptVw* view);
+    ~PCtrlOnlineStatusBar() override;
+
+    void ShowOnline();
+    void ShowOffline();
+    // One poll cycle (on the worker): reads the controller and hands the colours to the GUI.
+    int RefreshStatus(GwCore* c, GwEvent* e, const GwUD& ud);
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
+
+    bool PollRegistered() const { return m_pollRegistered; }
+    // Colour and enabled state of segment `seg` of pane `pane` as the bar shows it.
+    unsigned SegmentColour(int pane, int seg) const;
+    bool SegmentEnabled(int pane, int seg) const;
+    bool PaneLive(int pane) const { return pane >= 0 && pane < 5 && m_paneLive[pane]; }
+    GwCore* Segment(int pane, int seg) const;
+    GwCore* Caption(int pane) const { return pane >= 0 && pane < 5 ? m_panes[pane].caption : nullptr; }
+    int LastStatus() const { return m_lastStatus; }
+    static int FailureCount();
+
+    // The hidden setting "HideOnlineStatusBar".
+    static void SetHidden(bool hidden);
+
+private:
+    struct Pane
+    {
+        GwCore* pane = nullptr;
+        GwCore* caption = nullptr;
+        GwCore* seg[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    };
+    void ResetSegments(bool online);
+    void paint(int pane, int seg, unsigned colour, bool enabled);
+    static void apply(void* update);
+
+    Pane m_panes[5];
+    unsigned m_colour[5][5];
+    bool m_enabled[5][5];
+    bool m_paneLive[5] = {false, false, false, false, false};
+    ControllerInfo m_info{};
+    bool m_extendedIo = false;
+    int m_lastStatus = 0;
+    int m_ioArgA = 0, m_ioArgB = 2;
+    int m_address = 1;
+    int m_newFirmware = 0;
+    long m_queryValue = 0;
+    unsigned long m_ioWordA = 0, m_ioWordB = 0, m_statusWord = 0;
+    bool m_pollRegistered = false;
+    GwEvent* m_activationEvent = nullptr;
+};
