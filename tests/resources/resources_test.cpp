@@ -1,0 +1,482 @@
+// The shipped description files: they load, they hold what the program names, and the texts,
+// boxes and parameter lists have the shape their readers rely on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gw/gwcore.h"
+#include "gw/gwrcmgr.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class ResourcesEnv : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static char arg0[] = "resources_tests";
+        static char* argv[] = {arg0, nullptr};
+        GwInitApplication(1, argv);
+    }
+};
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new ResourcesEnv);
+
+std::string Cell(GwCore* list, int row, int col = -1)
+{
+    return list->item_text(row, col).c_str();
+}
+
+const char* const kFiles[] = {"tamsio.cgw", "tsmsg.cgw", "tsonline.cgw", "tsgrafik.cgw", "tshardw.cgw"};
+
+std::string ResourceDir()
+{
+    return std::string(TAM_SOURCE_DIR) + "/resources/";
+}
+
+// One manager with all five files of the source tree, as the program loads them.
+class Shipped : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        mgr = new GwRcMgr;
+        for (const char* f : kFiles)
+        {
+            std::string path = ResourceDir() + f;
+            if (!mgr->use(path.c_str()))
+                errors += path + ": " + mgr->last_error() + "\n";
+        }
+        mgr->set_language(1);
+    }
+    static void TearDownTestSuite()
+    {
+        delete mgr;
+        mgr = nullptr;
+    }
+    // Builds a resource for one test and frees it afterwards.
+    GwCore* Load(const char* name)
+    {
+        GwCore* c = mgr->load(nullptr, name, 1);
+        if (c)
+            loaded.push_back(c);
+        return c;
+    }
+    void TearDown() override
+    {
+        for (GwCore* c : loaded)
+            mgr->free(c);
+        loaded.clear();
+    }
+    GwCore* Control(const char* resource, const char* name)
+    {
+        GwCore* r = Load(resource);
+        return r ? r->child(name) : nullptr;
+    }
+    static GwRcMgr* mgr;
+    static std::string errors;
+    std::vector<GwCore*> loaded;
+};
+GwRcMgr* Shipped::mgr = nullptr;
+std::string Shipped::errors;
+
+TEST_F(Shipped, EveryFileLoads)
+{
+    EXPECT_EQ(errors, "");
+}
+
+// --- names the program's sources use ---------------------------------------------------------
+
+std::set<std::string> NamesInSources()
+{
+    static const char* const dirs[] = {"framework", "HAUPTFST", "project", "hardware", "ONLINE",
+                                       "axes",      "DINPROG",  "charts"};
+    static const std::regex literal("\"((?:MX_[IWA]_[0-9]{3})|(?:(?:DF|AF|PM|TOB)_[A-Za-z0-9_]*))\"");
+    std::set<std::string> names;
+    for (const char* d : dirs)
+    {
+        fs::path root = fs::path(TAM_SOURCE_DIR) / d;
+        if (!fs::is_directory(root))
+            continue;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+        {
+            std::string ext = e.path().extension().string();
+            if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+                continue;
+            std::ifstream in(e.path());
+            std::stringstream ss;
+            ss << in.rdbuf();
+            std::string text = ss.str();
+            for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
+                names.insert((*it)[1].str());
+        }
+    }
+    return names;
+}
+
+TEST_F(Shipped, EveryResourceTheSourcesNameExists)
+{
+    std::set<std::string> controls;
+    for (const std::string& r : mgr->resource_names())
+        for (const std::string& c : mgr->control_names(r.c_str()))
+            controls.insert(c);
+    auto inEnglish = [&](const std::string& n) {
+        if (!mgr->has_resource(n.c_str()))
+            return false;
+        for (int l : mgr->resource_languages(n.c_str()))
+            if (l == 0 || l == 1)
+                return true;
+        return false;
+    };
+    std::string missing;
+    for (const std::string& n : NamesInSources())
+    {
+        // "DF_TEXTMANAGER" and "DF_TEXTMANAGER_" are completed with the language number
+        std::string base = n.back() == '_' ? n.substr(0, n.size() - 1) : n;
+        bool ok = inEnglish(n) || inEnglish(base + "_1");
+        // popup entries ("PM_SCHRITT_AUSFUEHREN") are items of a popup, not resources
+        if (!ok && n.rfind("PM_", 0) == 0)
+            ok = controls.count(n) != 0;
+        if (!ok)
+            missing += n + " ";
+    }
+    EXPECT_EQ(missing, "");
+}
+
+// --- text lists ---------------------------------------------------------------------------------
+
+struct Range
+{
+    int first, last;
+};
+// The display texts that the program names by number.
+const Range kDisplayTexts[] = {
+    {0, 1},     {4, 4},     {6, 6},     {8, 10},    {12, 13},   {18, 18},   {24, 24},   {26, 26},
+    {34, 34},   {39, 42},   {46, 54},   {56, 56},   {66, 72},   {87, 87},   {89, 92},   {95, 97},
+    {99, 170},  {181, 186}, {190, 192}, {194, 197}, {199, 208}, {210, 214}, {216, 222}, {224, 224},
+    {228, 286}, {288, 291}, {295, 298}, {300, 313}, {315, 320}, {323, 326}, {328, 370}, {376, 381},
+    {384, 391}, {402, 414}, {420, 440}};
+// The error texts: controller error headings and details, link errors, fieldbus states.
+const Range kErrorTexts[] = {{60, 61},   {64, 64},   {76, 78},   {94, 94},  {98, 105},
+                             {112, 122}, {166, 173}, {179, 194}};
+// The compiler's message numbers.
+const Range kMessageTexts[] = {{1, 39}};
+
+// Every line n starts with its own number n; the text starts at the fifth character.
+void ExpectDense(GwCore* list, const char* what)
+{
+    ASSERT_NE(list, nullptr) << what;
+    for (int n = 0; n < list->item_count(); ++n)
+    {
+        std::string line = Cell(list, n);
+        EXPECT_EQ(std::atoi(line.c_str()), n) << what << " line " << n << ": " << line;
+        EXPECT_GT(line.size(), 4u) << what << " line " << n;
+        EXPECT_LE(line.size(), 255u) << what << " line " << n;
+    }
+}
+
+void ExpectNamed(GwCore* list, const Range* ranges, size_t count, const char* what)
+{
+    ASSERT_NE(list, nullptr) << what;
+    for (size_t i = 0; i < count; ++i)
+        for (int n = ranges[i].first; n <= ranges[i].last; ++n)
+        {
+            ASSERT_LT(n, list->item_count()) << what << " " << n;
+            std::string text = Cell(list, n).substr(4);
+            EXPECT_NE(text, "-") << what << " " << n << " has no text of its own";
+            EXPECT_EQ(text.find_first_not_of(' '), 0u) << what << " " << n;
+        }
+}
+
+TEST_F(Shipped, TextListsAreDenseAndHoldEveryNamedText)
+{
+    ExpectDense(Control("DF_TEXTMANAGER_1", "SL_ANZEIGETEXTE"), "display texts");
+    ExpectDense(Control("DF_TEXTMANAGER_1", "SL_MELDUNGSTEXTE"), "message texts");
+    ExpectDense(Control("DF_TEXTMANAGER_1", "SL_FEHLERTEXTE"), "error texts");
+    ExpectNamed(Control("DF_TEXTMANAGER_1", "SL_ANZEIGETEXTE"), kDisplayTexts, std::size(kDisplayTexts),
+                "display text");
+    ExpectNamed(Control("DF_TEXTMANAGER_1", "SL_FEHLERTEXTE"), kErrorTexts, std::size(kErrorTexts), "error text");
+    ExpectNamed(Control("DF_TEXTMANAGER_1", "SL_MELDUNGSTEXTE"), kMessageTexts, std::size(kMessageTexts),
+                "message text");
+    EXPECT_GE(Control("DF_TEXTMANAGER_1", "SL_ANZEIGETEXTE")->item_count(), 441);
+}
+
+TEST_F(Shipped, TextServiceHasItsWorkListsAndLabels)
+{
+    GwCore* d = Load("DF_TEXTMANAGER_1");
+    ASSERT_NE(d, nullptr);
+    for (const char* n : {"SL_SORTIERLISTE", "SL_DELETEDATEILIST", "SL_PROGRAMMNEULISTE"})
+    {
+        ASSERT_NE(d->child(n), nullptr) << n;
+        EXPECT_EQ(d->child(n)->item_count(), 0) << n;
+    }
+    for (const char* n : {"LB_TAMSIOVERSION", "LB_PROJEKTIERVERSION", "LB_DATENBANKVERSION", "LB_HAFTUNG"})
+    {
+        ASSERT_NE(d->child(n), nullptr) << n;
+        EXPECT_NE(std::string(d->child(n)->text().c_str()), "") << n;
+    }
+}
+
+// Texts that the program fills as formats carry the conversions of their arguments.
+TEST_F(Shipped, FormatTextsFitTheirArguments)
+{
+    struct Case
+    {
+        const char* list;
+        int nr;
+        std::vector<GwFmtArg> args;
+    };
+    const Case cases[] = {
+        {"SL_ANZEIGETEXTE", 360, {1, 2}},
+        {"SL_ANZEIGETEXTE", 361, {1, 2}},
+        {"SL_ANZEIGETEXTE", 420, {1, 2, 3, 4, 5}},
+        {"SL_ANZEIGETEXTE", 424, {4.63, 4.62}},
+        {"SL_FEHLERTEXTE", 64, {"1", "100"}},
+        {"SL_FEHLERTEXTE", 78, {1.5, 20.0}},
+        {"SL_FEHLERTEXTE", 166, {3}},
+    };
+    for (const Case& c : cases)
+    {
+        GwCore* list = Control("DF_TEXTMANAGER_1", c.list);
+        ASSERT_NE(list, nullptr);
+        std::string text = Cell(list, c.nr).substr(4);
+        bool ok = false;
+        std::string out = gw_format(text, c.args, &ok);
+        EXPECT_TRUE(ok) << c.list << " " << c.nr << ": " << text;
+        EXPECT_EQ(out.find('%'), std::string::npos) << c.list << " " << c.nr << ": " << out;
+    }
+}
+
+// --- message boxes ------------------------------------------------------------------------------
+
+// The conversions of a box text in order ("s", "dd" ...), or "?" for one that is not well-formed.
+std::string Conversions(const std::string& text)
+{
+    static const std::regex conv("%[-+ #0]*[0-9]*(\\.[0-9]+)?([sdiuxfegc%])");
+    std::string kinds;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '%')
+            continue;
+        std::smatch m;
+        std::string rest = text.substr(i);
+        if (!std::regex_search(rest, m, conv, std::regex_constants::match_continuous))
+            return "?";
+        char k = m[2].str()[0];
+        if (k != '%')
+            kinds += (k == 'i' || k == 'u' || k == 'x' || k == 'c') ? 'd' : (k == 'e' || k == 'g') ? 'f' : k;
+        i += m.length(0) - 1;
+    }
+    return kinds;
+}
+
+TEST(BoxConversions, ReadsTheConversionsOfAText)
+{
+    EXPECT_EQ(Conversions("plain"), "");
+    EXPECT_EQ(Conversions("%s and %-3d, %.2f, 100%%"), "sdf");
+    EXPECT_EQ(Conversions("broken %q"), "?");
+    EXPECT_EQ(Conversions("at the end %"), "?");
+}
+
+// What the program fills into each box: "s" one text, "dd" two numbers, "" nothing.
+const std::map<std::string, std::string> kBoxArguments = {
+    {"MX_A_015", "s"}, {"MX_A_016", "s"}, {"MX_A_017", "s"}, {"MX_A_018", "s"}, {"MX_A_019", "s"},
+    {"MX_A_020", "s"}, {"MX_A_021", "s"}, {"MX_I_010", "s"}, {"MX_I_012", "s"}, {"MX_I_014", "s"},
+    {"MX_I_021", "s"}, {"MX_I_022", "s"}, {"MX_I_041", "s"}, {"MX_I_042", "s"}, {"MX_I_043", "s"},
+    {"MX_I_046", "dd"}, {"MX_I_047", "dd"}, {"MX_I_048", "dd"}, {"MX_I_056", "s"}, {"MX_I_057", "s"},
+    {"MX_I_058", "s"}, {"MX_I_062", "s"}, {"MX_I_079", "s"}, {"MX_I_080", "s"}, {"MX_I_095", "s"},
+    {"MX_I_099", "s"}, {"MX_I_106", "s"}, {"MX_I_107", "s"}, {"MX_W_007", "s"},
+};
+
+// The answers the program compares with; the box must offer a button for each.
+const std::map<std::string, std::vector<int>> kBoxAnswers = {
+    {"MX_A_002", {10, 17, 15}}, {"MX_A_015", {10}},     {"MX_A_018", {8}},      {"MX_A_019", {8}},
+    {"MX_A_020", {8}},          {"MX_A_021", {10}},     {"MX_I_010", {10, 15}}, {"MX_I_015", {8}},
+    {"MX_I_017", {9}},          {"MX_I_026", {8}},      {"MX_I_027", {8}},      {"MX_I_030", {8}},
+    {"MX_I_032", {8}},          {"MX_I_036", {10, 17, 15}}, {"MX_I_063", {8}},  {"MX_I_064", {8}},
+    {"MX_I_065", {8}},          {"MX_I_066", {8}},      {"MX_I_067", {8}},      {"MX_I_070", {8, 15}},
+    {"MX_I_100", {10}},         {"MX_I_104", {10}},     {"MX_I_106", {8}},      {"MX_I_107", {8}},
+    {"MX_I_108", {8}},          {"MX_I_109", {8}},      {"MX_I_110", {8}},      {"MX_I_111", {8}},
+    {"MX_I_114", {10, 17, 15}}, {"MX_W_002", {8}},      {"MX_W_003", {8}},      {"MX_W_004", {8}},
+    {"MX_W_005", {8}},          {"MX_W_006", {8}},      {"MX_W_007", {10, 17}}, {"MX_W_010", {15}},
+    {"MX_W_011", {15}},         {"MX_W_012", {1, 2}},   {"MX_W_013", {1, 2}},
+};
+
+TEST_F(Shipped, MessageBoxesAreWellFormed)
+{
+    int boxes = 0;
+    for (const std::string& name : mgr->resource_names())
+    {
+        if (mgr->resource_kind(name.c_str()) != "msgbox")
+            continue;
+        ++boxes;
+        static const std::regex id("MX_[IWA]_[0-9]{3}");
+        EXPECT_TRUE(std::regex_match(name, id)) << name;
+        GwCore* box = Load(name.c_str());
+        ASSERT_NE(box, nullptr) << name;
+        std::string text = box->text().c_str();
+        EXPECT_NE(text, "") << name;
+        auto a = kBoxArguments.find(name);
+        EXPECT_EQ(Conversions(text), a == kBoxArguments.end() ? "" : a->second) << name << ": " << text;
+        EXPECT_EQ(std::string(box->help_id().c_str()), "HLP_" + name);
+        int mask = box->buttons();
+        EXPECT_NE(mask, 0) << name;
+        std::set<int> offered;
+        for (const GwButtonInfo& b : gw_button_table())
+            if (mask & b.bit)
+                offered.insert(b.result);
+        auto w = kBoxAnswers.find(name);
+        if (w != kBoxAnswers.end())
+        {
+            for (int r : w->second)
+                EXPECT_TRUE(offered.count(r)) << name << " offers no button for " << r;
+        }
+    }
+    EXPECT_GT(boxes, 0);
+    for (const auto& [name, kinds] : kBoxArguments)
+        EXPECT_TRUE(mgr->has_resource(name.c_str())) << name;
+    for (const auto& [name, answers] : kBoxAnswers)
+        EXPECT_TRUE(mgr->has_resource(name.c_str())) << name;
+}
+
+// --- parameter lists ----------------------------------------------------------------------------
+
+TEST_F(Shipped, ParameterListsHoldWhatTheirReadersNeed)
+{
+    GwCore* p = Load("DF_PARAMANAGER_1");
+    ASSERT_NE(p, nullptr);
+    for (const char* n : {"ST_ADVANCED", "ST_TRACELISTE", "ST_MODULE", "ST_FELD_EA", "SL_ABTAST", "SL_ZYLINDERTYP",
+                          "SL_MESS_SYSTEM", "SL_MESS_SYSTEM_MW", "ST_FB_PROFILE", "SL_ANALOG_KANAL"})
+    {
+        ASSERT_NE(p->child(n), nullptr) << n;
+        EXPECT_GT(p->child(n)->item_count(), 0) << n;
+    }
+    GwCore* g = Load("DF_GLOBAL");
+    ASSERT_NE(g, nullptr);
+    for (const char* n : {"ST_FEHLERTEXTE", "ST_MAX_MODULE", "ST_RTMODULE", "ST_CPMODULE", "SL_VENTILTYP", "ST_FELD_EA"})
+    {
+        ASSERT_NE(g->child(n), nullptr) << n;
+        EXPECT_GT(g->child(n)->item_count(), 0) << n;
+    }
+
+    // the trace configuration offers at most four sample times; the axis dialogs address entries
+    // 2 and 3 of the cylinder and measuring-system lists and the first four analog channels
+    EXPECT_EQ(p->child("SL_ABTAST")->item_count(), 4);
+    EXPECT_GE(p->child("SL_ZYLINDERTYP")->item_count(), 3);
+    EXPECT_GE(p->child("SL_MESS_SYSTEM")->item_count(), 4);
+    EXPECT_GE(p->child("SL_MESS_SYSTEM_MW")->item_count(), 4);
+    EXPECT_GE(p->child("SL_ANALOG_KANAL")->item_count(), 4);
+
+    // module table: bitmap, name, code, kind; every kind has its maximum; the codes the program knows
+    GwCore* mod = p->child("ST_MODULE");
+    GwCore* max = g->child("ST_MAX_MODULE");
+    std::set<std::string> codes, bitmaps;
+    for (int r = 0; r < mod->item_count(); ++r)
+    {
+        EXPECT_TRUE(bitmaps.insert(Cell(mod, r, 1)).second) << "bitmap twice: " << Cell(mod, r, 1);
+        EXPECT_NE(Cell(mod, r, 2), "") << r;
+        codes.insert(Cell(mod, r, 3));
+        int kind = std::atoi(Cell(mod, r, 4).c_str());
+        ASSERT_LT(kind, max->item_count()) << Cell(mod, r, 1);
+        EXPECT_GT(std::atoi(Cell(max, kind, 1).c_str()), 0) << "kind " << kind;
+        EXPECT_GT(std::atoi(Cell(max, kind, 2).c_str()), 0) << "kind " << kind;
+    }
+    for (const char* c : {"15", "11", "12", "1", "3", "6", "7", "8", "9", "14", "16"})
+        EXPECT_TRUE(codes.count(c)) << "module code " << c;
+    for (const char* b : {"BM_QMC400_MMI_DIAG", "BM_QMC400_COM_RT"})
+        EXPECT_TRUE(bitmaps.count(b)) << b;
+
+    // I/O signals: column 0 is the row; the assignment table has a row for each signal
+    GwCore* sig = p->child("ST_FELD_EA");
+    GwCore* assign = g->child("ST_FELD_EA");
+    EXPECT_EQ(sig->item_count(), assign->item_count());
+    for (int r = 0; r < sig->item_count(); ++r)
+    {
+        EXPECT_EQ(Cell(sig, r, 0), std::to_string(r));
+        EXPECT_EQ(Cell(assign, r, 0), std::to_string(r));
+    }
+
+    // RT modules: number, type, inputs, outputs; the program's own table views agree
+    GwCore* rt = g->child("ST_RTMODULE");
+    GwCore* cp = g->child("ST_CPMODULE");
+    ASSERT_EQ(rt->item_count(), cp->item_count());
+    for (int r = 0; r < rt->item_count(); ++r)
+    {
+        EXPECT_EQ(Cell(rt, r, -1), Cell(cp, r, -1));
+        EXPECT_GT(std::atoi(Cell(rt, r, 0).c_str()), 0);
+        EXPECT_NE(Cell(rt, r, 1), "");
+    }
+
+    // trace variables 2, 3 and 4 are the position, speed and acceleration of the standard charts
+    GwCore* trace = p->child("ST_TRACELISTE");
+    std::set<std::string> ids;
+    for (int r = 0; r < trace->item_count(); ++r)
+    {
+        EXPECT_TRUE(ids.insert(Cell(trace, r, 0)).second) << "id twice: " << Cell(trace, r, 0);
+        int type = std::atoi(Cell(trace, r, 1).c_str());
+        EXPECT_TRUE(type >= 1 && type <= 4) << Cell(trace, r, -1);
+        EXPECT_NE(Cell(trace, r, 2), "");
+    }
+    for (const char* id : {"1", "2", "3", "4", "5", "6", "7", "8", "9"})
+        EXPECT_TRUE(ids.count(id)) << "trace variable " << id;
+
+    // fieldbus profiles: hexadecimal code and a mask of where they are offered
+    GwCore* prof = p->child("ST_FB_PROFILE");
+    for (int r = 0; r < prof->item_count(); ++r)
+    {
+        char* end = nullptr;
+        std::string code = Cell(prof, r, 0);
+        std::strtol(code.c_str(), &end, 16);
+        EXPECT_TRUE(!code.empty() && *end == 0) << code;
+        EXPECT_GT(std::atoi(Cell(prof, r, 3).c_str()), 0) << code;
+    }
+}
+
+// The controller error table names existing error texts and detail kinds 0 to 6.
+TEST_F(Shipped, ControllerErrorTableNamesExistingTexts)
+{
+    GwCore* table = Control("DF_GLOBAL", "ST_FEHLERTEXTE");
+    GwCore* texts = Control("DF_TEXTMANAGER_1", "SL_FEHLERTEXTE");
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(texts, nullptr);
+    std::set<std::string> keys;
+    for (int r = 0; r < table->item_count(); ++r)
+    {
+        std::string row = Cell(table, r, -1);
+        EXPECT_TRUE(keys.insert(Cell(table, r, 0) + "/" + Cell(table, r, 1) + "/" + Cell(table, r, 2)).second)
+            << "key twice: " << row;
+        int flags = std::atoi(Cell(table, r, 3).c_str());
+        EXPECT_LE(flags & 0xF, 6) << row;
+        if (flags & 0x10)
+        {
+            EXPECT_NE(Cell(table, r, 2), "") << "exact row without a detail: " << row;
+        }
+        bool anyLine = false;
+        for (int c = 4; c <= 7; ++c)
+        {
+            std::string cell = Cell(table, r, c);
+            if (cell.empty())
+                continue;
+            anyLine = anyLine || c < 7;
+            int nr = std::atoi(cell.c_str());
+            ASSERT_LT(nr, texts->item_count()) << row;
+            EXPECT_NE(Cell(texts, nr).substr(4), "-") << row << " names the empty error text " << nr;
+        }
+        EXPECT_TRUE(anyLine) << row;
+        if ((flags & 0xF) == 2)
+        {
+            EXPECT_NE(Cell(table, r, 6), "") << "detail kind 2 formats line 3: " << row;
+        }
+    }
+}
+}  // namespace
