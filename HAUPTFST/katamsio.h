@@ -6,6 +6,7 @@
 #include "gw/gwstring.h"
 
 class KMVTamsio;
+class GwSplash;
 
 class KATamsio : public KorvanAppl
 {
@@ -46,6 +47,7 @@ private:
     GwString m_startProject;
     int m_language = 0;
     int m_pendingCommand = 0;
+    GwSplash* m_splash = nullptr;
 };
 
 // Splits a command line at blanks, tabs and line ends outside double quotes into heap copies

@@ -13,6 +13,8 @@ public:
 
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Activate(GwCore* button, GwEvent* e, const GwUD& ud);
+    // the button's named callback arrives here
+    int DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud) override { return Activate(c, e, ud); }
 
     int SetStatusText(GwString text);
     int SetStandardTexts(int ok);
@@ -46,7 +48,4 @@ private:
     GwCore* gwCp_LBStatus = nullptr;
     GwCore* gwCp_PBOk = nullptr;
     int stopCode = 0;
-    // the bars keep their values as doubles: the kit's bar shows whole steps only
-    double gesamt = 0, gesamtStart = 0, gesamtEnd = 100;
-    double datei = 0, dateiStart = 0, dateiEnd = 100;
 };

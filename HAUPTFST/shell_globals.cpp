@@ -9,3 +9,11 @@ unsigned char G_bHideOnlineStatusBar = 0;
 unsigned char G_bPfControl = 0;
 unsigned char G_bAllTrace = 0;
 unsigned char G_nControllerFamily = 1;
+
+#include <cstdio>
+
+void ShellAssert(const void* p, const char* source, const char* expression)
+{
+    if (!p)
+        std::fprintf(stderr, "Assertion failed: %s: %s\n", source, expression);
+}

@@ -18,3 +18,10 @@ extern unsigned char G_bAllTrace;
 
 // 1 the QMC400 family, 0 the servo family (VDR700)
 extern unsigned char G_nControllerFamily;
+
+// A missing dialog control: reported with the source and the field, the program goes on.
+void ShellAssert(const void* p, const char* source, const char* expression);
+
+class OProjektLader;
+// The controller family of the loader's project: 1 QMC400, 0 servo.
+unsigned char ProjectFamily(OProjektLader* loader);

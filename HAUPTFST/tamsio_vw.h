@@ -26,9 +26,14 @@ public:
     int Timer(GwCore* c, GwEvent* e, const GwUD& ud) override;
     using KMainVw::Show;
     int Resize(GwCore* c, GwEvent* e, const GwUD& ud);
+    // the named callbacks: resize and the logo's expose arrive here, the close request in Cancel
+    int DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Cancel(GwCore* c, GwEvent* e, const GwUD& ud) override { return Beenden(c, e, ud); }
     int Beenden(GwCore* c, GwEvent* e, const GwUD& ud);
     int UserEvent(GwCore* c, GwEvent* e, const GwUD& ud);
     static int User_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+    // draws the logo beside the tool bar
+    static int Logo_CB(GwCore* c, GwEvent* e, const GwUD& ud);
 
     // menu and tool-bar events of the registered items and buttons
     int MenuEvent(GwCore* item, GwEvent* e, const GwUD& ud) override { return MenuCallback(item, e, ud); }
@@ -60,6 +65,12 @@ public:
     void OnlineModus(GwCore* window, GwCore* control);
     void SchnittstelleDialog(int modal, int port);
     void EnableOnlineWindows(int on);
+    // online commands that the axis-control and the observation domains carry out
+    void ForwardToAxisControl(int commandId, GwCore* control, GwEvent* e);
+    void ForwardToObservation(int commandId, GwCore* control, GwEvent* e);
+    // the two hidden gestures on the online switch
+    void OpenTerminal();
+    void OpenComMonitor();
 
     // menus and tool bar
     int MenuBar(int mode);
@@ -89,6 +100,8 @@ public:
 
 private:
     void deleteTemporaryFiles();
+    void createOnlineStatusBar();
+    void deleteOnlineStatusBar();
     void createPlugins();
     void deletePlugins();
     int pluginExecute(long parameter);

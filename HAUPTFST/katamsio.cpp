@@ -1,0 +1,565 @@
+// The application object.
+#include "HAUPTFST/katamsio.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "HAUPTFST/einstellungen_dlg.h"
+#include "HAUPTFST/exe_konfigurieren_dlg.h"
+#include "HAUPTFST/infodlg.h"
+#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/pfaddlg.h"
+#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/xlate_lib.h"
+#include "framework/callbacks.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwprofile.h"
+#include "gw/gwrcmgr.h"
+#include "platform/program.h"
+#include "platform/ui.h"
+#include "project/oprojektlader.h"
+
+namespace
+{
+void errorBox(const char* text) { pf::message_box(text, "Error"); }
+
+// A description file is loaded once per process (a second KATamsio, as in tests, reuses it).
+std::set<std::string>& loadedFiles()
+{
+    static std::set<std::string> s;
+    return s;
+}
+
+bool isPlainName(const GwString& f)
+{
+    const std::string& s = f.str();
+    return !s.empty() && s != "." && s != ".." && s.find('/') == std::string::npos &&
+           s.find('\\') == std::string::npos;
+}
+} // namespace
+
+KATamsio::KATamsio(int argc, char** argv) : KorvanAppl(argc, argv)
+{
+    if (argc == 2)
+    {
+        // no reserved words: a lone argument is always the start-up project
+        m_startProject = Argument(1);
+        return;
+    }
+    if (argc <= 3)
+        return;
+    for (int i = 1; i < argc; ++i)
+    {
+        auto at = [&](int k) { return k < argc ? Argument(k) : GwString(""); };
+        if (at(i).compare("/n") == 0)
+        {
+            G_nStartMode = 2;
+            ++i;
+        }
+        if (at(i).compare("/e") == 0)
+        {
+            G_nStartMode = 1;
+            ++i;
+        }
+        if (at(i).compare("/l") == 0)
+        {
+            GwString l = at(i + 1);
+            if (l.compare("en") == 0)
+                G_nLanguage = 1;
+            else if (l.compare("fr") == 0)
+                G_nLanguage = 33;
+            else if (l.compare("de") == 0)
+                G_nLanguage = 49;
+            ++i;
+        }
+        if (at(i).compare("/p") == 0)
+        {
+            m_startProject = at(i + 1);
+            ++i;
+        }
+    }
+}
+
+KATamsio::~KATamsio() = default;
+
+KATamsio* KATamsio::Get() { return dynamic_cast<KATamsio*>(KorvanAppl::Instance()); }
+
+KMVTamsio* KATamsio::MainWindow() { return dynamic_cast<KMVTamsio*>(m_mainView); }
+
+int KATamsio::CreateDefaultIni(GwString programDir)
+{
+    GwProfile p;
+    std::string dir = programDir.str();
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    std::size_t sep = dir.find_last_of('/');
+    std::string base = sep == std::string::npos ? dir : dir.substr(0, sep + 1);
+    p.set_section("TAMSIO", 1);
+    p.set_value("bin", dir.c_str());
+    p.set_value("projects", (base + "projects").c_str());
+    p.set_value("pttool", (base + "pttool").c_str());
+    p.set_value("graphics", (base + "graphics").c_str());
+    p.set_value("measure", (base + "measure").c_str());
+    p.set_section("COUNTRY", 1);
+    p.set_value("language", 1);
+    p.set_section("STATISTICS", 1);
+    p.set_value("calls", 1);
+    p.set_section("LASTPROJECTS", 1);
+    p.set_section("OPTIONS", 1);
+    p.set_section("ONLINE", 1);
+    p.set_value("port", "COM1:");
+    p.set_value("baud", "9600");
+    return p.save(m_settingsPath.c_str()) ? 1 : 0;
+}
+
+int KATamsio::Init()
+{
+    GwString dir = ProgramDirectory();
+    if (dir.is_empty())
+    {
+        errorBox("System Error. Argument 0 = NULL");
+        return 0;
+    }
+    m_settingsPath = dir + "tamsio.ini";
+    {
+        auto* p = new GwProfile;
+        if (!p->load(m_settingsPath.c_str()))
+        {
+            delete p;
+            if (!CreateDefaultIni(dir))
+            {
+                errorBox("System Error. Tamsio.ini creation failure!");
+                return 0;
+            }
+            p = new GwProfile;
+            if (!p->load(m_settingsPath.c_str()))
+            {
+                delete p;
+                errorBox("No tamsio.ini found");
+                return 0;
+            }
+        }
+        m_language = G_nStartMode != 0 ? G_nLanguage : p->value("COUNTRY", "language").to_int();
+        struct
+        {
+            const char* key;
+            unsigned char* flag;
+        } opts[] = {{"microwave", &G_bMicrowave},
+                    {"canopen", &G_bCanOpen},
+                    {"HideOnlineStatusBar", &G_bHideOnlineStatusBar},
+                    {"pfcontrol", &G_bPfControl},
+                    {"alltrace", &G_bAllTrace}};
+        if (p->set_section("OPTIONS"))
+            for (auto& o : opts)
+                if (p->has_key(o.key))
+                    *o.flag = 1;
+        G_nControllerFamily = 1;
+        delete p;
+    }
+    struct
+    {
+        const char* file;
+        const GwFuncDesc* table;
+        const char* missing;
+    } files[] = {{"tamsio.cgw", MainCallbackTable, "No tamsio.cgw found"},
+                 {"tsmsg.cgw", nullptr, "No tsmsg.cgw found"},
+                 {"tsonline.cgw", OnlineCallbackTable, "No tsonline.cgw found"},
+                 {"tsgrafik.cgw", GraphicsCallbackTable, "No tsgrafik.cgw found"},
+                 {"tshardw.cgw", HardwareCallbackTable, "No tshardw.cgw found"}};
+    GwRcMgr* mgr = gw_def_mgr();
+    for (auto& f : files)
+    {
+        std::string path = (dir + f.file).str();
+        if (loadedFiles().count(path))
+            continue;
+        // the tables go first, so that the file's callback names resolve while it loads
+        if (f.table)
+            mgr->use_func_desc(f.table);
+        if (!mgr->use(path.c_str()))
+        {
+            std::fprintf(stderr, "%s\n", mgr->last_error().c_str());
+            errorBox(f.missing);
+            return 0;
+        }
+        loadedFiles().insert(path);
+        // the logo is a resource of the first file: the splash can show from here on
+        if (f.table == MainCallbackTable && !G_bNoSplash && !m_splash)
+            m_splash = new GwSplash("TAMSIOLOGO");
+    }
+    if (m_language > 0)
+        mgr->set_language(m_language);
+    new KMVTamsio(this); // links itself as the main view
+    return m_mainView && m_mainView->HasCore() ? 1 : 0;
+}
+
+int KATamsio::Run()
+{
+    if (!Init())
+    {
+        Exit();
+        return 0;
+    }
+    if (!LoadCompilerDll())
+    {
+        Exit();
+        return 0;
+    }
+    if (m_mainView)
+        m_mainView->Go(1);
+    UnloadCompilerDll();
+    Exit();
+    delete m_splash;
+    m_splash = nullptr;
+    return 1;
+}
+
+int KATamsio::Exit()
+{
+    if (IsValid())
+    {
+        KMainVw* v = m_mainView;
+        GwCore* core = v->Core();
+        delete v;
+        if (core)
+            core->destroy();
+    }
+    return 1;
+}
+
+int KATamsio::LoadCompilerDll() { return LoadCompilerLibrary(); }
+void KATamsio::UnloadCompilerDll() { UnloadCompilerLibrary(); }
+
+// ---- commands ---------------------------------------------------------------------------------------
+
+void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
+{
+    KMVTamsio* mw = MainWindow();
+    GwCore* mainCore = mw ? mw->Core() : nullptr;
+    const bool activate = e && e->reason() == GwCB_ACTIVATE;
+    auto isItemOrButton = [&] {
+        return c && (c->is_subclass(GwTOOLBUTTON_CLASS) || c->is_subclass(GwITEM_CLASS) ||
+                     c->is_subclass(GwTOGGLEITEM_CLASS));
+    };
+    switch (id)
+    {
+    case 2:
+        if (c && e && isItemOrButton() && activate && mw)
+            mw->ProjektNeu();
+        return;
+    case 3:
+        if (c && e && isItemOrButton() && activate && mw)
+            mw->ProjektOeffnen(nullptr);
+        return;
+    case 5: return;
+    case 12: deleteProjectCommand(); return;
+    case 13:
+    case 14:
+        if (G_op_TextMgr)
+            G_op_TextMgr->ShowMessage("MX_I_023", nullptr);
+        return;
+    case 22:
+        if (IsValid() && mw)
+        {
+            m_pendingCommand = 22;
+            mw->Beenden(nullptr, nullptr, GwUD());
+        }
+        return;
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+        if (c && e && c->class_id() == GwITEM_CLASS && activate && IsValid() && mw)
+        {
+            GwString p = mw->LastProject(id - 23);
+            if (!p.is_empty())
+                mw->ProjektOeffnen(p.c_str());
+        }
+        return;
+    case 601:
+        if (c && e && (c->is_subclass(GwTOOLBUTTON_CLASS) || c->is_subclass(GwTOGGLEITEM_CLASS)))
+            onlineSwitch(c, e);
+        return;
+    case 613:
+        if (activate && mw && mw->OnlineCommand(mainCore, c) == 0)
+            mw->ProjektUpload();
+        return;
+    case 741:
+        if (mw)
+            mw->SchnittstelleDialog(1, 1);
+        return;
+    case 901:
+    case 902:
+    case 903:
+    case 904:
+        if (mw && mw->MdiArea())
+        {
+            if (id == 903)
+                mw->MdiArea()->cascade();
+            else if (id == 904)
+                mw->MdiArea()->arrange();
+            else
+                mw->MdiArea()->tile();
+        }
+        return;
+    case 1001:
+    case 1002:
+        if (activate && mainCore)
+            pf::win_help(mainCore->help_file().c_str(), pf::HELP_TAB, "");
+        return;
+    case 1003:
+        if (activate && mainCore)
+            mainCore->show_help(2, "HLP_MI_ARBEITEN_MIT_TAMSIO");
+        return;
+    case 1004:
+        if (activate && mainCore)
+            mainCore->show_help(2, "HLP_MI_THEMATISCH_GEORDNETE_BEFEHLSREFERENZ");
+        return;
+    case 1005:
+        if (activate)
+            InfoDialog();
+        return;
+    case 1101:
+        if (activate)
+            VerzeichnisseDialog();
+        return;
+    case 1102:
+        if (activate)
+            ExeKonfigDialog(true, true);
+        return;
+    case 1103:
+        if (activate)
+            EinstellungenDialog();
+        return;
+    case 622: case 629: case 630: case 638: case 642: case 720: case 721: case 724: case 725: case 726:
+    case 727: case 729: case 730: case 731: case 732: case 733: case 734: case 735: case 738: case 739:
+    case 740: case 743: case 908: case 914: case 920:
+        if (mw && mw->OnlineCommand(mainCore, c) == 0)
+            mw->ForwardToAxisControl(id, c, e);
+        return;
+    case 633: case 639: case 640: case 641: case 723:
+        if (mw && mw->OnlineCommand(mainCore, c) == 0)
+            mw->ForwardToObservation(id, c, e);
+        return;
+    default:
+        if (G_op_TextMgr)
+            G_op_TextMgr->ReportBadCase(id, "KATamsio::ControlAktiviert");
+        return;
+    }
+}
+
+void KATamsio::onlineSwitch(GwCore* c, GwEvent* e)
+{
+    KMVTamsio* mw = MainWindow();
+    if (G_op_MenuBar)
+        G_op_MenuBar->DisableSubmenu("SU_ONLINE");
+    m_pendingCommand = 601;
+    if (e->reason() == GwCB_VALUE && mw)
+        mw->OnlineModus(mw->Core(), c);
+    if (e->reason() == GwCB_BUTTON && c->value() && (e->state() & 0x4) && mw)
+    {
+        if (e->state() & 0x200)
+            mw->OpenTerminal();
+        if (e->state() & 0x400)
+            mw->OpenComMonitor();
+    }
+    if (G_op_MenuBar)
+        G_op_MenuBar->EnableSubmenu("SU_ONLINE");
+}
+
+void KATamsio::deleteProjectCommand()
+{
+    KMVTamsio* mw = MainWindow();
+    OTextManager* t = G_op_TextMgr;
+    if (!mw || !t)
+        return;
+    GwFileSelector sel(mw->Core(), t->GetText(100).c_str(), "*.prj", t->projectsDir.c_str(), 0);
+    if (sel.go() != 1)
+        return;
+    GwString chosen = sel.file();
+    // paths keep their case: the open project is the one with exactly this file
+    if (G_op_ProjektLader && G_op_ProjektLader->fileName.compare(chosen) == 0)
+    {
+        t->Ask("MX_A_003", 0x20020, nullptr);
+        return;
+    }
+    if (t->ShowMessageFormat("MX_A_015", chosen, nullptr, 0x4200) == 10)
+        ProjektDateienBearbeiten(chosen);
+}
+
+int KATamsio::ProjektDateienBearbeiten(GwString P)
+{
+    OTextManager* t = G_op_TextMgr;
+    if (!IsValid() || P.is_empty() || !t)
+        return 0;
+    GwString D = t->BuildPath(0, P.c_str());
+    GwString N = t->BuildPath(4, P.c_str());
+    GwString F = D + N;
+    if (N.is_empty() || !t->DirectoryExists(F))
+    {
+        t->ShowMessage("MX_I_071", nullptr);
+        return 0;
+    }
+    GwProfile prj;
+    if (!prj.load(P.c_str()))
+    {
+        t->ShowMessage("MX_I_044", nullptr);
+        return 0;
+    }
+    if (!prj.has_section("PROGRAMME") || !prj.has_section("POSLIST"))
+    {
+        t->ShowMessage("MX_I_011", nullptr);
+        return 0;
+    }
+    // Names come from the file: only plain file names inside the folder are deleted.
+    auto inFolder = [&](const GwString& f) { return F + "/" + f; };
+    int n = prj.value("PROGRAMME", "Anzahl").to_int();
+    for (int i = 0; i < n; ++i)
+    {
+        GwString f = prj.value("PROGRAMME", (std::string("Prog_") + std::to_string(i)).c_str()).string();
+        if (!isPlainName(f))
+            continue;
+        t->DeleteFile(inFolder(f));
+        if (f.length() >= 7)
+        {
+            int nr = f.sub_string(5, 2).to_int();
+            char obj[32];
+            std::snprintf(obj, sizeof obj, "prg%02d%s", nr, ".ob5");
+            t->DeleteFile(inFolder(obj));
+        }
+    }
+    GwString pos = prj.value("POSLIST", "Datei").string();
+    if (isPlainName(pos))
+    {
+        t->DeleteFile(inFolder(pos));
+        GwString base = t->BuildPath(4, pos.c_str());
+        if (!base.is_empty())
+            t->DeleteFile(inFolder(base + ".ob5"));
+    }
+    for (const char* f : {"achse_x.dat", "achse_y.dat", "achse_z.dat", "achse_u.dat", "complist.in",
+                          "complist.out", "prog.sts"})
+        t->DeleteFile(inFolder(f));
+    // the project file itself only when it is one
+    if (t->BuildPath(3, P.c_str()).equals_nocase("prj"))
+        t->DeleteFile(P);
+    t->DeleteFile(inFolder(N + ".prj"));
+    if (!t->RemoveDirectory(F))
+        t->ShowMessage("MX_I_072", nullptr);
+    return 1;
+}
+
+// ---- modal dialogs ----------------------------------------------------------------------------------
+
+namespace
+{
+template <class Dlg, class... A> void runModal(A... args)
+{
+    auto* d = new Dlg(args...);
+    GwCore* core = d->Core();
+    {
+        OModalScope modal;
+        if (core)
+            core->go();
+    }
+    delete d;
+    if (core)
+        core->destroy();
+}
+} // namespace
+
+void KATamsio::VerzeichnisseDialog()
+{
+    if (KMVTamsio* mw = MainWindow())
+        runModal<GwVwPfadDlg>(GwString("DF_VERZEICHNISSE"), mw->Core());
+}
+
+void KATamsio::EinstellungenDialog()
+{
+    if (KMVTamsio* mw = MainWindow())
+        runModal<GwVwEinstellungenDlg>("DF_EINSTELLUNGEN", mw->Core());
+}
+
+void KATamsio::InfoDialog()
+{
+    KMVTamsio* mw = MainWindow();
+    if (mw && G_op_TextMgr)
+        runModal<GwVwInfoDlg>("DF_INFO", mw->Core(), G_op_TextMgr->VersionTexts(1));
+}
+
+void KATamsio::ExeKonfigDialog(bool showDialog, bool checkProject)
+{
+    KMVTamsio* mw = MainWindow();
+    if (showDialog && mw)
+        runModal<GwVwEXEKonfigurierenDlg>("DF_EXE_KONFIG", mw->Core());
+    if (G_op_MenuBar)
+    {
+        if (G_nControllerFamily == 1)
+        {
+            G_op_MenuBar->ShowSubmenu("SU_UEBERSETZEN");
+            G_op_MenuBar->ShowSubmenu("SU_ONLINE");
+            G_op_MenuBar->HideSubmenu("SU_ONLINE_VDR700");
+        }
+        else
+        {
+            G_op_MenuBar->HideSubmenu("SU_UEBERSETZEN");
+            G_op_MenuBar->HideSubmenu("SU_ONLINE");
+            G_op_MenuBar->ShowSubmenu("SU_ONLINE_VDR700");
+        }
+    }
+    if (checkProject && mw && G_op_ProjektLader && G_op_ProjektLader->project &&
+        ProjectFamily(G_op_ProjektLader) != G_nControllerFamily)
+    {
+        pf::message_box("Falscher Projekttyp.\nProjekt wird wieder geschlossen.", "Fehler");
+        mw->ProjektSchliessen();
+    }
+}
+
+// ---- process entry ------------------------------------------------------------------------------------
+
+int BuildArgv(char** argv, const char* cmd, const char* programPath)
+{
+    int argc = 0;
+    argv[argc++] = strdup(programPath ? programPath : pf::program_path().c_str());
+    std::string cur;
+    bool inQuote = false, have = false;
+    for (const char* p = cmd ? cmd : ""; ; ++p)
+    {
+        char ch = *p;
+        bool end = ch == '\0';
+        if (!end && ch == '"')
+        {
+            inQuote = !inQuote;
+            have = true;
+            continue;
+        }
+        if (end || (!inQuote && (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r')))
+        {
+            if (have && argc < 127)
+                argv[argc++] = strdup(cur.c_str());
+            cur.clear();
+            have = false;
+            if (end)
+                break;
+            continue;
+        }
+        cur += ch;
+        have = true;
+    }
+    argv[argc] = nullptr;
+    return argc;
+}
+
+int ApplicationMain(int argc, char** argv)
+{
+    // the splash itself shows as soon as the description file with the logo is loaded
+    if (std::getenv("GWLANGUAGE"))
+        G_bNoSplash = true;
+    KATamsio app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    app.Run();
+    return 0;
+}

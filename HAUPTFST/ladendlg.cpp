@@ -1,0 +1,182 @@
+// The load-progress dialog.
+#include "HAUPTFST/ladendlg.h"
+
+#include <cmath>
+
+#include "HAUPTFST/otextmanager.h"
+#include "framework/globals.h"
+#include "platform/ui.h"
+
+bool GwVwLadenStatusDlg::s_pluginFirmwareDownload = false;
+
+namespace
+{
+GwString text(int nr) { return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString(""); }
+void check(GwCore* c, const char* what)
+{
+    if (!c)
+        pf::error_box(std::string("Assertion failed: LADENDLG: ") + what);
+}
+} // namespace
+
+GwVwLadenStatusDlg::GwVwLadenStatusDlg(const char* resourceName, GwCore* parent) : GwView(resourceName, parent)
+{
+    gwCp_LBStatus = FindControl("LB_STATUS");
+    gwCp_PBOk = FindControl("PB_OK");
+    reset();
+}
+
+GwVwLadenStatusDlg::~GwVwLadenStatusDlg()
+{
+    if (HasCore())
+        Core()->stop_timer();
+}
+
+void GwVwLadenStatusDlg::process()
+{
+    if (HasCore())
+        Core()->peek_event();
+}
+
+void GwVwLadenStatusDlg::reset()
+{
+    if (!HasCore())
+        return;
+    gwCp_PIGesamt = Core()->child("PI_GESAMT");
+    gwCp_PIDatei = Core()->child("PI_DATEI");
+    check(gwCp_PIGesamt, "gwCp_PIGesamt");
+    check(gwCp_PIDatei, "gwCp_PIDatei");
+    if (gwCp_PIGesamt && gwCp_PIDatei)
+    {
+        // the total bar shows its value as text, the file bar does not (set in the description file)
+        gwCp_PIGesamt->set_border(1);
+        gwCp_PIDatei->set_border(1);
+        gwCp_PIGesamt->show();
+        gwCp_PIDatei->show();
+    }
+    if (gwCp_PBOk)
+    {
+        gwCp_PBOk->disable();
+        gwCp_PBOk->hide();
+    }
+}
+
+int GwVwLadenStatusDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    reset();
+    process();
+    if (s_pluginFirmwareDownload && HasCore())
+        Core()->hide();
+    return 1;
+}
+
+int GwVwLadenStatusDlg::Activate(GwCore* button, GwEvent*, const GwUD&)
+{
+    GwCore* b = button ? button : gwCp_PBOk;
+    if (!b)
+        return 1;
+    GwString t = b->text();
+    if (t.compare(text(105)) == 0)
+    {
+        if (HasCore())
+        {
+            Core()->hide();
+            Core()->set_result(6);
+        }
+    }
+    else if (t.compare(text(104)) == 0)
+    {
+        stopCode = -5;
+        if (gwCp_LBStatus)
+            gwCp_LBStatus->set_text(text(103));
+    }
+    return 1;
+}
+
+int GwVwLadenStatusDlg::SetStatusText(GwString t)
+{
+    int r = gwCp_LBStatus ? gwCp_LBStatus->set_text(t) : 0;
+    process();
+    return r;
+}
+
+int GwVwLadenStatusDlg::SetStandardTexts(int ok) { return SetStatusText(text(ok == 1 ? 109 : 110)); }
+
+namespace
+{
+int setRange(GwCore* bar, double start, double end)
+{
+    if (bar && start != end)
+    {
+        bar->set_start(start);
+        bar->set_end(end);
+    }
+    return 0;
+}
+} // namespace
+
+int GwVwLadenStatusDlg::SetGesamtRange(double start, double end) { return setRange(gwCp_PIGesamt, start, end); }
+int GwVwLadenStatusDlg::SetDateiRange(double start, double end) { return setRange(gwCp_PIDatei, start, end); }
+
+int GwVwLadenStatusDlg::SetGesamtValue(double value)
+{
+    if (gwCp_PIGesamt)
+        gwCp_PIGesamt->set_dvalue(value);
+    return 0;
+}
+
+int GwVwLadenStatusDlg::SetDateiValue(double value)
+{
+    if (gwCp_PIDatei)
+        gwCp_PIDatei->set_dvalue(value);
+    process();
+    return stopCode;
+}
+
+int GwVwLadenStatusDlg::StepDatei(double step)
+{
+    if (gwCp_PIDatei)
+        gwCp_PIDatei->change_by(step);
+    process();
+    return stopCode;
+}
+
+int GwVwLadenStatusDlg::AdvanceGesamt()
+{
+    int r = 0;
+    if (gwCp_PIGesamt && gwCp_PIDatei)
+    {
+        double g = gwCp_PIGesamt->dvalue();
+        double e = gwCp_PIDatei->end();
+        double f = gwCp_PIDatei->dvalue();
+        if (e != 0)
+            r = gwCp_PIGesamt->set_dvalue(std::trunc(g + 0.00001) + f / e);
+    }
+    return stopCode != 0 ? stopCode : r;
+}
+
+double GwVwLadenStatusDlg::GesamtEnd() { return gwCp_PIGesamt ? gwCp_PIGesamt->end() : 0.0; }
+double GwVwLadenStatusDlg::DateiEnd() { return gwCp_PIDatei ? gwCp_PIDatei->end() : 0.0; }
+double GwVwLadenStatusDlg::GesamtValue() { return gwCp_PIGesamt ? gwCp_PIGesamt->dvalue() : 0.0; }
+double GwVwLadenStatusDlg::DateiValue() { return gwCp_PIDatei ? gwCp_PIDatei->dvalue() : 0.0; }
+
+int GwVwLadenStatusDlg::StepGesamt(double step)
+{
+    if (gwCp_PIGesamt)
+        gwCp_PIGesamt->change_by(step);
+    return 0;
+}
+
+void GwVwLadenStatusDlg::showButton(int textNr)
+{
+    if (!HasCore() || !Core()->is_visible() || !gwCp_PBOk)
+        return;
+    Core()->set_focus();
+    gwCp_PBOk->set_text(text(textNr));
+    gwCp_PBOk->show();
+    gwCp_PBOk->enable();
+    gwCp_PBOk->set_focus();
+}
+
+void GwVwLadenStatusDlg::ShowCloseButton() { showButton(105); }
+void GwVwLadenStatusDlg::ShowCancelButton() { showButton(104); }
