@@ -44,7 +44,8 @@ std::string ResourceDir()
     return std::string(TAM_SOURCE_DIR) + "/resources/";
 }
 
-// One manager with all five files of the source tree, as the program loads them.
+// One manager with all five files of the source tree, as the program loads them, and one with
+// the texts and the boxes alone, so that their checks do not depend on the other files.
 class Shipped : public ::testing::Test
 {
 protected:
@@ -58,16 +59,26 @@ protected:
                 errors += path + ": " + mgr->last_error() + "\n";
         }
         mgr->set_language(1);
+        own = new GwRcMgr;
+        for (const char* f : {"texts.cgwi", "tsmsg.cgw"})
+        {
+            std::string path = ResourceDir() + f;
+            if (!own->use(path.c_str()))
+                ownErrors += path + ": " + own->last_error() + "\n";
+        }
+        own->set_language(1);
     }
     static void TearDownTestSuite()
     {
         delete mgr;
         mgr = nullptr;
+        delete own;
+        own = nullptr;
     }
-    // Builds a resource for one test and frees it afterwards.
+    // Builds a resource of the texts and boxes for one test and frees it afterwards.
     GwCore* Load(const char* name)
     {
-        GwCore* c = mgr->load(nullptr, name, 1);
+        GwCore* c = own->load(nullptr, name, 1);
         if (c)
             loaded.push_back(c);
         return c;
@@ -75,7 +86,7 @@ protected:
     void TearDown() override
     {
         for (GwCore* c : loaded)
-            mgr->free(c);
+            own->free(c);
         loaded.clear();
     }
     GwCore* Control(const char* resource, const char* name)
@@ -85,14 +96,19 @@ protected:
     }
     static GwRcMgr* mgr;
     static std::string errors;
+    static GwRcMgr* own;
+    static std::string ownErrors;
     std::vector<GwCore*> loaded;
 };
 GwRcMgr* Shipped::mgr = nullptr;
 std::string Shipped::errors;
+GwRcMgr* Shipped::own = nullptr;
+std::string Shipped::ownErrors;
 
 TEST_F(Shipped, EveryFileLoads)
 {
     EXPECT_EQ(errors, "");
+    EXPECT_EQ(ownErrors, "");
 }
 
 // --- names the program's sources use ---------------------------------------------------------
@@ -315,9 +331,9 @@ const std::map<std::string, std::vector<int>> kBoxAnswers = {
 TEST_F(Shipped, MessageBoxesAreWellFormed)
 {
     int boxes = 0;
-    for (const std::string& name : mgr->resource_names())
+    for (const std::string& name : own->resource_names())
     {
-        if (mgr->resource_kind(name.c_str()) != "msgbox")
+        if (own->resource_kind(name.c_str()) != "msgbox")
             continue;
         ++boxes;
         static const std::regex id("MX_[IWA]_[0-9]{3}");
@@ -344,9 +360,9 @@ TEST_F(Shipped, MessageBoxesAreWellFormed)
     }
     EXPECT_GT(boxes, 0);
     for (const auto& [name, kinds] : kBoxArguments)
-        EXPECT_TRUE(mgr->has_resource(name.c_str())) << name;
+        EXPECT_TRUE(own->has_resource(name.c_str())) << name;
     for (const auto& [name, answers] : kBoxAnswers)
-        EXPECT_TRUE(mgr->has_resource(name.c_str())) << name;
+        EXPECT_TRUE(own->has_resource(name.c_str())) << name;
 }
 
 // --- parameter lists ----------------------------------------------------------------------------
