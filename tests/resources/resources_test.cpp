@@ -495,4 +495,53 @@ TEST_F(Shipped, ControllerErrorTableNamesExistingTexts)
         }
     }
 }
+
+// The row search of the controller error texts: first row of the group, first row of group and
+// code from there, an exact row for the detail from there, else that row unless it needs an exact
+// detail. Returns the entry row or -1 (not listed).
+int ErrorTableRow(GwCore* t, const std::string& a, const std::string& c, const std::string& d)
+{
+    int n = t->item_count(), r1 = -1, r2 = -1;
+    for (int r = 0; r < n && r1 < 0; ++r)
+        if (Cell(t, r, 0) == a)
+            r1 = r;
+    if (r1 < 0)
+        return -1;
+    for (int r = r1; r < n && r2 < 0; ++r)
+        if (Cell(t, r, 0) == a && Cell(t, r, 1) == c)
+            r2 = r;
+    if (r2 < 0)
+        return r1 == 0 ? 0 : -1;
+    if (r2 == 0)
+        return 0;
+    for (int r = r2; r < n; ++r)
+        if (Cell(t, r, 0) == a && Cell(t, r, 1) == c && Cell(t, r, 2) == d)
+            return r;
+    return (std::atoi(Cell(t, r2, 3).c_str()) & 0x10) ? -1 : r2;
+}
+
+// Every row can be reached by its own keys: no row hides behind an earlier one.
+TEST_F(Shipped, EveryControllerErrorRowIsReachable)
+{
+    GwCore* t = Control("DF_GLOBAL", "ST_FEHLERTEXTE");
+    ASSERT_NE(t, nullptr);
+    for (int r = 0; r < t->item_count(); ++r)
+    {
+        std::string d = Cell(t, r, 2);
+        // a row without a detail serves every detail that has no exact row of its own
+        EXPECT_EQ(ErrorTableRow(t, Cell(t, r, 0), Cell(t, r, 1), d.empty() ? "4095" : d), r) << Cell(t, r, -1);
+    }
+    // a detail without an exact row is not listed under rows that need an exact detail
+    EXPECT_EQ(ErrorTableRow(t, "4", "8", "3"), -1);
+    // the errors the program treats by number are listed
+    struct Err
+    {
+        const char *a, *c, *d;
+    };
+    for (const Err& e : {Err{"1", "4", "0"}, Err{"1", "6", "0"}, Err{"8", "2", "7"}, Err{"8", "16", "0"}, Err{"6", "16", "0"},
+                         Err{"8", "18", "0"}, Err{"8", "19", "0"}, Err{"8", "20", "0"}, Err{"8", "21", "0"},
+                         Err{"4", "9", "2"}, Err{"4", "2", "0"}, Err{"4", "3", "0"}, Err{"4", "6", "0"}, Err{"5", "1", "0"},
+                         Err{"7", "2", "0"}})
+        EXPECT_GT(ErrorTableRow(t, e.a, e.c, e.d), 0) << e.a << "/" << e.c << "/" << e.d;
+}
 }  // namespace
