@@ -113,11 +113,11 @@ TEST_F(Shipped, EveryFileLoads)
 
 // --- names the program's sources use ---------------------------------------------------------
 
-std::set<std::string> NamesInSources()
+// Every match of the pattern's first group in the system's sources.
+std::set<std::string> MatchesInSources(const std::regex& literal)
 {
     static const char* const dirs[] = {"framework", "HAUPTFST", "project", "hardware", "ONLINE",
                                        "axes",      "DINPROG",  "charts"};
-    static const std::regex literal("\"((?:MX_[IWA]_[0-9]{3})|(?:(?:DF|AF|PM|TOB)_[A-Za-z0-9_]*))\"");
     std::set<std::string> names;
     for (const char* d : dirs)
     {
@@ -138,6 +138,34 @@ std::set<std::string> NamesInSources()
         }
     }
     return names;
+}
+
+std::set<std::string> NamesInSources()
+{
+    static const std::regex literal("\"((?:MX_[IWA]_[0-9]{3})|(?:(?:DF|AF|PM|TOB)_[A-Za-z0-9_]*))\"");
+    return MatchesInSources(literal);
+}
+
+TEST_F(Shipped, EveryTextNumberTheSourcesNameExists)
+{
+    struct Kind
+    {
+        const char* call;
+        const char* list;
+    };
+    for (const Kind& k : {Kind{"GetText", "SL_ANZEIGETEXTE"}, Kind{"GetErrorText", "SL_FEHLERTEXTE"},
+                          Kind{"GetMessageText", "SL_MELDUNGSTEXTE"}})
+    {
+        GwCore* list = Control("DF_TEXTMANAGER_1", k.list);
+        ASSERT_NE(list, nullptr) << k.list;
+        std::regex call(std::string("\\b") + k.call + "\\s*\\(\\s*([0-9]+)\\s*\\)");
+        for (const std::string& n : MatchesInSources(call))
+        {
+            int nr = std::atoi(n.c_str());
+            ASSERT_LT(nr, list->item_count()) << k.call << " " << nr;
+            EXPECT_NE(Cell(list, nr).substr(4), "-") << k.call << " " << nr << " has no text of its own";
+        }
+    }
 }
 
 TEST_F(Shipped, EveryResourceTheSourcesNameExists)
@@ -260,6 +288,7 @@ TEST_F(Shipped, FormatTextsFitTheirArguments)
         {"SL_FEHLERTEXTE", 64, {"1", "100"}},
         {"SL_FEHLERTEXTE", 78, {1.5, 20.0}},
         {"SL_FEHLERTEXTE", 166, {3}},
+        {"SL_FEHLERTEXTE", 29, {"Analog input", 3}},
     };
     for (const Case& c : cases)
     {
