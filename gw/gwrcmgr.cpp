@@ -679,6 +679,8 @@ struct GwRcLoader
         if (auto* l = qobject_cast<QListWidget*>(w))
             if (n.get("multi") == "1")
                 l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        if (n.get("sorted") == "1")
+            k->set_sorting_type(1);
         // items of lists, combos and tables
         std::vector<std::string> cols;
         for (auto& ch : n.children)
