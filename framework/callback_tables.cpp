@@ -17,10 +17,24 @@ const GwFuncDesc kMain[] = {
     {"GwVwDialog::Cancel_CB", Trampoline<DLG, &DLG::Cancel>},
     {"GwVwDialog::Help_CB", Trampoline<DLG, &DLG::Help>},
     {"GwVwDialog::Activate_CB", Trampoline<DLG, &DLG::Activate>},
+    // shell: main window, about box, load-progress dialog; their views take the events they
+    // name in their default event (resize, logo, expose, buttons) and the close in Cancel
+    {"KMVTamsio::Show_CB", Trampoline<GV, &GV::Show>},
+    {"KMVTamsio::Hide_CB", Trampoline<CV, &CV::Hide>},
+    {"KMVTamsio::Resize_CB", Trampoline<GV, &GV::DefaultEvent>},
+    {"KMVTamsio::Close_CB", Trampoline<CV, &CV::Cancel>},
+    {"KMVTamsio::Logo_CB", Trampoline<GV, &GV::DefaultEvent>},
+    {"GwVwInfoDlg::Expose_CB", Trampoline<GV, &GV::DefaultEvent>},
+    {"GwVwInfoDlg::Close_CB", Trampoline<GV, &GV::DefaultEvent>},
+    {"GwVwLadenStatusDlg::Show_CB", Trampoline<GV, &GV::Show>},
+    {"GwVwLadenStatusDlg::Activate_CB", Trampoline<GV, &GV::DefaultEvent>},
     {nullptr, nullptr}};
 
 const GwFuncDesc kOnline[] = {
     {"interpreter", interpreter},
+    // controller link: the serial port dialog answers its buttons in its default event
+    {"GwVwComDlg::Show_CB", Trampoline<GV, &GV::Show>},
+    {"GwVwComDlg::Activate_CB", Trampoline<GV, &GV::DefaultEvent>},
     {nullptr, nullptr}};
 
 const GwFuncDesc kHardware[] = {
