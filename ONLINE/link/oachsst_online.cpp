@@ -53,7 +53,8 @@ int PDCcKAchsenSteuern::ReadOnlineSettings()
     }
     else
         m_profile->load(o->SettingsPath().c_str());
-    if (!m_profile->set_section("ONLINE", 1) || !m_profile->has_section("ONLINE"))
+    // Without the section the line stays unconfigured and going online fails with its message.
+    if (!m_profile->has_section("ONLINE") || !m_profile->set_section("ONLINE", 1))
         return 0;
     GwString port = m_profile->value("port").string();
     if (port.is_empty())

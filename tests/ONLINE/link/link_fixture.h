@@ -1,0 +1,196 @@
+// The link against the simulated controller on a pseudo-terminal, and a scripted line for the
+// reply forms the controller never sends.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "framework/globals.h"
+#include "gw/gwtest.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+#include "platform/timing.h"
+#include "sim/pty_server.h"
+
+namespace linktest
+{
+using namespace std::chrono_literals;
+
+// Waits at most `ms` for pred, pumping the GUI thread's events.
+template <class P> bool wait_until(P pred, unsigned ms = 2000)
+{
+    const std::uint32_t since = pf::tick_count();
+    while (!pred())
+    {
+        if (pf::ticks_passed(since, ms))
+            return false;
+        gw_process_events();
+        pf::sleep_ms(1);
+    }
+    return true;
+}
+
+inline std::string write_ini(const std::string& name, const std::string& body)
+{
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << body;
+    return path;
+}
+
+// Texts of the link by their numbers, so tests can find them in the boxes.
+void install_texts();
+
+class SimLink : public ::testing::Test
+{
+protected:
+    explicit SimLink(sim::Model m = sim::Model{}, sim::LineSettings line = {9600, 'e'}) : sim(std::move(m), line) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.start()) << sim.error();
+        gwtest::reset();
+        install_texts();
+    }
+    void TearDown() override
+    {
+        go_offline();
+        sim.stop();
+        gwtest::reset();
+    }
+
+    std::string ini(long baud = 38400, const std::string& extra = "")
+    {
+        return write_ini("link_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".ini",
+                         "[ONLINE]\r\nport=" + sim.device_path() + "\r\nbaud=" + std::to_string(baud) +
+                             "\r\nparity=e\r\n" + extra);
+    }
+
+    // Goes online with the given settings; the driver's time-outs are then short.
+    int go_online(long baud = 38400, const std::string& extra = "")
+    {
+        online = new OOnline(nullptr, GwString(ini(baud, extra).c_str()));
+        G_op_Online = online;
+        const int r = online->GoOnline(nullptr, nullptr, GwUD());
+        if (online->DriverLoaded())
+            short_timeouts();
+        return r;
+    }
+
+    void short_timeouts(long ms = 150)
+    {
+        online->Driver().SETTIMEOUTCHAR(ms);
+        online->Driver().SETTIMEOUTSTRING(ms);
+    }
+
+    void go_offline()
+    {
+        if (!online)
+            return;
+        online->GoOffline(nullptr, nullptr, GwUD());
+        delete online;
+        online = nullptr;
+        G_op_Online = nullptr;
+    }
+
+    PDCcKAchsenSteuern* domain() { return online->Domain(); }
+    std::vector<std::string> commands() { return sim.controller().commands(); }
+    std::string last_command()
+    {
+        auto c = commands();
+        return c.empty() ? std::string() : c.back();
+    }
+    void quiet()
+    {
+        domain()->SetReportErrors(0);
+        domain()->SetReportTimeouts(0);
+    }
+
+    sim::PtyServer sim;
+    OOnline* online = nullptr;
+};
+
+// A line whose replies the test writes: every command is kept, every read takes the next reply.
+struct ScriptedLine
+{
+    struct Reply
+    {
+        std::string text;
+        int result = 0;
+    };
+    static std::deque<Reply>& replies()
+    {
+        static std::deque<Reply> r;
+        return r;
+    }
+    static std::vector<std::string>& written()
+    {
+        static std::vector<std::string> w;
+        return w;
+    }
+    static int write(const char* b, int n)
+    {
+        written().push_back(n ? std::string(b, n) : std::string(b));
+        return 0;
+    }
+    static int read(char* buf, int max, char)
+    {
+        if (replies().empty())
+        {
+            buf[0] = '\0';
+            return -1;
+        }
+        Reply r = replies().front();
+        replies().pop_front();
+        std::snprintf(buf, max + 1, "%s", r.text.c_str());
+        return r.result;
+    }
+    static void install(OOnline* o)
+    {
+        replies().clear();
+        written().clear();
+        o->Driver().IWRITESTRING = write;
+        o->Driver().IREADSTRINGENDE = read;
+    }
+    static void reply(const std::string& text, int result = 0) { replies().push_back({text, result}); }
+};
+
+class ScriptedLink : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gwtest::reset();
+        install_texts();
+        online = new OOnline(nullptr, GwString(""));
+        G_op_Online = online;
+        ASSERT_EQ(online->LoadSerialDriver(), 1);
+        online->Driver().SETTIMEOUTCHAR(100);
+        online->Driver().SETTIMEOUTSTRING(100);
+        ScriptedLine::install(online);
+    }
+    void TearDown() override
+    {
+        delete online;
+        online = nullptr;
+        G_op_Online = nullptr;
+        gwtest::reset();
+    }
+    int transact(const std::string& cmd, long* value = nullptr)
+    {
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "%s", cmd.c_str());
+        int st = online->Domain()->SendAndReceive(buf, value);
+        lastReply = buf;
+        return st;
+    }
+    OOnline* online = nullptr;
+    std::string lastReply;
+};
+} // namespace linktest

@@ -1,0 +1,60 @@
+// The test program's environment: the kit, the description files the link loads, its texts.
+#include <gtest/gtest.h>
+
+#include "framework/callbacks.h"
+#include "gw/gwcore.h"
+#include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
+#include "link_fixture.h"
+#include "ONLINE/link/link_ui.h"
+#include "platform/program.h"
+#include "platform/ui.h"
+
+namespace linktest
+{
+namespace
+{
+GwString text(int n) { return GwString::format("T%d", n); }
+GwString error_text(int n)
+{
+    if (n == 64)
+        return "permitted from %s to %s";
+    return GwString::format("E%d", n);
+}
+GwString controller_error(unsigned long e) { return GwString::format("controller error %lX", e); }
+GwString module_name(int code) { return GwString::format("M%d", code); }
+GwString rt_name(int code) { return code == 7 ? GwString("RT7") : GwString(); }
+} // namespace
+
+void install_texts()
+{
+    OnlineUiHooks h;
+    h.text = text;
+    h.errorText = error_text;
+    h.controllerErrorText = controller_error;
+    h.moduleName = module_name;
+    h.rtModuleName = rt_name;
+    OnlineSetUiHooks(h);
+}
+} // namespace linktest
+
+namespace
+{
+class KitEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static char arg0[] = "link_tests";
+        static char* argv[] = {arg0, nullptr};
+        GwInitApplication(1, argv);
+        pf::set_program_path(TAM_BIN_DIR "/tamsio");
+        pf::set_beep_hook([](unsigned, unsigned) {});
+        gw_def_mgr()->use_func_desc(OnlineCallbackTable);
+        ASSERT_EQ(gw_def_mgr()->use(TAM_TEST_DATA "/link_test.cgw"), 1) << gw_def_mgr()->last_error();
+        ASSERT_EQ(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsonline.cgw"), 1) << gw_def_mgr()->last_error();
+        gwtest::enable(true);
+    }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+} // namespace

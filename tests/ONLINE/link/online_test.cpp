@@ -1,0 +1,272 @@
+// Going online and offline against the simulated controller: the rate sequence, the
+// identification record, the monitor, the status bar, the configuration-mismatch dialog.
+#include "link_fixture.h"
+
+#include <algorithm>
+
+#include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
+#include "HAUPTFST/konfigfehler_dlg.h"
+#include "ONLINE/link/comport.h"
+#include "ONLINE/link/onlinestatusbar.h"
+
+namespace linktest
+{
+namespace
+{
+using OnlineTest = SimLink;
+
+// The kit's text area keeps line ends as LF.
+std::string text_of(GwCore* c)
+{
+    std::string t = c->text().c_str(), out;
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!(t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n'))
+            out += t[i];
+    return out;
+}
+
+std::size_t index_of(const std::vector<std::string>& v, const std::string& s, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < v.size(); ++i)
+        if (v[i] == s)
+            return i;
+    return v.size();
+}
+
+TEST_F(OnlineTest, ComesUpAt9600MovesTo38400AndIdentifies)
+{
+    ASSERT_EQ(go_online(38400), 1);
+    EXPECT_EQ(online->Driver().LGETBAUDRATE(), 38400);
+    EXPECT_EQ(sim.controller().line().baud, 38400);
+    const auto c = commands();
+    const std::size_t fa = index_of(c, "1FA2");
+    ASSERT_LT(fa, c.size());
+    EXPECT_EQ(c[0], "102");
+    EXPECT_EQ(c[fa - 1].rfind("1FC", 0), 0u); // the version word goes first
+    EXPECT_LT(index_of(c, "102", fa), c.size()); // asked again at the new rate
+    EXPECT_LT(index_of(c, "1FC1,450"), c.size()); // firmware 0x490 > 0x462
+
+    ControllerInfo info;
+    online->GetControllerInfo(&info);
+    const sim::Model m = sim.controller().snapshot();
+    EXPECT_EQ(info.valid, 1);
+    EXPECT_EQ(info.Firmware(), 0x490);
+    EXPECT_EQ(info.slotModule[0], 15);
+    EXPECT_EQ(info.slotModule[1], m.found.slot[0]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(info.axisModule[i], m.found.axis_module[i]) << i;
+    EXPECT_EQ(info.axisClass[0], 1); // class code 0
+    EXPECT_EQ(info.axisClass[1], 3); // class code 4
+    EXPECT_EQ(info.anyAxisInterface, 1);
+    EXPECT_EQ(info.anyStepper, 1);
+    EXPECT_EQ(info.anyClass3, 1);
+    EXPECT_EQ(info.moduleWordA, static_cast<std::int32_t>(m.found.module_word_a()));
+    EXPECT_STREQ(info.versionText, m.version_text.c_str());
+    EXPECT_EQ(info.processorSerial[0], static_cast<std::int32_t>(m.processor_serial[0]));
+    EXPECT_NE(online->PollingManager(), nullptr);
+
+    // Offline: back to 9600 on both sides, no worker.
+    sim.controller().clear_log();
+    EXPECT_EQ(online->GoOffline(nullptr, nullptr, GwUD()), 1);
+    EXPECT_EQ(online->PollingManager(), nullptr);
+    const auto off = commands();
+    EXPECT_LT(index_of(off, "1FA0"), off.size());
+    EXPECT_LT(index_of(off, "1FB0"), off.size());
+    EXPECT_EQ(sim.controller().line().baud, 9600);
+}
+
+TEST_F(OnlineTest, At9600NothingIsSwitched)
+{
+    ASSERT_EQ(go_online(9600), 1);
+    const auto c = commands();
+    EXPECT_EQ(index_of(c, "1FA2"), c.size());
+    sim.controller().clear_log();
+    EXPECT_EQ(online->GoOffline(nullptr, nullptr, GwUD()), 1);
+    EXPECT_TRUE(commands().empty()); // leaving at 9600 sends nothing
+}
+
+class Online38400Controller : public SimLink
+{
+protected:
+    Online38400Controller() : SimLink(sim::Model{}, {38400, 'e'}) {}
+};
+
+TEST_F(Online38400Controller, ARateThatDoesNotAnswerFallsBackTo38400)
+{
+    // Configured 19200: nothing at 9600, nothing at 19200, then 38400 answers.
+    ASSERT_EQ(go_online(19200), 1);
+    EXPECT_EQ(online->Driver().LGETBAUDRATE(), 38400);
+    EXPECT_EQ(domain()->ConfiguredBaudRate(), 19200);
+    EXPECT_TRUE(gwtest::log().empty()); // the controller answered at the last try
+}
+
+TEST_F(OnlineTest, NoSectionMeansNoPortAndNoOnline)
+{
+    online = new OOnline(nullptr, GwString(write_ini("link_empty.ini", "[TAMSIO]\r\n").c_str()));
+    G_op_Online = online;
+    EXPECT_EQ(online->GoOnline(nullptr, nullptr, GwUD()), 0);
+    ASSERT_EQ(gwtest::log().size(), 1u);
+    EXPECT_EQ(gwtest::log()[0].resource, "MX_I_005");
+    EXPECT_EQ(online->PollingManager(), nullptr);
+}
+
+TEST_F(OnlineTest, MonitorShowsTheTrafficWithTimes)
+{
+    ASSERT_EQ(go_online(38400, "comview=5000\r\n"), 1);
+    ASSERT_NE(G_op_ComPort, nullptr);
+    EXPECT_EQ(G_op_ComPort->MaximumLength(), 5000);
+    G_op_ComPort->Show(nullptr, nullptr, GwUD());
+    ASSERT_NE(G_op_ComPort->TextControl(), nullptr);
+    unsigned long v = 0;
+    online->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+    ASSERT_TRUE(wait_until([] { return text_of(G_op_ComPort->TextControl()).find("102010490") != std::string::npos; }))
+        << text_of(G_op_ComPort->TextControl());
+    const std::string t = text_of(G_op_ComPort->TextControl());
+    // Newest first: the answer above its command, each after its time column.
+    const std::size_t answer = t.find("102010490\n"), command = t.find("102\n");
+    ASSERT_NE(answer, std::string::npos);
+    ASSERT_NE(command, std::string::npos);
+    EXPECT_LT(answer, command);
+    EXPECT_EQ(t[answer - 1], '\t');
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(t[0])));
+    EXPECT_LE(static_cast<int>(t.size()), 5000);
+}
+
+TEST(ComPort, LineForms)
+{
+    gwtest::reset();
+    auto* m = new GwVwComPort("DF_COM_WATCH", nullptr, 1);
+    EXPECT_EQ(m->MaximumLength(), 100);
+    m->Show(nullptr, nullptr, GwUD());
+    ASSERT_NE(m->TextControl(), nullptr);
+    m->MaximumLength();
+    m->LogComLine("?baud:FF\r\n");
+    std::string t = text_of(m->TextControl());
+    EXPECT_NE(t.find("\t?baud:FF\t255\n"), std::string::npos) << t;
+    m->LogComLine("\r");
+    t = text_of(m->TextControl());
+    EXPECT_NE(t.find("\t'CR'\n"), std::string::npos) << t;
+    m->LogComLine("x=y");
+    t = text_of(m->TextControl());
+    EXPECT_NE(t.find("\tx=y"), std::string::npos) << t;
+    for (int i = 0; i < 20; ++i)
+        m->LogComLine("1020123456\r");
+    t = text_of(m->TextControl());
+    EXPECT_LE(t.size(), 100u);
+    EXPECT_NE(t.find("1020123456\n"), std::string::npos);
+    // Logging off drops lines.
+    m->DisableLogging();
+    m->LogComLine("lost\r");
+    EXPECT_EQ(std::string(m->TextControl()->text().c_str()).find("lost"), std::string::npos);
+    GwEvent del(GwCB_KEY);
+    del.set_state(0x2000);
+    del.set_key(GwKEY_DELETE);
+    m->Key(nullptr, &del, GwUD());
+    EXPECT_TRUE(m->TextControl()->text().is_empty());
+    GwCore* core = m->Core();
+    delete m;
+    core->destroy();
+    EXPECT_EQ(G_op_ComPort, nullptr);
+}
+
+TEST(ComPort, RecordLinesAreSpacedInGroupsOfFourBytes)
+{
+    auto* m = new GwVwComPort("DF_COM_WATCH", nullptr, 1000);
+    m->Show(nullptr, nullptr, GwUD());
+    const std::string rec = std::string(36, 'A') + "\n";
+    ComMonitorHook(rec.c_str());
+    const std::string t = text_of(m->TextControl());
+    EXPECT_NE(t.find("AAAAAAAA AAAAAAAA AAAAAAAA AAAAAAAA AAAA\n"), std::string::npos) << t;
+    ComMonitorHook((std::string(36, 'B') + "\n\n").c_str()); // 38: unchanged
+    EXPECT_NE(std::string(m->TextControl()->text().c_str()).find(std::string(36, 'B')), std::string::npos);
+    GwCore* core = m->Core();
+    delete m;
+    core->destroy();
+}
+
+class StatusBarTest : public SimLink
+{
+protected:
+    void SetUp() override
+    {
+        SimLink::SetUp();
+        frame = gw_def_mgr()->load(nullptr, "AF_LINKTEST", 1);
+        ASSERT_NE(frame, nullptr);
+        view = new FrameView(frame);
+        bar = new PCtrlOnlineStatusBar("CN_ONLINE_STATUS", view);
+    }
+    void TearDown() override
+    {
+        go_offline();
+        delete bar;
+        delete view;
+        SimLink::TearDown();
+    }
+    struct FrameView : public PCncptVw
+    {
+        explicit FrameView(GwCore* f) : PCncptVw(nullptr) { Attach(f); }
+    };
+    GwCore* frame = nullptr;
+    FrameView* view = nullptr;
+    PCtrlOnlineStatusBar* bar = nullptr;
+};
+
+TEST_F(StatusBarTest, PollsWhileOnlineAndShowsThePendingError)
+{
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(bar->SegmentColour(0, s), PCtrlOnlineStatusBar::kLightGray);
+    ASSERT_EQ(go_online(), 1);
+    EXPECT_TRUE(bar->PollRegistered());
+    EXPECT_TRUE(bar->PaneLive(1));  // X on the built-in interface
+    EXPECT_FALSE(bar->PaneLive(4)); // no axis U
+    ASSERT_TRUE(sim.controller().wait_for([](const std::vector<sim::LogEntry>& l) {
+        return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "1D50"; });
+    }, 2000ms));
+    sim.controller().raise_error(0x13005);
+    EXPECT_TRUE(wait_until([&] { return bar->SegmentColour(0, 3) == PCtrlOnlineStatusBar::kRed; }));
+    EXPECT_TRUE(gwtest::log().empty()); // no dialog from the bar's own queries
+    online->GoOffline(nullptr, nullptr, GwUD());
+    EXPECT_FALSE(bar->PollRegistered());
+    for (int s = 0; s < 5; ++s)
+        EXPECT_EQ(bar->SegmentColour(0, s), PCtrlOnlineStatusBar::kLightGray);
+}
+
+TEST_F(OnlineTest, ConfigurationMismatchDialogListsBothSides)
+{
+    sim.controller().with_model([](sim::Model& m) {
+        m.configured.slot = {12, 2, 0, 0, 0};
+        m.found.slot = {12, 3, 2, 0, 0};
+        return 0;
+    });
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    online->FormatHardwareText();
+    const std::string left = online->ConfiguredHardwareText().c_str();
+    const std::string right = online->FoundHardwareText().c_str();
+    EXPECT_EQ(left.rfind("M15\n", 0), 0u) << left;
+    EXPECT_NE(left.find("M12\n"), std::string::npos) << left;
+    EXPECT_NE(left.find("M16\n"), std::string::npos) << left; // the gap lines the 2s up
+    EXPECT_NE(right.find("M3\n"), std::string::npos) << right;
+
+    int answer = -1;
+    std::vector<int> rows;
+    gwtest::respond("DF_MELDUNG", [&](GwCore* w) {
+        auto* dlg = dynamic_cast<GwVwKonfigFehlerDlg*>(GwView::ViewFromCore(w));
+        ASSERT_NE(dlg, nullptr);
+        rows = dlg->HighlightedRows();
+        w->child("PB_YES")->fire(GwCB_ACTIVATE);
+    });
+    answer = domain()->ShowMessageWindow("Configuration differs. See below.");
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(rows.empty());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), 0), rows.end()); // the blank first row is equal
+}
+
+TEST(KonfigFehler, TextLayout)
+{
+    const GwString t = GwVwKonfigFehlerDlg::LayoutText("First. Second\nline: 10:x");
+    EXPECT_STREQ(t.c_str(), "First.\nSecond line: 10:\n");
+}
+} // namespace
+} // namespace linktest

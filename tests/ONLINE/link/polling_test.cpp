@@ -1,0 +1,143 @@
+// The polling worker: its two tables, the slot rules, one-shot jobs, and suspending it (nested)
+// while its jobs talk to the controller.
+#include "link_fixture.h"
+
+#include <atomic>
+
+namespace linktest
+{
+namespace
+{
+std::atomic<int> g_runs{0};
+std::atomic<int> g_runsB{0};
+int count_job(GwCore*, GwEvent*, GwUD*)
+{
+    ++g_runs;
+    return 1;
+}
+int count_job_b(GwCore*, GwEvent*, GwUD*)
+{
+    ++g_runsB;
+    return 1;
+}
+std::atomic<int> g_suspendReturned{0};
+int suspending_job(GwCore*, GwEvent*, GwUD*)
+{
+    OThreadManager::SuspendPolling(); // on the worker: returns at once
+    g_suspendReturned = 1;
+    OThreadManager::ResumePolling();
+    return 1;
+}
+
+class PollingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_runs = 0;
+        g_runsB = 0;
+        mgr = new OThreadManager;
+    }
+    void TearDown() override { delete mgr; }
+    OThreadManager* mgr = nullptr;
+};
+
+TEST_F(PollingTest, TablesSlotsAndOneShotJobs)
+{
+    OThreadManager::SuspendPolling();
+    GwEvent ev;
+    GwUD ud;
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(OThreadManager::RegisterPollJob(count_job, nullptr, &ev, &ud, true), 1);
+    EXPECT_EQ(OThreadManager::RegisterPollJob(count_job, nullptr, &ev, &ud, true), 0); // the 51st
+    OThreadManager::UnregisterPollJob(count_job, nullptr);
+    EXPECT_EQ(OThreadManager::JobCount(false), 0);
+
+    // The status window's job takes slot 0; the job there moves to the first free slot.
+    GwCore* a = gw_create(GwDIALOGFRAME_CLASS, "DF_A", nullptr);
+    GwCore* status = gw_create(GwDIALOGFRAME_CLASS, "DF_STATUS", nullptr);
+    OThreadManager::RegisterPollJob(count_job, a, &ev, &ud, true);
+    OThreadManager::RegisterPollJob(count_job_b, a, &ev, &ud, true);
+    OThreadManager::RegisterPollJob(count_job, status, &ev, &ud, true);
+    EXPECT_EQ(OThreadManager::JobAt(false, 0).owner, status);
+    EXPECT_EQ(OThreadManager::JobAt(false, 1).callback, count_job_b);
+    EXPECT_EQ(OThreadManager::JobAt(false, 2).owner, a);
+    OThreadManager::UnregisterFrameJobs(a);
+    EXPECT_EQ(OThreadManager::JobCount(false), 1);
+    OThreadManager::RemovePollJob(count_job, nullptr);
+    EXPECT_EQ(OThreadManager::JobCount(false), 0);
+
+    // A one-shot job runs exactly once; a table-B job runs every pass.
+    OThreadManager::RegisterPollJob(count_job, nullptr, &ev, &ud, false);
+    OThreadManager::RegisterPollJob(count_job_b, nullptr, &ev, &ud, true, true);
+    OThreadManager::ResumePolling();
+    ASSERT_TRUE(wait_until([] { return g_runsB >= 3; }));
+    EXPECT_EQ(g_runs, 1);
+    EXPECT_EQ(OThreadManager::JobCount(false), 0);
+    a->destroy();
+    status->destroy();
+}
+
+TEST_F(PollingTest, SuspendFromInsideAJobDoesNotWait)
+{
+    GwEvent ev;
+    GwUD ud;
+    OThreadManager::AddPollJob(suspending_job, nullptr, &ev, &ud, false);
+    EXPECT_TRUE(wait_until([] { return g_suspendReturned == 1; }));
+    EXPECT_TRUE(wait_until([] { return OThreadManager::JobCount(false) == 0; }));
+    EXPECT_TRUE(OThreadManager::IsPollingActive());
+}
+
+std::atomic<int> g_exchanges{0};
+std::atomic<int> g_whilePaused{0};
+std::atomic<bool> g_paused{false};
+int query_job(GwCore*, GwEvent*, GwUD*)
+{
+    if (g_paused)
+        ++g_whilePaused;
+    unsigned long v = 0;
+    if (G_op_Online && G_op_Online->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0) == 0)
+        ++g_exchanges;
+    return 1;
+}
+
+class PollingUnderLoad : public SimLink
+{
+};
+
+TEST_F(PollingUnderLoad, NestedSuspendHoldsTheWorkerUntilTheLastResume)
+{
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    GwEvent ev;
+    GwUD ud;
+    g_exchanges = 0;
+    g_whilePaused = 0;
+    for (int i = 0; i < 3; ++i)
+        OThreadManager::AddPollJob(query_job, nullptr, &ev, &ud, true);
+    ASSERT_TRUE(wait_until([] { return g_exchanges >= 6; }));
+
+    OThreadManager::SuspendPolling();
+    EXPECT_FALSE(OThreadManager::IsPollingActive());
+    OThreadManager::SuspendPolling(); // nested
+    g_paused = true;
+    EXPECT_TRUE(OThreadManager::PauseAcknowledged());
+    // The GUI thread has the line to itself.
+    unsigned long v = 0;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(online->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0), 0);
+    OThreadManager::ResumePolling(); // one of two: still paused
+    EXPECT_EQ(OThreadManager::SuspendCount(), 1);
+    const int before = g_exchanges;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(online->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0), 0);
+    EXPECT_EQ(g_exchanges, before);
+    g_paused = false;
+    OThreadManager::ResumePolling();
+    EXPECT_TRUE(OThreadManager::IsPollingActive());
+    ASSERT_TRUE(wait_until([&] { return g_exchanges >= before + 3; }));
+    EXPECT_EQ(g_whilePaused, 0);
+    OThreadManager::RemovePollJob(query_job, nullptr);
+}
+} // namespace
+} // namespace linktest
