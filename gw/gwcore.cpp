@@ -922,6 +922,8 @@ GwCore* gw_create(int cls, const std::string& name, GwCore* parent)
     case GwTOOLBUTTON_CLASS: c = new GwToolButton(cls, name, parent); break;
     case GwDRAWINGAREA_CLASS: c = new GwDrawingArea(cls, name, parent); break;
     case GwTREE_CLASS: c = new GwTree(cls, name, parent); break;
+    case GwTEXTEDITOR_CLASS: c = new GwTextEditor(cls, name, parent); break;
+    case GwSPREADSHEET_CLASS: c = new GwSpreadSheet(cls, name, parent); break;
     default: c = new GwControl(cls, name, parent); break;
     }
     gw_add_to_parent(c);

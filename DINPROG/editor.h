@@ -1,0 +1,240 @@
+// Program management of a project and its DIN program editor windows: one editor window object
+// per program, the commands of the menus, tool bar and popups, the program file, renumbering,
+// search and replace, the syntax check, and the program-info and renumbering dialogs.
+#pragma once
+
+#include <vector>
+
+#include "DINPROG/dinfile.h"
+#include "framework/gwvwdialog.h"
+#include "framework/pcncptvw.h"
+#include "framework/pintfobj.h"
+#include "gw/gwtexteditor.h"
+
+class PDCcKProjekt;
+class PCcVKDEditor;
+class PCcVKDDinEditor;
+class TEData;
+class GwVwPopupMenu;
+
+// The open-editor collection: the editor windows of the project's programs.
+class GwDAREditorFenster
+{
+public:
+    ~GwDAREditorFenster();
+    void Append(PCcVKDEditor* e) { m_list.push_back(e); }
+    int Count() const { return (int)m_list.size(); }
+    PCcVKDEditor* At(int i) const { return i >= 0 && i < Count() ? m_list[(size_t)i] : nullptr; }
+    PCcVKDEditor* FindEditor(int number) const;
+    int IsProgramOpen(int number) const { return FindEditor(number) ? 1 : 0; }
+    int ShowEditor(int number);
+    // Closes the window without a question, deletes the program file and object file and the editor.
+    int DeleteProgram(int number);
+    int DeleteObjectFiles(int all, int number);
+    void ClearLineMarkers();
+    int VisibleCount() const;
+    int CountUnsaved() const;
+    int IsProgramSaved(int number) const;
+    // Saves every editor that needs it (text changed or a save pending); 1 when all went to disk.
+    int SaveAllModified();
+    // Closes every window; 3513 asks about modified programs, 3514 does not.
+    int CloseAll(int reason);
+
+private:
+    std::vector<PCcVKDEditor*> m_list;
+};
+
+class PDCcKEditor : public PDCcKorvan
+{
+public:
+    PDCcKEditor(GwCore* parent, PDCcKProjekt* project);
+    ~PDCcKEditor() override;
+
+    void ControlAktiviert(int commandId, GwCore* control, GwEvent* event, const GwUD& ud) override;
+    void ExternControlAktiviert(int request, GwCore* control, GwEvent* event, const GwUD& ud) override;
+
+    void SetEditorMenus(int state);
+    void SetSaveButtonState(int state);
+    int SetActiveEditor(PCcVKDEditor* e)
+    {
+        op_AktivesEditorFenster = e;
+        return 1;
+    }
+    PCcVKDEditor* GetActiveEditor() const { return op_AktivesEditorFenster; }
+    int CanOpenEditor() const;
+    int DeleteObjectFiles(int all, int number);
+    int ShowProgramPosition(int program, int line, int column);
+    void SetSearchTexts(GwString search, GwString replace)
+    {
+        gwsSuchText = search;
+        gwsErsetzText = replace;
+    }
+    int ReadProgramHeader(GwString path);
+    // mode 0 new (program-info dialog), 1 load a project's program, 2 import a file
+    int bNeuesProgrammEinfuegen(int mode, const char* path);
+    int bNeuesProgramm(int mode, int format, int number, const char* title, const char* description,
+                       const char* path, int third, int fileExists);
+    // The lowest program number without an editor; -1 when all 100 are used.
+    int FreeProgramNumber() const;
+    // Renumbering: 219 with the dialog, 220 the whole program.
+    void RenumberCommand(int withDialog);
+    // The path of a program of this project: folder + "/" + "prog_%02d.din".
+    GwString ProgramPath(int number) const;
+
+    // the current program record, filled by ReadProgramHeader
+    DinProgramRecord m_rec;
+    GwDAREditorFenster* op_EditorFenster = nullptr;
+    PCcVKDEditor* op_AktivesEditorFenster = nullptr;
+    PCcVKDEditor* op_NeuesEditorFenster = nullptr;
+    GwCore* gwCp_Parent = nullptr;
+    PDCcKProjekt* op_Projekt = nullptr;
+    GwString gwsProjektOrdner;
+    GwString gwsSuchText, gwsErsetzText;
+    int iLetzteSuche = 0;
+    int iAllesErsetzen = 0;
+    long lSchrittweite = 1;
+    long lBeginn = 0;
+    TEData* opTE_SelektProgramm = nullptr;
+};
+
+class PCcVKDEditor : public PCcVKDialog
+{
+public:
+    PCcVKDEditor(PDCcKEditor* cnpt, int format, int number, const char* title, const char* description,
+                 const char* path, int third, GwCore* parent, int fileExists);
+    ~PCcVKDEditor() override;
+
+    virtual int CreateEditorWindow(GwCore* parent);
+    virtual void Speichern(int mode, const char* name);
+    virtual int CreateTreeEntry();
+    virtual void DeleteFile(int mode, const char* name);
+    virtual long FirstBlockNumber();
+    virtual int Renumber(long from, long to, long start, long step);
+    virtual void WriteTempFile();
+    virtual void ShowEditMenu();
+    virtual void HideEditMenu();
+    virtual void EnableToolButtons();
+    virtual void DisableToolButtons();
+    virtual int OnClose(GwCore* frame, GwEvent* event, const GwUD& ud);
+    virtual int OnFrameActivate(GwCore* frame, GwEvent* event, const GwUD& ud);
+    int OnButton(GwCore* c, GwEvent* e, const GwUD& ud);
+    int OnTextEvent(GwCore* c, GwEvent* e, const GwUD& ud);
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    using PCcVKDialog::Show;
+
+    int IsModified();
+    int NeedsSaving() { return IsModified() || iSpeichernNoetig; }
+    int LoadText();
+    void ClearLineMark();
+    int GotoPosition(int line, int column);
+    void Undo();
+    void Cut();
+    void Copy();
+    void Paste();
+    void DeleteSelection();
+    void SelectAll();
+    int FindNext();
+    // Replaces the selected match (or the next one) once, or every match from the start.
+    int Replace(int all);
+    int SearchDialog(int kind, int show);
+    GwString Text() const { return op_TextEditor ? op_TextEditor->text() : GwString(); }
+    GwCore* Frame() { return Core(); }
+    PDCcKEditor* Program() const { return op_Konzept; }
+
+    int iSpeichernNoetig = 0;
+    int iDateiVorhanden = 0;
+    int iFormat = 1;
+    int iProgrammNr = 0;
+    int iDritteNr = 0;
+    GwTextEditor* op_TextEditor = nullptr;
+    GwString gwsPfad, gwsTitel, gwsBeschreibung, gwsDateiname, gwsVerzeichnis, gwsObjektDatei;
+    TEData* opTE_Programm = nullptr;
+    GwString gwsGespeicherterText;
+
+protected:
+    PDCcKEditor* op_Konzept;
+};
+
+class PCcVKDDinEditor : public PCcVKDEditor
+{
+public:
+    PCcVKDDinEditor(PDCcKEditor* cnpt, int format, int number, const char* title, const char* description,
+                    const char* path, int third, GwCore* parent, PDCcKProjekt* project, int fileExists);
+    ~PCcVKDDinEditor() override;
+
+    int CreateEditorWindow(GwCore* parent) override;
+    void Speichern(int mode, const char* name) override;
+    int CreateTreeEntry() override;
+    long FirstBlockNumber() override;
+    int Renumber(long from, long to, long start, long step) override;
+    void WriteTempFile() override;
+    void ShowEditMenu() override;
+    void HideEditMenu() override;
+    void EnableToolButtons() override;
+    void DisableToolButtons() override;
+    int OnFrameActivate(GwCore* frame, GwEvent* event, const GwUD& ud) override;
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    using PCcVKDEditor::Show;
+    // The window title: number, " : ", text 54, " : ", title.
+    void UpdateTitle();
+
+    PDCcKProjekt* op_Projekt = nullptr;
+};
+
+// The program-info dialog: mode 0 new program, 1 import, 2 information of an open program.
+class GwVwProgrammInfoDlg : public GwVwDialog
+{
+public:
+    GwVwProgrammInfoDlg(PDCcKEditor* cnpt, GwCore* parent, PCcVKDEditor* editor, const char* importPath,
+                        int importFlag);
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Ok(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Cancel(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    // Runs the dialog modally; 6 confirmed, 15 cancelled.
+    int Run();
+    int Mode() const { return m_mode; }
+    // The checks and the writing of OK, apart from the buttons; 1 when accepted.
+    int Accept();
+
+private:
+    PDCcKEditor* m_cnpt;
+    PCcVKDEditor* m_editor;
+    GwString m_import;
+    int m_mode;
+};
+
+class GwVwNummerierungDlg : public GwVwDialog
+{
+public:
+    GwVwNummerierungDlg(PDCcKEditor* cnpt, GwCore* parent);
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Ok(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Cancel(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int bDialogAuslesen();
+    int RenumberProgram();
+
+private:
+    PDCcKEditor* m_cnpt;
+};
+
+class GwVwSuchenDlg : public GwVwDialog
+{
+public:
+    GwVwSuchenDlg(PDCcKEditor* cnpt, GwCore* parent, int kind);
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Cancel(GwCore* c, GwEvent* e, const GwUD& ud) override;
+
+private:
+    PDCcKEditor* m_cnpt;
+    int m_kind;
+};
+
+// Hooks the program management and the position list into the project's services.
+void DinProgInstallServices();
+// Trampolines registered in code.
+int PCcVKDEditor_Close_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int PCcVKDEditor_FrameActivate_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int PCcVKDEditor_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int PCcVKDEditor_Text_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+int GwVwDinDialog_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud);

@@ -1,0 +1,34 @@
+// The compiler's message window: one row per message of "complist.out"; a double click (or
+// Enter) on a row shows that program's line in its editor.
+#pragma once
+
+#include <vector>
+
+#include "DINPROG/compiler_io.h"
+#include "framework/gwview.h"
+
+class PDCcKProjekt;
+
+class GwVwMeldungsFenster : public GwView
+{
+public:
+    // parent: the MDI area (any window works; the form then opens on its own)
+    explicit GwVwMeldungsFenster(GwCore* parent);
+    ~GwVwMeldungsFenster() override;
+    void SetOwner(PDCcKProjekt* owner) { m_owner = owner; }
+    // Fills the list from the message file; false when it cannot be read.
+    bool Load(const std::string& messageFile);
+    void Fill(const std::vector<CompilerMessage>& messages);
+    const std::vector<CompilerMessage>& Messages() const { return m_messages; }
+    // The row's message shown in its program's editor; 1 when an editor showed it.
+    int ShowMessage(int row);
+    int Close(GwCore* c, GwEvent* e, const GwUD& ud);
+    int Activated(GwCore* c, GwEvent* e, const GwUD& ud);
+    int Frame(GwCore* c, GwEvent* e, const GwUD& ud);
+    // The text of a message number (the text service's message texts; the number when it has none).
+    static GwString MessageText(int number);
+
+private:
+    PDCcKProjekt* m_owner = nullptr;
+    std::vector<CompilerMessage> m_messages;
+};
