@@ -1,44 +1,240 @@
-// The main window's side of online mode. Online mode cannot be switched on yet: the controller
-// link brings the online object, the interface dialog, the online status bar and the plug-ins.
+// The main window's side of online mode: switching it on and off, the interface dialog, the
+// online status bar, and the text service lent to the controller link.
 #include "HAUPTFST/tamsio_vw.h"
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
+#include "HAUPTFST/katamsio.h"
+#include "HAUPTFST/oparametermanager.h"
+#include "HAUPTFST/otextmanager.h"
 #include "HAUPTFST/shell_globals.h"
+#include "framework/callbacks.h"
+#include "ONLINE/link/comdlg.h"
+#include "ONLINE/link/comport.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/onlinestatusbar.h"
+#include "platform/program.h"
+
+namespace
+{
+// ---- the text service, as the link reaches it ------------------------------------------------------
+int ui_show(const char* id, const GwString* text, GwCore* parent, int buttons)
+{
+    if (!G_op_TextMgr)
+        return 0;
+    if (text)
+        return G_op_TextMgr->ShowMessageText(id, *text, parent, static_cast<unsigned long>(buttons));
+    if (buttons)
+        return G_op_TextMgr->Ask(id, static_cast<unsigned long>(buttons), parent);
+    return G_op_TextMgr->ShowMessage(id, parent);
+}
+int ui_shown() { return G_op_TextMgr ? G_op_TextMgr->IsMessageShown() : 0; }
+int ui_scrolling() { return G_op_TextMgr ? G_op_TextMgr->IsScrolling() : 0; }
+void ui_modal(int on)
+{
+    if (!G_op_TextMgr)
+        return;
+    if (on)
+        G_op_TextMgr->BeginModal();
+    else
+        G_op_TextMgr->EndModal();
+}
+GwString ui_text(int n) { return G_op_TextMgr ? G_op_TextMgr->GetText(n) : GwString(); }
+GwString ui_error_text(int n) { return G_op_TextMgr ? G_op_TextMgr->GetErrorText(n) : GwString(); }
+GwString ui_controller_error(unsigned long e)
+{
+    return G_op_TextMgr ? G_op_TextMgr->ControllerErrorText(static_cast<int>(e)) : GwString();
+}
+GwString ui_wrap(const GwString& t, int width)
+{
+    return G_op_TextMgr ? G_op_TextMgr->WrapText(t, static_cast<unsigned>(width)) : OnlineWrapPlain(t, width);
+}
+GwString ui_module_name(int code)
+{
+    GwCore* list = G_op_ParaMgr && G_op_ParaMgr->Core() ? G_op_ParaMgr->Core()->child("ST_MODULE") : nullptr;
+    if (!list)
+        return GwString::format("%d", code);
+    const int row = list->item_pos(GwString(code).c_str(), 3);
+    return row < 0 ? GwString() : list->item_text(row, 2);
+}
+GwString ui_rt_name(int code)
+{
+    GwCore* list = G_op_ParaMgr && G_op_ParaMgr->Core() ? G_op_ParaMgr->Core()->child("ST_RTMODULE") : nullptr;
+    if (!list || !G_op_ParaMgr)
+        return GwString();
+    const int row = G_op_ParaMgr->FindItem(list, GwString(code), 0);
+    return row < 0 ? GwString() : list->item_text(row, 1);
+}
+void ui_defer(int command)
+{
+    if (!G_op_MainVw || !G_op_MainVw->Core())
+        return;
+    G_op_MainVw->Tamsio()->SetPendingCommand(command);
+    G_op_MainVw->Core()->set_callback(GwCB_TIMER, GwCallback(GwView_Timer_CB), GwUD());
+    G_op_MainVw->Core()->start_timer(50);
+}
+
+void lend_text_service()
+{
+    OnlineUiHooks h;
+    h.showMessage = ui_show;
+    h.isMessageShown = ui_shown;
+    h.isScrolling = ui_scrolling;
+    h.setModal = ui_modal;
+    h.text = ui_text;
+    h.errorText = ui_error_text;
+    h.controllerErrorText = ui_controller_error;
+    h.wrapText = ui_wrap;
+    h.moduleName = ui_module_name;
+    h.rtModuleName = ui_rt_name;
+    h.deferCommand = ui_defer;
+    OnlineSetUiHooks(h);
+}
+
+const char* family_menu() { return G_nControllerFamily == 1 ? "SU_ONLINE" : "SU_ONLINE_VDR700"; }
+} // namespace
 
 int KMVTamsio::OnlineCommand(GwCore* window, GwCore* control)
 {
     if (G_op_Online)
         return 0;
+    if (G_op_MenuBar)
+        G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", 1, family_menu(), 0);
+    if (G_op_ToolBar)
+        G_op_ToolBar->SetButtonValue("TBT_ONLINE_MODUS", 1);
     OnlineModus(window, control);
     return G_op_Online ? 0 : 1;
 }
 
-void KMVTamsio::OnlineModus(GwCore*, GwCore*)
+void KMVTamsio::OnlineModus(GwCore* window, GwCore* control)
 {
+    (void)control;
     if (!G_op_MenuBar || !G_op_ToolBar)
         return;
-    // offline stays offline: the marks go back to off
-    for (const char* su : {"SU_ONLINE", "SU_ONLINE_VDR700"})
-        if (G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", su) == 1)
-            G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", 0, su, 0);
-    if (G_op_ToolBar->GetButtonValue("TBT_ONLINE_MODUS") == 1)
-        G_op_ToolBar->SetButtonValue("TBT_ONLINE_MODUS", 0);
-    MenuState(6);
+    GwCore* toggle = G_op_MenuBar->HasItem("TI_ONLINE_MODUS", family_menu());
+    const int qmc = G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE");
+    const int vdr = G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE_VDR700");
+    const int button = G_op_ToolBar->GetButtonValue("TBT_ONLINE_MODUS");
+    const bool fromDialog = window && window->id().compare("AF_HAUPTFENSTER") != 0;
+    auto show_offline = [&] {
+        if (toggle && toggle->value())
+            toggle->set_value(0, 0);
+        if (G_op_ToolBar->GetButtonValue("TBT_ONLINE_MODUS") == 1)
+            G_op_ToolBar->SetButtonValue("TBT_ONLINE_MODUS", 0);
+        MenuState(6);
+    };
+    if (!G_op_Online)
+    {
+        if (qmc != 1 && vdr != 1 && button != 1)
+            return;
+        lend_text_service();
+        G_op_Online = new OOnline(mdiArea ? mdiArea : Core(), SettingsPath());
+        if (fromDialog && G_op_Online->Domain())
+            G_op_Online->Domain()->SetOwnerWindow(window);
+        bool ok = G_op_Online->GoOnline(toggle, nullptr, GwUD()) != 0;
+        if (ok)
+            ok = CheckControllerFamily(window, toggle);
+        if (!ok)
+        {
+            G_op_Online->GoOffline(toggle, nullptr, GwUD());
+            delete G_op_Online;
+            G_op_Online = nullptr;
+            show_offline();
+        }
+        else
+        {
+            if (toggle && !toggle->value())
+                toggle->set_value(1, 0);
+            if (G_op_ToolBar->GetButtonValue("TBT_ONLINE_MODUS") == 0)
+                G_op_ToolBar->SetButtonValue("TBT_ONLINE_MODUS", 1);
+            MenuState(5);
+        }
+        if (G_op_Online && fromDialog && G_op_Online->Domain())
+            G_op_Online->Domain()->SetOwnerWindow(nullptr);
+        return;
+    }
+    // Online: any mark cleared switches off (a mark that reads -1 does not count).
+    if (qmc != 0 && vdr != 0 && button != 0)
+        return;
+    if (onlineRunActive())
+    {
+        // The run stops first; the switch comes back on the timer.
+        Core()->set_callback(GwCB_TIMER, GwCallback(GwView_Timer_CB), GwUD());
+        Core()->start_timer(50);
+        return;
+    }
+    if (!G_op_Online->GoOffline(toggle, nullptr, GwUD()))
+    {
+        G_op_ToolBar->SetButtonValue("TBT_ONLINE_MODUS", 1);
+        if (toggle)
+            toggle->set_value(1, 0);
+        return;
+    }
+    delete G_op_Online;
+    G_op_Online = nullptr;
+    show_offline();
 }
 
-void KMVTamsio::SchnittstelleDialog(int, int) {}
+void KMVTamsio::SchnittstelleDialog(int modal, int port)
+{
+    if (!interfaceDialog)
+        interfaceDialog = new GwVwComDlg("DF_SCHNITTSTELLE", Core(), SettingsPath().c_str());
+    if (!interfaceDialog)
+        return;
+    if (G_op_TextMgr)
+        G_op_TextMgr->BeginModal();
+    if (modal)
+    {
+        if (interfaceDialog->Core())
+            interfaceDialog->Core()->go();
+    }
+    else
+    {
+        interfaceDialog->FillPortList();
+        if (GwCore* list = interfaceDialog->PortList())
+        {
+            // "COMn:" stands for the device it names.
+            const std::string wanted = pf::serial_port_path(GwString::format("COM%d:", port).c_str());
+            const int pos = list->item_pos(wanted.c_str());
+            list->select_item(pos < 0 ? 0 : pos);
+        }
+        interfaceDialog->SaveSettings();
+    }
+    GwCore* core = interfaceDialog->Core();
+    delete interfaceDialog;
+    interfaceDialog = nullptr;
+    if (core)
+        core->destroy();
+    if (G_op_TextMgr)
+        G_op_TextMgr->EndModal();
+}
 
-void KMVTamsio::EnableOnlineWindows(int) {}
+void KMVTamsio::EnableOnlineWindows(int on)
+{
+    if (G_op_Online)
+        G_op_Online->EnableOnlineWindows(on);
+}
 
-void KMVTamsio::ForwardToAxisControl(int, GwCore*, GwEvent*) {}
+void KMVTamsio::ForwardToAxisControl(int commandId, GwCore* control, GwEvent* e)
+{
+    if (G_op_Online && G_op_Online->Domain())
+        G_op_Online->Domain()->ControlAktiviert(commandId, control, e, GwUD());
+}
 
+// The observation domain comes with the observation windows.
 void KMVTamsio::ForwardToObservation(int, GwCore*, GwEvent*) {}
 
+// The terminal comes with the commissioning dialogs.
 void KMVTamsio::OpenTerminal() {}
 
-void KMVTamsio::OpenComMonitor() {}
+void KMVTamsio::OpenComMonitor()
+{
+    if (G_op_ComPort && G_op_ComPort->Core())
+        G_op_ComPort->Core()->show();
+}
 
 void KMVTamsio::ProjektUpload()
 {
@@ -46,16 +242,46 @@ void KMVTamsio::ProjektUpload()
         return;
 }
 
-int KMVTamsio::onlineRunActive() { return 0; }
+int KMVTamsio::onlineRunActive() { return G_op_Online ? G_op_Online->IsProgramRunning() : 0; }
 
-int KMVTamsio::leaveOnline() { return 1; }
+int KMVTamsio::leaveOnline()
+{
+    if (!G_op_Online)
+        return 1;
+    if (!G_op_Online->GoOffline(nullptr, nullptr, GwUD()))
+        return 0;
+    delete G_op_Online;
+    G_op_Online = nullptr;
+    return 1;
+}
 
-void KMVTamsio::deleteInterfaceDialog() { interfaceDialog = nullptr; }
+void KMVTamsio::deleteInterfaceDialog()
+{
+    if (!interfaceDialog)
+        return;
+    GwCore* core = interfaceDialog->Core();
+    delete interfaceDialog;
+    interfaceDialog = nullptr;
+    if (core)
+        core->destroy();
+}
 
-void KMVTamsio::createOnlineStatusBar() {}
+void KMVTamsio::createOnlineStatusBar()
+{
+    lend_text_service();
+    if (G_op_OnlineStatusBar || !HasCore() || !Core()->child("CN_ONLINE_STATUS"))
+        return;
+    PCtrlOnlineStatusBar::SetHidden(G_bHideOnlineStatusBar != 0);
+    new PCtrlOnlineStatusBar("CN_ONLINE_STATUS", this);
+}
 
-void KMVTamsio::deleteOnlineStatusBar() { G_op_OnlineStatusBar = nullptr; }
+void KMVTamsio::deleteOnlineStatusBar()
+{
+    delete G_op_OnlineStatusBar;
+    G_op_OnlineStatusBar = nullptr;
+}
 
+// The plug-ins come with their own part of the link.
 void KMVTamsio::createPlugins() {}
 
 void KMVTamsio::deletePlugins() { plugins = nullptr; }

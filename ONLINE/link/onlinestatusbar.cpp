@@ -84,9 +84,10 @@ PCtrlOnlineStatusBar::PCtrlOnlineStatusBar(const char* controlName, PCncptVw* vi
     GwCore* bar = Core();
     if (bar)
     {
-        if (bar->child_count() == 0)
+        GwCore* made[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+        if (!bar->child("SG_00"))
         {
-            // A bare container: the panes are made here.
+            // A container without segments: the panes are made here.
             static const char* captions[5] = {"ST_CONTROLLER", "ST_ACHSE_X", "ST_ACHSE_Y", "ST_ACHSE_Z", "ST_ACHSE_U"};
             static const char* texts[5] = {"QMC", "X", "Y", "Z", "U"};
             for (int p = 0; p < 5; ++p)
@@ -102,12 +103,14 @@ PCtrlOnlineStatusBar::PCtrlOnlineStatusBar(const char* controlName, PCncptVw* vi
                     GwCore* seg = gw_create(GwDRAWINGAREA_CLASS, name, pane);
                     seg->set_dimension(GwDimension(14, 14));
                 }
+                pane->show();
+                made[p] = pane;
             }
         }
-        for (int p = 0; p < 5 && p < bar->child_count(); ++p)
+        for (int p = 0; p < 5; ++p)
         {
             Pane& pn = m_panes[p];
-            pn.pane = bar->child_at(p);
+            pn.pane = made[p] ? made[p] : (p < bar->child_count() ? bar->child_at(p) : nullptr);
             if (!pn.pane)
                 continue;
             pn.caption = pn.pane->child_count() > 0 ? pn.pane->child_at(0) : nullptr;
