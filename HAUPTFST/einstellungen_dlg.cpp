@@ -50,8 +50,9 @@ int GwVwEinstellungenDlg::MapToInterfaceObject()
     ShellAssert(gwCp_PCProgramme, kSrc, "gwCp_PCProgramme");
     if (gwCp_PCProgramme)
     {
-        gwCp_TBProgramCompileSave = gwCp_PCProgramme->child("TB_SPEICHERN_VOR_UEBERSETZEN");
-        gwCp_TBProgramExitSave = gwCp_PCProgramme->child("TB_SPEICHERN_VOR_BEENDEN");
+        // the kit wants control names unique in a dialog: the program group's toggles carry "PRG"
+        gwCp_TBProgramCompileSave = gwCp_PCProgramme->child("TB_PRG_SPEICHERN_VOR_UEBERSETZEN");
+        gwCp_TBProgramExitSave = gwCp_PCProgramme->child("TB_PRG_SPEICHERN_VOR_BEENDEN");
     }
     ShellAssert(gwCp_TBProgramCompileSave, kSrc, "gwCp_TBProgramCompileSave");
     ShellAssert(gwCp_TBProgramExitSave, kSrc, "gwCp_TBProgramExitSave");

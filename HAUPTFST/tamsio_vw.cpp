@@ -240,14 +240,14 @@ int KMVTamsio::Resize(GwCore*, GwEvent*, const GwUD&)
     if (!G_op_ToolBar || !HasCore())
         return 1;
     GwCore* bar = Core()->frame_child("CN_BAR_I");
-    GwCore* logo = bar ? bar->child("DA_LOGO") : nullptr;
     GwCore* tb = G_op_ToolBar->Core();
-    if (bar && tb && logo)
-    {
-        int w = bar->dimension().width();
-        tb->set_dimension(GwDimension(w, tb->dimension().height()));
+    if (!bar || !tb)
+        return 1;
+    int w = bar->dimension().width();
+    tb->set_dimension(GwDimension(w, tb->dimension().height()));
+    // a logo inside the bar's container is placed by hand; beside it the layout places it
+    if (GwCore* logo = bar->child("DA_LOGO"))
         logo->set_position(GwPosition(w - 74, 9));
-    }
     return 1;
 }
 

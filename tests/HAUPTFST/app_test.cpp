@@ -1,0 +1,337 @@
+// The whole shell with the shipped description files: start, settings, menus, project deletion,
+// shut-down and a picture of the main window. Each case runs in a process of its own.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "HAUPTFST/katamsio.h"
+#include "HAUPTFST/oparametermanager.h"
+#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/tamsio_vw.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/statusbar.h"
+#include "framework/toolbar.h"
+#include "gw/gwprofile.h"
+#include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
+#include "platform/program.h"
+#include "shell_env.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The program started from `dir` (made a program directory) with these arguments; the main
+// window shown. Null when the start failed.
+KATamsio* start(const fs::path& dir, std::vector<std::string> args = {}, bool show = true)
+{
+    shelltest::MakeProgramDir(dir);
+    static std::vector<std::string> keep;
+    static std::vector<char*> argv;
+    keep = args;
+    keep.insert(keep.begin(), (dir / "tamsio").string());
+    argv.clear();
+    for (auto& a : keep)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    gwtest::enable();
+    auto* app = new KATamsio(static_cast<int>(keep.size()), argv.data());
+    if (!app->Init())
+        return nullptr;
+    if (show)
+    {
+        app->MainWindow()->Core()->show();
+        gw_process_events();
+    }
+    return app;
+}
+
+GwCore* item(const char* name, const char* submenu) { return G_op_MenuBar->HasItem(name, submenu); }
+bool hasBox(const std::string& text)
+{
+    for (const auto& b : shelltest::Boxes())
+        if (b == text)
+            return true;
+    return false;
+}
+bool logged(const std::string& resource)
+{
+    for (const auto& s : gwtest::log())
+        if (s.resource == resource)
+            return true;
+    return false;
+}
+
+const char* kTemps[] = {"TMP0.TMP", "TMP1.TMP", "TMP2.TMP", "TMP3.TMP", "LISTE.TMP",
+                        "LISTEX.TMP", "LISTEY.TMP", "LISTEZ.TMP", "LISTEU.TMP"};
+
+int firstStartAndShutDown(const fs::path& dir)
+{
+    KATamsio* app = start(dir);
+    CHILD_CHECK(1, app);
+    KMVTamsio* mw = app->MainWindow();
+    CHILD_CHECK(2, G_op_MenuBar && G_op_ToolBar && G_op_StatusBar && G_op_TextMgr && G_op_ParaMgr);
+    CHILD_CHECK(3, G_op_TextMgr->IsValid() && G_op_ParaMgr->IsValid());
+    CHILD_CHECK(4, G_op_ParaMgr->gwCp_RTModulTabelle && G_op_TextMgr->gwCp_STFehlerText);
+    // highlighting an item shows its help text in field 1, leaving it clears the field
+    GwEvent in(GwCB_FOCUSIN);
+    item("MI_NEU", "SU_DATEI")->fire(in);
+    std::string shown = G_op_StatusBar->Field(1)->text().c_str();
+    CHILD_CHECK(5, !G_op_TextMgr->GetText(6).is_empty() && shown.find(G_op_TextMgr->GetText(6).c_str()) != std::string::npos);
+    GwEvent out(GwCB_FOCUSOUT);
+    item("MI_NEU", "SU_DATEI")->fire(out);
+    CHILD_CHECK(6, GwString(G_op_StatusBar->Field(1)->text()).stripped().is_empty());
+    // the picture of the main window
+    mw->Core()->set_dimension(GwDimension(1000, 640));
+    gw_process_events();
+    mw->Resize(nullptr, nullptr, GwUD());
+    item("MI_OEFFNEN", "SU_DATEI")->fire(in);
+    G_op_StatusBar->SetText2("Offline");
+    gw_process_events();
+    CHILD_CHECK(7, gw_grab_png(mw->Core(), TAM_TEST_OUT "/shell_main_window.png"));
+    for (const char* t : kTemps)
+        shelltest::WriteFile(dir / t, "x");
+    mw->AddLastProject((dir / "p1.prj").string().c_str());
+    // a shut-down while a modal box runs does nothing
+    G_op_TextMgr->BeginModal();
+    mw->Beenden(nullptr, nullptr, GwUD());
+    CHILD_CHECK(8, fs::exists(dir / "TMP0.TMP"));
+    G_op_TextMgr->EndModal();
+    app->ControlAktiviert(22, item("MI_BEENDEN", "SU_DATEI"), &in, GwUD());
+    return 20; // not reached: the shut-down ends the process
+}
+
+TEST(ShellProgram, FirstStartWritesDefaultsAndShutDownCountsTheCall)
+{
+    fs::path dir = shelltest::TempDir("first_start");
+    SHELL_IN_CHILD([&] { return firstStartAndShutDown(dir); });
+    std::string ini = shelltest::ReadFile(dir / "tamsio.ini");
+    EXPECT_NE(ini.find("\r\n"), std::string::npos);
+    GwProfile p;
+    ASSERT_TRUE(p.load((dir / "tamsio.ini").string().c_str()));
+    EXPECT_EQ(p.value("STATISTICS", "calls").to_int(), 2);
+    EXPECT_STREQ(p.value("TAMSIO", "bin").c_str(), dir.string().c_str());
+    EXPECT_STREQ(p.value("TAMSIO", "projects").c_str(), (dir.parent_path().string() + "/projects").c_str());
+    EXPECT_STREQ(p.value("TAMSIO", "measure").c_str(), (dir.parent_path().string() + "/measure").c_str());
+    EXPECT_EQ(p.value("COUNTRY", "language").to_int(), 1);
+    EXPECT_STREQ(p.value("ONLINE", "port").c_str(), "COM1:");
+    EXPECT_STREQ(p.value("ONLINE", "baud").c_str(), "9600");
+    EXPECT_STREQ(p.value("OPTIONS", "qmcprg").c_str(), "1");
+    EXPECT_STREQ(p.value("LASTPROJECTS", "1").c_str(), (dir / "p1.prj").string().c_str());
+    EXPECT_TRUE(p.value("LASTPROJECTS", "4").exists());
+    EXPECT_TRUE(p.value("TAMSIO", "window_rect").exists());
+    EXPECT_TRUE(p.value("TAMSIO", "projectautoload").exists());
+    for (const char* t : kTemps)
+        EXPECT_FALSE(fs::exists(dir / t)) << t;
+    EXPECT_TRUE(fs::exists(TAM_TEST_OUT "/shell_main_window.png"));
+}
+
+int settingsAndLastProjects(const fs::path& dir)
+{
+    shelltest::WriteFile(dir / "tamsio.ini",
+                         "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=\r\nmeasure=/m\r\nprojectautoload=1\r\n"
+                         "window_rect=10,20,800,600\r\n[COUNTRY]\r\nlanguage=1\r\n[STATISTICS]\r\ncalls=7\r\n"
+                         "[LASTPROJECTS]\r\n1=/x/A.prj\r\n2=\r\n3=/x/c.prj\r\n[OPTIONS]\r\nmicrowave=0\r\ncanopen=\r\n");
+    KATamsio* app = start(dir);
+    CHILD_CHECK(1, app);
+    KMVTamsio* mw = app->MainWindow();
+    CHILD_CHECK(2, G_bMicrowave == 1 && G_bCanOpen == 1 && G_bPfControl == 0 && G_bAllTrace == 0);
+    OTextManager* t = G_op_TextMgr;
+    CHILD_CHECK(3, t->projectsDir.compare("/p") == 0 && t->pttoolDir.compare("/t") == 0 && t->measureDir.compare("/m") == 0);
+    CHILD_CHECK(4, t->projectAutoLoad == 1 && t->projectExitSave == 0);
+    CHILD_CHECK(5, hasBox("Error: tamsio.ini invalid! no section graphics"));
+    CHILD_CHECK(6, mw->WindowRect().width() == 800 && mw->WindowRect().x() == 10);
+    // a gap ends the list; the autoload takes the first entry (which cannot be opened here)
+    CHILD_CHECK(7, mw->LastProject(0).compare("/x/A.prj") == 0 && mw->LastProject(1).is_empty());
+    CHILD_CHECK(8, app->StartProject().compare("/x/A.prj") == 0);
+    CHILD_CHECK(9, item("MI_ALTEPRJ_1", "SU_DATEI")->is_visible() && !item("MI_ALTEPRJ_2", "SU_DATEI")->is_visible());
+    mw->AddLastProject("/x/b.prj");
+    mw->AddLastProject("/x/c.prj");
+    mw->AddLastProject("/x/a.PRJ"); // the same project: moves up, spelled as now
+    CHILD_CHECK(10, mw->LastProject(0).compare("/x/a.PRJ") == 0 && mw->LastProject(1).compare("/x/c.prj") == 0 &&
+                        mw->LastProject(2).compare("/x/b.prj") == 0 && mw->LastProject(3).is_empty());
+    mw->AddLastProject("/x/d.prj");
+    mw->AddLastProject("/x/e.prj");
+    CHILD_CHECK(11, mw->LastProject(0).compare("/x/e.prj") == 0 && mw->LastProject(3).compare("/x/c.prj") == 0);
+    CHILD_CHECK(12, mw->FindLastProject("/X/B.PRJ") == -1 && mw->FindLastProject("/X/D.PRJ") == 1);
+    mw->AddLastProject("/a/very/long/folder/name/for/the/menu/project.prj");
+    CHILD_CHECK(13, item("MI_ALTEPRJ_1", "SU_DATEI")->text().compare("/.../for/the/menu/project.prj") == 0);
+    return 0;
+}
+
+TEST(ShellProgram, SettingsOptionsAndLastProjects)
+{
+    fs::path dir = shelltest::TempDir("settings");
+    SHELL_IN_CHILD([&] { return settingsAndLastProjects(dir); });
+}
+
+int menuState(const fs::path& dir)
+{
+    shelltest::WriteFile(dir / "QMC400.FSH", "fw");
+    shelltest::WriteFile(dir / "CANOPEN.HEX", "fw");
+    KATamsio* app = start(dir);
+    CHILD_CHECK(1, app);
+    KMVTamsio* mw = app->MainWindow();
+    PCtMenuBar* mb = G_op_MenuBar;
+    CHILD_CHECK(2, mb->Records()->size() == 76);
+    GwCore* exe = item("MI_EXE_KONFIG", "SU_OPTIONEN");
+    // hidden all the time; the kit reports a hidden item as disabled, so it is shown to look
+    CHILD_CHECK(3, exe && !exe->is_visible());
+    mb->ShowItem("MI_EXE_KONFIG", "SU_OPTIONEN");
+    CHILD_CHECK(4, exe->is_enabled());
+    mw->MenuState(5);
+    CHILD_CHECK(5, !exe->is_enabled());
+    mw->MenuState(6);
+    CHILD_CHECK(5, exe->is_enabled());
+    mb->HideItem("MI_EXE_KONFIG", "SU_OPTIONEN");
+    CHILD_CHECK(6, !item("MI_SCHLIESSEN", "SU_DATEI")->is_enabled() && item("MI_NEU", "SU_DATEI")->is_enabled());
+    CHILD_CHECK(7, item("MI_FIRMWARE_DOWNLOAD_GESAMT", "SU_ONLINE")->is_enabled());
+    CHILD_CHECK(8, !item("MI_FIRMWARE_DEVICENET", "SU_ONLINE")->is_enabled());
+    // CANopen firmware: the file is there, the option is not
+    CHILD_CHECK(9, !item("MI_FIRMWARE_CANOPEN", "SU_ONLINE")->is_visible());
+    CHILD_CHECK(10, !item("TI_BEI_EINZELSCHRITT", "SU_ONLINE")->is_enabled());
+    // the family's menus
+    CHILD_CHECK(11, mb->Submenu("SU_ONLINE")->is_visible() && !mb->Submenu("SU_ONLINE_VDR700")->is_visible());
+    G_nControllerFamily = 0;
+    app->ExeKonfigDialog(false, true);
+    CHILD_CHECK(12, !mb->Submenu("SU_ONLINE")->is_visible() && !mb->Submenu("SU_UEBERSETZEN")->is_visible() &&
+                        mb->Submenu("SU_ONLINE_VDR700")->is_visible());
+    // the family dialog shows the servo family; OK without a change keeps it
+    bool vdrShown = false;
+    gwtest::respond("DF_EXE_KONFIG", [&](GwCore* w) {
+        vdrShown = w->child("RB_VDR700")->value() == 1;
+        GwEvent a(GwCB_ACTIVATE);
+        w->child("PB_OK")->fire(a);
+    });
+    app->ControlAktiviert(1102, exe, new GwEvent(GwCB_ACTIVATE), GwUD());
+    CHILD_CHECK(13, vdrShown && G_nControllerFamily == 0 && !G_op_TextMgr->IsModal());
+    G_nControllerFamily = 1;
+    app->ExeKonfigDialog(false, true);
+    CHILD_CHECK(14, mb->Submenu("SU_ONLINE")->is_visible() && !mb->Submenu("SU_ONLINE_VDR700")->is_visible());
+    // the toggle's help text follows its state
+    GwCore* online = item("TI_ONLINE_MODUS", "SU_ONLINE");
+    online->set_value(1, 0);
+    GwEvent in(GwCB_FOCUSIN);
+    online->fire(in);
+    CHILD_CHECK(15, std::string(G_op_StatusBar->Field(1)->text().c_str()).find(G_op_TextMgr->GetText(56).c_str()) !=
+                        std::string::npos);
+    online->set_value(0, 0);
+    // the settings dialog: Cancel keeps, OK stores
+    for (const char* button : {"PB_ABBRUCH", "PB_OK"})
+    {
+        gwtest::respond("DF_EINSTELLUNGEN", [button](GwCore* w) {
+            w->child("RC_PROJEKT")->child("TB_LETZTES_PROJEKT_LADEN")->set_value(1, 0);
+            w->child("RC_PROGRAMME")->child("TB_PRG_SPEICHERN_VOR_BEENDEN")->set_value(1, 0);
+            GwEvent a(GwCB_ACTIVATE);
+            w->child(button)->fire(a);
+        });
+        app->EinstellungenDialog();
+        bool ok = std::string(button) == "PB_OK";
+        CHILD_CHECK(16, G_op_TextMgr->projectAutoLoad == (ok ? 1 : 0) && G_op_TextMgr->programExitSave == (ok ? 1 : 0) &&
+                            G_op_TextMgr->projectExitSave == 0);
+    }
+    // commands: the last projects only from menu items, unknown ids reported, the tool bar's
+    // save button waits for an owner
+    GwEvent act(GwCB_ACTIVATE);
+    gwtest::reset();
+    gwtest::enable();
+    app->ControlAktiviert(23, G_op_ToolBar->Button("TBT_NEU"), &act, GwUD());
+    CHILD_CHECK(17, gwtest::log().empty());
+    gwtest::respond_result("MX_I_099", 8);
+    app->ControlAktiviert(4711, nullptr, nullptr, GwUD());
+    CHILD_CHECK(18, logged("MX_I_099"));
+    CHILD_CHECK(19, !G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled() && G_op_ToolBar->Button("TBT_NEU")->is_enabled());
+    mw->ButtonState(3);
+    CHILD_CHECK(20, G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
+    CHILD_CHECK(21, mw->ToolBar(1) == 0 && mw->MenuBar(1) == 0);
+    return 0;
+}
+
+TEST(ShellProgram, MenuStateByModeAndFamily)
+{
+    fs::path dir = shelltest::TempDir("menus");
+    SHELL_IN_CHILD([&] { return menuState(dir); });
+}
+
+int languageCheck(const fs::path& dir)
+{
+    shelltest::WriteFile(dir / "tamsio.ini", "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
+                                             "[COUNTRY]\r\nlanguage=33\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
+    KATamsio* app = start(dir);
+    CHILD_CHECK(1, app);
+    CHILD_CHECK(2, hasBox("Error: Language in tamsio.ini not supported\nPlease close the application."));
+    CHILD_CHECK(3, !G_op_MenuBar->Core()->is_visible());
+    CHILD_CHECK(4, app->MainWindow()->Core()->help_file().ends_with("help/033/TAMSIO.hlp"));
+    return 0;
+}
+
+TEST(ShellProgram, LanguageWithoutItsHiddenDialogs)
+{
+    fs::path dir = shelltest::TempDir("language");
+    SHELL_IN_CHILD([&] { return languageCheck(dir); });
+}
+
+int missingMessages(const fs::path& dir)
+{
+    shelltest::MakeProgramDir(dir);
+    fs::remove(dir / "tsmsg.cgw");
+    char arg0[] = "tamsio";
+    char* argv[] = {arg0, nullptr};
+    KATamsio app(1, argv);
+    CHILD_CHECK(1, app.Init() == 0);
+    CHILD_CHECK(2, hasBox("Error: No tsmsg.cgw found"));
+    CHILD_CHECK(3, gw_def_mgr()->has_resource("AF_HAUPTFENSTER"));
+    return 0;
+}
+
+TEST(ShellProgram, MissingMessageFileStopsTheStart)
+{
+    fs::path dir = shelltest::TempDir("no_tsmsg");
+    SHELL_IN_CHILD([&] { return missingMessages(dir); });
+}
+
+int deleteProject(const fs::path& dir)
+{
+    KATamsio* app = start(dir);
+    CHILD_CHECK(1, app);
+    fs::path projects = dir / "projects";
+    fs::create_directories(projects / "demo");
+    shelltest::WriteFile(projects / "demo.prj",
+                         "[PROJEKT]\r\n[PROGRAMME]\r\nAnzahl=3\r\nProg_0=prog_00.din\r\nProg_1=../outside.txt\r\n"
+                         "Prog_2=prog_05.din\r\n[POSLIST]\r\nDatei=poslist.pst\r\n");
+    for (const char* f : {"prog_00.din", "prg00.ob5", "prog_05.din", "prg05.ob5", "poslist.pst", "poslist.ob5",
+                          "complist.in", "complist.out", "prog.sts", "achse_x.dat", "demo.prj", "mine.txt"})
+        shelltest::WriteFile(projects / "demo" / f, "x");
+    shelltest::WriteFile(projects / "outside.txt", "keep");
+    gwtest::reset();
+    gwtest::enable();
+    CHILD_CHECK(2, app->ProjektDateienBearbeiten((projects / "demo.prj").string().c_str()) == 1);
+    CHILD_CHECK(3, fs::exists(projects / "outside.txt"));
+    CHILD_CHECK(4, !fs::exists(projects / "demo.prj") && !fs::exists(projects / "demo" / "prg05.ob5"));
+    CHILD_CHECK(5, fs::exists(projects / "demo" / "mine.txt") && logged("MX_I_072"));
+    CHILD_CHECK(6, std::distance(fs::directory_iterator(projects / "demo"), fs::directory_iterator()) == 1);
+    // without "POSLIST" nothing is deleted
+    fs::create_directories(projects / "half");
+    shelltest::WriteFile(projects / "half.prj", "[PROGRAMME]\r\nAnzahl=1\r\nProg_0=prog_00.din\r\n");
+    shelltest::WriteFile(projects / "half" / "prog_00.din", "x");
+    CHILD_CHECK(7, app->ProjektDateienBearbeiten((projects / "half.prj").string().c_str()) == 0);
+    CHILD_CHECK(8, logged("MX_I_011") && fs::exists(projects / "half" / "prog_00.din"));
+    // a clean project goes with its folder
+    fs::remove(projects / "demo" / "mine.txt");
+    shelltest::WriteFile(projects / "demo.prj", "[PROGRAMME]\r\n[POSLIST]\r\nDatei=poslist.pst\r\n");
+    shelltest::WriteFile(projects / "demo" / "poslist.pst", "x");
+    CHILD_CHECK(9, app->ProjektDateienBearbeiten((projects / "demo.prj").string().c_str()) == 1);
+    CHILD_CHECK(10, !fs::exists(projects / "demo") && !fs::exists(projects / "demo.prj"));
+    return 0;
+}
+
+TEST(ShellProgram, DeletingAProjectStaysInsideItsFolder)
+{
+    fs::path dir = shelltest::TempDir("delete_project");
+    SHELL_IN_CHILD([&] { return deleteProject(dir); });
+}
+} // namespace
