@@ -156,6 +156,28 @@ private:
 
     int explain_rejection(const char* command);
     int read_pending(int status, const char* command);
+
+public:
+    // transfers (block transfers, axis parameters, restart after a download)
+    unsigned ComputeRecordCrc() const;
+    int SendRecord(int fromFile, int noPause);
+    int ReadListBlock(const char* path, class GwVwLadenStatusDlg* busy);
+    int UploadList(int kind, GwString& result, class GwVwLadenStatusDlg* busy);
+    int DownloadList(int kind, const char* path, class GwVwLadenStatusDlg* busy);
+    void CompleteDownload(GwCore* owner, int full);
+    int OpenTransferFile(const char* path, const char* mode);
+    void CloseTransferFile();
+    int SumFileBytes(const char* path, long& sum, long& count);
+    int TransferParameterRecord(class QMCParameter* record, int address, int read);
+    int DownloadAxisParameters(class ODynQMCParameterPtrArray* set, signed char group, int address, int read);
+    int UploadDefaultList(class GwVwLadenStatusDlg* busy);
+    int FinishTransfer(GwCore* owner, GwUD& ud, class GwVwLadenStatusDlg* busy, int full);
+    int WaitForController(class GwVwLadenStatusDlg* busy);
+    int RebuildProgramMemoryFrom(int program);
+    // the record being sent or received, one byte value per slot
+    int m_record[18] = {};
+    void* m_transferFile = nullptr; // std::FILE* of the current transfer
+    int m_programCount = 0;         // directory entries of the last directory upload
 };
 
 // The debug view of the domain. The debugger window itself comes with the commissioning

@@ -152,4 +152,28 @@ private:
     GwString m_configuredText;
     GwString m_foundText;
     pf::CriticalSection m_lineLock;
+
+public:
+    // transfers (lists, axis parameters, the project download's controller steps)
+    int DownloadAxisParameters(class ODynQMCParameterPtrArray* set, signed char group, int address, int read);
+    int TransferParameterRecord(class QMCParameter* record, int address, int read);
+    int UploadList(int kind, GwString& result);
+    int DownloadList(int kind, const char* path);
+    GwString ReadProgramStatusFile(GwScrolledList* list);
+    int CheckConfigChanged();
+    int IsConfigChanged() const { return m_configChanged; }
+    int ClearControllerPrograms();
+    int ReinitController();
+    int ResetControllerError();
+    int SendProgramStatus();
+    void FinishBusyStep();
+    int UploadDefaultList(int** directory);
+    int AbortRun();
+    int Reconnect(GwCore* control, GwCore* owner, GwEvent* event, int full);
+    // the project folder whose "PROG.STS" the download reads (the open project's when empty)
+    void SetProgramStatusFolder(const GwString& folder) { m_statusFolder = folder; }
+    GwString ProgramStatusPath() const;
+
+private:
+    GwString m_statusFolder;
 };

@@ -1,0 +1,82 @@
+// Data rate of a program download against the simulated controller, next to what the line
+// allows: per 16 data bytes one 18-byte record out, one answer byte back (12 bit times each)
+// and the sender's 5 ms pause; plus header, announcement and the commands around the list.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "ONLINE/link/blocktransfer.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "platform/program.h"
+#include "platform/ui.h"
+#include "sim_session.h"
+
+namespace
+{
+constexpr int kLines = 400; // 8000 bytes: 500 records
+
+double char_seconds(int baud) { return 12.0 / baud; }
+
+// Seconds the wire and the protocol's own waits need for the download of `bytes` bytes.
+double bound_seconds(int baud, long bytes)
+{
+    const long records = TransferRecordCount(bytes) + 1; // with the header
+    const double perRecord = (kTransferRecordSize + 1) * char_seconds(baud);
+    const double data = records * perRecord + (records - 1) * 0.005;
+    // Around the list: stop (1C0), version (102), program query (1FDn,p), announcement (1A5n,l)
+    // with their answers.
+    const char* cmds[][2] = {{"1C0\r", "1C00\r"}, {"102\r", "1020490\r"}, {"1FD1,5\r", "1FD01000,0\r"}, {"1A55,401\r", "1A50\r"}};
+    double around = 0;
+    for (auto& c : cmds)
+        around += (std::strlen(c[0]) + std::strlen(c[1])) * char_seconds(baud) + 0.001;
+    return data + around;
+}
+
+void BM_ProgramDownload(benchmark::State& state)
+{
+    const int baud = static_cast<int>(state.range(0));
+    SimSession session(baud);
+    if (!session.ok())
+    {
+        state.SkipWithError("not online with the simulated controller");
+        return;
+    }
+    const auto obj = MakeProgramObject(kLines - 1);
+    const std::string path = session.path("prg05.ob5");
+    WriteBytes(path, obj);
+    long bytes = 0;
+    for (auto _ : state)
+    {
+        if (session.online()->DownloadList(5, path.c_str()) != 0)
+        {
+            state.SkipWithError("download failed");
+            return;
+        }
+        bytes += static_cast<long>(obj.size());
+    }
+    const double bound = bound_seconds(baud, static_cast<long>(obj.size()));
+    state.counters["bytes_per_s"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
+    state.counters["bound_bytes_per_s"] = static_cast<double>(obj.size()) / bound;
+    state.counters["bound_s"] = bound;
+}
+BENCHMARK(BM_ProgramDownload)->Arg(9600)->Arg(38400)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static char arg0[] = "transfer_bench";
+    static char* kitArgv[] = {arg0, nullptr};
+    GwInitApplication(1, kitArgv);
+    pf::set_program_path(TAM_BIN_DIR "/tamsio");
+    pf::set_beep_hook([](unsigned, unsigned) {});
+    gwtest::enable(true);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
