@@ -43,6 +43,8 @@ const GwFuncDesc kHardware[] = {
     {"PCcVKDialog::Cancel_CB", Trampoline<CV, &CV::Cancel>},
     {"PCcVKDialog::Help_CB", Trampoline<KD, &KD::Help>},
     {"PCcVKDialog::Hide_CB", Trampoline<GV, &GV::Hide>},
+    // the RT module dialog takes its combo-box selection through its default event
+    {"PCcVKDRTModul::Select_CB", Trampoline<GV, &GV::DefaultEvent>},
     {"GwView::Create_CB", Trampoline<GV, &GV::Create>},
     {"GwView::Show_CB", Trampoline<GV, &GV::Show>},
     {"GwVwDialog::Create_CB", Trampoline<GV, &GV::Create>},

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "gw/gwcore_p.h"
 #include "gw/gwrcmgr.h"
@@ -33,6 +34,12 @@ struct GwTreeEntryImpl
 
 namespace
 {
+// trees alive: an entry's owner may die before the entry
+std::unordered_set<const GwTree*>& live_trees()
+{
+    static std::unordered_set<const GwTree*> s;
+    return s;
+}
 constexpr int kEntryRole = Qt::UserRole + 7;
 
 GwTreeEntry* entry_of(QTreeWidgetItem* it)
@@ -176,7 +183,12 @@ int GwTreeEntry::set_owner(GwTree* tree)
     d->owner = tree;
     return 1;
 }
-GwTree* GwTreeEntry::owner() const { return d->owner ? d->owner : d->tree; }
+GwTree* GwTreeEntry::owner() const
+{
+    if (d->owner && live_trees().count(d->owner))
+        return d->owner;
+    return d->tree;
+}
 
 int GwTreeEntry::set_user_data(const GwUD& ud)
 {
@@ -284,10 +296,14 @@ GwBitmap* GwTreeFolderEntry::bitmap()
 
 // ---- the tree ------------------------------------------------------------------------------------------
 
-GwTree::GwTree(int cls, const std::string& name, GwCore* parent) : GwControl(cls, name, parent) {}
+GwTree::GwTree(int cls, const std::string& name, GwCore* parent) : GwControl(cls, name, parent)
+{
+    live_trees().insert(this);
+}
 
 GwTree::~GwTree()
 {
+    live_trees().erase(this);
     Quiet q(this);
     QTreeWidget* w = widget_of(this);
     for (GwTreeEntry* e : tops_)

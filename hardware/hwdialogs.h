@@ -11,7 +11,7 @@ class PDCcKHardwareBasis;
 class PCcVKDRTModul : public PCcVKDialog
 {
 public:
-    PCcVKDRTModul(PDomCnpt* concept, const char* resourceName, GwCore* parent);
+    PCcVKDRTModul(PDomCnpt* cnpt, const char* resourceName, GwCore* parent);
     ~PCcVKDRTModul() override;
 
     int BindControls();
@@ -41,7 +41,7 @@ private:
 class PCcVKDHardwareEinfuegen : public PCcVKDialog
 {
 public:
-    PCcVKDHardwareEinfuegen(PDomCnpt* concept, const char* resourceName, GwCore* parent);
+    PCcVKDHardwareEinfuegen(PDomCnpt* cnpt, const char* resourceName, GwCore* parent);
     ~PCcVKDHardwareEinfuegen() override;
 
     int BindControls();

@@ -249,5 +249,7 @@ private:
 
 // The RT module type table of the parameter-list service, and its lookups.
 GwCore* HwRTModuleTable();
+// A table to use while there is no parameter-list service (tests, tools).
+void HwSetRTModuleTable(GwCore* table);
 int HwFindRow(GwCore* table, const GwString& text, int column);
 GwString HwCell(GwCore* table, int row, int column);

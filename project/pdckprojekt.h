@@ -50,7 +50,7 @@ public:
 
     // ---- tree ------------------------------------------------------------------------------------
     // kind 0 folder, 1 leaf; null when nothing was made
-    TEData* opErzeugeTreeEntry(int kind, GwTreeEntry* parent, PDCcKorvan* concept, PDCcKorvan* owner,
+    TEData* opErzeugeTreeEntry(int kind, GwTreeEntry* parent, PDCcKorvan* cnpt, PDCcKorvan* owner,
                                const GwString& id, const GwString& text, int type, long position, int unused1,
                                int unused2, GwBitmap* bitmap);
     int CreateSoftwareFolder();

@@ -12,6 +12,7 @@
 #include "gw/gwstring.h"
 
 class PDCcKProjekt;
+class PDCcKorvan;
 class PDCcKEditor;
 class PDCcKPositionsListeQMC400;
 class PCcVKPositionsListeQMC400;
@@ -31,6 +32,9 @@ struct PPrjDienste
     // the text service's lists of files to delete and of new programs, made final by a save
     void (*deleteListedFiles)(int mode) = nullptr;
     void (*deleteNewPrograms)(int mode) = nullptr;
+    // the text service's modal state (BeginModal / EndModal)
+    void (*beginModal)() = nullptr;
+    void (*endModal)() = nullptr;
     // texts by number, when the text service is there (otherwise PText)
     GwString (*text)(int nr) = nullptr;
     // a message box by id with its text argument; -1 without a box (otherwise built here)
@@ -39,6 +43,8 @@ struct PPrjDienste
     // ---- program management --------------------------------------------------------------------
     PDCcKEditor* (*editorCreate)(GwCore* parent, PDCcKProjekt* project) = nullptr;
     void (*editorDelete)(PDCcKEditor* e) = nullptr;
+    // the concept that the software folder and program entries stand for
+    PDCcKorvan* (*editorAsConcept)(PDCcKEditor* e) = nullptr;
     // loads a program file into the project (mode 1: an existing file); 1 when loaded
     int (*editorInsertProgram)(PDCcKEditor* e, const GwString& path, int mode) = nullptr;
     void (*editorSortEntries)(PDCcKEditor* e) = nullptr;
@@ -61,6 +67,7 @@ struct PPrjDienste
     PDCcKPositionsListeQMC400* (*posCreate)(const GwString& path, PDCcKProjekt* p, unsigned char flag) = nullptr;
     PCcVKPositionsListeQMC400* (*posWindowCreate)(PDCcKPositionsListeQMC400* l, GwCore* parent) = nullptr;
     void (*posDelete)(PDCcKPositionsListeQMC400* l, PCcVKPositionsListeQMC400* w) = nullptr;
+    PDCcKorvan* (*posAsConcept)(PDCcKPositionsListeQMC400* l) = nullptr;
     // the window is visible (1) with unsaved changes (2)
     int (*posState)(PCcVKPositionsListeQMC400* w) = nullptr;
     void (*posSave)(PCcVKPositionsListeQMC400* w) = nullptr;

@@ -30,7 +30,7 @@ enum TreeEntryTyp : int
 class TEData
 {
 public:
-    TEData(PDCcKorvan* concept, PDCcKorvan* owner, GwTreeEntry* entry, const GwString& name, int type);
+    TEData(PDCcKorvan* cnpt, PDCcKorvan* owner, GwTreeEntry* entry, const GwString& name, int type);
     // takes the entry out of its tree and selects the one above it
     virtual ~TEData();
     TEData(const TEData&) = delete;
@@ -40,7 +40,7 @@ public:
     void SetEntryBitmap(GwBitmap* bm);
     void SetEntryId(const GwString& id);
 
-    PDCcKorvan* concept;
+    PDCcKorvan* cnpt;
     PDCcKorvan* owner;
     int type;
     GwString name;

@@ -1,0 +1,1516 @@
+#include "hardware/pdckhardware.h"
+
+#include "HAUPTFST/oparametermanager.h"
+#include "framework/globals.h"
+#include "framework/popupmenu.h"
+#include "gw/gwprofile.h"
+#include "hardware/hwdialogs.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+#include "project/prjdienste.h"
+#include "project/tedata.h"
+
+PDCcKQMC400* theController = nullptr;
+
+namespace
+{
+GwCore* g_rtTable = nullptr;
+
+GwBitmap* sharedBitmap(const char* name)
+{
+    // one object per name for the whole run
+    static GwBitmap controller("BM_CONTROLLER"), zqf("BM_ZQFSTRANG"), sm("BM_ZQFSTRANG"), achse("BM_ACHSE"),
+        rotativ("BM_ROTATIV"), kst("BM_KSTACHSE");
+    GwString n(name);
+    if (n == "BM_CONTROLLER")
+        return &controller;
+    if (n == "BM_ZQFSTRANG")
+        return &zqf;
+    if (n == "BM_SMSTRANG")
+        return &sm;
+    if (n == "BM_ROTATIV")
+        return &rotativ;
+    if (n == "BM_KSTACHSE")
+        return &kst;
+    return &achse;
+}
+
+void removeItems(GwVwPopupMenu* popup, std::initializer_list<int> ids)
+{
+    for (int id : ids)
+        popup->RemoveItem(id);
+}
+
+void insertSubmenu(GwVwPopupMenu* popup, bool enable)
+{
+    GwCore* c = popup && popup->Core() ? popup->Core()->child("PSU_HARDWARE_EINFUEGEN") : nullptr;
+    if (!c)
+        return;
+    if (enable)
+        c->enable();
+    else
+        c->disable();
+}
+
+PCcVKProjekt* windowOf(PDCcKProjekt* p) { return p ? p->window : nullptr; }
+
+// "a, b, c" of ints
+GwString joined(const int* v, int n)
+{
+    GwString s;
+    for (int i = 0; i < n; ++i)
+    {
+        if (i)
+            s += ", ";
+        s += GwString(v[i]);
+    }
+    return s;
+}
+
+// cuts at any of the delimiter characters, keeping empty fields out
+std::vector<GwString> tokens(const GwString& value, const char* delims)
+{
+    std::vector<GwString> out;
+    GwString v = value;
+    while (!v.is_empty())
+    {
+        GwString t = v.token(delims);
+        t.strip();
+        if (!t.is_empty())
+            out.push_back(t);
+    }
+    return out;
+}
+} // namespace
+
+GwCore* HwRTModuleTable()
+{
+    if (G_op_ParaMgr && G_op_ParaMgr->gwCp_RTModulTabelle)
+        return G_op_ParaMgr->gwCp_RTModulTabelle;
+    return g_rtTable;
+}
+void HwSetRTModuleTable(GwCore* table) { g_rtTable = table; }
+
+int HwFindRow(GwCore* table, const GwString& text, int column)
+{
+    if (!table)
+        return -1;
+    int n = table->item_count();
+    for (int r = 0; r < n; ++r)
+        if (table->item_text(r, column) == text)
+            return r;
+    return -1;
+}
+
+GwString HwCell(GwCore* table, int row, int column)
+{
+    if (!table || row < 0)
+        return GwString();
+    return table->item_text(row, column);
+}
+
+// =========================================================================================================
+// root
+
+PDCcKHardware::PDCcKHardware(GwCore* fr, TEData* pe, const GwString& pf, PDCcKProjekt* pr)
+    : PDCcKHardwareBasis(fr, pe ? pe->entry : nullptr, pr, pr, -1), projectFolder(pf)
+{
+    typeId = TE_HARDWARE;
+    textId = "TE_HARDWARE";
+    name = PPrjText(267);
+    if (project)
+        entryData = project->opErzeugeTreeEntry(0, nullptr, this, project, textId, name, TE_HARDWARE, 0, 0, 0,
+                                                nullptr);
+}
+
+PDCcKHardware::~PDCcKHardware() { DeleteAll(0); }
+
+int PDCcKHardware::AxisCount() { return controller ? controller->AxisCount() : 0; }
+int PDCcKHardware::CanInsert(int) { return controller ? 0 : 1; }
+
+void PDCcKHardware::RemoveChild(PDCcKHardwareBasis* child)
+{
+    if (child && child == controller)
+        DeleteController(0, 1);
+}
+
+void PDCcKHardware::FillInsertPopup(GwVwPopupMenu* popup)
+{
+    if (!popup)
+        return;
+    removeItems(popup, {2503, 2504, 2506, 2507, 2508, 2509, 2510});
+    if (!CanDelete())
+        popup->RemoveItem(HW_PM_LOESCHEN);
+    if (controller)
+        removeItems(popup, {2501, 2502});
+    else
+        popup->HideItem(HW_PM_SERVO);
+    insertSubmenu(popup, !controller);
+}
+
+void PDCcKHardware::ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
+{
+    if (!source || !event)
+        return;
+    switch (id)
+    {
+    case 2504:
+    case 2506:
+    case 2507:
+    case 2508: return;
+    case 2501:
+    case 2502:
+    case 2503:
+    case 2505:
+    case 2509:
+    case 2510:
+    case 2511:
+        if (popupChild == this)
+        {
+            if (id == 2501)
+                OpenControllerDialog(frame);
+            else if (id == 2505)
+            {
+                GwTreeEntry* prev = Entry() ? Entry()->prev_entry() : nullptr;
+                DeleteAll(1);
+                SelectEntry(prev);
+            }
+            else if (id == 2511)
+            {
+                if (project)
+                    project->ControlAktiviert(621, source, event, ud);
+            }
+            else if (id != 2509)
+                PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
+            return;
+        }
+        PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
+        return;
+    default: PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud); return;
+    }
+}
+
+void PDCcKHardware::ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
+{
+    if (!source || !event)
+        return;
+    if (id == 211)
+    {
+        if (!fromMenu(source, event))
+            return;
+        GwTreeEntry* prev = Entry() ? Entry()->prev_entry() : nullptr;
+        PDCcKHardwareBasis* it = itemOf(ud);
+        if (it == this)
+            DeleteAll(1);
+        else if (it)
+            RemoveChild(it);
+        SelectEntry(prev);
+        return;
+    }
+    if (id == 212)
+        return;
+    PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud);
+}
+
+PDCcKQMC400* PDCcKHardware::CreateController(int model)
+{
+    if (!controller && (model == 0 || model == 1))
+    {
+        controller = new PDCcKQMC400(frame, Entry(), project, this, model);
+        ++controllerCount;
+        MarkChanged();
+    }
+    return (model == 0 || model == 1) ? controller : nullptr;
+}
+
+void PDCcKHardware::DeleteController(int index, int ask)
+{
+    if (!controller)
+        return;
+    int answer = 10;
+    if (ask)
+    {
+        GwString t = PPrjText(261) + " " + PPrjText(291) + " " + GwString(index + 1) + " " + controller->GetName();
+        answer = PPrjMessage("MX_A_015", t);
+    }
+    if (answer != 10)
+        return;
+    PDCcKQMC400* c = controller;
+    controller = nullptr;
+    delete c;
+    --controllerCount;
+    MarkChanged();
+    RefreshTreeEntry();
+}
+
+void PDCcKHardware::DeleteAll(int ask)
+{
+    if (controller)
+        DeleteController(0, ask);
+}
+
+int PDCcKHardware::WriteHardwareSection(GwProfile* profile, const GwString& folder)
+{
+    if (!profile)
+        return 0;
+    profile->set_section("HARDWARE", 1);
+    profile->set_value("Controller", controllerCount, 1);
+    if (!controller)
+        return 1;
+    profile->set_value("RT-Module", rtModuleCount, 1);
+    profile->set_value("Betriebsart", operatingMode, 1);
+    profile->set_value("StartprogrammA", startProgramA, 1);
+    profile->set_value("StartprogrammB", startProgramB, 1);
+    return controller->SchreibeControllerSektion(profile, folder);
+}
+
+int PDCcKHardware::ReadHardwareSection(GwProfile* profile, const GwString& folder)
+{
+    if (!profile || !profile->set_section("HARDWARE", 0))
+        return 0;
+    DeleteAll(0);
+    int nControllers = profile->value("Controller").to_int();
+    int nRt = profile->value("RT-Module").to_int();
+    GwProfileValue v = profile->value("Betriebsart");
+    operatingMode = v.exists() ? v.to_int() : 0;
+    v = profile->value("StartprogrammA");
+    startProgramA = v.exists() ? v.to_int() : -1;
+    v = profile->value("StartprogrammB");
+    startProgramB = v.exists() ? v.to_int() : -1;
+    refusedNames = 0;
+
+    for (int i = 0; i < nControllers && i < 16; ++i)
+    {
+        GwString sec = GwString("CONTROLLER_") + GwString(i);
+        if (!profile->set_section(sec.c_str(), 0))
+            continue;
+        GwProfileValue typ = profile->value("Typ");
+        if (!typ.exists())
+            continue;
+        GwString t = typ.string();
+        int model = t == "QMC400-CPU-6" ? 1 : t == "VDR-MX-105" ? 16 : t == "VDR-MX-208" ? 38 : 0;
+        if (model != 0 && model != 1)
+            continue;
+        if (!CreateController(model))
+            continue;
+        GwProfileValue mods = profile->value("Module");
+        if (!mods.exists())
+            continue;
+        int list[6] = {15, 0, 0, 0, 0, 0};
+        std::vector<GwString> tk = tokens(mods.string(), ", \t");
+        for (size_t k = 0; k < tk.size() && k < 5; ++k)
+            list[k + 1] = tk[k].to_int();
+        controller->SetzeCPUTyp(model, list);
+        if (controller->FeldbusModulTyp())
+        {
+            if ((v = profile->value("FB_Adresse")).exists())
+                controller->fieldbusAddress = v.to_int();
+            if ((v = profile->value("FB_Baudrate")).exists())
+                controller->fieldbusBaudRate = v.to_long();
+            if ((v = profile->value("FB_Profil")).exists())
+                controller->fieldbusProfile = (unsigned char)v.to_int();
+            if ((v = profile->value("FB_Protokoll")).exists())
+                controller->fieldbusProtocol = (unsigned char)v.to_int();
+            if ((v = profile->value("FB_NoDiagnis")).exists())
+                controller->fieldbusNoDiagnosis = (unsigned char)v.to_int();
+            if ((v = profile->value("EA_BenutzerDefiniert")).exists())
+                controller->userDefinedIO = v.to_int();
+            if ((v = profile->value("EA_Abbild")).exists())
+            {
+                std::vector<GwString> io = tokens(v.string(), ", \t");
+                for (size_t k = 0; k < io.size() && k < 6; ++k)
+                    controller->ioImage[k] = io[k].to_int();
+            }
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            GwProfileValue a = profile->value((GwString("Achse_") + GwString(k)).c_str());
+            if (!a.exists())
+                continue;
+            std::vector<GwString> at = tokens(a.string(), "\t,");
+            if (at.empty())
+                continue;
+            GwString src = at[0];
+            int slot = at.size() > 1 ? at[1].to_int() : 0;
+            GwString base = folder.is_empty() ? projectFolder : PPrjBuildPath(0, folder) + PPrjBuildPath(4, folder);
+            // a parameter file of the project lives in its folder: anything else is refused
+            if (!src.contains("@PTLV") && PPrjInsideFolder(base, src).is_empty())
+            {
+                ++refusedNames;
+                PPrjMessage("MX_I_079", src);
+                src = GwString();
+            }
+            else if (!folder.is_empty() && !src.contains("@PTLV"))
+                src = PPrjInsideFolder(base, src);
+            controller->FuegeAchseEin(slot, src);
+        }
+        int nModules = profile->value("RT-Module").to_int();
+        for (int k = 0; k < nModules && k < 12; ++k)
+        {
+            GwProfileValue r = profile->value((GwString("RT_") + GwString(k)).c_str());
+            if (!r.exists())
+                continue;
+            std::vector<GwString> rt = tokens(r.string(), "\t,");
+            if (rt.size() < 5)
+                continue;
+            int value = rt[0].to_int();
+            if (rt[2].to_int())
+                value |= 0x8000;
+            if (rt[3].to_int())
+                value |= 0x4000;
+            controller->FuegeRTModulEin(rt[4].to_int(), value);
+        }
+    }
+    // older files listed RT modules at the root, which holds none
+    if (profile->set_section("RT_MODULE", 0))
+        (void)nRt;
+    return 1;
+}
+
+GwString PDCcKHardware::KanalMaskenText1()
+{
+    if (controller)
+        return controller->KanalMaskenText1();
+    int z[14] = {};
+    return joined(z, 14);
+}
+GwString PDCcKHardware::KanalMaskenText2()
+{
+    if (controller)
+        return controller->KanalMaskenText2();
+    int z[14] = {};
+    return joined(z, 14);
+}
+int PDCcKHardware::CountModulesOfKind(int code) { return controller ? controller->AnzahlModuleVomTyp(code) : 0; }
+int PDCcKHardware::AchsParameterWert(int bit, long nr, double* out, ODynQMCParameterPtrArray* set, long idx)
+{
+    return controller ? controller->AchsParameterWert(bit, nr, out, set, idx) : 0;
+}
+int PDCcKHardware::AchsTyp(int bit) { return controller ? controller->FindeAchse(bit) : -1; }
+
+// =========================================================================================================
+// controller
+
+PDCcKQMC400::PDCcKQMC400(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKHardware* root, int variant)
+    : PDCcKHardwareBasis(fr, pe, pr, root, variant)
+{
+    theController = this;
+    typeId = TE_CONTROLLER;
+    textId = "TE_CONTROLLER";
+    SetzeCPUTyp(variant, nullptr);
+    bitmap = sharedBitmap("BM_CONTROLLER");
+    AddTreeEntry();
+    strands[0] = new PDCcKZqfStrang(frame, Entry(), project, this, 0, 15);
+    BerechneKanalMasken();
+}
+
+PDCcKQMC400::~PDCcKQMC400()
+{
+    if (theController == this)
+        theController = nullptr;
+    for (int i = 5; i >= 0; --i)
+    {
+        PDCcKStrang* s = strands[i];
+        strands[i] = nullptr;
+        delete s;
+    }
+}
+
+void PDCcKQMC400::SetzeCPUTyp(int variant, const int* list)
+{
+    const char* d = variant == 1 ? "6" : "4";
+    name = GwString("QMC400-CPU-") + d;
+    bitmapName = GwString("BM_QMC400_") + d;
+    if (variant != modelCode)
+        MarkChanged();
+    modelCode = variant;
+    if (entryData)
+        entryData->SetEntryText(name);
+    if (!list)
+        return;
+    for (int slot = 1; slot < 6; ++slot)
+        if (modules[slot] != list[slot])
+        {
+            MarkChanged();
+            modules[slot] = list[slot];
+            ErzeugeStrang(slot, list[slot]);
+        }
+    BerechneKanalMasken();
+}
+
+PDCcKStrang* PDCcKQMC400::ErzeugeStrang(int slot, int code)
+{
+    if (slot < 0 || slot >= 6 || !entryData)
+        return nullptr;
+    if (PDCcKStrang* old = strands[slot])
+    {
+        strands[slot] = nullptr;
+        delete old;
+    }
+    int pos = StrangPosition(slot);
+    if (code == 12)
+        strands[slot] = new PDCcKSmStrang(frame, Entry(), project, this, pos, code);
+    else if (code == 11 || code == 15)
+        strands[slot] = new PDCcKZqfStrang(frame, Entry(), project, this, pos, code);
+    if (strands[slot])
+    {
+        MarkChanged();
+        RenumberAxesFrom(nullptr, 1);
+    }
+    return strands[slot];
+}
+
+int PDCcKQMC400::StrangPosition(int slot)
+{
+    int n = 0;
+    for (int i = 0; i < slot && i < 6; ++i)
+        if (strands[i])
+            ++n;
+    return n;
+}
+
+int PDCcKQMC400::LoescheStrang(int slot, int ask)
+{
+    if (slot < 0 || slot >= 6 || !strands[slot])
+        return 0;
+    int answer = 10;
+    if (ask)
+    {
+        answer = PPrjMessage("MX_A_015", strands[slot]->GetName());
+        RefreshTreeEntry();
+    }
+    if (answer != 10)
+        return 0;
+    PDCcKStrang* s = strands[slot];
+    strands[slot] = nullptr;
+    delete s;
+    MarkChanged();
+    RenumberAxesFrom(nullptr, 1);
+    return 1;
+}
+
+void PDCcKQMC400::RemoveChild(PDCcKHardwareBasis* child)
+{
+    for (int i = 0; i < 6; ++i)
+        if (strands[i] && strands[i] == child)
+        {
+            if (LoescheStrang(i, 1))
+            {
+                modules[i] = 0;
+                BerechneKanalMasken();
+            }
+            return;
+        }
+}
+
+int PDCcKQMC400::AxisBitOf(PDCcKStrang* strand)
+{
+    if (!strand)
+        return 1;
+    int n = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        if (!strands[i])
+            continue;
+        n += strands[i]->AxisCount();
+        if (strands[i] == strand)
+            return 1 << n;
+    }
+    return 1;
+}
+
+void PDCcKQMC400::RenumberAxesFrom(PDCcKStrang* strand, int include)
+{
+    int start = 0;
+    if (strand)
+    {
+        start = -1;
+        for (int i = 0; i < 6; ++i)
+            if (strands[i] == strand)
+                start = i;
+        if (start < 0)
+            return;
+    }
+    for (int i = start; i < 6; ++i)
+    {
+        if (!strands[i])
+            continue;
+        if (strand && i == start && !include)
+            continue;
+        strands[i]->RenumberAxes();
+    }
+}
+
+int PDCcKQMC400::AxisCount()
+{
+    int n = 0;
+    for (PDCcKStrang* s : strands)
+        if (s)
+            n += s->AxisCount();
+    return n;
+}
+int PDCcKQMC400::InputCount()
+{
+    int n = 0;
+    for (PDCcKStrang* s : strands)
+        if (s)
+            n += s->InputCount();
+    return n;
+}
+int PDCcKQMC400::OutputCount()
+{
+    int n = 0;
+    for (PDCcKStrang* s : strands)
+        if (s)
+            n += s->OutputCount();
+    return n;
+}
+
+void PDCcKQMC400::AttachTreeEntry(TEData* data)
+{
+    if (!data || !data->entry || !parentEntry)
+        return;
+    GwTree* t = data->entry->owner();
+    if (!t)
+        return;
+    t->release_entry(data->entry);
+    t->add_entry(data->entry, parentEntry, 0);
+}
+
+void PDCcKQMC400::FillInsertPopup(GwVwPopupMenu* popup)
+{
+    if (!popup)
+        return;
+    removeItems(popup, {2501, 2503, 2504, 2506, 2507, 2508});
+    insertSubmenu(popup, false);
+}
+
+void PDCcKQMC400::ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
+{
+    if (id == TE_CONTROLLER)
+    {
+        auto* data = static_cast<TEData*>(ud.pointer());
+        if (source && event && source->is_subclass(GwTREE_CLASS) && event->reason() == GwCB_DEFAULT && data &&
+            data->cnpt == this)
+            OpenControllerDialog(frame);
+        return;
+    }
+    PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
+}
+
+void PDCcKQMC400::ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
+{
+    if (!source || !event)
+        return;
+    switch (id)
+    {
+    case 212:
+    case 2509:
+        if (fromMenu(source, event, true))
+            OpenControllerDialog(frame);
+        return;
+    case 2510:
+        if (fromMenu(source, event, true) && project)
+            project->ControlAktiviert(607, source, event, ud);
+        return;
+    case 2511:
+        if (fromMenu(source, event, true) && project)
+            project->ControlAktiviert(616, source, event, ud);
+        return;
+    default: PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud); return;
+    }
+}
+
+PDCcKAchse* PDCcKQMC400::FuegeAchseEin(int slot, const GwString& source)
+{
+    if (slot < 0 || slot >= 6 || !strands[slot])
+        return nullptr;
+    return strands[slot]->AddAxis(source);
+}
+
+PDCcKRTModul* PDCcKQMC400::FuegeRTModulEin(int slot, int value)
+{
+    if (slot < 0 || slot >= 6 || !strands[slot])
+        return nullptr;
+    PDCcKRTModul* m = strands[slot]->AddRTModule(value);
+    BerechneKanalMasken();
+    return m;
+}
+
+PDCcKRTModul* PDCcKQMC400::RTModul(int slot, int j)
+{
+    if (slot < 0 || slot >= 6 || j < 0 || j >= 2 || !strands[slot])
+        return nullptr;
+    return strands[slot]->rtModules[j];
+}
+
+int PDCcKQMC400::AnzahlRTModule()
+{
+    int n = 0;
+    for (PDCcKStrang* s : strands)
+        if (s)
+            n += s->RTModuleCount();
+    return n;
+}
+
+int PDCcKQMC400::AnzahlModuleVomTyp(int code)
+{
+    int n = 0;
+    for (int m : modules)
+        if (m == code)
+            ++n;
+    return n;
+}
+
+int PDCcKQMC400::FeldbusModulTyp()
+{
+    for (int i = 1; i < 6; ++i)
+    {
+        int m = modules[i];
+        if (m == 7 || m == 8 || m == 6 || m == 14 || m == 9)
+            return m;
+    }
+    return 0;
+}
+
+PDCcKAchse* PDCcKQMC400::AchseVonBit(int bit)
+{
+    for (PDCcKStrang* s : strands)
+        if (s)
+            for (PDCcKAchse* a : s->axes)
+                if (a && a->axisBit == bit)
+                    return a;
+    return nullptr;
+}
+
+int PDCcKQMC400::AchsParameterWert(int bit, long nr, double* out, ODynQMCParameterPtrArray* set, long idx)
+{
+    PDCcKAchse* a = AchseVonBit(bit);
+    if (!a)
+        return 0;
+    ODynQMCParameterPtrArray* s = set ? set : a->parameterSet;
+    if (!s)
+        return 0;
+    if (out)
+        *out = s->GetParameterValue(nr, idx);
+    return 1;
+}
+
+int PDCcKQMC400::FindeAchse(int bit)
+{
+    PDCcKAchse* a = AchseVonBit(bit);
+    return a ? a->GetModelCode() : -1;
+}
+int PDCcKQMC400::IstAchseVorhanden(int bit) { return AchseVonBit(bit) ? 1 : 0; }
+
+void PDCcKQMC400::BerechneKanalMasken()
+{
+    for (auto& p : channelMasks)
+        p[0] = p[1] = 0;
+    int start = 0;
+    if (FeldbusModulTyp())
+    {
+        for (int i = 10; i <= 13; ++i)
+            channelMasks[i][0] = channelMasks[i][1] = 0xFFFF;
+        start = 1;
+    }
+    int n = AnzahlModuleVomTyp(2) + AnzahlModuleVomTyp(4);
+    static const int pairOf[] = {0, 2, 4, 5};
+    for (int k = start; k < start + n; ++k)
+        if (k < 4)
+        {
+            channelMasks[pairOf[k]][0] = 0x3FF;
+            channelMasks[pairOf[k]][1] = 0xFF;
+        }
+    for (int slot = 0; slot < 6; ++slot)
+    {
+        PDCcKStrang* s = strands[slot];
+        if (!s || !s->RTModuleCount())
+            continue;
+        int i = s->InputCount(), o = s->OutputCount();
+        int pair = slot == 0 ? 1 : 3;
+        for (int b = 0; b < i && b < 31; ++b)
+            channelMasks[pair][0] |= 1 << b;
+        for (int b = 0; b < o && b < 31; ++b)
+            channelMasks[pair][1] |= 1 << b;
+    }
+}
+
+GwString PDCcKQMC400::KanalMaskenText1()
+{
+    BerechneKanalMasken();
+    int v[14];
+    for (int i = 0; i < 14; ++i)
+        v[i] = channelMasks[i][0];
+    return joined(v, 14);
+}
+GwString PDCcKQMC400::KanalMaskenText2()
+{
+    BerechneKanalMasken();
+    int v[14];
+    for (int i = 0; i < 14; ++i)
+        v[i] = channelMasks[i][1];
+    return joined(v, 14);
+}
+
+GwString PDCcKQMC400::FeldbusText(int) { return GwString(); }
+
+int PDCcKQMC400::SchreibeControllerSektion(GwProfile* profile, const GwString& folder)
+{
+    if (!profile)
+        return 0;
+    profile->set_section("CONTROLLER_0", 1);
+    profile->set_value("Typ", name, 1);
+    profile->set_value("Module", joined(modules + 1, modelCode == 1 ? 5 : 3), 1);
+    if (FeldbusModulTyp())
+    {
+        profile->set_value("FB_Adresse", fieldbusAddress & 0xFF, 1);
+        profile->set_value("FB_Baudrate", fieldbusBaudRate, 1);
+        profile->set_value("FB_Profil", (int)fieldbusProfile, 1);
+        profile->set_value("FB_Protokoll", (int)fieldbusProtocol, 1);
+        profile->set_value("FB_NoDiagnis", (int)fieldbusNoDiagnosis, 1);
+        profile->set_value("EA_BenutzerDefiniert", userDefinedIO, 1);
+        profile->set_value("EA_Abbild", joined(ioImage, 6), 1);
+    }
+    int nAxes = AxisCount();
+    profile->set_value("Achsen", nAxes, 1);
+    int ok = 1;
+    int k = 0;
+    for (int slot = 0; slot < 6; ++slot)
+        if (PDCcKStrang* s = strands[slot])
+            for (PDCcKAchse* a : s->axes)
+                if (a && k < nAxes)
+                {
+                    profile->set_value((GwString("Achse_") + GwString(k)).c_str(),
+                                       a->parameterSource + ", " + GwString(slot), 1);
+                    ok &= a->WriteParameterFile(folder) ? 1 : 0;
+                    ++k;
+                }
+    int nRt = AnzahlRTModule();
+    profile->set_value("RT-Module", nRt, 1);
+    k = 0;
+    for (int slot = 0; slot < 6; ++slot)
+        if (PDCcKStrang* s = strands[slot])
+            for (PDCcKRTModul* m : s->rtModules)
+                if (m && k < nRt)
+                {
+                    GwString v = GwString(m->GetModelCode()) + ", " + m->GetName() + ", " + GwString(m->inputCount) +
+                                 ", " + GwString(m->outputCount) + ", " + GwString(slot);
+                    profile->set_value((GwString("RT_") + GwString(k)).c_str(), v, 1);
+                    ++k;
+                }
+    return ok;
+}
+
+// =========================================================================================================
+// strands
+
+PDCcKStrang::PDCcKStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKQMC400* c, int pos, int code)
+    : PDCcKHardwareBasis(fr, pe, pr, c, code), position(pos)
+{
+}
+
+PDCcKStrang::~PDCcKStrang()
+{
+    for (int i = 1; i >= 0; --i)
+        if (rtModules[i])
+            DeleteRTModule(i, 0);
+    for (int i = 3; i >= 0; --i)
+    {
+        PDCcKAchse* a = axes[i];
+        axes[i] = nullptr;
+        delete a;
+    }
+}
+
+PDCcKQMC400* PDCcKStrang::Controller() const { return dynamic_cast<PDCcKQMC400*>(parent); }
+
+int PDCcKStrang::RTModuleCount() const { return (rtModules[0] ? 1 : 0) + (rtModules[1] ? 1 : 0); }
+
+int PDCcKStrang::AxisCount()
+{
+    int n = 0;
+    for (int i = 0; i < maxAxes && i < 4; ++i)
+        if (axes[i])
+            ++n;
+    return n;
+}
+
+void PDCcKStrang::ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
+{
+    if (id == TE_ZQFSTRANG || id == TE_SMSTRANG)
+        return;
+    PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud);
+}
+
+void PDCcKStrang::ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
+{
+    if (!source && !event)
+        return;
+    switch (id)
+    {
+    case 210:
+        if (fromMenu(source, event))
+            OpenInsertHardwareDialog(frame);
+        return;
+    case HW_PM_ACHSE:
+        if (fromMenu(source, event))
+        {
+            if (PDCcKAchse* a = AddAxis(GwString()))
+                a->OpenParameterDialog(frame);
+            if (PCcVKProjekt* w = windowOf(project))
+                w->ManageAxisParamMenuItems();
+        }
+        return;
+    case HW_PM_RTMODUL:
+        if (fromMenu(source, event))
+            OpenRTModuleDialog(frame);
+        return;
+    default: PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud); return;
+    }
+}
+
+void PDCcKStrang::RemoveChild(PDCcKHardwareBasis* child)
+{
+    if (!child)
+        return;
+    for (int i = 0; i < maxAxes && i < 4; ++i)
+        if (axes[i] == child)
+        {
+            if (DeleteAxis(i, 1))
+                if (PCcVKProjekt* w = windowOf(project))
+                    w->ManageAxisParamMenuItems();
+            return;
+        }
+    for (int i = 0; i < 2; ++i)
+        if (rtModules[i] == child)
+        {
+            DeleteRTModule(i, 1);
+            return;
+        }
+}
+
+void PDCcKStrang::AttachTreeEntry(TEData* data)
+{
+    if (!data || !data->entry || !parentEntry || parentEntry->id() != "TE_CONTROLLER")
+        return;
+    GwTree* t = data->entry->owner();
+    if (!t)
+        return;
+    t->release_entry(data->entry);
+    t->add_entry(data->entry, parentEntry, position);
+}
+
+void PDCcKStrang::FillInsertPopup(GwVwPopupMenu* popup)
+{
+    if (!popup)
+        return;
+    removeItems(popup, {2501, 2506, 2507, 2510, 2511});
+    if (!CanPaste())
+        popup->RemoveItem(HW_PM_EINFUEGEN);
+    if (!CanConfigure())
+        popup->RemoveItem(HW_PM_KONFIGURIEREN);
+    if (!CanDelete())
+        popup->RemoveItem(HW_PM_LOESCHEN);
+    if (CanInsert(TE_PNEUACHSE) != 1 && CanInsert(TE_SERVOACHSE) != 1 && CanInsert(TE_SCHRITTACHSE) != 1)
+        popup->RemoveItem(HW_PM_ACHSE);
+    if (CanInsert(TE_RTMODUL) != 1)
+        popup->RemoveItem(HW_PM_RTMODUL);
+    popup->HideItem(HW_PM_SERVO);
+    insertSubmenu(popup, CanInsert(-1) != 0);
+}
+
+void PDCcKStrang::RenumberAxes()
+{
+    PDCcKQMC400* c = Controller();
+    if (!c)
+        return;
+    int bit = c->AxisBitOf(this) >> AxisCount();
+    for (int i = 0; i < maxAxes && i < 4; ++i)
+        if (axes[i])
+        {
+            axes[i]->AssignAxisLetter(bit);
+            bit <<= 1;
+        }
+}
+
+int PDCcKStrang::ChooseAxisFromFile(GwCore*) { return 0; }
+PDCcKAchse* PDCcKStrang::AddAxis(const GwString&) { return nullptr; }
+PDCcKRTModul* PDCcKStrang::AddRTModule(int) { return nullptr; }
+
+int PDCcKStrang::DeleteAxis(int index, int ask)
+{
+    if (index < 0 || index >= maxAxes || index >= 4 || !axes[index])
+        return 0;
+    int answer = 10;
+    if (ask)
+    {
+        answer = PPrjMessage("MX_A_015", axes[index]->GetName());
+        RefreshTreeEntry();
+    }
+    if (answer != 10)
+        return 0;
+    PDCcKAchse* a = axes[index];
+    for (int i = index; i < 3; ++i)
+        axes[i] = axes[i + 1];
+    axes[3] = nullptr;
+    delete a;
+    if (PDCcKQMC400* c = Controller())
+        c->RenumberAxesFrom(this, 1);
+    MarkChanged();
+    return 1;
+}
+
+int PDCcKStrang::DeleteRTModule(int index, int ask)
+{
+    if (index < 0 || index >= 2 || !rtModules[index])
+        return 0;
+    int answer = 10;
+    if (ask)
+    {
+        GwString t = PPrjText(286) + " " + PPrjText(291) + " " + GwString(index + 1) + "\n" +
+                     rtModules[index]->GetName();
+        answer = PPrjMessage("MX_A_015", t);
+        RefreshTreeEntry();
+    }
+    if (answer != 10)
+        return 0;
+    PDCcKRTModul* m = rtModules[index];
+    rtModules[index] = index == 0 ? rtModules[1] : nullptr;
+    rtModules[1] = nullptr;
+    delete m;
+    MarkChanged();
+    if (PDCcKQMC400* c = Controller())
+        c->BerechneKanalMasken();
+    return 1;
+}
+
+// ---- ZQF strand ----------------------------------------------------------------------------------------
+
+PDCcKZqfStrang::PDCcKZqfStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKQMC400* c, int pos, int code)
+    : PDCcKStrang(fr, pe, pr, c, pos, code)
+{
+    maxAxes = 2;
+    typeId = TE_ZQFSTRANG;
+    textId = "TE_ZQFSTRANG";
+    bitmapName = "BM_ZQFSTRANG";
+    bitmap = sharedBitmap("BM_ZQFSTRANG");
+    name = PPrjText(code == 11 ? 339 : code == 15 ? 338 : 428);
+    AddTreeEntry();
+}
+
+PDCcKZqfStrang::~PDCcKZqfStrang() = default;
+
+int PDCcKZqfStrang::InputCount()
+{
+    int n = 0;
+    for (PDCcKRTModul* m : rtModules)
+        if (m)
+            n += m->inputCount;
+    return n;
+}
+int PDCcKZqfStrang::OutputCount()
+{
+    int n = 0;
+    for (PDCcKRTModul* m : rtModules)
+        if (m)
+            n += m->outputCount;
+    return n;
+}
+
+int PDCcKZqfStrang::CanInsert(int type)
+{
+    PDCcKQMC400* c = Controller();
+    bool axis = AxisCount() < maxAxes && c && c->AxisCount() < 4;
+    bool rt = RTModuleCount() < 2 && (InputCount() == 0 || OutputCount() == 0);
+    switch (type)
+    {
+    case TE_PNEUACHSE:
+    case TE_SCHRITTACHSE: return axis ? 1 : 0;
+    case TE_RTMODUL: return rt ? 1 : 0;
+    case -1: return axis || rt ? 1 : 0;
+    default: return 0;
+    }
+}
+
+int PDCcKZqfStrang::CanPaste()
+{
+    int kind = 0;
+    GwString text;
+    if (!PPrjPasteFromClipboard(&kind, text))
+        return 0;
+    if (kind == TE_PNEUACHSE)
+        return CanInsert(TE_PNEUACHSE);
+    if (kind == TE_RTMODUL)
+    {
+        GwCore* table = HwRTModuleTable();
+        int r = HwFindRow(table, GwString(text.to_int() & 0x3FFF), 0);
+        if (r < 0)
+            return 0;
+        int in = HwCell(table, r, 2).to_int(), out = HwCell(table, r, 3).to_int();
+        return RTModuleCount() < 2 && (InputCount() == 0 || in == 0) && (OutputCount() == 0 || out == 0) ? 1 : 0;
+    }
+    return 0;
+}
+
+void PDCcKZqfStrang::Paste()
+{
+    int kind = 0;
+    GwString text;
+    if (!CanPaste() || !PPrjPasteFromClipboard(&kind, text))
+        return;
+    if (kind == TE_RTMODUL)
+        AddRTModule(text.to_int());
+    else if (kind == TE_PNEUACHSE)
+        AddAxis(text);
+}
+
+int PDCcKZqfStrang::ChooseAxisFromFile(GwCore* parentWindow)
+{
+    const PPrjDienste& d = PPrjGetDienste();
+    GwString file;
+    if (!d.axisChooseFile || d.axisChooseFile(0, parentWindow, file) != 1)
+        return 0;
+    AddAxis(file);
+    return 1;
+}
+
+PDCcKAchse* PDCcKZqfStrang::AddAxis(const GwString& source)
+{
+    PDCcKQMC400* c = Controller();
+    if (!c || c->AxisCount() >= 4)
+        return nullptr;
+    int place = -1;
+    for (int i = 0; i < maxAxes; ++i)
+        if (!axes[i])
+        {
+            place = i;
+            break;
+        }
+    if (place < 0)
+        return nullptr;
+    int bit = c->AxisBitOf(this);
+    auto* a = new PDCcKPAchse(frame, Entry(), project, this, source, bit, modelCode);
+    axes[place] = a;
+    c->RenumberAxesFrom(this, 0);
+    MarkChanged();
+    return a;
+}
+
+PDCcKRTModul* PDCcKZqfStrang::AddRTModule(int value)
+{
+    if (RTModuleCount() >= 2 || !entryData)
+        return nullptr;
+    int place = rtModules[0] ? 1 : 0;
+    rtModules[place] = new PDCcKRTModul(frame, Entry(), project, this, value);
+    MarkChanged();
+    RefreshTreeEntry();
+    return rtModules[place];
+}
+
+// ---- stepper strand -----------------------------------------------------------------------------------
+
+PDCcKSmStrang::PDCcKSmStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKQMC400* c, int pos, int code)
+    : PDCcKStrang(fr, pe, pr, c, pos, code)
+{
+    maxAxes = 1;
+    typeId = TE_SMSTRANG;
+    textId = "TE_SMSTRANG";
+    bitmapName = "BM_ZQFSTRANG";
+    bitmap = sharedBitmap("BM_SMSTRANG");
+    name = PPrjText(340);
+    AddTreeEntry();
+}
+
+PDCcKSmStrang::~PDCcKSmStrang() = default;
+
+int PDCcKSmStrang::CanInsert(int type)
+{
+    if (type != TE_SCHRITTACHSE && type != -1)
+        return 0;
+    PDCcKQMC400* c = Controller();
+    return AxisCount() < maxAxes && c && c->AxisCount() < 4 ? 1 : 0;
+}
+
+int PDCcKSmStrang::CanPaste()
+{
+    int kind = 0;
+    GwString text;
+    if (!PPrjPasteFromClipboard(&kind, text) || kind != TE_SCHRITTACHSE)
+        return 0;
+    return CanInsert(TE_SCHRITTACHSE);
+}
+
+void PDCcKSmStrang::Paste()
+{
+    int kind = 0;
+    GwString text;
+    if (CanPaste() && PPrjPasteFromClipboard(&kind, text) && kind == TE_SCHRITTACHSE)
+        AddAxis(text);
+}
+
+int PDCcKSmStrang::ChooseAxisFromFile(GwCore* parentWindow)
+{
+    const PPrjDienste& d = PPrjGetDienste();
+    GwString file;
+    if (!d.axisChooseFile || d.axisChooseFile(1, parentWindow, file) != 1)
+        return 0;
+    AddAxis(file);
+    return 1;
+}
+
+PDCcKAchse* PDCcKSmStrang::AddAxis(const GwString& source)
+{
+    PDCcKQMC400* c = Controller();
+    if (!c || AxisCount() >= maxAxes || c->AxisCount() >= 4)
+        return nullptr;
+    int place = -1;
+    for (int i = 0; i < maxAxes; ++i)
+        if (!axes[i])
+        {
+            place = i;
+            break;
+        }
+    if (place < 0)
+        return nullptr;
+    int bit = c->AxisBitOf(this);
+    auto* a = new PDCcKSchrittAchse(frame, Entry(), project, this, source, bit, modelCode);
+    axes[place] = a;
+    c->RenumberAxesFrom(this, 0);
+    MarkChanged();
+    return a;
+}
+
+// =========================================================================================================
+// axes
+
+PDCcKAchse::PDCcKAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKStrang* strand, const GwString& source,
+                       int bit, int mc)
+    : PDCcKHardwareBasis(fr, pe, pr, strand, mc), parameterSource(source), axisBit(bit)
+{
+    typeId = -1;
+    textId = "FE_ACHSE";
+    bitmapName = "BM_ACHSE";
+}
+
+PDCcKAchse::~PDCcKAchse()
+{
+    delete parameterSet;
+    parameterSet = nullptr;
+}
+
+char PDCcKAchse::AxisLetter() const
+{
+    switch (axisBit)
+    {
+    case 2: return 'Y';
+    case 4: return 'Z';
+    case 8: return 'U';
+    default: return 'X';
+    }
+}
+
+void PDCcKAchse::LoadAxisParameters(int bit)
+{
+    if (parameterSet)
+    {
+        PDCcKQMC400* c = theController;
+        int fieldbus = c ? c->AnzahlModuleVomTyp(7) + c->AnzahlModuleVomTyp(14) + c->AnzahlModuleVomTyp(9) : 0;
+        int code3 = c ? c->AnzahlModuleVomTyp(3) : 0;
+        if (fieldbus && !code3)
+            if (QMCParameter* p = parameterSet->Find(0x2E2F, 7000))
+                p->SetFromDouble(5);
+        if (!parameterSource.is_empty())
+        {
+            if (parameterSource.contains("@PTLV"))
+                parameterSet->ReadParameterText(parameterSource);
+            else if (parameterSource.upper().starts_with("ACHSE"))
+            {
+                parameterSource.to_upper();
+                GwString folder = project ? project->folder : GwString();
+                if (PPrjInsideFolder(folder, parameterSource).is_empty())
+                    PPrjMessage("MX_I_079", parameterSource);
+                else
+                    parameterSet->ReadParameterFile(PPrjFindNoCase(folder, parameterSource));
+            }
+            else
+            {
+                // a file chosen by the user: read once, then kept in the project folder
+                parameterSet->ReadParameterFile(parameterSource);
+                parameterSource.clear();
+            }
+        }
+    }
+    SetAxisLetter(bit);
+    AddTreeEntry();
+}
+
+void PDCcKAchse::SetAxisLetter(int bit)
+{
+    axisBit = bit;
+    int nr = bit == 2 ? 48 : bit == 4 ? 49 : bit == 8 ? 50 : 47;
+    GwString t = PPrjText(nr);
+    if (t.is_empty())
+        t = GwString(1, AxisLetter());
+    GwString desc = parameterSet ? parameterSet->description : GwString();
+    name = t + (desc.is_empty() ? GwString(" ") : " : " + desc);
+    char first = name.at(0);
+    // the letter names a file: only letters and digits will do
+    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9')))
+        first = AxisLetter();
+    if (parameterSource.is_empty() || parameterSource.at(0) != name.at(0))
+        parameterSource = GwString("ACHSE_") + first + ".DAT";
+    int kindValue = parameterSet ? (int)parameterSet->GetParameterValue(0x1011, -1) : 0;
+    bitmap = sharedBitmap(kindValue == 2 ? "BM_ROTATIV" : kindValue == 0 ? "BM_KSTACHSE" : "BM_ACHSE");
+    if (entryData && entryData->entry)
+        entryData->entry->set_bitmap(bitmap);
+}
+
+void PDCcKAchse::AssignAxisLetter(int bit)
+{
+    SetAxisLetter(bit);
+    if (entryData)
+        entryData->SetEntryText(name);
+    RefreshTreeEntry();
+}
+
+int PDCcKAchse::WriteParameterFile(const GwString& prefix)
+{
+    if (!parameterSet)
+        return 0;
+    GwString p = prefix;
+    if (!p.is_empty() && !p.ends_with("/"))
+        p += "/";
+    return parameterSet->WriteParameterFileChecked(p + parameterSource);
+}
+
+int PDCcKAchse::TransferParameters(signed char group, int read, ODynQMCParameterPtrArray* set)
+{
+    const PPrjDienste& d = PPrjGetDienste();
+    if (!d.isOnline || !d.isOnline() || !d.transferAxis)
+        return 1;
+    int r = d.transferAxis(set ? set : parameterSet, group, axisBit, read);
+    SetAxisLetter(axisBit);
+    return r;
+}
+
+int PDCcKAchse::Download(int, int upload, ODynQMCParameterPtrArray* set)
+{
+    return TransferParameters(-1, upload, set) ? 0 : 1;
+}
+
+void PDCcKAchse::Copy()
+{
+    if (!parameterSet)
+        return;
+    GwString text;
+    parameterSet->WriteParameterText(text);
+    PPrjCopyToClipboard(typeId, text);
+}
+
+void PDCcKAchse::AttachTreeEntry(TEData* data)
+{
+    if (!data || !data->entry)
+        return;
+    GwTreeEntry* pe = data->entry->parent();
+    if (!pe || pe->child_count() <= 1)
+        return;
+    int i = pe->child_index(data->entry);
+    if (i < 0)
+        i = pe->child_count();
+    int j = i;
+    while (j > 0)
+    {
+        GwTreeEntry* s = pe->child(j - 1);
+        char c = s->text().at(0);
+        if (s->id() == data->entry->id() && (c == 'X' || c == 'Y' || c == 'Z'))
+            break;
+        --j;
+    }
+    if (pe->loose_child(data->entry))
+        pe->add_child(data->entry, j);
+}
+
+void PDCcKAchse::FillInsertPopup(GwVwPopupMenu* popup)
+{
+    if (!popup)
+        return;
+    removeItems(popup, {2501, 2503, 2504, 2508});
+    insertSubmenu(popup, false);
+}
+
+void PDCcKAchse::ControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
+{
+    if (!core || !event)
+        return;
+    if (id >= TE_PNEUACHSE && id <= TE_SERVOACHSE)
+    {
+        auto* data = static_cast<TEData*>(ud.pointer());
+        if (core->is_subclass(GwTREE_CLASS) && event->reason() == GwCB_DEFAULT && data && data->cnpt == this)
+            OpenParameterDialog(frame);
+        return;
+    }
+    PDCcKHardwareBasis::ControlAktiviert(id, core, event, ud);
+}
+
+void PDCcKAchse::ExternControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
+{
+    if (!core || !event)
+        return;
+    switch (id)
+    {
+    case 212:
+    case 2509:
+        if (fromMenu(core, event, true))
+            OpenParameterDialog(frame);
+        return;
+    case 2510:
+    case 2511:
+        if (fromMenu(core, event, true) && project)
+            project->ControlAktiviert(id, core, event, GwUD(static_cast<PDCcKorvan*>(this)));
+        return;
+    default: PDCcKHardwareBasis::ExternControlAktiviert(id, core, event, ud); return;
+    }
+}
+
+int PDCcKAchse::OpenParameterDialog(GwCore* parentWindow)
+{
+    const PPrjDienste& d = PPrjGetDienste();
+    if (!d.axisDialog)
+        return 0;
+    int r = d.axisDialog(this, parentWindow ? parentWindow : frame);
+    if (r)
+        RefreshTreeEntry();
+    return r ? 1 : 0;
+}
+
+GwString PDCcKAchse::ParameterText()
+{
+    const PPrjDienste& d = PPrjGetDienste();
+    return d.axisParameterText ? d.axisParameterText(this) : GwString();
+}
+
+PDCcKPAchse::PDCcKPAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKStrang* strand, const GwString& source,
+                         int bit, int mc)
+    : PDCcKAchse(fr, pe, pr, strand, source, bit, mc)
+{
+    typeId = TE_PNEUACHSE;
+    textId = "TE_PNEU_ACHSE";
+    parameterSet = new ODynQMCParameterPtrArray(0, 10, 10);
+    LoadAxisParameters(bit);
+}
+PDCcKPAchse::~PDCcKPAchse() = default;
+
+PDCcKSchrittAchse::PDCcKSchrittAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKStrang* strand,
+                                     const GwString& source, int bit, int mc)
+    : PDCcKAchse(fr, pe, pr, strand, source, bit, mc)
+{
+    typeId = TE_SCHRITTACHSE;
+    textId = "TE_SCHRITT_ACHSE";
+    parameterSet = new ODynQMCParameterPtrArray(1, 10, 10);
+    LoadAxisParameters(bit);
+}
+PDCcKSchrittAchse::~PDCcKSchrittAchse() = default;
+
+// =========================================================================================================
+// RT module
+
+namespace
+{
+void lookupModule(int number, int value, GwString& name, int& in, int& out)
+{
+    GwCore* table = HwRTModuleTable();
+    int row = HwFindRow(table, GwString(number), 0);
+    if (row >= 0)
+    {
+        name = HwCell(table, row, 1);
+        in = HwCell(table, row, 2).to_int();
+        out = HwCell(table, row, 3).to_int();
+        return;
+    }
+    name = PPrjText(286) + " [" + GwString(number) + "]";
+    in = value & 0x8000 ? 16 : 0;
+    out = value & 0x4000 ? 16 : 0;
+}
+} // namespace
+
+PDCcKRTModul::PDCcKRTModul(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKHardwareBasis* pa, int value)
+    : PDCcKHardwareBasis(fr, pe, pr, pa, value)
+{
+    modelCode = value & ~0xC000;
+    lookupModule(modelCode, value, name, inputCount, outputCount);
+    typeId = TE_RTMODUL;
+    textId = "TE_RTMODUL";
+    bitmapName = name.contains("RTV") ? "BM_RTV" : "BM_RTMODUL";
+    ownBitmap = new GwBitmap(bitmapName);
+    bitmap = ownBitmap;
+    AddTreeEntry();
+}
+
+PDCcKRTModul::~PDCcKRTModul()
+{
+    // the entry goes first: it shows the bitmap
+    delete entryData;
+    entryData = nullptr;
+    delete ownBitmap;
+}
+
+void PDCcKRTModul::SetModule(int number, const GwString& typeName, int inputs, int outputs)
+{
+    modelCode = number;
+    name = typeName;
+    inputCount = inputs;
+    outputCount = outputs;
+    bitmapName = name.contains("RTV") ? "BM_RTV" : "BM_RTMODUL";
+    if (entryData)
+    {
+        entryData->SetEntryText(typeName);
+        GwBitmap* old = ownBitmap;
+        ownBitmap = new GwBitmap(bitmapName);
+        bitmap = ownBitmap;
+        entryData->SetEntryBitmap(ownBitmap);
+        delete old;
+    }
+    MarkChanged();
+    if (theController)
+        theController->BerechneKanalMasken();
+}
+
+void PDCcKRTModul::Copy() { PPrjCopyToClipboard(TE_RTMODUL, GwString(modelCode)); }
+
+void PDCcKRTModul::FillInsertPopup(GwVwPopupMenu* popup)
+{
+    if (!popup)
+        return;
+    removeItems(popup, {2501, 2503, 2504, 2508, 2510, 2511});
+    insertSubmenu(popup, false);
+}
+
+void PDCcKRTModul::ControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
+{
+    if (!core || !event)
+        return;
+    if (id == TE_RTMODUL)
+    {
+        auto* data = static_cast<TEData*>(ud.pointer());
+        if (core->is_subclass(GwTREE_CLASS) && event->reason() == GwCB_DEFAULT && data && data->cnpt == this)
+            OpenRTModuleDialog(frame);
+        return;
+    }
+    PDCcKHardwareBasis::ControlAktiviert(id, core, event, ud);
+}
+
+void PDCcKRTModul::ExternControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
+{
+    if (!core || !event)
+        return;
+    if (id == 212 || id == 2509)
+    {
+        if (fromMenu(core, event, true))
+            OpenRTModuleDialog(frame);
+        return;
+    }
+    if (id == TE_RTMODUL)
+        return;
+    PDCcKHardwareBasis::ExternControlAktiviert(id, core, event, ud);
+}

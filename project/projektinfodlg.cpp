@@ -1,0 +1,153 @@
+#include "project/projektinfodlg.h"
+
+#include "framework/callbacks.h"
+#include "gw/gwcore.h"
+#include "project/pdckprojekt.h"
+#include "project/prjdienste.h"
+
+namespace
+{
+// the path shortened from the middle to about what the label shows
+GwString shortened(const GwString& path, GwCore* label)
+{
+    int width = label ? label->dimension().width() : 0;
+    int limit = width > 0 ? width / 7 : 60;
+    if (limit < 20)
+        limit = 20;
+    if (path.length() <= limit)
+        return path;
+    int head = path.index('/', 1);
+    GwString first = head > 0 ? path.left(head + 1) : GwString();
+    GwString last = PPrjBuildPath(1, path);
+    return first + ".../" + last;
+}
+} // namespace
+
+GwVwProjektInfoDlg::GwVwProjektInfoDlg(PDomCnpt* owner, const char* resourceName, GwCore* parent, int mode,
+                                       const GwString& file)
+    : GwView(GwString(resourceName ? resourceName : ""), parent), editMode(mode), ownerConcept(owner),
+      projectFile(file)
+{
+    MapToInterfaceObject();
+}
+
+GwVwProjektInfoDlg::~GwVwProjektInfoDlg() = default;
+
+int GwVwProjektInfoDlg::MapToInterfaceObject()
+{
+    GwCore* f = Core();
+    if (f)
+    {
+        gwCp_LB_PROJEKT_DATEI = f->frame_child("LB_PROJEKT_DATEI");
+        gwCp_EB_PROJEKT_TITEL = f->frame_child("EB_PROJEKT_TITEL");
+        gwCp_TX_PROJEKT_BESCHREIBUNG = f->frame_child("TX_PROJEKT_BESCHREIBUNG");
+    }
+    if (!f || !gwCp_LB_PROJEKT_DATEI || !gwCp_EB_PROJEKT_TITEL || !gwCp_TX_PROJEKT_BESCHREIBUNG)
+    {
+        PPrjBadCase(0, "Dialogerror\nGwVwProjektInfoDlg::MapToInterfaceObject()");
+        return 1;
+    }
+    f->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
+    for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE"})
+        if (GwCore* c = FindControl(b))
+            c->set_callback(GwCB_ACTIVATE, GwCallback(Button_CB), GwUD());
+    return 1;
+}
+
+int GwVwProjektInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    SetAccelerators();
+    InitFields();
+    if (gwCp_EB_PROJEKT_TITEL)
+        gwCp_EB_PROJEKT_TITEL->set_focus();
+    return 1;
+}
+
+int GwVwProjektInfoDlg::SetAccelerators()
+{
+    for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE"})
+    {
+        GwCore* c = FindControl(b);
+        if (!c)
+            continue;
+        GwString label = c->text();
+        int amp = label.index('&');
+        if (amp >= 0 && amp + 1 < label.length())
+            c->append_accelerator(label.at(amp + 1), 0xc00, GwCB_ACTIVATE, c);
+    }
+    return 1;
+}
+
+int GwVwProjektInfoDlg::InitFields()
+{
+    auto* p = dynamic_cast<PDCcKProjekt*>(ownerConcept);
+    if (editMode && p)
+    {
+        if (gwCp_LB_PROJEKT_DATEI)
+            gwCp_LB_PROJEKT_DATEI->set_text(shortened(p->path, gwCp_LB_PROJEKT_DATEI));
+        if (gwCp_EB_PROJEKT_TITEL)
+            gwCp_EB_PROJEKT_TITEL->set_text(p->title);
+        if (gwCp_TX_PROJEKT_BESCHREIBUNG)
+            gwCp_TX_PROJEKT_BESCHREIBUNG->set_text(p->description);
+    }
+    else
+    {
+        // paths keep their case here: the file system tells names apart by it
+        if (gwCp_LB_PROJEKT_DATEI)
+            gwCp_LB_PROJEKT_DATEI->set_text(shortened(projectFile, gwCp_LB_PROJEKT_DATEI));
+        if (gwCp_EB_PROJEKT_TITEL)
+            gwCp_EB_PROJEKT_TITEL->set_text("");
+        if (gwCp_TX_PROJEKT_BESCHREIBUNG)
+            gwCp_TX_PROJEKT_BESCHREIBUNG->set_text("");
+    }
+    if (GwCore* ok = FindControl("PB_OK"))
+        ok->enable();
+    return 1;
+}
+
+int GwVwProjektInfoDlg::StoreFields()
+{
+    auto* p = dynamic_cast<PDCcKProjekt*>(ownerConcept);
+    if (!editMode || !p)
+        return 1;
+    if (gwCp_EB_PROJEKT_TITEL)
+        p->title = gwCp_EB_PROJEKT_TITEL->text();
+    if (gwCp_TX_PROJEKT_BESCHREIBUNG)
+    {
+        GwString d = gwCp_TX_PROJEKT_BESCHREIBUNG->text();
+        d.replace("\r", "");
+        p->description = d;
+    }
+    p->modified = 2;
+    return 1;
+}
+
+int GwVwProjektInfoDlg::OnButton(GwCore* c, GwEvent*, const GwUD&)
+{
+    GwCore* f = Core();
+    if (!c || !f)
+        return 1;
+    GwString id = c->id();
+    if (id == "PB_OK")
+    {
+        if (StoreFields())
+        {
+            f->hide();
+            f->set_result(6);
+        }
+    }
+    else if (id == "PB_ABBRUCH")
+    {
+        f->hide();
+        f->set_result(15);
+    }
+    else if (id == "PB_HILFE")
+        f->show_help(2, f->help_id().c_str());
+    return 1;
+}
+
+int GwVwProjektInfoDlg::Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    auto* v = dynamic_cast<GwVwProjektInfoDlg*>(GwView::ViewFromCore(c));
+    return v ? v->OnButton(c, e, ud) : 1;
+}
