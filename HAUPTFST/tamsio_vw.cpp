@@ -18,7 +18,10 @@
 #include "gw/gwrcmgr.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "ONLINE/link/oonline.h"
+#include "hardware/pdckhardware.h"
 #include "project/oprojektlader.h"
+#include "project/pdckprojekt.h"
 
 namespace
 {
@@ -710,14 +713,26 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
     if (!r)
         return 1;
     const char* on = "SU_ONLINE";
-    // The project's hardware tree is the project subsystem's; an open project enables what it
-    // registered, a project without hardware leaves the entries as they are.
+    PDCcKProjekt* prj = G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
+    PDCcKHardware* hw = prj ? prj->hardware : nullptr;
     switch (r->commandId)
     {
     case 8: mb->EnableItem("MI_IMPORT_PROGRAMM", "SU_DATEI"); break;
+    case 603:
+        // a project without hardware root leaves the entries as they are
+        if (G_op_ProjektLader && hw)
+            for (const char* i : {"MI_PROJEKT_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD", "MI_KONFIGURATION_DOWNLOAD",
+                                  "MI_POSITIONSLISTE_DOWNLOAD"})
+                hw->controller ? mb->EnableItem(i, on) : mb->DisableItem(i, on);
+        break;
     case 612:
         if (G_op_ProjektLader)
+        {
             mb->EnableItem("MI_HARDWARE_UPLOAD", on);
+            if (hw)
+                for (const char* i : {"MI_KONFIGURATION_UPLOAD", "MI_POSITIONSLISTE_UPLOAD", "MI_PROGRAMM_UPLOAD"})
+                    hw->controller ? mb->EnableItem(i, on) : mb->DisableItem(i, on);
+        }
         else
             for (const char* i : {"MI_HARDWARE_UPLOAD", "MI_POSITIONSLISTE_UPLOAD", "MI_PROGRAMM_UPLOAD",
                                   "MI_KONFIGURATION_UPLOAD"})
@@ -728,17 +743,49 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
     return 1;
 }
 
-bool KMVTamsio::CheckControllerFamily(GwCore*, GwCore*)
+bool KMVTamsio::CheckControllerFamily(GwCore*, GwCore* control)
 {
+    KATamsio* app = Tamsio();
     if (!G_op_Online)
     {
         // offline the family is the QMC400 family
         G_nControllerFamily = 1;
-        Tamsio()->ExeKonfigDialog(false, true);
+        app->ExeKonfigDialog(false, true);
         return true;
     }
-    // online: the controller link decides from the connected controller (its own file)
-    return true;
+    const bool servo = G_op_Online->IsVdr700() != 0;
+    const bool qmc = G_op_Online->IsQmc400() != 0;
+    const bool wrongFamily = (servo && G_nControllerFamily != 0) || (qmc && G_nControllerFamily == 0);
+    int verdict = 0;
+    if (control)
+    {
+        const int cls = control->class_id();
+        GwCore* parent = control->parent();
+        if (cls == GwITEM_CLASS && parent && parent->class_id() == GwPOPUPMENU_CLASS)
+            verdict = wrongFamily ? 2 : 0;
+        else if (cls == GwITEM_CLASS && G_op_MenuBar)
+        {
+            GwString su = G_op_MenuBar->SubmenuOfItem(control);
+            if ((servo && su.compare("SU_ONLINE") == 0) || (qmc && su.compare("SU_ONLINE_VDR700") == 0))
+                verdict = 1;
+        }
+        else if (cls == GwPUSHBUTTON_CLASS)
+            verdict = wrongFamily ? 2 : 0;
+    }
+    bool result = true;
+    if (verdict == 2)
+    {
+        pf::message_box("Kommando ist f\xfcr den angeschlossenen Controller ung\xfcltig!", "Fehler");
+        return false;
+    }
+    if (verdict == 1)
+    {
+        pf::message_box("Falscher Betriebsmodus!\nTamsio wird umkonfiguriert!", "Fehler");
+        result = false;
+    }
+    G_nControllerFamily = qmc ? 1 : 0;
+    app->ExeKonfigDialog(false, true);
+    return result;
 }
 
 // ---- tool bar ---------------------------------------------------------------------------------------------

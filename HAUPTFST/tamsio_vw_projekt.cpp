@@ -8,6 +8,7 @@
 #include "gw/gwcore.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
 #include "project/projektinfodlg.h"
 
 int KMVTamsio::ProjektSchliessen()
@@ -67,6 +68,7 @@ void KMVTamsio::ProjektOeffnen(const char* file)
         return; // the loader reported it; the project stays with what was read
     MenuState(3);
     AddLastProject(name);
+    l->project->UpdateAxisParamMenuItems();
     if (G_op_MenuBar)
         G_op_MenuBar->EnableItem("MI_HARDWARE_UPLOAD", "SU_ONLINE");
     ButtonState(3);
@@ -140,11 +142,17 @@ void KMVTamsio::ProjektNeu()
         {
             G_op_ProjektLader = l;
             l->window->Show(1);
+            l->project->UpdateCompileMenuItems();
             MenuState(3);
             ButtonState(3);
             AddLastProject(name);
-            // saved at once, under its new name
-            l->SetzeModus(0, nullptr);
+            // saved at once through the project's own save command, then marked new and unsaved
+            GwEvent* save = new GwEvent(GwCB_ACTIVATE);
+            l->project->ControlAktiviert(4, nullptr, save, GwUD());
+            delete save;
+            l->project->newProjectMark = 1;
+            l->project->modified = 3;
+            l->project->UpdateAxisParamMenuItems();
         }
         else
             delete l;
