@@ -270,3 +270,99 @@ TEST(KonfigFehler, TextLayout)
 }
 } // namespace
 } // namespace linktest
+
+namespace linktest
+{
+namespace
+{
+std::vector<std::string> module_lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        std::size_t nl = text.find('\n', at);
+        std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        if (line.rfind("          ", 0) != 0)
+            out.push_back(line);
+        at = nl == std::string::npos ? text.size() : nl + 1;
+    }
+    return out;
+}
+
+struct IdentCase
+{
+    std::uint32_t version;
+    bool asksAxisCodes;
+    bool sends450;
+};
+
+class IdentificationTest : public SimLink, public ::testing::WithParamInterface<IdentCase>
+{
+protected:
+    static sim::Model model(std::uint32_t version)
+    {
+        sim::Model m;
+        m.version = version;
+        m.slave_version = version;
+        return m;
+    }
+    IdentificationTest() : SimLink(model(GetParam().version)) {}
+};
+
+TEST_P(IdentificationTest, ByFirmware)
+{
+    ASSERT_EQ(go_online(), 1);
+    const auto c = commands();
+    const std::size_t fa = index_of(c, "1FA2");
+    EXPECT_EQ(index_of(c, "100", fa) < c.size(), GetParam().asksAxisCodes);
+    EXPECT_EQ(index_of(c, "1FC1,450", fa) < c.size(), GetParam().sends450);
+    const ControllerInfo& in = online->Info();
+    EXPECT_EQ(in.valid, 1);
+    EXPECT_EQ(in.Firmware(), static_cast<int>(GetParam().version & 0xFFF));
+    if (!GetParam().asksAxisCodes)
+    {
+        // Old firmware: the axes on the built-in interface come from the presence word.
+        EXPECT_EQ(in.axisModule[0], 15);
+        EXPECT_EQ(in.axisModule[1], 15);
+        EXPECT_EQ(in.axisModule[2], 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, IdentificationTest,
+                         ::testing::Values(IdentCase{0x000102FF, false, false}, IdentCase{0x00010462, true, false},
+                                           IdentCase{0x00010463, true, true}));
+
+TEST_F(OnlineTest, NoAnswerToTheFirstQueryLeavesTheRecordInvalid)
+{
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    sim.inject(sim::Fault::no_answer({0x02, 1}, 1));
+    sim.controller().clear_log();
+    online->IdentifyController();
+    EXPECT_EQ(online->Info().valid, 0);
+    // No slot was asked for its version.
+    const auto c = commands();
+    EXPECT_EQ(index_of(c, "A02"), c.size());
+}
+
+TEST_F(OnlineTest, OldFirmwareConfiguredModulesFromTheConfigurationWord)
+{
+    sim.controller().with_model([](sim::Model& m) {
+        m.version = 0x00010480;
+        m.slave_version = 0x00010480;
+        m.configured.slot = {1, 3, 0, 0, 0};
+        m.found.slot = {1, 3, 0, 0, 0};
+        return 0;
+    });
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    online->FormatHardwareText();
+    const auto rows = module_lines(online->ConfiguredHardwareText().c_str());
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "M15");
+    EXPECT_EQ(rows[1], "M1");
+    EXPECT_EQ(rows[2], "M3");
+}
+} // namespace
+} // namespace linktest

@@ -1,0 +1,66 @@
+// The serial port dialog: the machine's ports, the saved choice, and storing it.
+#include "link_fixture.h"
+
+#include "gw/gwprofile.h"
+#include "ONLINE/link/comdlg.h"
+
+namespace linktest
+{
+namespace
+{
+std::vector<std::string> two_ports() { return {"/dev/ttyS0", "/dev/ttyUSB0"}; }
+std::vector<std::string> no_ports() { return {}; }
+
+struct DialogCase
+{
+    const char* saved;
+    const char* baud;
+    const char* selectedPort;
+    const char* selectedBaud;
+};
+
+class ComDlgTest : public ::testing::TestWithParam<DialogCase>
+{
+};
+
+TEST_P(ComDlgTest, SelectsTheSavedPortOrTheFirst)
+{
+    const auto& c = GetParam();
+    const std::string ini = write_ini("comdlg.ini", std::string("[ONLINE]\r\nport=") + c.saved + "\r\nbaud=" + c.baud + "\r\n");
+    GwVwComDlg::SetPortSource(two_ports);
+    GwVwComDlg dlg("DF_SCHNITTSTELLE", nullptr, ini.c_str());
+    ASSERT_NE(dlg.PortList(), nullptr);
+    dlg.FillPortList();
+    EXPECT_EQ(dlg.PortList()->item_count(), 2);
+    EXPECT_STREQ(dlg.PortList()->item_text(dlg.PortList()->selected_item()).c_str(), c.selectedPort);
+    EXPECT_STREQ(dlg.BaudList()->item_text(dlg.BaudList()->selected_item()).c_str(), c.selectedBaud);
+    GwCore* core = dlg.Core();
+    (void)core;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saved, ComDlgTest,
+                         ::testing::Values(DialogCase{"/dev/ttyUSB0", "38400", "/dev/ttyUSB0", "38400"},
+                                           DialogCase{"/dev/ttyACM7", "12345", "/dev/ttyS0", "9600"},
+                                           DialogCase{"COM1:", "19200", "/dev/ttyS0", "19200"}));
+
+TEST(ComDlg, KeepsTheDescribedPortsWithoutAnyFromTheMachineAndSaves)
+{
+    const std::string ini = write_ini("comdlg2.ini", "[TAMSIO]\r\nx=1\r\n");
+    GwVwComDlg::SetPortSource(no_ports);
+    auto* dlg = new GwVwComDlg("DF_SCHNITTSTELLE", nullptr, ini.c_str());
+    dlg->FillPortList();
+    EXPECT_EQ(dlg->PortList()->item_count(), 1); // the description's own item
+    dlg->BaudList()->select_item(dlg->BaudList()->item_pos("57600"));
+    dlg->SaveSettings();
+    GwProfile p(ini.c_str());
+    EXPECT_STREQ(p.value("ONLINE", "port").c_str(), "/dev/ttyS0");
+    EXPECT_STREQ(p.value("ONLINE", "baud").c_str(), "57600");
+    EXPECT_STREQ(p.value("TAMSIO", "x").c_str(), "1");
+    GwCore* core = dlg->Core();
+    delete dlg;
+    if (core)
+        core->destroy();
+    GwVwComDlg::SetPortSource(nullptr);
+}
+} // namespace
+} // namespace linktest
