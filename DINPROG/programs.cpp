@@ -13,6 +13,7 @@
 #include "gw/gwconv.h"
 #include "project/pdckprojekt.h"
 #include "project/prjdienste.h"
+#include "project/projekt_import.h"
 #include "project/tedata.h"
 
 int DinCopyProgramToClipboard(PDCcKEditor* cnpt, int number)
@@ -182,7 +183,7 @@ int pos_state(PCcVKPositionsListeQMC400* w)
 {
     if (!w || !w->HasCore() || !w->Core()->is_visible())
         return 0;
-    return w->iGeaendert ? 2 : 1;
+    return w->iGeaendert ? 3 : 1;
 }
 void pos_save(PCcVKPositionsListeQMC400* w)
 {
@@ -208,6 +209,13 @@ void pos_set_entry(PCcVKPositionsListeQMC400* w, TEData* d)
 GwVwPopupMenu* pos_popup(PDCcKPositionsListeQMC400* l, TEData* d)
 {
     return l ? l->PopupMenu(d) : nullptr;
+}
+int (*g_nextCommand)(PDCcKProjekt*, int, GwCore*, GwEvent*, const GwUD&) = nullptr;
+int project_command(PDCcKProjekt* p, int id, GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    if (ProjektProgramCommand(p, id, c, e, ud))
+        return 1;
+    return g_nextCommand ? g_nextCommand(p, id, c, e, ud) : 0;
 }
 } // namespace
 
@@ -239,5 +247,11 @@ void DinProgInstallServices()
     d.posFilePath = pos_path;
     d.posSetEntry = pos_set_entry;
     d.posPopup = pos_popup;
+    // the project's commands for imports and compiling are ours; the rest go on to whoever was there
+    if (d.projectCommand != project_command)
+    {
+        g_nextCommand = d.projectCommand;
+        d.projectCommand = project_command;
+    }
     PPrjSetDienste(d);
 }

@@ -1,5 +1,6 @@
 #include "HAUPTFST/compiler_dlg.h"
 
+#include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
 #include "HAUPTFST/meldungsfenster.h"
 #include "HAUPTFST/otextmanager.h"
@@ -110,8 +111,11 @@ GwVwMeldungsFenster* ShowCompilerMessages(PDCcKProjekt* project, const std::vect
     if (!project->messageWindow)
     {
         GwCore* mdi = nullptr;
+        // the MDI area that holds the project's windows
         if (project->window && project->window->Core())
             mdi = project->window->Core()->parent();
+        if (!mdi && project->editor)
+            mdi = project->editor->gwCp_Parent;
         project->messageWindow = new GwVwMeldungsFenster(mdi ? mdi : parent);
         project->messageWindow->SetOwner(project);
     }

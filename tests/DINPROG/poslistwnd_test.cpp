@@ -29,11 +29,9 @@ class PosListWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static bool loaded = false;
-        if (!loaded)
+        if (!gw_def_mgr()->has_resource("DF_POSITIONSLISTE"))
         {
             ASSERT_TRUE(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/programs.cgwi")) << gw_def_mgr()->last_error();
-            loaded = true;
         }
         PPrjDienste d = PPrjGetDienste();
         saved = d;

@@ -1,0 +1,307 @@
+// Program management and the DIN editor windows: a new program, editing, saving, the close
+// question, renumbering and search in the window, the program-info dialog, the syntax check
+// with its messages and the jump to the line, and the program import.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DINPROG/dinfile.h"
+#include "DINPROG/editor.h"
+#include "HAUPTFST/compiler_dlg.h"
+#include "HAUPTFST/meldungsfenster.h"
+#include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
+#include "platform/program.h"
+#include "project/pdckprojekt.h"
+#include "project/prjdienste.h"
+#include "project/projekt_compile.h"
+#include "project/projekt_import.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::vector<std::string> g_boxes;
+int g_answer = 8;
+int record_box(const char* id, const GwString&, unsigned long, GwCore*)
+{
+    g_boxes.push_back(id ? id : "");
+    return g_answer;
+}
+
+std::string raw(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!gw_def_mgr()->has_resource("DF_POSITIONSLISTE"))
+        {
+            ASSERT_TRUE(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/programs.cgwi")) << gw_def_mgr()->last_error();
+        }
+        saved = PPrjGetDienste();
+        DinProgInstallServices();
+        PPrjDienste d = PPrjGetDienste();
+        d.message = record_box;
+        PPrjSetDienste(d);
+        g_boxes.clear();
+        g_answer = 8;
+        gwtest::enable();
+        gwtest::reset();
+        dir = fs::temp_directory_path() / ("dineditor_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "proj");
+        frame = gw_create(GwFRAME_CLASS, "AF_TEST", nullptr);
+        mdi = gw_create(GwMDICLIENT_CLASS, "MD_CLIENT", frame);
+        frame->show();
+        project = new PDCcKProjekt("P", (dir / "proj.prj").c_str(), "D");
+        project->folder = (dir / "proj").string();
+        project->editor = new PDCcKEditor(mdi, project);
+        ed = project->editor;
+        pf::set_program_path(std::string(TAM_BIN_DIR) + "/tamsio");
+    }
+    void TearDown() override
+    {
+        pf::set_program_path("");
+        delete project->messageWindow;
+        project->messageWindow = nullptr;
+        delete project;
+        frame->destroy();
+        gw_process_events();
+        gwtest::reset();
+        gwtest::enable(false);
+        PPrjSetDienste(saved);
+        fs::remove_all(dir);
+    }
+    PCcVKDEditor* program(int n, const char* code = nullptr)
+    {
+        std::string path = ed->ProgramPath(n).str();
+        if (code)
+        {
+            EXPECT_TRUE(DinWriteProgramFile(path, "h", 1, n, 0, "T", "D", code));
+            ed->bNeuesProgrammEinfuegen(1, path.c_str()); // 0 here: this project has no tree
+        }
+        else
+            ed->bNeuesProgramm(0, 1, n, "Title", "Descr", path.c_str(), 0, 0);
+        return ed->op_EditorFenster->FindEditor(n);
+    }
+    void show(PCcVKDEditor* e)
+    {
+        ed->op_EditorFenster->ShowEditor(e->iProgrammNr);
+        gw_process_events();
+    }
+
+    PPrjDienste saved;
+    fs::path dir;
+    GwCore* frame = nullptr;
+    GwCore* mdi = nullptr;
+    PDCcKProjekt* project = nullptr;
+    PDCcKEditor* ed = nullptr;
+};
+} // namespace
+
+TEST_F(EditorTest, NewProgramIsEditedSavedClosedAndReopened)
+{
+    PCcVKDEditor* e = program(5);
+    ASSERT_NE(e, nullptr);
+    std::string path = ed->ProgramPath(5).str();
+    EXPECT_EQ(raw(path).substr(raw(path).find("[PROG]")), "[PROG]\r\n1,5,0,Title,Descr\r\n[VAR]\r\n[CODE]\r\n");
+    EXPECT_EQ(e->Core()->id(), "5_Edit");
+    EXPECT_EQ(e->gwsObjektDatei, (dir / "proj" / "prg05.ob5").string());
+    show(e);
+    EXPECT_TRUE(e->Core()->is_visible());
+    EXPECT_EQ(ed->GetActiveEditor(), e);
+    EXPECT_EQ(e->op_TextEditor->syntax_name(), "DinSyntax");
+    EXPECT_EQ(e->Text(), "");
+
+    e->op_TextEditor->set_text("N10 G01 X10\nN20 E05 10\n");
+    EXPECT_TRUE(e->IsModified());
+    std::ofstream(dir / "proj" / "prg05.ob5") << "stale";
+    e->Speichern(0, nullptr);
+    EXPECT_FALSE(e->IsModified());
+    EXPECT_FALSE(fs::exists(dir / "proj" / "prg05.ob5"));
+    EXPECT_NE(raw(path).find("[CODE]\r\nN10 G01 X10\r\nN20 E05 10\r\n"), std::string::npos);
+
+    // the close question: cancel keeps it open, yes saves
+    e->op_TextEditor->set_text("N10 M02\n");
+    g_answer = 15;
+    GwEvent ev(GwCB_CLOSE);
+    e->OnClose(e->Core(), &ev, GwUDInt(0));
+    EXPECT_EQ(g_boxes.back(), "MX_I_010");
+    EXPECT_TRUE(e->Core()->is_visible());
+    g_answer = 10;
+    e->OnClose(e->Core(), &ev, GwUDInt(0));
+    EXPECT_FALSE(e->Core()->is_visible());
+    EXPECT_NE(raw(path).find("[CODE]\r\nN10 M02\r\n"), std::string::npos);
+    // reason 3514 discards without a word
+    show(e);
+    EXPECT_EQ(e->Text(), "N10 M02\n");
+    e->op_TextEditor->set_text("changed");
+    g_boxes.clear();
+    e->OnClose(e->Core(), &ev, GwUDInt(3514));
+    EXPECT_TRUE(g_boxes.empty());
+    show(e);
+    EXPECT_EQ(e->Text(), "N10 M02\n");
+
+    // the header reader sees what the writer wrote
+    DinProgramRecord r;
+    ASSERT_EQ(DinReadProgramHeader(path, r), 1);
+    EXPECT_EQ(r.number, 5);
+    EXPECT_EQ(r.title, "Title");
+}
+
+TEST_F(EditorTest, RenumberSearchAndReplaceInTheWindow)
+{
+    PCcVKDEditor* e = program(3, "N10 G1\nN20 E05 10\nN30 M2\n");
+    show(e);
+    EXPECT_EQ(e->FirstBlockNumber(), 10);
+    EXPECT_EQ(e->Renumber(10, 30, 100, 10), 1);
+    EXPECT_EQ(e->Text(), "N100 G1\nN110 E05 100\nN120 M2\n");
+    EXPECT_EQ(e->iSpeichernNoetig, 1);
+    EXPECT_EQ(e->Renumber(55, 99999, 1, 1), -1);
+
+    // the whole program: first block, start 0, step 1
+    ed->SetActiveEditor(e);
+    ed->RenumberCommand(0);
+    EXPECT_EQ(e->Text(), "N000 G1\nN001 E05 0\nN002 M2\n");
+
+    ed->SetSearchTexts("G1", "G01");
+    e->op_TextEditor->set_cursor(0, 0);
+    EXPECT_EQ(e->FindNext(), 1);
+    EXPECT_EQ(e->op_TextEditor->selected_text(), "G1");
+    EXPECT_EQ(e->Replace(0), 1);
+    EXPECT_EQ(e->Text(), "N000 G01\nN001 E05 0\nN002 M2\n");
+    ed->SetSearchTexts("N00", "N");
+    EXPECT_EQ(e->Replace(1), 3);
+    EXPECT_EQ(e->Text(), "N0 G01\nN1 E05 0\nN2 M2\n");
+    ed->SetSearchTexts("nothing", "x");
+    EXPECT_EQ(e->FindNext(), 0);
+    EXPECT_EQ(g_boxes.back(), "MX_I_003");
+}
+
+TEST_F(EditorTest, ProgramInfoOfANeverShownWindowKeepsTheTextAndMovesTheFileSafely)
+{
+    PCcVKDEditor* e = program(6, "N10 G01 X5\n");
+    ASSERT_NE(e, nullptr);
+    ASSERT_FALSE(e->Core()->is_visible());
+    std::string oldPath = ed->ProgramPath(6).str();
+    std::ofstream(dir / "proj" / "prg06.ob5") << "old object";
+    ed->opTE_SelektProgramm = nullptr;
+    ed->SetActiveEditor(e);
+
+    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+        // a comma in the title is refused at entry, then a good title is taken
+        w->child("FB_NUMMER")->set_text("7");
+        w->child("EB_TITEL")->set_text("a, b");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+        w->child("EB_TITEL")->set_text("Moved");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    GwCore* item = gw_create(GwITEM_CLASS, "MI_KONFIGURIEREN", nullptr);
+    GwEvent act(GwCB_ACTIVATE);
+    ed->ControlAktiviert(212, item, &act, GwUD());
+    delete item;
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_EQ(g_boxes.front(), "MX_I_118");
+    EXPECT_EQ(e->iProgrammNr, 7);
+    EXPECT_EQ(e->gwsTitel, "Moved");
+    std::string newPath = ed->ProgramPath(7).str();
+    EXPECT_FALSE(fs::exists(oldPath));
+    EXPECT_FALSE(fs::exists(dir / "proj" / "prg06.ob5"));
+    DinProgramRecord r;
+    ASSERT_EQ(DinReadProgramHeader(newPath, r), 1);
+    EXPECT_EQ(r.number, 7);
+    EXPECT_EQ(r.title, "Moved");
+    EXPECT_EQ(r.code, "N10 G01 X5\n"); // not the empty text of a window never shown
+}
+
+TEST_F(EditorTest, SyntaxCheckShowsMessagesAndADoubleClickJumpsToTheLine)
+{
+    PCcVKDEditor* e = program(4, "N10 M02\n");
+    show(e);
+    e->op_TextEditor->set_text("N10 G01 X10\nN20 FOO\nN30 M02\n");
+    e->WriteTempFile();
+    EXPECT_TRUE(fs::exists(dir / "proj" / "4.tmp"));
+    EXPECT_TRUE(e->IsModified()); // the check does not save the program
+    ASSERT_NE(project->messageWindow, nullptr);
+    ASSERT_NE(project->messageWindow->Core(), nullptr);
+    const auto& msgs = project->messageWindow->Messages();
+    int row = -1;
+    for (size_t i = 0; i < msgs.size(); ++i)
+        if (msgs[i].line == 2)
+            row = (int)i;
+    ASSERT_GE(row, 0);
+    GwEvent close(GwCB_CLOSE);
+    e->OnClose(e->Core(), &close, GwUDInt(3514));
+    EXPECT_FALSE(e->Core()->is_visible());
+    GwCore* list = project->messageWindow->Core()->child("ST_MELDUNGEN");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->item_count(), (int)msgs.size());
+    GwEvent dbl(GwCB_ACTIVATE);
+    dbl.set_value(row);
+    list->fire(dbl);
+    EXPECT_TRUE(e->Core()->is_visible());
+    EXPECT_EQ(e->op_TextEditor->line_mark(), 2);
+    int line = -1;
+    e->op_TextEditor->cursor(&line, nullptr);
+    EXPECT_EQ(line, 1);
+}
+
+TEST_F(EditorTest, CompileListedProgramsAndImport)
+{
+    program(1, "N10 G01 X1\nN20 M02\n");
+    program(2, "N10 M30\n");
+    EXPECT_EQ(ProjektCompileNumbers(project, {1, 2}, 1, nullptr), 1);
+    EXPECT_TRUE(fs::exists(dir / "proj" / "prg01.ob5"));
+    EXPECT_TRUE(fs::exists(dir / "proj" / "prg02.ob5"));
+    std::string list = raw((dir / "proj" / "complist.in").string());
+    EXPECT_NE(list.find("prog_01.din,\r\n"), std::string::npos);
+
+    // a program file from elsewhere, imported under the number the user gives it
+    std::string outside = (dir / "other.din").string();
+    ASSERT_TRUE(DinWriteProgramFile(outside, "h", 1, 1, 9, "Imported", "x,y", "N1 M02\n"));
+    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+        w->child("FB_NUMMER")->set_text("12");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    ProjektImportPrograms(project, outside);
+    PCcVKDEditor* imp = ed->op_EditorFenster->FindEditor(12);
+    ASSERT_NE(imp, nullptr);
+    DinProgramRecord r;
+    ASSERT_EQ(DinReadProgramHeader(ed->ProgramPath(12).str(), r), 1);
+    EXPECT_EQ(r.number, 12);
+    EXPECT_EQ(r.third, 9);
+    EXPECT_EQ(r.title, "Imported");
+    EXPECT_EQ(r.description, "x,y");
+    EXPECT_EQ(r.code, "N1 M02\n");
+    EXPECT_TRUE(fs::exists(outside)); // the imported file itself stays as it was
+
+    // a number already taken is refused until another is given
+    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+        w->child("FB_NUMMER")->set_text("12");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+        w->child("FB_NUMMER")->set_text("13");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    g_boxes.clear();
+    ProjektImportPrograms(project, outside);
+    EXPECT_EQ(g_boxes.front(), "MX_I_006");
+    EXPECT_NE(ed->op_EditorFenster->FindEditor(13), nullptr);
+
+    // deleting a program removes its files
+    GwCore* item = gw_create(GwITEM_CLASS, "MI_X", nullptr);
+    GwEvent act(GwCB_ACTIVATE);
+    g_answer = 10;
+    TEData* none = nullptr;
+    (void)none;
+    EXPECT_TRUE(ed->op_EditorFenster->DeleteProgram(1));
+    EXPECT_FALSE(fs::exists(ed->ProgramPath(1).str()));
+    EXPECT_FALSE(fs::exists(dir / "proj" / "prg01.ob5"));
+    delete item;
+}
