@@ -50,6 +50,7 @@ PDCcKProjekt::PDCcKProjekt(const char* t, const char* p, const char* d)
     : PDCcKorvan(kConceptFlags, nullptr), title(t ? t : ""), path(p ? p : ""), description(d ? d : "")
 {
     HwInstallPopupFill();
+    PPrjInstallServices();
     directory = PPrjBuildPath(0, path);
     fileName = PPrjBuildPath(1, path);
     folder = directory + PPrjBuildPath(4, path);

@@ -34,6 +34,11 @@ int PPrjMessage(const char* mxId, const GwString& text, unsigned long buttons, G
 {
     if (g_dienste.message)
         return g_dienste.message(mxId, text, buttons, parent);
+    return PPrjKitMessage(mxId, text, buttons, parent);
+}
+
+int PPrjKitMessage(const char* mxId, const GwString& text, unsigned long buttons, GwCore* parent)
+{
     GwCore* box = gw_def_mgr()->load(parent, mxId, 1);
     if (!box)
         return -1;

@@ -96,6 +96,9 @@ struct PPrjDienste
 // The hooks in force; PPrjSetDienste replaces them all (keep a copy of PPrjGetDienste to change one).
 const PPrjDienste& PPrjGetDienste();
 void PPrjSetDienste(const PPrjDienste& d);
+// Installs, once, the hooks of this program's shell and program management where none is set; the
+// first project calls it.
+void PPrjInstallServices();
 
 // ---- texts and boxes ---------------------------------------------------------------------------------
 GwString PPrjText(int nr);
@@ -103,6 +106,9 @@ GwString PPrjText(int nr);
 // Answers the code of the pressed button, -1 when there is no such box.
 int PPrjMessage(const char* mxId, const GwString& text = GwString(), unsigned long buttons = 0,
                 GwCore* parent = nullptr);
+// The same box built by the kit alone (when no text service runs).
+int PPrjKitMessage(const char* mxId, const GwString& text = GwString(), unsigned long buttons = 0,
+                   GwCore* parent = nullptr);
 // A case that cannot be: two beeps and "MX_I_099" with the number and the place.
 void PPrjBadCase(int n, const char* where);
 // The text service's modal state, for dialogs run by the project and the hardware tree.
