@@ -2,6 +2,7 @@
 #include "HAUPTFST/katamsio.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -335,6 +336,13 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
         if (activate)
             EinstellungenDialog();
         return;
+    case 1105:
+    case 1137:
+    case 1153:
+        // a language entry: it becomes the settings file's language, used from the next start
+        if (e && e->reason() == GwCB_VALUE)
+            chooseLanguage(id - 1104);
+        return;
     case 622: case 629: case 630: case 638: case 642: case 720: case 721: case 724: case 725: case 726:
     case 727: case 729: case 730: case 731: case 732: case 733: case 734: case 735: case 738: case 739:
     case 740: case 743: case 908: case 914: case 920:
@@ -349,6 +357,29 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
         if (G_op_TextMgr)
             G_op_TextMgr->ReportBadCase(id, "KATamsio::ControlAktiviert");
         return;
+    }
+}
+
+void KATamsio::chooseLanguage(int lang)
+{
+    GwProfile p;
+    if (p.load(m_settingsPath.c_str()) && p.set_section("COUNTRY", 1))
+    {
+        p.set_value("language", lang);
+        p.save();
+    }
+    MarkLanguage(lang);
+}
+
+void KATamsio::MarkLanguage(int lang)
+{
+    if (!G_op_MenuBar)
+        return;
+    for (int l : {1, 33, 49})
+    {
+        char item[8];
+        std::snprintf(item, sizeof item, "MI_%03d", l);
+        G_op_MenuBar->SetItemValue(item, l == lang ? 1 : 0, "SU_OPTIONEN", 0);
     }
 }
 

@@ -38,10 +38,13 @@ public:
     void SetPendingCommand(int c) { m_pendingCommand = c; }
 
     static KATamsio* Get();
+    // checks the options menu's entry of that language, and only that one
+    void MarkLanguage(int lang);
 
 private:
     void deleteProjectCommand();
     void onlineSwitch(GwCore* control, GwEvent* event);
+    void chooseLanguage(int lang);
 
     GwString m_settingsPath;
     GwString m_startProject;

@@ -674,6 +674,7 @@ void KMVTamsio::RegisterMenuItems()
     mb->DisableItem("MI_DAUERLAUF_STARTEN", on);
     mb->SetItemValue("TI_BEI_EINZELSCHRITT", 0, on, 0);
     mb->DisableItem("TI_BEI_EINZELSCHRITT", on);
+    Tamsio()->MarkLanguage(Tamsio()->Language());
 }
 
 void KMVTamsio::RemoveMenuItems()

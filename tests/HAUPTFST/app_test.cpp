@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "HAUPTFST/infodlg.h"
 #include "HAUPTFST/katamsio.h"
 #include "HAUPTFST/oparametermanager.h"
 #include "HAUPTFST/otextmanager.h"
@@ -101,7 +102,9 @@ int firstStartAndShutDown(const fs::path& dir)
     mw->Beenden(nullptr, nullptr, GwUD());
     CHILD_CHECK(8, fs::exists(dir / "TMP0.TMP"));
     G_op_TextMgr->EndModal();
-    app->ControlAktiviert(22, item("MI_BEENDEN", "SU_DATEI"), &in, GwUD());
+    // the quit command as the 50 ms timer repeats it
+    app->SetPendingCommand(22);
+    mw->Timer(mw->Core(), nullptr, GwUD());
     return 20; // not reached: the shut-down ends the process
 }
 
@@ -160,6 +163,19 @@ int settingsAndLastProjects(const fs::path& dir)
     CHILD_CHECK(12, mw->FindLastProject("/X/B.PRJ") == -1 && mw->FindLastProject("/X/D.PRJ") == 1);
     mw->AddLastProject("/a/very/long/folder/name/for/the/menu/project.prj");
     CHILD_CHECK(13, item("MI_ALTEPRJ_1", "SU_DATEI")->text().compare("/.../for/the/menu/project.prj") == 0);
+    // requests from outside: without a project they say what is missing
+    GwEvent user(GwCB_USER);
+    user.set_value(1024);
+    user.set_value2(32770);
+    mw->Core()->fire(user);
+    CHILD_CHECK(14, hasBox("Fehler: Positionsliste oder Projekt nicht vorhanden!"));
+    // a language entry goes to the settings file for the next start and is the one checked
+    GwEvent value(GwCB_VALUE);
+    app->ControlAktiviert(1153, item("MI_049", "SU_OPTIONEN"), &value, GwUD());
+    GwProfile p;
+    p.load((dir / "tamsio.ini").string().c_str());
+    CHILD_CHECK(15, p.value("COUNTRY", "language").to_int() == 49);
+    CHILD_CHECK(16, item("MI_049", "SU_OPTIONEN")->value() == 1 && item("MI_001", "SU_OPTIONEN")->value() == 0);
     return 0;
 }
 
@@ -248,6 +264,49 @@ int menuState(const fs::path& dir)
     mw->ButtonState(3);
     CHILD_CHECK(20, G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
     CHILD_CHECK(21, mw->ToolBar(1) == 0 && mw->MenuBar(1) == 0);
+    // the directories dialog: sub-folders only, no hidden ones; a double-click descends
+    fs::path tree = dir / "tree";
+    fs::create_directories(tree / "a" / "b");
+    fs::create_directories(tree / "a" / ".hidden");
+    shelltest::WriteFile(tree / "a" / "file.txt", "x");
+    G_op_TextMgr->projectsDir = (tree / "a").string().c_str();
+    G_op_TextMgr->pttoolDir = (tree / "a" / ".." / "a").string().c_str();
+    std::vector<std::string> lines;
+    std::string afterDescend, ptaField;
+    bool ptaOnly = false;
+    gwtest::respond("DF_VERZEICHNISSE", [&](GwCore* w) {
+        GwCore* list = w->child("SL_VERZEICHNISSE");
+        for (int i = 0; i < list->item_count(); ++i)
+            lines.push_back(list->item_text(i).c_str());
+        list->select_item(list->item_pos("[ b ]"), 0);
+        GwEvent dbl(GwCB_DEFAULT);
+        list->fire(dbl);
+        afterDescend = w->child("EB_PROJEKT")->text().c_str();
+        // the other target: its field is the one that listings now fill
+        w->child("TB_PTA")->set_value(1, 0);
+        GwEvent v(GwCB_VALUE);
+        w->child("TB_PTA")->fire(v);
+        ptaOnly = w->child("EB_PTA")->is_enabled() && !w->child("EB_PROJEKT")->is_enabled();
+        ptaField = w->child("EB_PTA")->text().c_str();
+        GwEvent a(GwCB_ACTIVATE);
+        w->child("PB_OK")->fire(a);
+    });
+    app->ControlAktiviert(1101, item("MI_VERZEICHNISSE", "SU_OPTIONEN"), &act, GwUD());
+    CHILD_CHECK(22, lines == (std::vector<std::string>{"[ .. ]", "[ b ]"}));
+    CHILD_CHECK(23, afterDescend == (tree / "a" / "b").string());
+    CHILD_CHECK(24, ptaOnly && ptaField == (tree / "a" / ".." / "a").string());
+    CHILD_CHECK(25, G_op_TextMgr->projectsDir.compare((tree / "a" / "b").string().c_str()) == 0 &&
+                        G_op_TextMgr->pttoolDir.compare(ptaField.c_str()) == 0 && !G_op_TextMgr->IsModal());
+    // the about box: four lines over the picture and at most eight of the liability text
+    std::size_t aboutLines = 0;
+    gwtest::respond("DF_INFO", [&](GwCore* w) {
+        if (auto* v = dynamic_cast<GwVwInfoDlg*>(GwView::ViewFromCore(w)))
+            aboutLines = v->Lines().size();
+        GwEvent a(GwCB_ACTIVATE);
+        w->child("PB_OK")->fire(a);
+    });
+    app->ControlAktiviert(1005, item("MI_INFO", "SU_HILFE"), &act, GwUD());
+    CHILD_CHECK(26, aboutLines >= 4 && aboutLines <= 12 && !G_op_TextMgr->IsModal());
     return 0;
 }
 
