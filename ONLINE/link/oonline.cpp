@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "framework/globals.h"
+#include "HAUPTFST/ladendlg.h"
 #include "ONLINE/link/comport.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -199,23 +200,52 @@ void OOnline::WaitMilliseconds(unsigned ms)
         pf::sleep_ms(1);
 }
 
-GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore*, int)
+GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitForClose)
 {
     if (show)
     {
-        if (g_busyNesting == 0)
+        OnlineSetModal(1);
+        if (!m_busy)
         {
+            GwCore* p = parent ? parent : (m_parent ? m_parent->frame() : nullptr);
+            m_busy = new GwVwLadenStatusDlg("DF_DOWNLOAD", p);
+        }
+        if (m_busy && g_busyNesting == 0 && !G_bPluginFirmwareDownload)
+        {
+            if (m_busy->Core())
+                m_busy->Core()->show();
             EnableOnlineWindows(0);
             SetReportErrors(0);
         }
         ++g_busyNesting;
+        OnlineSetModal(0);
+        return m_busy;
     }
-    else if (g_busyNesting > 0 && --g_busyNesting == 0)
+    if (g_busyNesting > 0)
+        --g_busyNesting;
+    if (m_busy && g_busyNesting == 0)
     {
+        if (waitForClose)
+        {
+            m_busy->ShowCloseButton();
+            if (!G_bPluginFirmwareDownload && m_busy->Core())
+            {
+                OnlineSetModal(1);
+                m_busy->Core()->go();
+                OnlineSetModal(0);
+            }
+        }
+        else
+            WaitMilliseconds(500);
         EnableOnlineWindows(1);
         SetReportErrors(1);
+        GwCore* core = m_busy->Core();
+        delete m_busy;
+        m_busy = nullptr;
         if (Domain())
             Domain()->SetOwnerWindow(nullptr);
+        if (core)
+            core->destroy();
     }
     return m_busy;
 }

@@ -3,6 +3,7 @@
 #include "link_fixture.h"
 
 #include "gw/gwtest.h"
+#include "HAUPTFST/ladendlg.h"
 #include "ONLINE/link/error_table.h"
 
 namespace linktest
@@ -160,6 +161,26 @@ TEST_F(ErrorsTest, StopIsNotSentTwice)
     domain()->m_stopInProgress = 0;
     domain()->ControlAktiviert(627, nullptr, &act, GwUD());
     EXPECT_EQ(last_command(), "1C0");
+}
+} // namespace
+} // namespace linktest
+
+namespace linktest
+{
+namespace
+{
+TEST_F(ErrorsTest, BusyWindowNestsAndSilencesControllerErrors)
+{
+    GwVwLadenStatusDlg* first = online->ShowBusyWindow(1, nullptr, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(online->ShowBusyWindow(1, nullptr, 0), first);
+    EXPECT_EQ(domain()->GetReportErrors(), 0);
+    EXPECT_EQ(G_nOnlineWindowLock, 1);
+    EXPECT_EQ(online->ShowBusyWindow(0, nullptr, 0), first); // the inner hide keeps it
+    EXPECT_EQ(online->ShowBusyWindow(0, nullptr, 0), nullptr);
+    EXPECT_EQ(online->BusyWindow(), nullptr);
+    EXPECT_EQ(domain()->GetReportErrors(), 1);
+    EXPECT_EQ(G_nOnlineWindowLock, 0);
 }
 } // namespace
 } // namespace linktest
