@@ -2,6 +2,7 @@
 
 #include "DINPROG/compiler_io.h"
 #include "DINPROG/dintext.h"
+#include "DINPROG/editor.h"
 #include "HAUPTFST/otextmanager.h"
 #include "HAUPTFST/xlate_lib.h"
 #include "framework/callbacks.h"
@@ -976,10 +977,9 @@ int PCcVKPositionsListeQMC400::Close(GwCore* frame, GwEvent* event, const GwUD& 
     iGeaendert = 0;
     iLesefehler = 0;
     iEditModus = 0;
-    if (op_Konzept && op_Konzept->op_Projekt && op_Konzept->op_Projekt->editor && PPrjGetDienste().editorSortEntries)
-    {
-        // the window menu follows the visible editors (program management, state 4)
-    }
+    // the window menu follows the visible editors
+    if (op_Konzept && op_Konzept->op_Projekt && op_Konzept->op_Projekt->editor)
+        op_Konzept->op_Projekt->editor->SetEditorMenus(4);
     return 1;
 }
 
