@@ -21,7 +21,7 @@ std::vector<std::string> split(const char* line)
     return out;
 }
 
-TEST(CommandLine, SplitsOutsideQuotes)
+TEST(ShellCommandLine, SplitsOutsideQuotes)
 {
     using V = std::vector<std::string>;
     EXPECT_EQ(split(""), V{"/opt/tamsio/tamsio"});
@@ -39,7 +39,7 @@ struct Case
     const char* project;
 };
 
-TEST(CommandLine, Switches)
+TEST(ShellCommandLine, Switches)
 {
     const Case cases[] = {
         {{"demo.prj"}, 0, 1, "demo.prj"},

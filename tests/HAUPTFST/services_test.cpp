@@ -10,7 +10,7 @@
 
 namespace
 {
-TEST(ParameterLists, MeasuringSystemByOptionAndValidity)
+TEST(ShellParameterLists, MeasuringSystemByOptionAndValidity)
 {
     shelltest::UseFixture();
     G_bMicrowave = 0;
@@ -35,7 +35,7 @@ TEST(ParameterLists, MeasuringSystemByOptionAndValidity)
             p->Core()->destroy();
 }
 
-class Progress : public ::testing::Test
+class ShellProgress : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -69,7 +69,7 @@ protected:
     GwVwLadenStatusDlg* dlg = nullptr;
 };
 
-TEST_F(Progress, TotalBarFollowsTheFileBar)
+TEST_F(ShellProgress, TotalBarFollowsTheFileBar)
 {
     dlg->SetGesamtRange(0, 5);
     dlg->SetDateiRange(0, 100);
@@ -92,7 +92,7 @@ TEST_F(Progress, TotalBarFollowsTheFileBar)
     EXPECT_DOUBLE_EQ(dlg->DateiEnd(), 1);
 }
 
-TEST_F(Progress, CancelIsSeenByTheNextValueOperation)
+TEST_F(ShellProgress, CancelIsSeenByTheNextValueOperation)
 {
     dlg->SetDateiRange(0, 10);
     EXPECT_EQ(dlg->StepDatei(1), 0);

@@ -13,7 +13,7 @@
 
 namespace
 {
-class TextService : public ::testing::Test
+class ShellTextService : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -38,7 +38,7 @@ protected:
     OTextManager* tm = nullptr;
 };
 
-TEST_F(TextService, LookupsCompareTheLineNumber)
+TEST_F(ShellTextService, LookupsCompareTheLineNumber)
 {
     ASSERT_TRUE(tm->IsValid());
     EXPECT_STREQ(tm->GetText(1).c_str(), "one");
@@ -57,7 +57,7 @@ TEST_F(TextService, LookupsCompareTheLineNumber)
     EXPECT_STREQ(tm->VersionTexts(4).c_str(), "");
 }
 
-TEST_F(TextService, ValidOnlyWithItsLists)
+TEST_F(ShellTextService, ValidOnlyWithItsLists)
 {
     OTextManager other("DF_TEXTMANAGER_8", shelltest::Owner());
     EXPECT_FALSE(other.IsValid());
@@ -69,7 +69,7 @@ TEST_F(TextService, ValidOnlyWithItsLists)
         other.Core()->destroy();
 }
 
-TEST_F(TextService, BoxTextsAreFilledByTheCheckedFormat)
+TEST_F(ShellTextService, BoxTextsAreFilledByTheCheckedFormat)
 {
     gwtest::respond_result("MX_T_ONE", 8);
     EXPECT_EQ(tm->ShowMessageText("MX_T_ONE", "prog_01.din", nullptr, 0), 8);
@@ -91,7 +91,7 @@ TEST_F(TextService, BoxTextsAreFilledByTheCheckedFormat)
     EXPECT_EQ(tm->IsMessageShown(), 0);
 }
 
-TEST_F(TextService, ModalAndShownStatesNest)
+TEST_F(ShellTextService, ModalAndShownStatesNest)
 {
     int innerModal = -1, innerShown = -1, afterInnerModal = -1, afterInnerShown = -1;
     gwtest::respond("MX_T_ONE", [&](GwCore* box) {
@@ -122,7 +122,7 @@ TEST_F(TextService, ModalAndShownStatesNest)
     EXPECT_EQ(tm->ModalDepth(), 0);
 }
 
-TEST_F(TextService, GwLanguageAnswersThreeBoxesAtOnce)
+TEST_F(ShellTextService, GwLanguageAnswersThreeBoxesAtOnce)
 {
     G_bNoSplash = true;
     EXPECT_EQ(tm->ShowMessage("MX_I_110", nullptr), 8);
@@ -134,7 +134,7 @@ TEST_F(TextService, GwLanguageAnswersThreeBoxesAtOnce)
     G_bNoSplash = false;
 }
 
-TEST_F(TextService, HelpButtonOnlyWithAHelpId)
+TEST_F(ShellTextService, HelpButtonOnlyWithAHelpId)
 {
     gwtest::respond("MX_T_HELP", [](GwCore* box) { box->set_result(8); });
     tm->ShowMessage("MX_T_HELP", nullptr);
@@ -142,7 +142,7 @@ TEST_F(TextService, HelpButtonOnlyWithAHelpId)
     EXPECT_EQ(gwtest::log()[0].buttons & 0x20000, 0);
 }
 
-TEST_F(TextService, ReportBadCaseNamesCaseAndFunction)
+TEST_F(ShellTextService, ReportBadCaseNamesCaseAndFunction)
 {
     int beeps = 0;
     pf::set_beep_hook([&](unsigned, unsigned) { ++beeps; });
@@ -154,7 +154,7 @@ TEST_F(TextService, ReportBadCaseNamesCaseAndFunction)
     EXPECT_EQ(beeps, 2);
 }
 
-TEST(ControllerFloat, Vectors)
+TEST(ShellControllerFloat, Vectors)
 {
     const struct
     {
@@ -177,12 +177,12 @@ TEST(ControllerFloat, Vectors)
                   x);
 }
 
-class ErrorTexts : public TextService
+class ShellErrorTexts : public ShellTextService
 {
 protected:
     void SetUp() override
     {
-        TextService::SetUp();
+        ShellTextService::SetUp();
         global = gw_def_mgr()->load(shelltest::Owner(), "DF_GLOBAL_T", 1);
         ASSERT_NE(global, nullptr);
         tm->gwCp_STFehlerText = global->child("ST_FEHLERTEXTE");
@@ -190,7 +190,7 @@ protected:
     void TearDown() override
     {
         global->destroy();
-        TextService::TearDown();
+        ShellTextService::TearDown();
     }
     static int err(unsigned a, unsigned b, unsigned c, unsigned d) { return static_cast<int>(a | b << 8 | c << 12 | d << 20); }
     // the lines after the heading
@@ -203,7 +203,7 @@ protected:
     GwCore* global = nullptr;
 };
 
-TEST_F(ErrorTexts, FieldsSelectRowAndDetail)
+TEST_F(ShellErrorTexts, FieldsSelectRowAndDetail)
 {
     const std::string bad = "!!! Nummer ist falsch !!!";
     // the heading: display text 46 + source, else 261 (missing in the fixture)
@@ -229,7 +229,7 @@ TEST_F(ErrorTexts, FieldsSelectRowAndDetail)
     EXPECT_EQ(tm->ControllerErrorText(err(9, 0, 1, 0)).str(), tm->GetErrorText(60).str());
 }
 
-TEST(Paths, BuildPathModes)
+TEST(ShellPaths, BuildPathModes)
 {
     OTextManager t("", nullptr);
     const char* p = "/data/proj/demo.prj";
@@ -246,7 +246,7 @@ TEST(Paths, BuildPathModes)
     EXPECT_STREQ(buf, "/x/Anlage.PRJ");
 }
 
-TEST(Paths, ShortenToLength)
+TEST(ShellPaths, ShortenToLength)
 {
     OTextManager t("", nullptr);
     EXPECT_STREQ(t.ShortenPathToLength("/data/demo.prj", 30).c_str(), "/data/demo.prj");
@@ -262,7 +262,7 @@ TEST(Paths, ShortenToLength)
     EXPECT_STREQ(none.ShortenPath("/a/b/c/d", nullptr).c_str(), "/a/b/c/d");
 }
 
-TEST(Paths, WrapText)
+TEST(ShellPaths, WrapText)
 {
     OTextManager t("", nullptr);
     const struct
@@ -281,7 +281,7 @@ TEST(Paths, WrapText)
         EXPECT_STREQ(t.WrapText(c.in, c.width).c_str(), c.out) << c.in;
 }
 
-TEST(Files, ExistDeleteAndDirectories)
+TEST(ShellFiles, ExistDeleteAndDirectories)
 {
     auto dir = shelltest::TempDir("files");
     OTextManager t("", nullptr);
@@ -302,7 +302,7 @@ TEST(Files, ExistDeleteAndDirectories)
     EXPECT_EQ(today[2], '.');
 }
 
-TEST_F(TextService, ListedFilesAreDeletedOnRequest)
+TEST_F(ShellTextService, ListedFilesAreDeletedOnRequest)
 {
     auto dir = shelltest::TempDir("listed");
     std::string f = (dir / "old.din").string();
@@ -316,7 +316,7 @@ TEST_F(TextService, ListedFilesAreDeletedOnRequest)
     EXPECT_EQ(tm->DeleteList()->item_count(), 0);
 }
 
-TEST_F(TextService, ClipboardRoundTrip)
+TEST_F(ShellTextService, ClipboardRoundTrip)
 {
     const GwString program = "[PROG]\r\nN001 G01 X10\r\n%KORVAN%\r\n";
     ASSERT_EQ(tm->CopyToClipboard(3503, program), 1);
