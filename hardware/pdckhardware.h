@@ -51,6 +51,18 @@ public:
     GwString projectFolder;
     // names read from the project file that were refused (outside the project folder)
     int refusedNames = 0;
+
+    // transfers (the hardware configuration with the connected controller)
+    int HandleOnlineCommand(int id);
+    int UploadHardware();
+    int CheckHardwareAgainstController(ODynQMCParameterPtrArray* set, int axisMask, GwCore* parent);
+    int TransferFieldbus(int direction);
+    int TransferOperatingMode(int direction);
+    int TransferFieldbusSettings(int direction, int moduleCode, int* address, long* baudCode, unsigned char* profile,
+                                 unsigned char* protocol, unsigned char* noDiagnosis, int* ioImage, GwCore* page);
+    int TransferOperatingModeSettings(int direction, int* mode, int* startA, int* startB);
+    int HasAxisMismatch() const { return axisMismatch; }
+    int axisMismatch = 0;
 };
 
 // ---- controller -----------------------------------------------------------------------------------------
@@ -103,6 +115,9 @@ public:
     unsigned char fieldbusNoDiagnosis = 0;
     int userDefinedIO = 0;
     int ioImage[6] = {};
+
+    // transfers: every axis's parameter set with the controller (direction 0 down, 1 up)
+    int VergleicheAchsenMitController(signed char group, int direction);
 };
 
 // The one controller of the open project, or null.

@@ -98,6 +98,22 @@ public:
     int directDownloadProgram = -1;
     unsigned char familyFlag = 1;
 
+    // transfers (downloads to and uploads from the controller)
+    // 1 when the step succeeded, 0 when it failed or did not run
+    int DownloadToController(GwScrolledList* list, int id);
+    int UploadFromController(GwScrolledList* list, int id);
+    int UploadProject();
+    // the online object's last-command record, kept over a project transfer
+    struct KeptCommand
+    {
+        int status = 0, code = 0, index = -999;
+        long value = -999999999L;
+        double dvalue = -99999.999;
+        int hex = 0;
+    } lastCommand;
+    int uploadActive = 0;
+    int uploadOk = 0;
+
 private:
     void editCommand(int id, GwCore* control, GwEvent* event, const GwUD& ud);
     void configureRoot();
