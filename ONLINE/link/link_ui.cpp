@@ -128,8 +128,28 @@ void OnlineDeferCommand(int command)
         g_hooks.deferCommand(command);
 }
 
+namespace
+{
+struct StatusCall
+{
+    void (*fn)(const GwString&);
+    GwString text;
+};
+void run_status(void* p)
+{
+    auto* c = static_cast<StatusCall*>(p);
+    c->fn(c->text);
+    delete c;
+}
+} // namespace
+
 void OnlineStatusText1(const GwString& text)
 {
+    if (!gw_is_gui_thread())
+    {
+        gw_run_on_gui(run_status, new StatusCall{&OnlineStatusText1, text}, false);
+        return;
+    }
     if (g_hooks.statusText1)
         g_hooks.statusText1(text);
     else if (G_op_StatusBar)
@@ -141,6 +161,11 @@ void OnlineStatusText1(const GwString& text)
 
 void OnlineStatusTip4(const GwString& text)
 {
+    if (!gw_is_gui_thread())
+    {
+        gw_run_on_gui(run_status, new StatusCall{&OnlineStatusTip4, text}, false);
+        return;
+    }
     if (g_hooks.statusTip4)
         g_hooks.statusTip4(text);
     else if (G_op_StatusBar)

@@ -62,6 +62,11 @@ int segment_expose(GwCore* c, GwEvent*, const GwUD&)
 }
 
 void defer_601(void*) { OnlineDeferCommand(601); }
+void show_online(void*)
+{
+    if (G_op_OnlineStatusBar)
+        G_op_OnlineStatusBar->ShowOnline();
+}
 void reset_offline(void*)
 {
     if (G_op_OnlineStatusBar)
@@ -203,6 +208,12 @@ void PCtrlOnlineStatusBar::ResetSegments(bool online)
 
 void PCtrlOnlineStatusBar::ShowOnline()
 {
+    if (!gw_is_gui_thread())
+    {
+        // A relink on the worker: the bar is switched on the GUI thread.
+        gw_run_on_gui(show_online, nullptr, false);
+        return;
+    }
     if (g_hidden || !G_op_Online || !G_op_Online->PollingManager())
         return;
     G_op_Online->GetControllerInfo(&m_info);
