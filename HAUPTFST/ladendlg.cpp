@@ -23,7 +23,22 @@ GwVwLadenStatusDlg::GwVwLadenStatusDlg(const char* resourceName, GwCore* parent)
 {
     gwCp_LBStatus = FindControl("LB_STATUS");
     gwCp_PBOk = FindControl("PB_OK");
+    if (HasCore())
+        Core()->set_callback(GwCB_CLOSE, GwCallback(Close_CB), GwUD());
     reset();
+}
+
+int GwVwLadenStatusDlg::Close_CB(GwCore* c, GwEvent*, const GwUD&)
+{
+    auto* v = dynamic_cast<GwVwLadenStatusDlg*>(GwView::ViewFromCore(c));
+    return v ? v->OnClose() : 1;
+}
+
+int GwVwLadenStatusDlg::OnClose()
+{
+    if (gwCp_PBOk && gwCp_PBOk->is_visible() && gwCp_PBOk->is_enabled())
+        return Activate(gwCp_PBOk, nullptr, GwUD());
+    return 1;
 }
 
 GwVwLadenStatusDlg::~GwVwLadenStatusDlg()

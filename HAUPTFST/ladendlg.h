@@ -33,6 +33,10 @@ public:
     void ShowCancelButton();
 
     int StopCode() const { return stopCode; }
+    // closing the window by its frame: a cancel while the button offers one, a close once it
+    // offers that, nothing while the transfer cannot be stopped
+    int OnClose();
+    static int Close_CB(GwCore* c, GwEvent* e, const GwUD& ud);
     GwCore* Window() { return Core(); }
 
     // set by the controller link while a plug-in's firmware download runs: the dialog stays hidden

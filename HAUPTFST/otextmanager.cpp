@@ -196,7 +196,7 @@ int OTextManager::RunModal(GwCore* box)
         G_op_MainVw->EnableOnlineWindows(0);
     if (box->help_id().is_empty())
         box->set_buttons(box->buttons() & ~0x20000);
-    box->set_position(GwPosition(0, 0));
+    // the kit centres a box over its parent, so it is not moved to (0, 0) here
     int r = box->go();
     while (r == 18)
     {

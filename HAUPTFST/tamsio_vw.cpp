@@ -297,7 +297,10 @@ int KMVTamsio::Logo_CB(GwCore* c, GwEvent*, const GwUD&)
     if (!dc)
         return 1;
     GwDeviceLock lock(dc);
-    dc->draw_bitmap(0, 0, "TAMSIOLOGO");
+    // the area is as high as the bar: the logo sits in its middle on the window's colour
+    dc->set_background("#efefef");
+    dc->clear();
+    dc->draw_bitmap(0, (c->dimension().height() - 20) / 2, "TAMSIOLOGO");
     return 1;
 }
 

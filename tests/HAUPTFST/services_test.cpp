@@ -103,7 +103,14 @@ TEST_F(ShellProgress, CancelIsSeenByTheNextValueOperation)
     dlg->Core()->show();
     dlg->ShowCancelButton();
     EXPECT_STREQ(ok->text().c_str(), "text 104");
-    dlg->Activate(ok, nullptr, GwUD());
+    // a close by the window frame while the transfer runs without a cancel button does nothing
+    ok->hide();
+    dlg->OnClose();
+    EXPECT_EQ(dlg->StepDatei(0), 0);
+    EXPECT_TRUE(dlg->Core()->is_visible());
+    dlg->ShowCancelButton();
+    // with the cancel button it cancels
+    dlg->OnClose();
     EXPECT_EQ(dlg->SetDateiValue(5), -5);
     EXPECT_EQ(dlg->StepDatei(1), -5);
     EXPECT_EQ(dlg->AdvanceGesamt(), -5);
