@@ -928,7 +928,7 @@ int PCcVKPositionsListeQMC400::Show(GwCore*, GwEvent*, const GwUD&)
             // the file is there but cannot be used: say so, and keep it from being overwritten
             gwsListenText.clear();
             iLesefehler = 1;
-            PPrjMessage("MX_I_117", op_Konzept->gwsPfad);
+            PPrjMessage("MX_I_098", op_Konzept->gwsPfad);
         }
     }
     else

@@ -80,10 +80,7 @@ int GwVwProgrammListeDlg::TakeSelection()
 int GwVwProgrammListeDlg::Ok(GwCore*, GwEvent*, const GwUD&)
 {
     if (!TakeSelection())
-    {
-        PPrjMessage("MX_I_120");
-        return 1;
-    }
+        return 1; // nothing chosen: the dialog stays open
     m_confirmed = 1;
     if (GwCore* core = Core())
     {

@@ -225,7 +225,7 @@ TEST_F(PosListWindowTest, UnreadableListIsReportedAndNotOverwritten)
     std::ofstream(path, std::ios::binary) << "not a position list\r\n";
     open(true);
     ASSERT_FALSE(g_boxes.empty());
-    EXPECT_EQ(g_boxes.back(), "MX_I_117");
+    EXPECT_EQ(g_boxes.back(), "MX_I_098");
     EXPECT_EQ(window->iGeaendert, 0);
     window->Save(0, nullptr); // the project's save: nothing replaces the file
     EXPECT_EQ(raw(), "not a position list\r\n");
