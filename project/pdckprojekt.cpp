@@ -436,8 +436,9 @@ TEData* PDCcKProjekt::opErzeugeTreeEntry(int kind, GwTreeEntry* parent, PDCcKorv
         if (type == TE_ROOT)
             added = tree->set_entries(e);
         else if (!parent)
+            // below the root, 0 stands for the end: the hardware root follows the software folder
             added = window && window->rootData && window->rootData->entry
-                        ? window->rootData->entry->add_child(e, position)
+                        ? window->rootData->entry->add_child(e, position == 0 ? -1 : position)
                         : 0;
         else
             added = tree->add_entry(e, parent, position);

@@ -80,12 +80,13 @@ public:
         ASSERT_EQ(1, m->use((bin + "/tsmsg.cgw").c_str())) << m->last_error();
         m->use_func_desc(HardwareCallbackTable);
         ASSERT_EQ(1, m->use((bin + "/tshardw.cgw").c_str())) << m->last_error();
+        ASSERT_EQ(1, m->use(TAM_SOURCE_DIR "/tests/project/data/prjframe.cgw")) << m->last_error();
         m->set_language(1);
         PSetTextLookup(Texts);
         gwtest::enable();
 
         World& w = world();
-        w.frameView = new PCncptVw(&w.concept_, GwString("AF_HAUPTFENSTER"));
+        w.frameView = new PCncptVw(&w.concept_, GwString("AF_PRJTEST"));
         w.frame = w.frameView->Core();
         ASSERT_NE(nullptr, w.frame);
         w.mdi = w.frame->child("MD_CLIENT");
