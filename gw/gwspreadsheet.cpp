@@ -21,8 +21,9 @@ class GwSheetWidget : public QTableWidget
 public:
     GwSheetWidget()
     {
-        horizontalHeader()->hide();
+        // the title row shows in the header, where columns are resized
         verticalHeader()->hide();
+        horizontalHeader()->setHighlightSections(false);
         setSelectionMode(QAbstractItemView::MultiSelection);
         setSelectionBehavior(QAbstractItemView::SelectItems);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -235,6 +236,9 @@ void gw_wire_spreadsheet(GwCore* c)
     if (!w || w->core)
         return;
     w->core = c;
+    // a click on the header is a press on the title cell of that column
+    QObject::connect(w->horizontalHeader(), &QHeaderView::sectionPressed, w,
+                     [c](int col) { static_cast<GwSpreadSheet*>(c)->press_cell(0, col, 1); });
     auto* ec = new GwControl(GwEDITBUTTON_CLASS, "GwINTERNAL_EDITBUTTON", c);
     w->editCore = ec;
     w->editor = static_cast<QLineEdit*>(ec->impl()->w.data());
@@ -257,6 +261,11 @@ int GwSpreadSheet::set_dimensions(int r, int c)
         end_edit(0);
     w->setRowCount(r);
     w->setColumnCount(c);
+    for (int i = 0; i < r; ++i)
+        w->setRowHidden(i, i < w->titleRows && i == 0);
+    for (int j = 0; j < c; ++j)
+        if (!w->horizontalHeaderItem(j))
+            w->setHorizontalHeaderItem(j, new QTableWidgetItem(QString()));
     for (int i = 0; i < r; ++i)
         for (int j = 0; j < c; ++j)
             if (!w->item(i, j))
@@ -327,6 +336,13 @@ int GwSpreadSheet::set_cell_text(int r, int c, const char* t)
     if (!it)
         return 0;
     it->setText(gw_qs(std::string(t ? t : "")));
+    if (r == 0 && w->titleRows > 0)
+    {
+        if (QTableWidgetItem* h = w->horizontalHeaderItem(c))
+            h->setText(it->text());
+        else
+            w->setHorizontalHeaderItem(c, new QTableWidgetItem(it->text()));
+    }
     return 1;
 }
 
@@ -476,8 +492,6 @@ int GwSpreadSheet::set_column_resizing(int on)
     if (!w)
         return 0;
     w->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
-    if (on)
-        w->horizontalHeader()->show();
     return 1;
 }
 int GwSpreadSheet::set_row_moving(int on)
