@@ -19,6 +19,7 @@
 #include "gw/gwconv.h"
 #include "gw/gwrcmgr.h"
 #include "platform/program.h"
+#include "platform/ui.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "project/prjdienste.h"
@@ -228,6 +229,33 @@ int PDCcKEditor::CanOpenEditor() const
     return op_EditorFenster && op_EditorFenster->Count() >= 100 ? 0 : 1;
 }
 
+int PDCcKEditor::SortProgramEntries()
+{
+    if (!op_Projekt || !op_Projekt->window || !op_Projekt->window->softwareData || !op_EditorFenster)
+        return 0;
+    GwTreeEntry* folder = op_Projekt->window->softwareData->entry;
+    if (!folder)
+        return 0;
+    std::vector<PCcVKDEditor*> programs;
+    for (int i = 0; i < op_EditorFenster->Count(); ++i)
+        if (PCcVKDEditor* e = op_EditorFenster->At(i); e->opTE_Programm && e->opTE_Programm->entry)
+            programs.push_back(e);
+    if (programs.empty())
+        return 0;
+    std::stable_sort(programs.begin(), programs.end(),
+                     [](PCcVKDEditor* a, PCcVKDEditor* b) { return a->iProgrammNr < b->iProgrammNr; });
+    // the position list's entry stays first
+    long pos = 1;
+    for (PCcVKDEditor* e : programs)
+    {
+        GwTreeEntry* entry = e->opTE_Programm->entry;
+        if (entry->parent() == folder)
+            folder->loose_child(entry);
+        folder->add_child(entry, pos++);
+    }
+    return 1;
+}
+
 int PDCcKEditor::FreeProgramNumber() const
 {
     for (int n = 0; n < 100; ++n)
@@ -368,6 +396,8 @@ int PDCcKEditor::bNeuesProgrammEinfuegen(int mode, const char* path)
         int r = dlg.Run();
         if (r == 15)
             return 0;
+        if (r == 6)
+            SortProgramEntries();
         if (r == 6 && op_NeuesEditorFenster)
         {
             op_EditorFenster->ShowEditor(op_NeuesEditorFenster->iProgrammNr);
@@ -382,6 +412,10 @@ int PDCcKEditor::bNeuesProgrammEinfuegen(int mode, const char* path)
         int r = bNeuesProgramm(0, m_rec.format, m_rec.number, m_rec.title.c_str(), m_rec.description.c_str(),
                                m_rec.file.c_str(), m_rec.third, 1);
         op_NeuesEditorFenster = nullptr;
+        if (!r)
+            pf::message_box("Could not create program instanz number: " + std::to_string(m_rec.number) +
+                                "\n in Function: PDCcKEditor::bNeuesProgrammEinfuegen case 1",
+                            "Error");
         return r;
     }
     case 2:
@@ -398,8 +432,15 @@ int PDCcKEditor::bNeuesProgrammEinfuegen(int mode, const char* path)
             return 0;
         }
         GwString target = ProgramPath(m_rec.number);
-        return bNeuesProgramm(1, m_rec.format, m_rec.number, m_rec.title.c_str(), m_rec.description.c_str(),
-                              target.c_str(), m_rec.third, 0);
+        int made = bNeuesProgramm(1, m_rec.format, m_rec.number, m_rec.title.c_str(), m_rec.description.c_str(),
+                                  target.c_str(), m_rec.third, 0);
+        if (!made)
+            pf::message_box("Could not create program instanz number: " + std::to_string(m_rec.number) +
+                                "\n in Function: PDCcKEditor::bNeuesProgrammEinfuegen case 2",
+                            "Error");
+        else
+            SortProgramEntries();
+        return made;
     }
     default: return 1;
     }
@@ -574,6 +615,7 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
                 }
                 if (e->opTE_Programm)
                     e->opTE_Programm->SetEntryId(GwString::format("%d_PROG", e->iProgrammNr));
+                SortProgramEntries();
                 if (op_Projekt)
                 {
                     op_Projekt->SetModified(2);
@@ -1041,12 +1083,12 @@ int PCcVKDDinEditor::CreateTreeEntry()
     opTE_Programm = nullptr;
     if (!op_Projekt || !op_Projekt->window || !op_Projekt->window->softwareData)
         return 0;
-    static GwBitmap* bitmap = nullptr;
-    (void)bitmap;
+    // one bitmap for every program entry, kept for the program's run
+    static GwBitmap* bitmap = new GwBitmap("BM_PROGRAMM");
     GwString key = GwString::format("%d_PROG", iProgrammNr);
     GwString label = GwString(iProgrammNr) + " : " + PPrjText(290) + " : " + gwsTitel;
     opTE_Programm = op_Projekt->opErzeugeTreeEntry(1, op_Projekt->window->softwareData->entry, op_Konzept, op_Projekt,
-                                                   key, label, 3503, 1, 0, 0, nullptr);
+                                                   key, label, 3503, 1, 0, 0, bitmap);
     return opTE_Programm ? 1 : 0;
 }
 

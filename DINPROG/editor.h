@@ -74,6 +74,9 @@ public:
     int bNeuesProgrammEinfuegen(int mode, const char* path);
     int bNeuesProgramm(int mode, int format, int number, const char* title, const char* description,
                        const char* path, int third, int fileExists);
+    // Puts the program entries below the software folder in ascending number order, after the
+    // position list's entry; 1 when at least one entry was placed.
+    int SortProgramEntries();
     // The lowest program number without an editor; -1 when all 100 are used.
     int FreeProgramNumber() const;
     // Renumbering: 219 with the dialog, 220 the whole program.

@@ -105,7 +105,11 @@ int editor_insert(PDCcKEditor* e, const GwString& path, int mode)
 {
     return e ? e->bNeuesProgrammEinfuegen(mode, path.c_str()) : 0;
 }
-void editor_sort(PDCcKEditor*) {}
+void editor_sort(PDCcKEditor* e)
+{
+    if (e)
+        e->SortProgramEntries();
+}
 int editor_count(PDCcKEditor* e)
 {
     return e && e->op_EditorFenster ? e->op_EditorFenster->Count() : 0;

@@ -13,6 +13,7 @@
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "platform/program.h"
+#include "platform/ui.h"
 #include "project/pdckprojekt.h"
 #include "project/prjdienste.h"
 #include "project/projekt_compile.h"
@@ -65,10 +66,16 @@ protected:
         project->editor = new PDCcKEditor(mdi, project);
         ed = project->editor;
         pf::set_program_path(std::string(TAM_BIN_DIR) + "/tamsio");
+        // this project has no tree: making an entry fails and says so in a system box
+        pf::set_box_responder([this](const std::string& title, const std::string& text) {
+            systemBoxes.push_back(title + ": " + text);
+            return pf::IDOK;
+        });
     }
     void TearDown() override
     {
         pf::set_program_path("");
+        pf::set_box_responder(nullptr);
         delete project->messageWindow;
         project->messageWindow = nullptr;
         delete project;
@@ -103,6 +110,7 @@ protected:
     GwCore* mdi = nullptr;
     PDCcKProjekt* project = nullptr;
     PDCcKEditor* ed = nullptr;
+    std::vector<std::string> systemBoxes;
 };
 } // namespace
 
@@ -262,6 +270,10 @@ TEST_F(EditorTest, CompileListedProgramsAndImport)
     EXPECT_TRUE(fs::exists(dir / "proj" / "prg02.ob5"));
     std::string list = raw((dir / "proj" / "complist.in").string());
     EXPECT_NE(list.find("prog_01.din,\r\n"), std::string::npos);
+
+    ASSERT_FALSE(systemBoxes.empty());
+    EXPECT_EQ(systemBoxes.back(),
+              "Error: Could not create program instanz number: 2\n in Function: PDCcKEditor::bNeuesProgrammEinfuegen case 1");
 
     // a program file from elsewhere, imported under the number the user gives it
     std::string outside = (dir / "other.din").string();
