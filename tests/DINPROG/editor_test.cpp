@@ -8,6 +8,7 @@
 
 #include "DINPROG/dinfile.h"
 #include "DINPROG/editor.h"
+#include "DINPROG/programs.h"
 #include "HAUPTFST/compiler_dlg.h"
 #include "HAUPTFST/meldungsfenster.h"
 #include "gw/gwrcmgr.h"
@@ -316,4 +317,27 @@ TEST_F(EditorTest, CompileListedProgramsAndImport)
     EXPECT_FALSE(fs::exists(ed->ProgramPath(1).str()));
     EXPECT_FALSE(fs::exists(dir / "proj" / "prg01.ob5"));
     delete item;
+}
+
+TEST_F(EditorTest, CopyAndPasteAProgramThroughTheClipboard)
+{
+    PCcVKDEditor* e = program(8, "N10 G01 X1\nN20 M02\n");
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(DinCopyProgramToClipboard(ed, 8), 1);
+    EXPECT_EQ(DinCanPasteProgram(ed), 1);
+    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+        w->child("FB_NUMMER")->set_text("9");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    DinPasteProgram(ed);
+    PCcVKDEditor* copy = ed->op_EditorFenster->FindEditor(9);
+    ASSERT_NE(copy, nullptr);
+    DinProgramRecord r;
+    ASSERT_EQ(DinReadProgramHeader(ed->ProgramPath(9).str(), r), 1);
+    EXPECT_EQ(r.title, "T");
+    EXPECT_EQ(r.description, "D");
+    EXPECT_EQ(r.code, "N10 G01 X1\nN20 M02\n");
+    // plain text on the clipboard is no program
+    GwTextEditor::set_clipboard_text("just text");
+    EXPECT_EQ(DinCanPasteProgram(ed), 0);
 }
