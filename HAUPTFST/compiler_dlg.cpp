@@ -1,106 +1,215 @@
 #include "HAUPTFST/compiler_dlg.h"
 
+#include <strings.h>
+
 #include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
 #include "HAUPTFST/meldungsfenster.h"
 #include "HAUPTFST/otextmanager.h"
+#include "drivers/xlate/xlate.h"
 #include "framework/globals.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
+#include "project/prjdienste.h"
+
+GwVwCompilerDlg* G_op_CompilerDlg = nullptr;
 
 namespace
 {
-GwVwCompilerDlg* g_running = nullptr;
-
 void progress_cb(int lines, int errors, const char* file, int* cancel)
 {
-    if (g_running)
-        g_running->Progress(lines, errors, file, cancel);
+    if (G_op_CompilerDlg)
+        G_op_CompilerDlg->CompileProgress(lines, errors, file, cancel);
+    else if (cancel)
+        *cancel = 0;
 }
 
-int cancel_cb(GwCore* c, GwEvent* e, const GwUD& ud)
+template <int (GwVwCompilerDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
+int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
 {
     auto* d = dynamic_cast<GwVwCompilerDlg*>(GwView::ViewFromCore(c));
-    return d ? d->CancelPressed(c, e, ud) : 1;
+    return d ? (d->*M)(c, e, ud) : 1;
+}
+
+GwString shortened(const std::string& path)
+{
+    std::string s = path;
+    if (s.size() > 30)
+        s = "..." + s.substr(s.size() - 27);
+    return GwString(s);
+}
+
+void append_accel(GwCore* pb)
+{
+    if (!pb)
+        return;
+    GwString t = pb->text();
+    int k = t.index('&');
+    if (k >= 0 && k + 1 < t.length())
+        pb->append_accelerator((unsigned char)t[k + 1], 0xC00, GwCB_ACTIVATE, pb);
 }
 } // namespace
 
 GwVwCompilerDlg::GwVwCompilerDlg(PDCcKProjekt* owner, GwCore* parent, const std::string& listPath,
-                                 const std::string& programPath, int quiet)
-    : GwView("DF_COMPILER", parent), m_owner(owner), m_list(listPath), m_program(programPath), m_quiet(quiet)
+                                 const std::string& tempFile, int autoClose)
+    : GwView("DF_COMPILER", parent), m_owner(owner), m_list(listPath), m_temp(tempFile), m_autoClose(autoClose)
 {
+    G_op_CompilerDlg = this;
     if (GwCore* f = Core())
     {
+        f->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwCompilerDlg::Show>), GwUD());
+        f->set_callback(GwCB_TIMER, GwCallback(tramp<&GwVwCompilerDlg::Timer>), GwUD());
         if (GwCore* pb = f->child("PB_ABBRUCH"))
-            pb->set_callback(GwCB_ACTIVATE, GwCallback(cancel_cb), GwUD());
-        if (GwCore* pb = f->child("PB_START"))
-            pb->hide();
-        if (GwCore* l = f->child("LB_DATEI"))
-            l->set_text(m_program);
+            pb->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwCompilerDlg::Activate>), GwUD());
     }
 }
 
 GwVwCompilerDlg::~GwVwCompilerDlg()
 {
+    if (G_op_CompilerDlg == this)
+        G_op_CompilerDlg = nullptr;
     GwCore* f = Core();
     if (f)
     {
+        f->stop_timer();
         Detach();
         f->destroy();
     }
 }
 
-int GwVwCompilerDlg::CancelPressed(GwCore*, GwEvent*, const GwUD&)
+void GwVwCompilerDlg::label(const char* name, const GwString& text)
 {
-    m_cancelRequest = 1;
+    if (GwCore* f = Core())
+        if (GwCore* l = f->child(name))
+            l->set_text(text);
+}
+
+int GwVwCompilerDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    if (m_shown)
+        return 1;
+    m_shown = 1;
+    GwCore* f = Core();
+    if (!f)
+        return 1;
+    append_accel(f->child("PB_ABBRUCH"));
+    if (!m_temp.empty() && m_owner && m_owner->editor && m_owner->editor->GetActiveEditor())
+    {
+        label("LB_DATEI", shortened(m_owner->editor->GetActiveEditor()->gwsPfad.str()));
+        label("LB_STATUS", PPrjText(101));
+    }
+    else
+        label("LB_STATUS", PPrjText(102));
+    for (const char* n : {"LB_ZEILE", "LB_FEHLER", "LB_ZEILEGESAMT", "LB_FEHLERGESAMT"})
+        label(n, "0");
+    f->start_timer(300);
     return 1;
 }
 
-void GwVwCompilerDlg::Progress(int lines, int errors, const char* file, int* cancel)
+int GwVwCompilerDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 {
     if (GwCore* f = Core())
-    {
-        if (GwCore* l = f->child("LB_DATEI"); l && file)
-            l->set_text(file);
-        if (GwCore* l = f->child("LB_ZEILEN"))
-            l->set_text(GwString(lines));
-        if (GwCore* l = f->child("LB_FEHLER"))
-            l->set_text(GwString(errors));
-    }
-    // let the cancel button through now and then; a run of many programs stays responsive
-    if (lines % 64 == 0)
-        gw_process_events();
+        f->stop_timer();
+    if (!m_finished)
+        Compile();
+    return 1;
+}
+
+void GwVwCompilerDlg::Compile()
+{
+    DinCompileFn compile = DinCompiler();
+    G_op_CompilerDlg = this;
+    m_result = compile ? compile(m_list.c_str(), progress_cb) : XLATE_MSG_LIST_UNREADABLE;
+    m_finished = 1;
+    if (m_result == 0)
+        ReadCompilerMessages(ComplistOutPath(m_list), m_messages);
+    if (GwCore* f = Core())
+        if (GwCore* pb = f->child("PB_ABBRUCH"))
+        {
+            GwString t = PPrjText(105);
+            if (!t.is_empty())
+                pb->set_text(t);
+            append_accel(pb);
+        }
+    if (m_autoClose && m_errorTotal <= 0 && !m_cancelled)
+        Activate(nullptr, nullptr, GwUD());
+}
+
+void GwVwCompilerDlg::CompileProgress(int lines, int errors, const char* file, int* cancel)
+{
     if (cancel)
-        *cancel = m_cancelRequest;
+        *cancel = m_cancelled;
+    if (m_cancelled)
+        return;
+    std::string name = file ? file : "";
+    if (strcasecmp(name.c_str(), m_file.c_str()) != 0)
+    {
+        m_file = name;
+        m_doneLines += m_lastLines;
+        m_doneErrors += m_lastErrors;
+        m_lastLines = m_lastErrors = 0;
+    }
+    m_lastLines = lines;
+    m_lastErrors = errors;
+    m_lineTotal = m_doneLines + lines;
+    m_errorTotal = m_doneErrors + errors;
+    label("LB_DATEI", shortened(name));
+    label("LB_ZEILE", GwString(lines));
+    label("LB_FEHLER", GwString(errors));
+    label("LB_ZEILEGESAMT", GwString(m_lineTotal));
+    label("LB_FEHLERGESAMT", GwString(m_errorTotal));
+    if (m_lineTotal % 10 == 0)
+        gw_process_events();
+}
+
+int GwVwCompilerDlg::Activate(GwCore*, GwEvent*, const GwUD&)
+{
+    GwCore* f = Core();
+    if (f)
+        f->stop_timer();
+    if (!m_finished)
+    {
+        // the button cancels while the compiler runs; the library stops at its next progress call
+        m_cancelled = 1;
+        m_finished = 1;
+        if (f)
+            if (GwCore* pb = f->child("PB_ABBRUCH"))
+            {
+                GwString t = PPrjText(105);
+                if (!t.is_empty())
+                    pb->set_text(t);
+            }
+        label("LB_STATUS", PPrjText(103));
+        return 1;
+    }
+    if (f)
+    {
+        f->hide();
+        f->set_result(6);
+    }
+    if (!m_temp.empty())
+        PPrjDeleteFile(m_temp);
+    if (m_result == 0 && m_owner)
+    {
+        if (!m_autoClose || m_errorTotal > 0)
+            ShowCompilerMessages(m_owner, m_messages, f ? f->parent() : nullptr);
+    }
+    else if (m_result != 0)
+    {
+        GwString text = G_op_TextMgr ? G_op_TextMgr->GetMessageText(m_result) : GwString(m_result);
+        PPrjMessage("MX_I_022", text, 0, f);
+    }
+    return 1;
 }
 
 int GwVwCompilerDlg::Run()
 {
-    DinCompileFn compile = DinCompiler();
-    if (!compile)
-        return -1;
-    if (Core())
-        Core()->show();
-    GwVwCompilerDlg* outer = g_running;
-    g_running = this;
-    int r = compile(m_list.c_str(), progress_cb);
-    g_running = outer;
-    ReadCompilerMessages(ComplistOutPath(m_list), m_messages);
-    m_errors = 0;
-    for (const CompilerMessage& m : m_messages)
-    {
-        if (m.number == 8 || m.number == 12 || (m.line > 0 && m.number != 7 && m.number != 37))
-            ++m_errors;
-        if (m.number == 13)
-            m_cancelled = 1;
-    }
-    if (Core())
-        Core()->hide();
-    if (r != 0 && m_messages.empty())
-        ++m_errors;
-    if (m_quiet == 0 || m_errors > 0)
-        ShowCompilerMessages(m_owner, m_messages, Core() ? Core()->parent() : nullptr);
-    return r;
+    GwCore* f = Core();
+    if (!f)
+        return 0;
+    OModalScope modal;
+    f->go();
+    return m_finished && !m_cancelled && m_result == 0 && m_errorTotal <= 0 ? 1 : 0;
 }
 
 GwVwMeldungsFenster* ShowCompilerMessages(PDCcKProjekt* project, const std::vector<CompilerMessage>& messages,
@@ -110,8 +219,8 @@ GwVwMeldungsFenster* ShowCompilerMessages(PDCcKProjekt* project, const std::vect
         return nullptr;
     if (!project->messageWindow)
     {
-        GwCore* mdi = nullptr;
         // the MDI area that holds the project's windows
+        GwCore* mdi = nullptr;
         if (project->window && project->window->Core())
             mdi = project->window->Core()->parent();
         if (!mdi && project->editor)

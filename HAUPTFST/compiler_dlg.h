@@ -1,5 +1,6 @@
-// The compiler dialog: runs the compiler library on a compiler list with a progress display and
-// a cancel button, then puts the messages into the project's message window.
+// The compiler dialog: runs the compiler library on a compiler list while it shows the file being
+// compiled, line and error counts and a cancel button, then shows the compiler's messages in the
+// project's message window.
 #pragma once
 
 #include <string>
@@ -9,35 +10,51 @@
 #include "framework/gwview.h"
 
 class PDCcKProjekt;
+class GwVwMeldungsFenster;
 
 class GwVwCompilerDlg : public GwView
 {
 public:
-    // programPath: the one program of a single compile (shown as the file), empty for a list
-    GwVwCompilerDlg(PDCcKProjekt* owner, GwCore* parent, const std::string& listPath,
-                    const std::string& programPath, int quiet);
+    // tempFile: the temporary copy of a single program (deleted when the dialog closes), or "".
+    // autoClose: close by itself after an error-free run (and show no messages then).
+    GwVwCompilerDlg(PDCcKProjekt* owner, GwCore* parent, const std::string& listPath, const std::string& tempFile,
+                    int autoClose);
     ~GwVwCompilerDlg() override;
-    // Compiles; the dialog shows while it runs. 0 when the run went through, else the library's
-    // message number (or -1 without a library).
+
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Timer(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Activate(GwCore* c, GwEvent* e, const GwUD& ud);
+    // Runs the dialog modally (with the text service's modal state); 1 when the run had no error
+    // and was not cancelled.
     int Run();
-    int Errors() const { return m_errors; }
+    // The compile itself (what the dialog's timer starts).
+    void Compile();
+    void CompileProgress(int lines, int errors, const char* file, int* cancel);
+
+    int Result() const { return m_result; }
+    int ErrorTotal() const { return m_errorTotal; }
+    int LineTotal() const { return m_lineTotal; }
     int Cancelled() const { return m_cancelled; }
+    int Finished() const { return m_finished; }
     const std::vector<CompilerMessage>& Messages() const { return m_messages; }
-    int CancelPressed(GwCore* c, GwEvent* e, const GwUD& ud);
-    void Progress(int lines, int errors, const char* file, int* cancel);
 
 private:
+    void label(const char* name, const GwString& text);
     PDCcKProjekt* m_owner;
-    std::string m_list, m_program;
-    int m_quiet;
-    int m_errors = 0;
-    int m_cancelled = 0;
-    int m_cancelRequest = 0;
+    std::string m_list, m_temp;
+    int m_autoClose;
+    int m_shown = 0, m_finished = 0, m_cancelled = 0;
+    int m_result = 0;
+    std::string m_file;
+    int m_lastLines = 0, m_lastErrors = 0, m_doneLines = 0, m_doneErrors = 0;
+    int m_lineTotal = 0, m_errorTotal = 0;
     std::vector<CompilerMessage> m_messages;
 };
 
-// The project's message window: made (in the project window's MDI area) and shown with the
-// messages; null when the project cannot have one.
-class GwVwMeldungsFenster;
+// The compiler dialog most recently made (the library's progress callback has no context).
+extern GwVwCompilerDlg* G_op_CompilerDlg;
+
+// The project's message window: made (in the MDI area of the project's windows) and shown with
+// the messages; null when the project cannot have one.
 GwVwMeldungsFenster* ShowCompilerMessages(PDCcKProjekt* project, const std::vector<CompilerMessage>& messages,
                                           GwCore* parent);

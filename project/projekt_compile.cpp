@@ -5,6 +5,7 @@
 #include "DINPROG/poslistwnd.h"
 #include "HAUPTFST/compiler_dlg.h"
 #include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/tamsio_vw.h"
 #include "framework/globals.h"
 #include "hardware/pdckhardware.h"
 #include "project/pdckprojekt.h"
@@ -110,10 +111,14 @@ int ProjektRunCompiler(PDCcKProjekt* project, const std::vector<int>* numbers, c
         PPrjMessage("MX_I_043", PPrjText(283));
         return 0;
     }
-    GwVwCompilerDlg dlg(project, dialogParent, list, programPath, quiet);
-    OModalScope modal;
-    int r = dlg.Run();
-    return r == 0 && dlg.Errors() == 0 && !dlg.Cancelled() ? 1 : 0;
+    // a dialog needs a window to stand on: the main window, else that of the program editors
+    if (!dialogParent && G_op_MainVw)
+        dialogParent = G_op_MainVw->Core();
+    if (!dialogParent && project->editor && project->editor->gwCp_Parent)
+        dialogParent = project->editor->gwCp_Parent->frame();
+    // a single program is a temporary copy of the editor's text, which the dialog removes
+    GwVwCompilerDlg dlg(project, dialogParent, list, numbers ? std::string() : programPath, quiet);
+    return dlg.Run();
 }
 
 int ProjektCompileSingle(PDCcKProjekt* project, const std::string& programPath, int quiet, GwCore* dialogParent)

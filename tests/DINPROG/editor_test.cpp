@@ -99,6 +99,15 @@ protected:
             ed->bNeuesProgramm(0, 1, n, "Title", "Descr", path.c_str(), 0, 0);
         return ed->op_EditorFenster->FindEditor(n);
     }
+    // the compiler dialog runs as the user sees it: its timer starts the compiler, then close
+    void answerCompiler()
+    {
+        gwtest::respond("DF_COMPILER", [](GwCore* w) {
+            w->fire(GwCB_TIMER);
+            if (w->is_visible())
+                w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+        });
+    }
     void show(PCcVKDEditor* e)
     {
         ed->op_EditorFenster->ShowEditor(e->iProgrammNr);
@@ -235,8 +244,10 @@ TEST_F(EditorTest, SyntaxCheckShowsMessagesAndADoubleClickJumpsToTheLine)
     PCcVKDEditor* e = program(4, "N10 M02\n");
     show(e);
     e->op_TextEditor->set_text("N10 G01 X10\nN20 FOO\nN30 M02\n");
+    answerCompiler();
     e->WriteTempFile();
-    EXPECT_TRUE(fs::exists(dir / "proj" / "4.tmp"));
+    EXPECT_NE(raw((dir / "proj" / "complist.in").string()).find("4.tmp,"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "proj" / "4.tmp")); // the dialog removes the copy when it closes
     EXPECT_TRUE(e->IsModified()); // the check does not save the program
     ASSERT_NE(project->messageWindow, nullptr);
     ASSERT_NE(project->messageWindow->Core(), nullptr);
@@ -266,7 +277,9 @@ TEST_F(EditorTest, CompileListedProgramsAndImport)
 {
     program(1, "N10 G01 X1\nN20 M02\n");
     program(2, "N10 M30\n");
+    answerCompiler();
     EXPECT_EQ(ProjektCompileNumbers(project, {1, 2}, 1, nullptr), 1);
+    EXPECT_EQ(project->messageWindow, nullptr); // no errors and closing by itself: no messages
     EXPECT_TRUE(fs::exists(dir / "proj" / "prg01.ob5"));
     EXPECT_TRUE(fs::exists(dir / "proj" / "prg02.ob5"));
     std::string list = raw((dir / "proj" / "complist.in").string());
