@@ -2,7 +2,12 @@
 
 #include "DINPROG/editor.h"
 #include "HAUPTFST/otextmanager.h"
+#include <algorithm>
+
 #include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/statusbar.h"
+#include "project/prjdienste.h"
 #include "project/pdckprojekt.h"
 
 namespace
@@ -22,8 +27,14 @@ GwVwMeldungsFenster::GwVwMeldungsFenster(GwCore* parent) : GwView("DF_MELDUNGSFE
         f->set_close_mode(0);
         f->set_callback(GwCB_CLOSE, GwCallback(tramp<&GwVwMeldungsFenster::Close>), GwUD());
         f->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(tramp<&GwVwMeldungsFenster::Frame>), GwUD());
+        f->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwMeldungsFenster::Show>), GwUD());
+        f->set_title(PPrjText(18).is_empty() ? f->title().c_str() : PPrjText(18).c_str());
         if (GwCore* list = f->child("ST_MELDUNGEN"))
+        {
+            // a double click or Enter on a line opens the program there (a selection made while
+            // the list fills must not open editors)
             list->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwMeldungsFenster::Activated>), GwUD());
+        }
     }
 }
 
@@ -43,6 +54,26 @@ GwString GwVwMeldungsFenster::MessageText(int number)
     return t.is_empty() ? GwString::format("%d", number) : t;
 }
 
+int GwVwMeldungsFenster::ShowMessageFile(const char* path)
+{
+    GwWaitObject busy;
+    if (!m_owner || !path)
+        return 0;
+    std::vector<CompilerMessage> m;
+    if (!ReadCompilerMessages(path, m))
+        return 0;
+    Fill(m);
+    return 1;
+}
+
+int GwVwMeldungsFenster::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    if (G_op_MenuBar)
+        for (const char* it : {"MI_MELDUNG_WIEDERHERSTELLEN", "MI_MELDUNG_SYMBOLE", "MI_MELDUNG_SCHLIESSEN"})
+            G_op_MenuBar->EnableItem(it, "SU_FENSTER");
+    return 1;
+}
+
 bool GwVwMeldungsFenster::Load(const std::string& messageFile)
 {
     std::vector<CompilerMessage> m;
@@ -54,6 +85,10 @@ bool GwVwMeldungsFenster::Load(const std::string& messageFile)
 void GwVwMeldungsFenster::Fill(const std::vector<CompilerMessage>& messages)
 {
     m_messages = messages;
+    // by program and line, as the sorted message file reads
+    std::stable_sort(m_messages.begin(), m_messages.end(), [](const CompilerMessage& a, const CompilerMessage& b) {
+        return a.program != b.program ? a.program < b.program : a.line < b.line;
+    });
     GwCore* list = Core() ? Core()->child("ST_MELDUNGEN") : nullptr;
     if (!list)
         return;
@@ -87,16 +122,40 @@ int GwVwMeldungsFenster::Activated(GwCore*, GwEvent* e, const GwUD&)
 
 int GwVwMeldungsFenster::Close(GwCore* c, GwEvent*, const GwUD&)
 {
-    if (c)
-        c->hide();
+    if (PPrjIsModal())
+        return 1;
     if (m_owner)
         m_owner->messageWindowActive = 0;
+    GwCore* f = c ? c : Core();
+    if (f)
+    {
+        if (f->is_iconic())
+            f->deiconify();
+        f->hide();
+    }
+    if (G_op_MenuBar)
+        for (const char* it : {"MI_MELDUNG_WIEDERHERSTELLEN", "MI_MELDUNG_SYMBOLE", "MI_MELDUNG_SCHLIESSEN"})
+            G_op_MenuBar->DisableItem(it, "SU_FENSTER");
     return 1;
 }
 
 int GwVwMeldungsFenster::Frame(GwCore*, GwEvent* e, const GwUD&)
 {
-    if (m_owner && e)
-        m_owner->messageWindowActive = e->value() == 1 ? 1 : 0;
+    if (!m_owner || !e)
+        return 1;
+    if (G_op_MenuBar)
+        G_op_MenuBar->ShowSubmenu("SU_BEARBEITEN");
+    if (e->value() == 1)
+    {
+        m_owner->ShowMessageWindow(4);
+        m_owner->messageWindowActive = 1;
+        if (G_op_StatusBar)
+            G_op_StatusBar->SetText2(PPrjText(18).c_str());
+    }
+    else
+    {
+        m_owner->ShowMessageWindow(5);
+        m_owner->messageWindowActive = 0;
+    }
     return 1;
 }

@@ -15,8 +15,13 @@ public:
     // parent: the MDI area (any window works; the form then opens on its own)
     explicit GwVwMeldungsFenster(GwCore* parent);
     ~GwVwMeldungsFenster() override;
-    void SetOwner(PDCcKProjekt* owner) { m_owner = owner; }
-    // Fills the list from the message file; false when it cannot be read.
+    int SetOwner(PDCcKProjekt* owner)
+    {
+        m_owner = owner;
+        return owner ? 1 : 0;
+    }
+    // Fills the list from the message file; 0 without an owner or when the file cannot be read.
+    int ShowMessageFile(const char* path);
     bool Load(const std::string& messageFile);
     void Fill(const std::vector<CompilerMessage>& messages);
     const std::vector<CompilerMessage>& Messages() const { return m_messages; }
@@ -24,6 +29,7 @@ public:
     int ShowMessage(int row);
     int Close(GwCore* c, GwEvent* e, const GwUD& ud);
     int Activated(GwCore* c, GwEvent* e, const GwUD& ud);
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Frame(GwCore* c, GwEvent* e, const GwUD& ud);
     // The text of a message number (the text service's message texts; the number when it has none).
     static GwString MessageText(int number);
