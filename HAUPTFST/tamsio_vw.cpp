@@ -801,7 +801,9 @@ int KMVTamsio::ToolBar(int mode)
     {
         if (G_op_ToolBar || !bar)
             return 0;
-        GwCore* tb = gw_create(GwTOOLBAR_CLASS, "TOB_TAMSIO", bar);
+        GwCore* tb = gw_def_mgr()->load(bar, "TOB_TAMSIO", 1);
+        if (!tb)
+            tb = gw_create(GwTOOLBAR_CLASS, "TOB_TAMSIO", bar);
         if (!tb)
             return 0;
         tb->set_position(GwPosition(0, 0));
