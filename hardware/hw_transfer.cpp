@@ -72,7 +72,10 @@ public:
         ::mkdir((m_dir + "/snap").c_str(), 0700);
         m_profile = new GwProfile((m_dir + "/snap.ini").c_str());
         for (PDCcKAchse* a : axes())
+        {
             m_sources.push_back(a->parameterSource);
+            m_sets.push_back(a->parameterSet ? new ODynQMCParameterPtrArray(*a->parameterSet) : nullptr);
+        }
         m_ok = root->WriteHardwareSection(m_profile, GwString((m_dir + "/snap").c_str())) != 0;
         m_mode = root->operatingMode;
         m_a = root->startProgramA;
@@ -80,6 +83,8 @@ public:
     }
     ~HardwareSnapshot()
     {
+        for (ODynQMCParameterPtrArray* set : m_sets)
+            delete set;
         delete m_profile;
         if (!m_dir.empty())
         {
@@ -97,10 +102,18 @@ public:
         m_root->operatingMode = m_mode;
         m_root->startProgramA = m_a;
         m_root->startProgramB = m_b;
-        // The axes keep their own file names, not the copies of the snapshot.
+        // The axes keep their own file names and their sets as they were in memory.
         std::vector<PDCcKAchse*> now = axes();
         for (std::size_t i = 0; i < now.size() && i < m_sources.size(); ++i)
+        {
             now[i]->parameterSource = m_sources[i];
+            if (m_sets[i])
+            {
+                delete now[i]->parameterSet;
+                now[i]->parameterSet = m_sets[i];
+                m_sets[i] = nullptr;
+            }
+        }
     }
     std::vector<PDCcKAchse*> axes() const
     {
@@ -119,6 +132,7 @@ private:
     std::string m_dir;
     GwProfile* m_profile = nullptr;
     std::vector<GwString> m_sources;
+    std::vector<ODynQMCParameterPtrArray*> m_sets;
     bool m_ok = false;
     int m_mode = 0, m_a = 0, m_b = -1;
 };

@@ -326,7 +326,8 @@ OpcodeTable build() {
   add(0xE5, A, "write axis value", pair_write);
 
   // Fieldbus loader; the same opcodes are axis values at the axis addresses.
-  add(0x17, F, "fieldbus loader: start (1 CANopen, 2 DeviceNet)", [](Context& c, const Request&) {
+  add(0x17, A | F, "write axis value (F: fieldbus loader start, 1 CANopen, 2 DeviceNet)", [](Context& c, const Request& r) {
+    if (r.unit != kUnitFieldbus) return pair_write(c, r);
     c.m.fieldbus_loader = true;
     c.m.fieldbus_image.assign(0x7FFF, 0xFF);
     c.m.fieldbus_address = 0;

@@ -38,3 +38,8 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 // Makes the compiler library's line reader available to the uploads.
 bool LoadRecompiler();
+
+class GwCore;
+// The test program's main frame and its MDI area (env.cpp).
+GwCore*& TestFrame();
+GwCore*& TestMdi();

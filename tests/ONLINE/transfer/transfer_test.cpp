@@ -22,24 +22,7 @@
 
 namespace
 {
-class KitEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char arg0[] = "transfer_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
-        pf::set_program_path(TAM_BIN_DIR "/tamsio");
-        pf::set_beep_hook([](unsigned, unsigned) {});
-        gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsmsg.cgw");
-        gwtest::enable(true);
-        OnlineUiHooks h;
-        h.text = [](int n) { return GwString::format("T%d", n); };
-        OnlineSetUiHooks(h);
-    }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+
 
 bool exists(const std::string& p)
 {

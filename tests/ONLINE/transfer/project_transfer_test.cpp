@@ -1,0 +1,217 @@
+// The project's hardware, axis parameters, position list and programs with the simulated
+// controller: uploads into a project, the recovery of a failed upload, and the axis download.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "DINPROG/editor.h"
+#include "DINPROG/poslistwnd.h"
+#include "framework/globals.h"
+#include "gw/gwcore.h"
+#include "hardware/pdckhardware.h"
+#include "hardware/qmcparameter.h"
+#include "ONLINE/link/oonline.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+#include "project/projekt_download_cmd.h"
+#include "project/prjdienste.h"
+#include "sim_session.h"
+
+namespace
+{
+std::string read_text(const std::string& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<PDCcKAchse*> axes_of(PDCcKHardware* h)
+{
+    std::vector<PDCcKAchse*> v;
+    if (h && h->controller)
+        for (PDCcKStrang* s : h->controller->strands)
+            if (s)
+                for (PDCcKAchse* a : s->axes)
+                    if (a)
+                        v.push_back(a);
+    return v;
+}
+
+// Hardware and parameters as text, for comparing two projects.
+std::string hardware_text(PDCcKHardware* h)
+{
+    std::string t;
+    if (!h || !h->controller)
+        return t;
+    for (int s = 0; s < 6; ++s)
+        t += std::to_string(h->controller->modules[s]) + ",";
+    for (PDCcKAchse* a : axes_of(h))
+    {
+        GwString params;
+        if (a->parameterSet)
+            a->parameterSet->WriteParameterText(params);
+        t += "|" + std::to_string(a->axisBit) + ":" + std::to_string(a->GetModelCode()) + ":" + params.str();
+    }
+    return t;
+}
+} // namespace
+
+class ProjectTransferSim : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sim::Model m;
+        m.restart_ms = 100;
+        // Parameter values of axis X that an upload must bring into the project.
+        m.axes[0].params[7000] = {3.0, false};
+        m.axes[0].params[7001] = {250.0, false};
+        // The axis class (parameter 0x1617) as the identification words report it.
+        m.axes[0].pairs[0x16][-1] = {1.0, false};
+        m.axes[1].pairs[0x16][-1] = {3.0, false};
+        s_session = new SimSession(38400, m);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_session;
+        s_session = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_session && s_session->ok());
+        sim().clear_faults();
+        sim().restore_line();
+        sim().clear_log();
+        char tmpl[] = "/tmp/tam_xferprj_XXXXXX";
+        m_dir = ::mkdtemp(tmpl);
+    }
+    void TearDown() override
+    {
+        for (OProjektLader* l : m_loaders)
+            delete l;
+        G_op_ProjektLader = nullptr;
+        gw_process_events();
+        std::filesystem::remove_all(m_dir);
+    }
+    PDCcKProjekt* newProject(const char* name)
+    {
+        const std::string file = m_dir + "/" + name + ".prj";
+        auto* l = new OProjektLader(TestMdi(), name, file.c_str(), "");
+        m_loaders.push_back(l);
+        G_op_ProjektLader = l;
+        l->window->Show(1);
+        gw_process_events();
+        return l->project;
+    }
+    sim::Controller& sim() { return s_session->controller(); }
+    OOnline* o() { return s_session->online(); }
+
+    static SimSession* s_session;
+    std::string m_dir;
+    std::vector<OProjektLader*> m_loaders;
+};
+SimSession* ProjectTransferSim::s_session = nullptr;
+
+TEST_F(ProjectTransferSim, HardwareUploadBuildsWhatTheControllerReports)
+{
+    PDCcKProjekt* p = newProject("hw");
+    ASSERT_NE(p->hardware, nullptr);
+    const int done = p->hardware->HandleOnlineCommand(621);
+    if (done != 1)
+        for (const auto& e : sim().log())
+            std::fprintf(stderr, "%s -> %s %s\n", e.text.c_str(), e.reply.c_str(), e.note.c_str());
+    ASSERT_EQ(done, 1);
+    ASSERT_NE(p->hardware->controller, nullptr);
+    const auto axes = axes_of(p->hardware);
+    ASSERT_EQ(axes.size(), 3u);
+    EXPECT_EQ(axes[0]->GetModelCode(), 15);
+    EXPECT_EQ(axes[1]->GetModelCode(), 15);
+    EXPECT_EQ(axes[2]->GetModelCode(), 12);
+    EXPECT_EQ(p->hardware->controller->modules[1], 12);
+    static std::string shown;
+    shown.clear();
+    PPrjDienste d = PPrjGetDienste();
+    const PPrjDienste kept = d;
+    d.message = [](const char* id, const GwString& text, unsigned long, GwCore*) {
+        shown += std::string(id) + " " + text.str();
+        return 8;
+    };
+    PPrjSetDienste(d);
+    EXPECT_EQ(p->hardware->CheckHardwareAgainstController(nullptr, 0, nullptr), 1) << shown;
+    PPrjSetDienste(kept);
+    // the parameters came from the controller
+    ASSERT_NE(axes[0]->parameterSet, nullptr);
+    if (QMCParameter* r = axes[0]->parameterSet->Find(0x2E2F, 7001))
+    {
+        EXPECT_DOUBLE_EQ(r->AsDouble(), 250.0);
+    }
+}
+
+TEST_F(ProjectTransferSim, FailedHardwareUploadLeavesTheProjectAsItWas)
+{
+    PDCcKProjekt* p = newProject("keep");
+    ASSERT_EQ(p->hardware->HandleOnlineCommand(621), 1);
+    PDCcKAchse* x = axes_of(p->hardware).at(0);
+    ASSERT_TRUE(x->parameterSet && x->parameterSet->size() > 0);
+    x->parameterSet->At(0)->SetFromDouble(42);
+    const std::string before = hardware_text(p->hardware);
+
+    // The line dies while the parameters come up.
+    sim().inject(sim::Fault::cut_in_answer(sim::Match{0x2E, -1}, -1));
+    EXPECT_EQ(p->hardware->HandleOnlineCommand(621), 0);
+    EXPECT_EQ(hardware_text(p->hardware), before);
+    sim().restore_line();
+
+    // So does a parameter upload that breaks off.
+    sim().inject(sim::Fault::cut_in_answer(sim::Match{0x2E, -1}, -1));
+    EXPECT_EQ(p->hardware->HandleOnlineCommand(620), 0);
+    EXPECT_EQ(hardware_text(p->hardware), before);
+    sim().restore_line();
+}
+
+TEST_F(ProjectTransferSim, AxisParameterDownloadIsFramed)
+{
+    PDCcKProjekt* p = newProject("down");
+    ASSERT_EQ(p->hardware->HandleOnlineCommand(621), 1);
+    sim().clear_log();
+    const int done = p->hardware->HandleOnlineCommand(611);
+    if (done != 1)
+        for (const auto& e : sim().log())
+            std::fprintf(stderr, "%s -> %s %s\n", e.text.c_str(), e.reply.c_str(), e.note.c_str());
+    ASSERT_EQ(done, 1);
+    const auto cmds = sim().commands();
+    auto at = [&](const std::string& c) { return std::find(cmds.begin(), cmds.end(), c) - cmds.begin(); };
+    ASSERT_LT(at("1FC00000000"), static_cast<long>(cmds.size()));
+    EXPECT_LT(at("1C0"), at("1FC00000000"));
+    EXPECT_LT(at("1FC00000000"), at("152"));
+    EXPECT_LT(at("152"), at("153"));
+    EXPECT_LT(at("153"), at("1500"));
+    EXPECT_LT(at("1500"), at("150"));
+}
+
+TEST_F(ProjectTransferSim, WholeProjectUploadIntoANewProject)
+{
+    sim().with_model([](sim::Model& m) {
+        m.programs.clear();
+        m.programs[1] = MakeProgramObject(4);
+        m.programs[3] = MakeProgramObject(2);
+        for (auto& pos : m.positions)
+            pos = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
+    });
+    ASSERT_TRUE(LoadRecompiler());
+    PDCcKProjekt* p = newProject("whole");
+    EXPECT_EQ(p->UploadProject(), 1);
+    EXPECT_EQ(axes_of(p->hardware).size(), 3u);
+    const std::string prog1 = read_text(m_dir + "/whole/prog_01.din");
+    EXPECT_NE(prog1.find("N000 G01 X0"), std::string::npos) << prog1;
+    EXPECT_NE(prog1.find("N004 M30"), std::string::npos) << prog1;
+    EXPECT_NE(read_text(m_dir + "/whole/prog_03.din").find("N002 M30"), std::string::npos);
+    const std::string prj = read_text(m_dir + "/whole.prj");
+    EXPECT_NE(prj.find("[CONTROLLER_0]"), std::string::npos) << prj;
+}
