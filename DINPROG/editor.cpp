@@ -925,9 +925,9 @@ int PCcVKDEditor::FindNext()
 {
     if (!op_TextEditor || op_Konzept->gwsSuchText.is_empty())
         return 0;
-    if (op_TextEditor->find_text(op_Konzept->gwsSuchText.c_str(), 1, 1))
+    if (op_TextEditor->find_text(op_Konzept->gwsSuchText.c_str(), 0, 1))
         return 1;
-    PPrjMessage("MX_I_003", op_Konzept->gwsSuchText);
+    PPrjMessage("MX_I_095", op_Konzept->gwsSuchText, 0x20);
     return 0;
 }
 
@@ -940,32 +940,50 @@ int PCcVKDEditor::Replace(int all)
     if (all)
     {
         GwString t = op_TextEditor->text();
-        int count = 0;
-        t.replace(what.c_str(), with.c_str(), &count);
+        GwString out;
+        int count = 0, p = 0;
+        for (int k; (k = t.index_nocase(what.c_str(), p)) >= 0; p = k + what.length(), ++count)
+            out += t.sub_string(p, k - p) + with;
+        out += t.from(p);
         if (count > 0)
         {
             op_TextEditor->select_all(1);
-            op_TextEditor->insert_text(t.c_str());
+            op_TextEditor->insert_text(out.c_str());
         }
+        else
+            PPrjMessage("MX_I_095", what, 0x20);
         return count;
     }
-    if (op_TextEditor->selected_text() != what && !op_TextEditor->find_text(what.c_str(), 1, 1))
+    if (!op_TextEditor->selected_text().equals_nocase(what.c_str()) && !op_TextEditor->find_text(what.c_str(), 0, 1))
     {
-        PPrjMessage("MX_I_003", what);
+        PPrjMessage("MX_I_095", what, 0x20);
         return 0;
     }
     op_TextEditor->insert_text(with.c_str());
-    op_TextEditor->find_text(what.c_str(), 1, 1);
+    op_TextEditor->find_text(what.c_str(), 0, 1);
     return 1;
 }
 
 int PCcVKDEditor::SearchDialog(int kind, int)
 {
-    GwVwSuchenDlg dlg(op_Konzept, Core(), kind);
+    GwCore* focus = G_op_TextMgr ? G_op_TextMgr->SaveFocus() : nullptr;
+    GwVwSuchenErsetzenDlg dlg(op_Konzept, kind == 3516 ? "DF_ERSETZEN" : "DF_SUCHEN", Core(), kind);
     if (!dlg.HasCore())
         return 0;
-    OModalScope modal;
-    return dlg.Core()->go();
+    {
+        OModalScope modal;
+        dlg.Core()->go();
+    }
+    if (!dlg.Found())
+    {
+        if (focus && G_op_TextMgr)
+            G_op_TextMgr->RestoreFocus();
+        return 0;
+    }
+    if (kind == 3515)
+        return FindNext();
+    op_Konzept->iAllesErsetzen = dlg.ReplaceAll();
+    return Replace(dlg.ReplaceAll());
 }
 
 int PCcVKDEditor::OnButton(GwCore* c, GwEvent* e, const GwUD&)
@@ -1484,59 +1502,112 @@ int GwVwNummerierungDlg::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
     return GwVwDialog::Cancel(c, e, ud);
 }
 
-GwVwSuchenDlg::GwVwSuchenDlg(PDCcKEditor* cnpt, GwCore* parent, int kind)
-    : GwVwDialog("DF_SUCHEN", parent, cnpt), m_cnpt(cnpt), m_kind(kind)
-{
-    wire_buttons(this);
-}
+static int search_button(GwCore* c, GwEvent* e, const GwUD& ud);
 
-int GwVwSuchenDlg::Show(GwCore*, GwEvent*, const GwUD&)
+GwVwSuchenErsetzenDlg::GwVwSuchenErsetzenDlg(PDCcKEditor* cnpt, const char* resource, GwCore* parent, int kind)
+    : GwView(GwString(resource), parent), m_cnpt(cnpt), m_kind(kind)
 {
     GwCore* core = Core();
     if (!core)
-        return 1;
-    if (GwCore* f = core->child("EB_SUCHTEXT"))
-        f->set_text(m_cnpt->gwsSuchText);
-    if (GwCore* f = core->child("EB_ERSETZTEXT"))
-    {
-        f->set_text(m_cnpt->gwsErsetzText);
-        if (m_kind == 3515)
-            f->disable();
-    }
-    for (const char* b : {"PB_ERSETZEN", "PB_ALLE"})
-        if (GwCore* pb = core->child(b); pb && m_kind == 3515)
-            pb->disable();
-    return 1;
+        return;
+    core->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
+    m_search = core->child("EB_SUCHEN");
+    if (kind == 3516)
+        m_replace = core->child("EB_ERSETZEN");
+    for (GwCore* f : {m_search, m_replace})
+        if (f)
+            f->set_callback(GwCB_KEY, GwCallback(GwView_Key_CB), GwUD());
+    for (const char* b : {"PB_SUCHEN", "PB_ERSETZEN", "PB_ALLESERSETZEN", "PB_SCHLIESSEN", "PB_HILFE"})
+        if (GwCore* pb = core->child(b))
+            pb->set_callback(GwCB_ACTIVATE, GwCallback(search_button), GwUD());
 }
 
-int GwVwSuchenDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
+void GwVwSuchenErsetzenDlg::buttons()
 {
     GwCore* core = Core();
-    PCcVKDEditor* e = m_cnpt->GetActiveEditor();
-    if (!core || !c || !e)
-        return 1;
-    GwCore* s = core->child("EB_SUCHTEXT");
-    GwCore* r = core->child("EB_ERSETZTEXT");
-    m_cnpt->SetSearchTexts(s ? s->text() : GwString(), r ? r->text() : GwString());
-    GwString name = c->id();
-    if (name == "PB_SUCHEN")
-        e->FindNext();
-    else if (name == "PB_ERSETZEN")
+    if (!core)
+        return;
+    bool s = m_search && !m_search->text().is_empty();
+    bool r = m_replace && !m_replace->text().is_empty();
+    if (m_kind == 3515)
     {
-        m_cnpt->iAllesErsetzen = 0;
-        e->Replace(0);
+        if (GwCore* pb = core->child("PB_SUCHEN"))
+            s ? pb->enable() : pb->disable();
+        return;
     }
-    else if (name == "PB_ALLE")
-    {
-        m_cnpt->iAllesErsetzen = 1;
-        e->Replace(1);
-    }
+    for (const char* b : {"PB_ERSETZEN", "PB_ALLESERSETZEN"})
+        if (GwCore* pb = core->child(b))
+            (s && r) ? pb->enable() : pb->disable();
+}
+
+int GwVwSuchenErsetzenDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    if (m_search)
+        m_search->set_text(m_cnpt->gwsSuchText);
+    if (m_replace)
+        m_replace->set_text(m_cnpt->gwsErsetzText);
+    buttons();
+    if (m_search)
+        m_search->set_focus();
     return 1;
 }
 
-int GwVwSuchenDlg::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
+int GwVwSuchenErsetzenDlg::Key(GwCore* c, GwEvent* e, const GwUD&)
 {
-    return GwVwDialog::Cancel(c, e, ud);
+    // the key has reached the field already when the buttons follow it
+    if (c && e)
+        buttons();
+    return 1;
+}
+
+int GwVwSuchenErsetzenDlg::present(const GwString& text) const
+{
+    PCcVKDEditor* e = m_cnpt->GetActiveEditor();
+    if (!e || text.is_empty())
+        return 0;
+    return e->Text().upper().contains(text.upper().c_str()) ? 1 : 0;
+}
+
+int GwVwSuchenErsetzenDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
+{
+    GwCore* core = Core();
+    if (!core || !c)
+        return 1;
+    GwString name = c->id();
+    GwString search = m_search ? m_search->text() : GwString();
+    GwString replace = m_replace ? m_replace->text() : GwString();
+    if (name == "PB_SCHLIESSEN")
+    {
+        m_cnpt->SetSearchTexts(search, m_kind == 3516 ? replace : GwString());
+        m_found = 0;
+        core->hide();
+        return 1;
+    }
+    if (name == "PB_HILFE")
+    {
+        core->show_help(2, core->help_id().c_str());
+        return 1;
+    }
+    if (search.is_empty())
+        return 1;
+    bool all = name == "PB_ALLESERSETZEN";
+    if (name == "PB_SUCHEN")
+        m_cnpt->SetSearchTexts(search, GwString());
+    else if (name == "PB_ERSETZEN" || all)
+        m_cnpt->SetSearchTexts(search, replace);
+    else
+        return 1;
+    if (present(search))
+    {
+        m_found = 1;
+        m_replaceAll = all ? 1 : 0;
+        core->hide();
+        return 1;
+    }
+    m_found = 0;
+    m_replaceAll = 0;
+    PPrjMessage("MX_I_095", search, 0x20, core);
+    return 1;
 }
 
 // ---- trampolines --------------------------------------------------------------------------------
@@ -1571,4 +1642,10 @@ int GwVwDinDialog_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
     if (name == "PB_HILFE")
         return d->Help(c, e, ud);
     return d->Activate(c, e, ud);
+}
+
+static int search_button(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    auto* d = dynamic_cast<GwVwSuchenErsetzenDlg*>(GwView::ViewFromCore(c));
+    return d ? d->Activate(c, e, ud) : 1;
 }

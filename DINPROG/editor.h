@@ -137,7 +137,8 @@ public:
     void DeleteSelection();
     void SelectAll();
     int FindNext();
-    // Replaces the selected match (or the next one) once, or every match from the start.
+    // Replaces the selected match (or the next one) once, or every match; case is ignored as in
+    // the search. The number replaced.
     int Replace(int all);
     int SearchDialog(int kind, int show);
     GwString Text() const { return op_TextEditor ? op_TextEditor->text() : GwString(); }
@@ -220,17 +221,27 @@ private:
     PDCcKEditor* m_cnpt;
 };
 
-class GwVwSuchenDlg : public GwVwDialog
+// Search (3515, "DF_SUCHEN") and replace (3516, "DF_ERSETZEN"): takes the texts, checks that the
+// program holds the search text (case ignored) and tells the editor what to do.
+class GwVwSuchenErsetzenDlg : public GwView
 {
 public:
-    GwVwSuchenDlg(PDCcKEditor* cnpt, GwCore* parent, int kind);
+    GwVwSuchenErsetzenDlg(PDCcKEditor* cnpt, const char* resource, GwCore* parent, int kind);
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Cancel(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Key(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Activate(GwCore* c, GwEvent* e, const GwUD& ud);
+    int Found() const { return m_found; }
+    int ReplaceAll() const { return m_replaceAll; }
 
 private:
+    void buttons();
+    int present(const GwString& text) const;
     PDCcKEditor* m_cnpt;
+    int m_found = 0;
+    int m_replaceAll = 0;
     int m_kind;
+    GwCore* m_search = nullptr;
+    GwCore* m_replace = nullptr;
 };
 
 // Hooks the program management and the position list into the project's services.

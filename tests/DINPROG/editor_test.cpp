@@ -121,6 +121,14 @@ protected:
     PDCcKProjekt* project = nullptr;
     PDCcKEditor* ed = nullptr;
     std::vector<std::string> systemBoxes;
+    GwEvent activate{GwCB_ACTIVATE};
+    GwCore* menuItem = nullptr;
+    GwCore* item()
+    {
+        if (!menuItem)
+            menuItem = gw_create(GwITEM_CLASS, "MI_TEST", frame);
+        return menuItem;
+    }
 };
 } // namespace
 
@@ -200,7 +208,35 @@ TEST_F(EditorTest, RenumberSearchAndReplaceInTheWindow)
     EXPECT_EQ(e->Text(), "N0 G01\nN1 E05 0\nN2 M2\n");
     ed->SetSearchTexts("nothing", "x");
     EXPECT_EQ(e->FindNext(), 0);
-    EXPECT_EQ(g_boxes.back(), "MX_I_003");
+    EXPECT_EQ(g_boxes.back(), "MX_I_095");
+
+    // the replace dialog: an absent text keeps it open, replace-all closes it and replaces throughout
+    gwtest::respond("DF_ERSETZEN", [](GwCore* w) {
+        w->child("EB_SUCHEN")->set_text("zzz");
+        w->child("EB_ERSETZEN")->set_text("M30");
+        w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
+        w->child("EB_SUCHEN")->set_text("m2");
+        w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
+    });
+    g_boxes.clear();
+    ed->ControlAktiviert(208, item(), &activate, GwUD());
+    EXPECT_EQ(g_boxes, std::vector<std::string>{"MX_I_095"});
+    EXPECT_EQ(e->Text(), "N0 G01\nN1 E05 0\nN2 M30\n");
+    EXPECT_EQ(ed->iAllesErsetzen, 1);
+    EXPECT_EQ(ed->gwsErsetzText, "M30");
+    // search again repeats the replace-all with the remembered texts
+    e->op_TextEditor->set_text("m2 M2");
+    ed->ControlAktiviert(215, item(), &activate, GwUD());
+    EXPECT_EQ(e->Text(), "M30 M30");
+    // the search dialog finds and selects
+    gwtest::respond("DF_SUCHEN", [](GwCore* w) {
+        w->child("EB_SUCHEN")->set_text("m30");
+        w->child("PB_SUCHEN")->fire(GwCB_ACTIVATE);
+    });
+    e->op_TextEditor->set_cursor(0, 0);
+    ed->ControlAktiviert(207, item(), &activate, GwUD());
+    EXPECT_EQ(e->op_TextEditor->selected_text(), "M30");
+    EXPECT_EQ(ed->gwsErsetzText, ""); // searching forgets the replace text
 }
 
 TEST_F(EditorTest, ProgramInfoOfANeverShownWindowKeepsTheTextAndMovesTheFileSafely)
