@@ -29,7 +29,8 @@ namespace
 {
 void errorBox(const char* text) { pf::message_box(text, "Error"); }
 
-// A description file is loaded once per process (a second KATamsio, as in tests, reuses it).
+// A description file is loaded once per process (a second KATamsio, as in tests, reuses it):
+// its resource names may stand once only.
 std::set<std::string>& loadedFiles()
 {
     static std::set<std::string> s;
@@ -176,7 +177,7 @@ int KATamsio::Init()
     for (auto& f : files)
     {
         std::string path = (dir + f.file).str();
-        if (loadedFiles().count(path))
+        if (loadedFiles().count(f.file))
             continue;
         // the tables go first, so that the file's callback names resolve while it loads
         if (f.table)
@@ -187,7 +188,7 @@ int KATamsio::Init()
             errorBox(f.missing);
             return 0;
         }
-        loadedFiles().insert(path);
+        loadedFiles().insert(f.file);
         // the logo is a resource of the first file: the splash can show from here on
         if (f.table == MainCallbackTable && !G_bNoSplash && !m_splash)
             m_splash = new GwSplash("TAMSIOLOGO");

@@ -390,6 +390,32 @@ int deleteProject(const fs::path& dir)
     return 0;
 }
 
+int newProjectAtStartUp(const fs::path& dir)
+{
+    fs::path projects = dir / "projects";
+    fs::create_directories(projects / "demo");
+    shelltest::WriteFile(projects / "demo.prj", "[PROJEKT]\r\n[PROGRAMME]\r\nAnzahl=1\r\nProg_0=prog_00.din\r\n"
+                                                "[POSLIST]\r\nDatei=poslist.pst\r\n");
+    shelltest::WriteFile(projects / "demo" / "prog_00.din", "x");
+    gwtest::reset();
+    gwtest::enable();
+    // the project-info dialog is cancelled: the old project is gone all the same, no project is open
+    gwtest::respond_result("DF_PROJEKT_INFO", 15);
+    KATamsio* app = start(dir, {"/n", "/p", (projects / "demo.prj").string()});
+    CHILD_CHECK(1, app && G_nStartMode == 2);
+    CHILD_CHECK(2, !fs::exists(projects / "demo.prj") && !fs::exists(projects / "demo"));
+    CHILD_CHECK(3, !G_op_ProjektLader);
+    CHILD_CHECK(4, !logged("MX_A_002"));
+    CHILD_CHECK(5, gwtest::log().size() == 1 && gwtest::log()[0].resource == "DF_PROJEKT_INFO");
+    return 0;
+}
+
+TEST(ShellProgram, NewProjectAtStartUpReplacesTheOldOneWithoutAsking)
+{
+    fs::path dir = shelltest::TempDir("new_at_start");
+    SHELL_IN_CHILD([&] { return newProjectAtStartUp(dir); });
+}
+
 TEST(ShellProgram, DeletingAProjectStaysInsideItsFolder)
 {
     fs::path dir = shelltest::TempDir("delete_project");
