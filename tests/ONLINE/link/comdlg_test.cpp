@@ -19,6 +19,12 @@ struct DialogCase
     const char* selectedBaud;
 };
 
+std::string case_name(const ::testing::TestParamInfo<DialogCase>& i)
+{
+    static const char* const names[] = {"PresentPort", "PortGone", "OldComName"};
+    return names[i.index];
+}
+
 class ComDlgTest : public ::testing::TestWithParam<DialogCase>
 {
 };
@@ -41,7 +47,8 @@ TEST_P(ComDlgTest, SelectsTheSavedPortOrTheFirst)
 INSTANTIATE_TEST_SUITE_P(Saved, ComDlgTest,
                          ::testing::Values(DialogCase{"/dev/ttyUSB0", "38400", "/dev/ttyUSB0", "38400"},
                                            DialogCase{"/dev/ttyACM7", "12345", "/dev/ttyS0", "9600"},
-                                           DialogCase{"COM1:", "19200", "/dev/ttyS0", "19200"}));
+                                           DialogCase{"COM1:", "19200", "/dev/ttyS0", "19200"}),
+                         case_name);
 
 TEST(ComDlg, KeepsTheDescribedPortsWithoutAnyFromTheMachineAndSaves)
 {

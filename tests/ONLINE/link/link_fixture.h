@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -46,6 +47,8 @@ inline std::string write_ini(const std::string& name, const std::string& body)
 
 // Texts of the link by their numbers, so tests can find them in the boxes.
 void install_texts();
+// The last command the link handed to the main window to run later (0: none).
+extern std::atomic<int> g_deferred;
 
 class SimLink : public ::testing::Test
 {

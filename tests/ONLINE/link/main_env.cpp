@@ -24,7 +24,10 @@ GwString error_text(int n)
 GwString controller_error(unsigned long e) { return GwString::format("controller error %lX", e); }
 GwString module_name(int code) { return GwString::format("M%d", code); }
 GwString rt_name(int code) { return code == 7 ? GwString("RT7") : GwString(); }
+void defer(int command) { g_deferred = command; }
 } // namespace
+
+std::atomic<int> g_deferred{0};
 
 void install_texts()
 {
@@ -34,6 +37,7 @@ void install_texts()
     h.controllerErrorText = controller_error;
     h.moduleName = module_name;
     h.rtModuleName = rt_name;
+    h.deferCommand = defer;
     OnlineSetUiHooks(h);
 }
 } // namespace linktest

@@ -232,6 +232,22 @@ TEST_F(StatusBarTest, PollsWhileOnlineAndShowsThePendingError)
         EXPECT_EQ(bar->SegmentColour(0, s), PCtrlOnlineStatusBar::kLightGray);
 }
 
+TEST_F(StatusBarTest, WatchdogTakesTheDisplayOfflineOnTheSeventhFailedCycle)
+{
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    short_timeouts(60);
+    g_deferred = 0;
+    ASSERT_TRUE(wait_until([&] { return bar->FailureCount() == 0 && bar->LastStatus() != -1; }));
+    sim.controller().cut_line();
+    ASSERT_TRUE(wait_until([&] { return g_deferred == 601; }, 5000));
+    EXPECT_FALSE(bar->PollRegistered());
+    // Seven failed cycles in a row, and no cycle after the seventh.
+    EXPECT_EQ(PCtrlOnlineStatusBar::FailureCount(), 7);
+    EXPECT_EQ(OThreadManager::JobCount(false), 0);
+    sim.controller().restore_line();
+}
+
 TEST_F(OnlineTest, ConfigurationMismatchDialogListsBothSides)
 {
     sim.controller().with_model([](sim::Model& m) {
@@ -331,7 +347,12 @@ TEST_P(IdentificationTest, ByFirmware)
 
 INSTANTIATE_TEST_SUITE_P(Firmware, IdentificationTest,
                          ::testing::Values(IdentCase{0x000102FF, false, false}, IdentCase{0x00010462, true, false},
-                                           IdentCase{0x00010463, true, true}));
+                                           IdentCase{0x00010463, true, true}),
+                         [](const ::testing::TestParamInfo<IdentCase>& i) {
+                             char name[16];
+                             std::snprintf(name, sizeof name, "Fw%X", static_cast<unsigned>(i.param.version & 0xFFF));
+                             return std::string(name);
+                         });
 
 TEST_F(OnlineTest, NoAnswerToTheFirstQueryLeavesTheRecordInvalid)
 {
