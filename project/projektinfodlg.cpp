@@ -112,12 +112,15 @@ int GwVwProjektInfoDlg::StoreFields()
         return 1;
     if (gwCp_EB_PROJEKT_TITEL)
         p->title = gwCp_EB_PROJEKT_TITEL->text();
-    if (gwCp_TX_PROJEKT_BESCHREIBUNG)
+    GwString d = gwCp_TX_PROJEKT_BESCHREIBUNG ? gwCp_TX_PROJEKT_BESCHREIBUNG->text() : p->description;
+    d.replace("\r", "");
+    if (d.contains("[#]"))
     {
-        GwString d = gwCp_TX_PROJEKT_BESCHREIBUNG->text();
-        d.replace("\r", "");
-        p->description = d;
+        // it would come back as a line break
+        PPrjMessage("MX_I_130", "[#]");
+        return 0;
     }
+    p->description = d;
     p->modified = 2;
     return 1;
 }

@@ -400,6 +400,15 @@ TEST_F(ProjectTest, ProjectInfoDialogOnTheRoot)
     select(o.w()->rootData->entry);
     cmd(212);
     EXPECT_EQ(GwString("Project: New title"), o.w()->rootData->entry->text());
+    // the line-break marker of the file is refused at entry; the dialog stays open
+    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
+        w->child("TX_PROJEKT_BESCHREIBUNG")->set_text("x[#]y");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+        EXPECT_TRUE(w->is_visible());
+        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+    });
+    cmd(212);
+    EXPECT_EQ(1, countShown("MX_I_130"));
     EXPECT_EQ(GwString("a\nb"), o.p()->description);
     EXPECT_EQ(2, o.p()->modified);
 }
