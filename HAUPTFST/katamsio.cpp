@@ -414,7 +414,7 @@ void KATamsio::deleteProjectCommand()
         return;
     GwString chosen = sel.file();
     // paths keep their case: the open project is the one with exactly this file
-    if (G_op_ProjektLader && G_op_ProjektLader->fileName.compare(chosen) == 0)
+    if (G_op_ProjektLader && OpenProjectFile().compare(chosen) == 0)
     {
         t->Ask("MX_A_003", 0x20020, nullptr);
         return;

@@ -25,3 +25,6 @@ void ShellAssert(const void* p, const char* source, const char* expression);
 class OProjektLader;
 // The controller family of the loader's project: 1 QMC400, 0 servo.
 unsigned char ProjectFamily(OProjektLader* loader);
+#include "gw/gwstring.h"
+// The project file of the open project, "" without one.
+GwString OpenProjectFile();

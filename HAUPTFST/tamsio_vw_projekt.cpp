@@ -109,7 +109,7 @@ void KMVTamsio::ProjektNeu()
             create = done = true;
             break;
         }
-        if (!startup && G_op_ProjektLader && G_op_ProjektLader->fileName.compare(name) == 0)
+        if (!startup && G_op_ProjektLader && OpenProjectFile().compare(name) == 0)
         {
             t->Ask("MX_A_003", 0x20020, nullptr);
             continue;

@@ -20,6 +20,7 @@
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "platform/program.h"
+#include "project/oprojektlader.h"
 #include "shell_env.h"
 
 namespace fs = std::filesystem;
@@ -414,6 +415,51 @@ TEST(ShellProgram, NewProjectAtStartUpReplacesTheOldOneWithoutAsking)
 {
     fs::path dir = shelltest::TempDir("new_at_start");
     SHELL_IN_CHILD([&] { return newProjectAtStartUp(dir); });
+}
+
+int newOpenClose(const fs::path& dir)
+{
+    KATamsio* app = start(dir);
+    CHILD_CHECK(1, app);
+    KMVTamsio* mw = app->MainWindow();
+    fs::path projects = dir / "projects";
+    fs::create_directories(projects);
+    // a new project: the name typed with another extension ends in ".prj"
+    gwtest::respond_file((projects / "anlage.txt").string());
+    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
+        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
+        GwEvent a(GwCB_ACTIVATE);
+        w->child("PB_OK")->fire(a);
+    });
+    GwEvent act(GwCB_ACTIVATE);
+    app->ControlAktiviert(2, item("MI_NEU", "SU_DATEI"), &act, GwUD());
+    std::string file = (projects / "anlage.prj").string();
+    CHILD_CHECK(2, G_op_ProjektLader && OpenProjectFile().compare(file.c_str()) == 0);
+    CHILD_CHECK(3, fs::exists(file));
+    CHILD_CHECK(4, mw->LastProject(0).compare(file.c_str()) == 0);
+    CHILD_CHECK(5, G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
+    // new and unsaved: the close asks, and keeps the project on cancel
+    gwtest::respond_result("MX_I_114", 15);
+    CHILD_CHECK(6, mw->ProjektSchliessen() == 0 && G_op_ProjektLader);
+    gwtest::respond_result("MX_I_114", 10);
+    CHILD_CHECK(6, mw->ProjektSchliessen() == 1 && !G_op_ProjektLader);
+    // a close with no project open changes nothing
+    CHILD_CHECK(7, mw->ProjektSchliessen() == 1);
+    // open it again from the last-projects entry
+    app->ControlAktiviert(23, item("MI_ALTEPRJ_1", "SU_DATEI"), &act, GwUD());
+    CHILD_CHECK(8, G_op_ProjektLader && G_op_ProjektLader->state == 0);
+    // the open project cannot be deleted
+    gwtest::respond_file(file);
+    gwtest::respond_result("MX_A_003", 8);
+    app->ControlAktiviert(12, item("MI_LOESCHEN_PROJEKT", "SU_DATEI"), &act, GwUD());
+    CHILD_CHECK(9, fs::exists(file) && logged("MX_A_003"));
+    return 0;
+}
+
+TEST(ShellProgram, NewOpenAndCloseTheCurrentProject)
+{
+    fs::path dir = shelltest::TempDir("new_open_close");
+    SHELL_IN_CHILD([&] { return newOpenClose(dir); });
 }
 
 TEST(ShellProgram, DeletingAProjectStaysInsideItsFolder)
