@@ -1078,10 +1078,7 @@ void PDCcKAchsenSteuern::RecoverAxes()
     m_reportErrors = keptErrors;
 }
 
-void PDCcKAchsenSteuern::RebuildProgramMemory(int)
-{
-    // Needs the program transfers, which come with the project download.
-}
+void PDCcKAchsenSteuern::RebuildProgramMemory(int program) { RebuildProgramMemoryFrom(program); }
 
 int PDCcKAchsenSteuern::ShowMessageWindow(GwString text)
 {
@@ -1214,6 +1211,51 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore*, GwEvent* event, const
             HourglassOff();
         }
         break;
+    case 734:
+    case 735:
+    {
+        // Polling rests for the whole command, whatever the reason.
+        const bool pause = o && o->PollingManager() && OThreadManager::IsPollingActive();
+        if (pause)
+            OThreadManager::SuspendPolling();
+        if (activate && o && !IsTestMode())
+        {
+            int answer = 0, full = 0;
+            bool readsOk = true;
+            if (id == 734)
+            {
+                if (m_resetRequested)
+                {
+                    unsigned long found = 0, configured = 0;
+                    int st = o->QueryValues(0x00, nullptr, &found, 1, 1, 1, 0);
+                    if (st != -1)
+                        st = o->QueryValues(0x01, nullptr, &configured, 1, 1, 1, 0);
+                    readsOk = st != -1;
+                    if (readsOk && found != configured)
+                    {
+                        answer = OnlineShowMessage("MX_I_026", owner);
+                        full = 1;
+                    }
+                    else
+                        answer = OnlineShowMessage("MX_I_110", owner);
+                    if (answer == 8 && readsOk)
+                        o->SendCommand(1, 0x09, nullptr, nullptr);
+                }
+                else
+                    answer = OnlineShowMessage("MX_I_110", owner);
+            }
+            else
+            {
+                answer = OnlineShowMessage("MX_I_015", owner);
+                full = 1;
+            }
+            if (answer == 8)
+                CompleteDownload(nullptr, full);
+        }
+        if (pause)
+            OThreadManager::ResumePolling();
+        break;
+    }
     case 739:
     case 740:
         if (!flagF)
@@ -1229,7 +1271,7 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore*, GwEvent* event, const
             m_view->Core()->deiconify();
         break;
     default:
-        // 622 to 632, 732, 734, 735, 738, 742, 743: the debugger, the transfers and the
+        // 622 to 632, 732, 738, 742, 743: the debugger, the firmware download and the
         // commissioning dialogs, which later parts bring; their items stay disabled until then.
         break;
     }

@@ -184,3 +184,74 @@ TEST_F(ErrorsTest, BusyWindowNestsAndSilencesControllerErrors)
 }
 } // namespace
 } // namespace linktest
+
+namespace linktest
+{
+namespace
+{
+sim::Model quick_restart()
+{
+    sim::Model m;
+    m.restart_ms = 100;
+    return m;
+}
+
+class SystemResetTest : public SimLink
+{
+protected:
+    SystemResetTest() : SimLink(quick_restart()) {}
+    void SetUp() override
+    {
+        SimLink::SetUp();
+        ASSERT_EQ(go_online(), 1);
+        gwtest::reset();
+    }
+    bool sent(const std::string& c)
+    {
+        const auto cmds = commands();
+        return std::find(cmds.begin(), cmds.end(), c) != cmds.end();
+    }
+};
+
+TEST_F(SystemResetTest, WithoutARequestAsksAndResetsWithoutAdopting)
+{
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_I_110", 8);
+    GwEvent act(GwCB_ACTIVATE);
+    domain()->ControlAktiviert(734, nullptr, &act, GwUD());
+    ASSERT_FALSE(gwtest::log().empty());
+    EXPECT_EQ(gwtest::log()[0].resource, "MX_I_110");
+    EXPECT_FALSE(sent("109"));
+    EXPECT_FALSE(sent("1F9")); // a plain restart, not a full one
+}
+
+TEST_F(SystemResetTest, RequestedWithDifferentAxesAdoptsTheFoundHardware)
+{
+    sim.controller().with_model([](sim::Model& m) {
+        m.configured.axis_module[3] = 12;
+        return 0;
+    });
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_I_026", 8);
+    domain()->m_resetRequested = 1;
+    GwEvent act(GwCB_ACTIVATE);
+    domain()->ControlAktiviert(734, nullptr, &act, GwUD());
+    domain()->m_resetRequested = 0;
+    ASSERT_FALSE(gwtest::log().empty());
+    EXPECT_EQ(gwtest::log()[0].resource, "MX_I_026");
+    EXPECT_TRUE(sent("100"));
+    EXPECT_TRUE(sent("101"));
+    EXPECT_TRUE(sent("109"));
+    EXPECT_TRUE(sent("1F9")); // completed with a full restart
+}
+
+TEST_F(SystemResetTest, RefusedConfirmationSendsNothing)
+{
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_I_015", 17);
+    GwEvent act(GwCB_ACTIVATE);
+    domain()->ControlAktiviert(735, nullptr, &act, GwUD());
+    EXPECT_TRUE(commands().empty());
+}
+} // namespace
+} // namespace linktest
