@@ -1,107 +1,273 @@
 #include "project/programmliste_dlg.h"
 
+#include <algorithm>
+
 #include "DINPROG/editor.h"
+#include "DINPROG/poslistwnd.h"
 #include "HAUPTFST/otextmanager.h"
+#include "ONLINE/link/oonline.h"
 #include "framework/callbacks.h"
+#include "framework/globals.h"
+#include "gw/gwconv.h"
 #include "project/pdckprojekt.h"
 #include "project/prjdienste.h"
+#include "project/projekt_compile.h"
+#include "project/projekt_download_cmd.h"
 
 namespace
 {
-int button_cb(GwCore* c, GwEvent* e, const GwUD& ud)
+template <int (GwVwProgrammListeDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
+int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
 {
     auto* d = dynamic_cast<GwVwProgrammListeDlg*>(GwView::ViewFromCore(c));
-    if (!d || !c)
-        return 1;
-    GwString n = c->id();
-    if (n == "PB_OK")
-        return d->Ok(c, e, ud);
-    if (n == "PB_ABBRUCH")
-        return d->Cancel(c, e, ud);
-    return d->Activate(c, e, ud);
+    return d ? (d->*M)(c, e, ud) : 1;
+}
+
+void accel(GwCore* c, int reason)
+{
+    if (!c)
+        return;
+    GwString t = c->text();
+    int k = t.index('&');
+    if (k >= 0 && k + 1 < t.length())
+        c->append_accelerator((unsigned char)t[k + 1], 0xC00, reason, c);
 }
 } // namespace
 
 GwVwProgrammListeDlg::GwVwProgrammListeDlg(PDCcKProjekt* project, const char* resource, GwCore* parent, int mode)
-    : GwVwDialog(resource, parent, project), m_project(project), m_mode(mode)
+    : GwView(GwString(resource ? resource : "DF_PROGLIST"), parent), m_project(project), m_mode(mode)
 {
-    if (GwCore* core = Core())
+    GwCore* core = Core();
+    if (!core)
+        return;
+    m_list = FindControl("SL_PROGRAMMLISTE");
+    m_qmc = FindControl("SL_PROGRAMMLISTE_QMC");
+    m_all = FindControl("TB_ALLE");
+    m_allQmc = FindControl("TB_ALLEQMC");
+    m_action = FindControl("PB_AKTION");
+    core->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwProgrammListeDlg::Show>), GwUD());
+    for (const char* b : {"PB_AKTION", "PB_HILFE", "PB_BEENDEN"})
+        if (GwCore* pb = FindControl(b))
+            pb->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwProgrammListeDlg::Activate>), GwUD());
+    for (GwCore* tb : {m_all, m_allQmc})
+        if (tb)
+            tb->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwProgrammListeDlg::Value>), GwUD());
+}
+
+GwVwProgrammListeDlg::~GwVwProgrammListeDlg()
+{
+    GwCore* f = Core();
+    if (f)
     {
-        core->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
-        for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_ALLE"})
-            if (GwCore* pb = core->child(b))
-                pb->set_callback(GwCB_ACTIVATE, GwCallback(button_cb), GwUD());
-        Fill(0);
+        Detach();
+        f->destroy();
     }
 }
 
-int GwVwProgrammListeDlg::Fill(int)
+int GwVwProgrammListeDlg::FillProjectList()
 {
-    GwCore* list = Core() ? Core()->child("ST_PROGRAMME") : nullptr;
-    m_listed.clear();
-    if (!list)
+    if (!m_list || !m_project || !m_project->editor || !m_project->editor->op_EditorFenster)
         return 0;
-    list->delete_all_items();
-    GwDAREditorFenster* t = m_project && m_project->editor ? m_project->editor->op_EditorFenster : nullptr;
-    if (!t)
-        return 0;
+    m_list->delete_all_items();
+    GwDAREditorFenster* t = m_project->editor->op_EditorFenster;
     std::vector<PCcVKDEditor*> e;
     for (int i = 0; i < t->Count(); ++i)
         e.push_back(t->At(i));
     std::sort(e.begin(), e.end(), [](PCcVKDEditor* a, PCcVKDEditor* b) { return a->iProgrammNr < b->iProgrammNr; });
     for (PCcVKDEditor* p : e)
     {
-        list->add_item((GwString::format("%02d", p->iProgrammNr) + "\t" + p->gwsTitel + "\t" + p->gwsDateiname).c_str());
-        m_listed.push_back(p->iProgrammNr);
+        GwString title = p->gwsTitel.stripped();
+        m_list->add_item((GwString::format("%02d ", p->iProgrammNr) + PPrjText(290) + " " +
+                          (title.is_empty() ? GwString("-") : title))
+                             .c_str());
     }
-    return (int)m_listed.size();
+    return 1;
+}
+
+int GwVwProgrammListeDlg::FillControllerList()
+{
+    if (!m_qmc || !G_op_Online)
+        return 0;
+    m_qmc->delete_all_items();
+    int* dir = nullptr;
+    if (G_op_Online->UploadDefaultList(&dir) != 0 || !dir)
+    {
+        G_op_Online->RepeatLastCommand(nullptr);
+        return 0;
+    }
+    for (int i = 0; i < 100 && dir[i] >= 0; ++i)
+        m_qmc->add_item((GwString::format("%02d ", dir[i]) + PPrjText(290) + " " + PPrjText(54) + " " +
+                         GwString(dir[i]))
+                            .c_str());
+    return 1;
 }
 
 int GwVwProgrammListeDlg::Show(GwCore*, GwEvent*, const GwUD&)
 {
-    if (GwCore* core = Core())
-        core->set_title(PPrjText(m_mode == 1 ? 273 : 274).is_empty() ? core->title().c_str()
-                                                                      : PPrjText(m_mode == 1 ? 273 : 274).c_str());
-    return 1;
-}
-
-int GwVwProgrammListeDlg::TakeSelection()
-{
-    GwCore* list = Core() ? Core()->child("ST_PROGRAMME") : nullptr;
-    m_chosen.clear();
-    if (!list)
-        return 0;
-    for (int i : list->selected_item_list())
-        if (i >= 0 && i < (int)m_listed.size())
-            m_chosen.push_back(m_listed[(size_t)i]);
-    return (int)m_chosen.size();
-}
-
-int GwVwProgrammListeDlg::Ok(GwCore*, GwEvent*, const GwUD&)
-{
-    if (!TakeSelection())
-        return 1; // nothing chosen: the dialog stays open
-    m_confirmed = 1;
-    if (GwCore* core = Core())
+    GwCore* core = Core();
+    if (!core)
+        return 1;
+    accel(FindControl("PB_HILFE"), GwCB_ACTIVATE);
+    accel(FindControl("PB_BEENDEN"), GwCB_ACTIVATE);
+    accel(m_all, GwCB_KEY);
+    accel(m_allQmc, GwCB_KEY);
+    static const int labels[4] = {0, 117, 118, 119};
+    if (m_action && m_mode >= 1 && m_mode <= 3 && !PPrjText(labels[m_mode]).is_empty())
+        m_action->set_text(PPrjText(labels[m_mode]));
+    accel(m_action, GwCB_ACTIVATE);
+    switch (m_mode)
     {
-        SetClosed();
-        core->hide();
-        core->set_result(6);
+    case 1:
+    case 2:
+        if (m_qmc)
+        {
+            m_qmc->delete_all_items();
+            m_qmc->disable();
+        }
+        if (FillProjectList())
+        {
+            core->set_help_id(m_mode == 1 ? "HLP_DF_PROGLIST_COMPILE" : "HLP_DF_PROGLIST_DOWNLOAD");
+            if (m_all)
+                m_all->enable();
+            if (m_list)
+                m_list->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwProgrammListeDlg::ListSelect>), GwUD());
+            if (m_allQmc)
+                m_allQmc->disable();
+            if (m_action)
+                m_action->disable();
+        }
+        break;
+    case 3:
+        if (FillProjectList() && FillControllerList())
+        {
+            core->set_help_id("HLP_DF_PROGLIST_UPLOAD");
+            if (m_all)
+                m_all->disable();
+            if (m_allQmc)
+                m_allQmc->enable();
+            if (m_qmc)
+            {
+                m_qmc->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwProgrammListeDlg::ListSelect>), GwUD());
+                m_qmc->set_focus();
+            }
+            if (m_action)
+                m_action->disable();
+        }
+        break;
+    default: break;
     }
     return 1;
 }
 
-int GwVwProgrammListeDlg::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
+int GwVwProgrammListeDlg::ListSelect(GwCore*, GwEvent*, const GwUD&)
 {
-    m_confirmed = 0;
-    return GwVwDialog::Cancel(c, e, ud);
+    GwCore* list = m_mode == 3 ? m_qmc : m_list;
+    GwCore* all = m_mode == 3 ? m_allQmc : m_all;
+    if (!list)
+        return 1;
+    int n = list->selected_item_count();
+    if (m_action)
+        n > 0 ? m_action->enable() : m_action->disable();
+    if (all)
+        all->set_value(n < list->item_count() ? 0 : 1, 0);
+    return 1;
+}
+
+int GwVwProgrammListeDlg::Value(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    if (!c || !e)
+        return 1;
+    GwCore* list = c == m_all ? m_list : c == m_allQmc ? m_qmc : nullptr;
+    if (!list)
+        return 1;
+    if (e->value() == 1)
+        list->select_all_items();
+    else
+        list->deselect_all_items();
+    return ListSelect(list, e, ud);
+}
+
+int GwVwProgrammListeDlg::chosenToSortList(GwCore* list)
+{
+    GwScrolledList* sort = PrjSortList();
+    if (!list || !sort)
+        return 0;
+    sort->delete_all_items();
+    for (int i : list->selected_item_list())
+        sort->add_item(GwString::format("%02d", GwAtoi(list->item_text(i).c_str())).c_str());
+    return sort->item_count();
+}
+
+int GwVwProgrammListeDlg::CompileSelected()
+{
+    return chosenToSortList(m_list) > 0 ? 1 : 0;
+}
+
+int GwVwProgrammListeDlg::DownloadSelected()
+{
+    if (chosenToSortList(m_list) <= 0)
+        return 0;
+    // saved and compiled first; the download itself is the caller's
+    std::vector<int> numbers;
+    GwScrolledList* sort = PrjSortList();
+    for (int i = 0; i < sort->item_count(); ++i)
+        numbers.push_back(GwAtoi(sort->item_text(i).c_str()));
+    int r = ProjektDownloadPrograms(m_project, numbers, Core());
+    if (r != 1)
+        return 0;
+    sort->delete_all_items();
+    for (int n : numbers)
+        sort->add_item(GwString::format("%02d", n).c_str());
+    return 1;
+}
+
+int GwVwProgrammListeDlg::UploadSelected()
+{
+    return chosenToSortList(m_qmc) > 0 ? 1 : 0;
 }
 
 int GwVwProgrammListeDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
 {
-    if (c && c->id() == "PB_ALLE")
-        if (GwCore* list = Core() ? Core()->child("ST_PROGRAMME") : nullptr)
-            list->select_all_items();
+    GwCore* core = Core();
+    if (!core || !c)
+        return 1;
+    GwString n = c->id();
+    if (n == "PB_BEENDEN")
+    {
+        compileResult = downloadResult = uploadResult = 0;
+        core->hide();
+    }
+    else if (n == "PB_HILFE")
+        core->show_help(2, core->help_id().c_str());
+    else if (n == "PB_AKTION")
+    {
+        if (m_mode == 1 && m_list && m_list->selected_item_count() > 0)
+        {
+            compileResult = CompileSelected();
+            if (compileResult)
+                core->hide();
+        }
+        else if (m_mode == 2 && m_list && m_list->selected_item_count() > 0)
+        {
+            downloadResult = DownloadSelected();
+            if (downloadResult)
+                core->hide();
+            else if (m_action)
+            {
+                m_action->disable();
+                core->set_focus();
+            }
+        }
+        else if (m_mode == 3 && m_qmc && m_qmc->selected_item_count() > 0)
+        {
+            if (PPrjMessage("MX_W_003", GwString(), 0, core) == 8)
+            {
+                uploadResult = UploadSelected();
+                if (uploadResult)
+                    core->hide();
+            }
+        }
+    }
     return 1;
 }
 
@@ -109,7 +275,17 @@ int GwVwProgrammListeDlg::Run()
 {
     if (!Core())
         return 0;
-    OModalScope modal;
     Core()->go();
-    return m_confirmed && !m_chosen.empty() ? 1 : 0;
+    return Confirmed();
+}
+
+int GwVwProgrammListeDlg::Confirmed() const
+{
+    switch (m_mode)
+    {
+    case 1: return compileResult;
+    case 2: return downloadResult;
+    case 3: return uploadResult;
+    default: return 0;
+    }
 }

@@ -1,35 +1,47 @@
-// The program-list dialog: the project's programs with number, title and file, from which the
-// user picks the ones to compile (mode 1) or to download (mode 2).
+// The program-list dialog "DF_PROGLIST": the project's programs (and, for an upload, those in the
+// controller), from which the user picks the ones to compile (mode 1), download (2) or upload (3).
+// The chosen numbers are left in the text service's sort list as "%02d".
 #pragma once
 
 #include <vector>
 
-#include "framework/gwvwdialog.h"
+#include "framework/gwview.h"
 
 class PDCcKProjekt;
+class GwScrolledList;
 
-class GwVwProgrammListeDlg : public GwVwDialog
+class GwVwProgrammListeDlg : public GwView
 {
 public:
     GwVwProgrammListeDlg(PDCcKProjekt* project, const char* resource, GwCore* parent, int mode);
+    ~GwVwProgrammListeDlg() override;
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Ok(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Cancel(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Fill(int) override;
-    // Runs it modally; 1 when the user confirmed with at least one program chosen.
+    int Activate(GwCore* c, GwEvent* e, const GwUD& ud);
+    int Value(GwCore* c, GwEvent* e, const GwUD& ud);
+    int ListSelect(GwCore* c, GwEvent* e, const GwUD& ud);
+    // Runs it modally (the caller sets the modal state).
     int Run();
-    int Confirmed() const { return m_confirmed; }
-    const std::vector<int>& Chosen() const { return m_chosen; }
-    // The program numbers in list order.
-    const std::vector<int>& Listed() const { return m_listed; }
-    // Takes the list's selection as the choice (what OK does).
-    int TakeSelection();
+    // 1 when the action of the dialog's mode chose programs.
+    int Confirmed() const;
+    int CompileSelected();
+    int DownloadSelected();
+    int UploadSelected();
+    int FillProjectList();
+    int FillControllerList();
+    GwCore* ProjectList() const { return m_list; }
+    GwCore* ControllerList() const { return m_qmc; }
+
+    int compileResult = 0;
+    int downloadResult = 0;
+    int uploadResult = 0;
 
 private:
+    int chosenToSortList(GwCore* list);
     PDCcKProjekt* m_project;
     int m_mode;
-    int m_confirmed = 0;
-    std::vector<int> m_listed;
-    std::vector<int> m_chosen;
+    GwCore* m_list = nullptr;
+    GwCore* m_qmc = nullptr;
+    GwCore* m_all = nullptr;
+    GwCore* m_allQmc = nullptr;
+    GwCore* m_action = nullptr;
 };

@@ -13,6 +13,8 @@
 #include "project/prjdienste.h"
 #include "project/programmliste_dlg.h"
 #include "project/projekt_compile.h"
+#include "project/projekt_download_cmd.h"
+#include "gw/gwconv.h"
 
 namespace
 {
@@ -138,9 +140,19 @@ int ProjektProgramCommand(PDCcKProjekt* project, int id, GwCore*, GwEvent* event
     case 504:
         if (event && event->reason() == GwCB_ACTIVATE && project->editor)
         {
-            GwVwProgrammListeDlg dlg(project, "DF_PROGLIST", frame, 1);
-            if (dlg.Run())
-                ProjektCompileNumbers(project, dlg.Chosen(), 0, frame);
+            std::vector<int> chosen;
+            {
+                GwVwProgrammListeDlg dlg(project, "DF_PROGLIST", frame, 1);
+                OModalScope modal;
+                if (dlg.Run())
+                {
+                    GwScrolledList* sort = PrjSortList();
+                    for (int i = 0; i < sort->item_count(); ++i)
+                        chosen.push_back(GwAtoi(sort->item_text(i).c_str()));
+                }
+            }
+            if (!chosen.empty())
+                ProjektCompileNumbers(project, chosen, 0, frame);
         }
         return 1;
     default: return 0;

@@ -17,7 +17,9 @@
 #include "platform/ui.h"
 #include "project/pdckprojekt.h"
 #include "project/prjdienste.h"
+#include "project/programmliste_dlg.h"
 #include "project/projekt_compile.h"
+#include "project/projekt_download_cmd.h"
 #include "project/projekt_import.h"
 
 namespace fs = std::filesystem;
@@ -389,4 +391,26 @@ TEST_F(EditorTest, CopyAndPasteAProgramThroughTheClipboard)
     // plain text on the clipboard is no program
     GwTextEditor::set_clipboard_text("just text");
     EXPECT_EQ(DinCanPasteProgram(ed), 0);
+}
+
+TEST_F(EditorTest, ProgramListChoosesProgramsToCompile)
+{
+    program(3, "N10 M02\n");
+    program(1, "N10 M02\n");
+    GwVwProgrammListeDlg dlg(project, "DF_PROGLIST", frame, 1);
+    ASSERT_TRUE(dlg.HasCore());
+    gwtest::respond("DF_PROGLIST", [&dlg](GwCore* w) {
+        GwCore* list = w->child("SL_PROGRAMMLISTE");
+        ASSERT_EQ(list->item_count(), 2);
+        EXPECT_EQ(list->item_text(0).left(2), "01");
+        EXPECT_FALSE(w->child("PB_AKTION")->is_enabled());
+        list->select_item(1, 1);
+        dlg.ListSelect(list, nullptr, GwUD());
+        EXPECT_TRUE(w->child("PB_AKTION")->is_enabled());
+        w->child("PB_AKTION")->fire(GwCB_ACTIVATE);
+    });
+    EXPECT_EQ(dlg.Run(), 1);
+    GwScrolledList* sort = PrjSortList();
+    ASSERT_EQ(sort->item_count(), 1);
+    EXPECT_EQ(sort->item_text(0), "03");
 }
