@@ -211,17 +211,9 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
     CreateGrafik();
     if (windowRect.width() > 0 && windowRect.height() > 0)
     {
-        GwDimension outer = main->dimension();
-        GwCore* inner = main->frame_child("CN_HAUPTFENSTER");
+        // the kit's layouts size the inner container from the frame: the frame takes the size
         main->set_position(windowRect.position());
-        if (inner)
-        {
-            GwDimension in = inner->dimension();
-            inner->set_dimension(GwDimension(windowRect.width() - (outer.width() - in.width()),
-                                             windowRect.height() - (outer.height() - in.height())));
-        }
-        else
-            main->set_dimension(windowRect.dimension());
+        main->set_dimension(windowRect.dimension());
         Resize(nullptr, nullptr, GwUD());
     }
     else

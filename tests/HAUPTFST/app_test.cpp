@@ -149,6 +149,7 @@ int settingsAndLastProjects(const fs::path& dir)
     CHILD_CHECK(4, t->projectAutoLoad == 1 && t->projectExitSave == 0);
     CHILD_CHECK(5, hasBox("Error: tamsio.ini invalid! no section graphics"));
     CHILD_CHECK(6, mw->WindowRect().width() == 800 && mw->WindowRect().x() == 10);
+    CHILD_CHECK(6, mw->Core()->dimension().width() == 800 && mw->Core()->dimension().height() == 600);
     // a gap ends the list; the autoload takes the first entry (which cannot be opened here)
     CHILD_CHECK(7, mw->LastProject(0).compare("/x/A.prj") == 0 && mw->LastProject(1).is_empty());
     CHILD_CHECK(8, app->StartProject().compare("/x/A.prj") == 0);
