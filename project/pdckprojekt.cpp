@@ -563,7 +563,8 @@ GwVwPopupMenu* PDCcKProjekt::RootPopupMenu(TEData* data)
     if (!data)
         return nullptr;
     auto* p = new GwVwPopupMenu(this, "PM_SOFTWARE", window ? window->Core() : nullptr, 2001);
-    for (int id : {2001, 2002, 2003, 2004, 2005, 2007, 2009})
+    // only what the project itself handles stays: configure (2006) and the download (2008)
+    for (int id : {2001, 2002, 2003, 2004, 2005, 2007, 2009, 2010})
         p->RemoveItem(id);
     return p;
 }

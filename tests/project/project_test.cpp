@@ -438,4 +438,27 @@ TEST_F(ProjectTest, SaveAsCopiesIntoTheNewFolder)
     EXPECT_EQ(0, o.p()->SaveProject(1, (dir.path + "/.prj").c_str()));
     EXPECT_EQ(1, countShown("MX_I_041"));
 }
+TEST_F(ProjectTest, SaveAsCommandRefusesItsOwnFileAndAsksBeforeReplacing)
+{
+    o.createNew(prj());
+    cmd(4);
+    // the project's own file
+    gwtest::respond_file(prj());
+    cmd(7);
+    EXPECT_EQ(1, countShown("MX_A_003"));
+    // another project of that name: "No" keeps it
+    std::string other = dir.file("other.prj");
+    WriteFile(other, "[PROJEKT]\r\nTitel=Other\r\n");
+    gwtest::respond_file(other);
+    gwtest::respond_result("MX_A_002", 17);
+    cmd(7);
+    EXPECT_NE(std::string::npos, ReadFile(other).find("Titel=Other"));
+    // a new name: written with its folder copy; the project stays on its own file
+    std::string fresh = dir.file("fresh.PRJ");
+    gwtest::respond_file(fresh);
+    cmd(7);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("fresh.prj")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("fresh/fresh.prj")));
+    EXPECT_EQ(GwString(prj()), o.p()->path);
+}
 } // namespace
