@@ -191,6 +191,10 @@ TEST_F(Shipped, EveryResourceTheSourcesNameExists)
         // popup entries ("PM_SCHRITT_AUSFUEHREN") are items of a popup, not resources
         if (!ok && n.rfind("PM_", 0) == 0)
             ok = controls.count(n) != 0;
+        // windows the link only recognises by name; their own subsystems ship them
+        static const std::set<std::string> recognisedOnly = {"DF_STATUS"};
+        if (!ok && recognisedOnly.count(n))
+            ok = true;
         if (!ok)
             missing += n + " ";
     }
