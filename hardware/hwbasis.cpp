@@ -100,6 +100,9 @@ void fillHardwarePopup(PDCcKorvan* owner, GwVwPopupMenu* menu)
 }
 } // namespace
 
+bool HwControllerDialogAvailable() { return PPrjGetDienste().controllerDialog != nullptr; }
+bool HwAxisDialogAvailable() { return PPrjGetDienste().axisDialog != nullptr; }
+
 void HwInstallPopupFill()
 {
     static bool done = false;

@@ -103,3 +103,7 @@ protected:
 
 // Installs the popup fill step of the hardware items (the kit's popup view calls it on show).
 void HwInstallPopupFill();
+// Whether the controller configuration dialog and the axis parameter dialogs are there (they come
+// with their own subsystems); the commands that open them stay disabled until then.
+bool HwControllerDialogAvailable();
+bool HwAxisDialogAvailable();

@@ -204,7 +204,7 @@ void PCcVKDHardwareEinfuegen::SetupChoices()
     if (t == TE_HARDWARE)
     {
         auto* root = static_cast<PDCcKHardware*>(it);
-        if (!root->controller && qmc.Core())
+        if (!root->controller && qmc.Core() && HwControllerDialogAvailable())
         {
             qmc.Core()->enable();
             qmc.Core()->set_value(1);

@@ -126,7 +126,8 @@ PDCcKHardware::PDCcKHardware(GwCore* fr, TEData* pe, const GwString& pf, PDCcKPr
 PDCcKHardware::~PDCcKHardware() { DeleteAll(0); }
 
 int PDCcKHardware::AxisCount() { return controller ? controller->AxisCount() : 0; }
-int PDCcKHardware::CanInsert(int) { return controller ? 0 : 1; }
+// the controller comes through its configuration dialog
+int PDCcKHardware::CanInsert(int) { return controller || !HwControllerDialogAvailable() ? 0 : 1; }
 
 void PDCcKHardware::RemoveChild(PDCcKHardwareBasis* child)
 {
@@ -144,8 +145,12 @@ void PDCcKHardware::FillInsertPopup(GwVwPopupMenu* popup)
     if (controller)
         removeItems(popup, {2501, 2502});
     else
+    {
         popup->HideItem(HW_PM_SERVO);
-    insertSubmenu(popup, !controller);
+        if (!HwControllerDialogAvailable())
+            popup->RemoveItem(HW_PM_CONTROLLER);
+    }
+    insertSubmenu(popup, !controller && HwControllerDialogAvailable());
 }
 
 void PDCcKHardware::ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
@@ -582,6 +587,8 @@ void PDCcKQMC400::FillInsertPopup(GwVwPopupMenu* popup)
     if (!popup)
         return;
     removeItems(popup, {2501, 2503, 2504, 2506, 2507, 2508});
+    if (!CanConfigure())
+        popup->RemoveItem(HW_PM_KONFIGURIEREN);
     insertSubmenu(popup, false);
 }
 
@@ -1336,6 +1343,8 @@ void PDCcKAchse::FillInsertPopup(GwVwPopupMenu* popup)
     if (!popup)
         return;
     removeItems(popup, {2501, 2503, 2504, 2508});
+    if (!CanConfigure())
+        popup->RemoveItem(HW_PM_KONFIGURIEREN);
     insertSubmenu(popup, false);
 }
 

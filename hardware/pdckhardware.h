@@ -80,6 +80,7 @@ public:
     int InputCount() override;
     int OutputCount() override;
     int CanInsert(int) override { return 0; }
+    int CanConfigure() override { return HwControllerDialogAvailable() ? 1 : 0; }
     void RemoveChild(PDCcKHardwareBasis* child) override;
     void AttachTreeEntry(TEData* data) override;
     void FillInsertPopup(GwVwPopupMenu* popup) override;
@@ -202,6 +203,7 @@ public:
     int Download(int kind, int upload, ODynQMCParameterPtrArray* set) override;
     int CanCopy() override { return 1; }
     int CanCut() override { return 1; }
+    int CanConfigure() override { return HwAxisDialogAvailable() ? 1 : 0; }
     void Copy() override;
     void AttachTreeEntry(TEData* data) override;
     void FillInsertPopup(GwVwPopupMenu* popup) override;

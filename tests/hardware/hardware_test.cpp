@@ -226,6 +226,8 @@ protected:
 
 TEST_F(HardwareTree, NewControllerAndItsDefaults)
 {
+    EXPECT_EQ(0, root()->CanInsert(-1)); // no controller dialog yet: nothing to insert with
+    FakeDialogs dialogs;
     EXPECT_EQ(1, root()->CanInsert(-1));
     PDCcKQMC400* c = root()->CreateController(0);
     ASSERT_NE(nullptr, c);
@@ -376,6 +378,7 @@ TEST_F(HardwareTree, CopyCutPasteAndDeleteUnderTheRules)
 
 TEST_F(HardwareTree, PopupMenusOfEachKind)
 {
+    FakeDialogs dialogs;
     // root without controller: insert offered, the servo entry hidden
     GwCore* pm = o.p()->gwCpPopupMenueBestimmen(root()->EntryData(), 1);
     ASSERT_NE(nullptr, pm);
@@ -396,6 +399,7 @@ TEST_F(HardwareTree, PopupMenusOfEachKind)
     pm = o.p()->gwCpPopupMenueBestimmen(x->EntryData(), 1);
     EXPECT_NE(nullptr, o.p()->entryPopup->ItemCore(2507));
     EXPECT_EQ(nullptr, o.p()->entryPopup->ItemCore(2508));
+    EXPECT_NE(nullptr, o.p()->entryPopup->ItemCore(2509));
     // copy through the popup item reaches the axis through its strand
     gwtest::respond_popup("MI_PH_KOPIEREN");
     o.tree()->popup_entry(x->Entry());
@@ -409,6 +413,23 @@ TEST_F(HardwareTree, PopupMenusOfEachKind)
     gwtest::respond_result("MX_A_015", 10);
     o.tree()->popup_entry(x->Entry());
     EXPECT_EQ(nullptr, c->strands[1]->axes[0]);
+}
+
+TEST_F(HardwareTree, DialogsOfLaterSubsystemsStayClosedUntilTheyCome)
+{
+    // without the controller dialog the root offers no insert and the controller no configure
+    o.p()->gwCpPopupMenueBestimmen(root()->EntryData(), 1);
+    EXPECT_EQ(nullptr, o.p()->entryPopup->ItemCore(2501));
+    EXPECT_FALSE(o.p()->entryPopup->Core()->child("PSU_HARDWARE_EINFUEGEN")->is_enabled());
+    PDCcKQMC400* c = root()->CreateController(0);
+    EXPECT_EQ(0, c->CanConfigure());
+    PDCcKAchse* x = c->strands[0]->AddAxis(GwString());
+    EXPECT_EQ(0, x->CanConfigure());
+    o.p()->gwCpPopupMenueBestimmen(x->EntryData(), 1);
+    EXPECT_EQ(nullptr, o.p()->entryPopup->ItemCore(2509));
+    FakeDialogs dialogs;
+    EXPECT_EQ(1, c->CanConfigure());
+    EXPECT_EQ(1, x->CanConfigure());
 }
 
 // ---- the sections in the project file --------------------------------------------------------------------

@@ -171,6 +171,37 @@ struct Open
     }
 };
 
+// Stand-ins for the controller and axis dialogs of their own subsystems: the controller dialog on the
+// root makes a four-slot controller, both answer that they ran.
+struct FakeDialogs
+{
+    PPrjDienste saved = PPrjGetDienste();
+    int controllerRuns = 0;
+    static FakeDialogs*& current()
+    {
+        static FakeDialogs* c = nullptr;
+        return c;
+    }
+    FakeDialogs()
+    {
+        current() = this;
+        PPrjDienste d = saved;
+        d.controllerDialog = [](PDCcKHardwareBasis* item, GwCore*) {
+            ++current()->controllerRuns;
+            if (auto* root = dynamic_cast<PDCcKHardware*>(item))
+                root->CreateController(0);
+            return 1;
+        };
+        d.axisDialog = [](PDCcKAchse*, GwCore*) { return 1; };
+        PPrjSetDienste(d);
+    }
+    ~FakeDialogs()
+    {
+        PPrjSetDienste(saved);
+        current() = nullptr;
+    }
+};
+
 // The tree as text: one line per entry, indented by depth ("id|text").
 inline std::string TreeText(GwTree* t)
 {

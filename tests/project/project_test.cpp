@@ -239,6 +239,7 @@ TEST_F(ProjectTest, FailedSaveOfAParameterFileIsAFailedSave)
 
 TEST_F(ProjectTest, MenuStatesFollowTheSelection)
 {
+    FakeDialogs dialogs;
     o.createNew(prj());
     PDCcKQMC400* c = buildHardware();
     struct Case
@@ -318,21 +319,30 @@ TEST_F(ProjectTest, EditCommandsOnTheTree)
 TEST_F(ProjectTest, InsertDialogAndRtModuleDialog)
 {
     o.createNew(prj());
-    // the root without controller: only the controller choice, and without the controller
-    // dialog of its own subsystem OK keeps the dialog open; cancel ends it
+    // without the controller dialog the root offers nothing: OK keeps the dialog open
     gwtest::respond("DF_HARDWARE_EINFUEGEN", [](GwCore* w) {
-        EXPECT_TRUE(w->child("TB_QMC")->is_enabled());
-        EXPECT_EQ(1, w->child("TB_QMC")->value());
-        EXPECT_FALSE(w->child("TB_ACHSE")->is_enabled());
+        EXPECT_FALSE(w->child("TB_QMC")->is_enabled());
         w->child("PB_OK")->fire(GwCB_ACTIVATE);
         EXPECT_TRUE(w->is_visible());
         w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
     });
     select(o.p()->hardware->Entry());
     cmd(210);
-    EXPECT_EQ(1, countShown("DF_HARDWARE_EINFUEGEN"));
-
-    PDCcKQMC400* c = o.p()->hardware->CreateController(0);
+    EXPECT_EQ(nullptr, o.p()->hardware->controller);
+    // with it: the controller choice, pressed; OK runs the controller dialog, which makes it
+    FakeDialogs dialogs;
+    gwtest::respond("DF_HARDWARE_EINFUEGEN", [](GwCore* w) {
+        EXPECT_TRUE(w->child("TB_QMC")->is_enabled());
+        EXPECT_EQ(1, w->child("TB_QMC")->value());
+        EXPECT_FALSE(w->child("TB_ACHSE")->is_enabled());
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    select(o.p()->hardware->Entry());
+    cmd(210);
+    EXPECT_EQ(2, countShown("DF_HARDWARE_EINFUEGEN"));
+    EXPECT_EQ(1, dialogs.controllerRuns);
+    PDCcKQMC400* c = o.p()->hardware->controller;
+    ASSERT_NE(nullptr, c);
     PDCcKStrang* s = c->strands[0];
     s->AddAxis(GwString());
     s->AddRTModule(35);
