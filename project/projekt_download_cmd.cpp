@@ -19,6 +19,7 @@
 #include "project/pdckprojekt.h"
 #include "project/prjdienste.h"
 #include "project/programmliste_dlg.h"
+#include "project/projekt_compile.h"
 
 namespace
 {
@@ -303,8 +304,12 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
             return 1;
         if (p->editor && p->editor->op_EditorFenster && p->editor->op_EditorFenster->Count() > 0)
         {
-            // Changed programs are saved and compiled first.
-            if (!p->editor->op_EditorFenster->SaveAllModified())
+            // Changed programs are saved and compiled first; only a ready set goes on.
+            std::vector<int> numbers;
+            for (int i = 0; i < p->editor->op_EditorFenster->Count(); ++i)
+                if (PCcVKDEditor* e = p->editor->op_EditorFenster->At(i))
+                    numbers.push_back(e->iProgrammNr);
+            if (ProjektDownloadPrograms(p, numbers, main_core()) != 1)
                 return 1;
         }
         if (!hardware_check(p))

@@ -12,6 +12,8 @@
 #include "HAUPTFST/tamsio_vw.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/projekt_download.h"
+#include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "project/prjdienste.h"
@@ -365,8 +367,19 @@ int PrjTransferCommand(PDCcKProjekt* p, int id, GwCore*, GwEvent*, const GwUD& u
     return upload_command(p, id) ? 1 : 1;
 }
 
+namespace
+{
+// The open project has program n when it has its editor window.
+int project_has_program(int n)
+{
+    PDCcKProjekt* p = G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
+    return p && p->editor && p->editor->op_EditorFenster && p->editor->op_EditorFenster->IsProgramOpen(n) ? 1 : 0;
+}
+} // namespace
+
 void PrjInstallTransferCommands()
 {
+    OnlineSetProjectProgramLookup(&project_has_program);
     PPrjDienste d = PPrjGetDienste();
     if (d.projectCommand != &hook)
     {

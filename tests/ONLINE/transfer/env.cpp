@@ -23,7 +23,13 @@ class FrameConcept : public PDCcKorvan
 {
 };
 
-GwString texts(int n) { return GwString::format("T%d", n); }
+GwString texts(int n)
+{
+    static const char* const axes[4] = {"X axis", "Y axis", "Z axis", "U axis"};
+    if (n >= 47 && n <= 50)
+        return axes[n - 47];
+    return GwString::format("T%d", n);
+}
 
 class KitEnvironment : public ::testing::Environment
 {

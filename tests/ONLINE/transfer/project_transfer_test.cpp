@@ -11,8 +11,10 @@
 #include "DINPROG/poslistwnd.h"
 #include "framework/globals.h"
 #include "gw/gwcore.h"
+#include "gw/gwtest.h"
 #include "hardware/pdckhardware.h"
 #include "hardware/qmcparameter.h"
+#include "HAUPTFST/otextmanager.h"
 #include "ONLINE/link/oonline.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
@@ -76,6 +78,9 @@ protected:
         m.axes[0].pairs[0x16][-1] = {1.0, false};
         m.axes[1].pairs[0x16][-1] = {3.0, false};
         s_session = new SimSession(38400, m);
+        // "PROG.STS" of the open project
+        if (s_session->online())
+            s_session->online()->SetProgramStatusFolder(GwString());
     }
     static void TearDownTestSuite()
     {
@@ -214,4 +219,89 @@ TEST_F(ProjectTransferSim, WholeProjectUploadIntoANewProject)
     EXPECT_NE(read_text(m_dir + "/whole/prog_03.din").find("N002 M30"), std::string::npos);
     const std::string prj = read_text(m_dir + "/whole.prj");
     EXPECT_NE(prj.find("[CONTROLLER_0]"), std::string::npos) << prj;
+}
+
+TEST_F(ProjectTransferSim, ProjectDownloadedAndUploadedBackIntoANewProject)
+{
+    ASSERT_TRUE(LoadRecompiler());
+    const auto original = MakeProgramObject(6);
+    sim().with_model([&](sim::Model& m) {
+        m.programs.clear();
+        m.programs[2] = original;
+        for (int i = 0; i < 100; ++i)
+            m.positions[static_cast<std::size_t>(i)] = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
+        m.positions[5] = {OTextManager::DoubleToControllerFloat(12.5f), 0x10000000, 0x10000000, 0x10000000};
+    });
+    // Project A: what the controller holds.
+    PDCcKProjekt* a = newProject("a");
+    ASSERT_EQ(a->UploadProject(), 1);
+    const std::string hwA = hardware_text(a->hardware);
+    ASSERT_NE(a->editor, nullptr);
+    // PROG.STS: every program ready
+    {
+        std::ofstream f(m_dir + "/a/PROG.STS", std::ios::binary);
+        f << std::string(400, '\0');
+    }
+    // The controller forgets it all.
+    sim().with_model([](sim::Model& m) {
+        m.programs.clear();
+        for (auto& pos : m.positions)
+            pos = {0, 0, 0, 0};
+        m.axes[0].params[7001] = {1.0, false};
+    });
+    ASSERT_NE(a->positionList, nullptr);
+    ASSERT_TRUE(a->positionList->Compile());
+    sim().clear_log();
+    G_op_ProjektLader = m_loaders.back();
+    // The user says yes to saving and compiling before the download.
+    static std::string shown;
+    shown.clear();
+    PPrjDienste d = PPrjGetDienste();
+    const PPrjDienste kept = d;
+    d.message = [](const char* id, const GwString&, unsigned long, GwCore*) {
+        shown += std::string(id) + " ";
+        return 8;
+    };
+    PPrjSetDienste(d);
+    // The compiler dialog runs as the user sees it: its timer starts the compiler, then it closes.
+    gwtest::respond("DF_COMPILER", [](GwCore* w) {
+        w->fire(GwCB_TIMER);
+        if (w->is_visible())
+            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+    });
+    ASSERT_EQ(PrjTransferCommand(a, 604, nullptr, nullptr, GwUD()), 1);
+    PPrjSetDienste(kept);
+    EXPECT_EQ(shown.find("MX_A_017"), std::string::npos) << shown;
+    const auto prog = sim().with_model([](sim::Model& m) { return m.programs[2]; });
+    EXPECT_EQ(prog, original) << "the uploaded program compiles to the same object";
+    const auto p5 = sim().with_model([](sim::Model& m) { return m.positions[5]; });
+    EXPECT_EQ(p5[0], OTextManager::DoubleToControllerFloat(12.5f));
+    const auto v7001 = sim().with_model([](sim::Model& m) { return m.axes[0].params[7001].number; });
+    EXPECT_DOUBLE_EQ(v7001, 250.0);
+
+    // "PROG.STS" naming a program that is not ready stops the next download before anything goes.
+    {
+        std::string sts(400, '\0');
+        sts[4 * 2] = 2;
+        std::ofstream f(m_dir + "/a/PROG.STS", std::ios::binary);
+        f << sts;
+    }
+    ControllerInfo& info = const_cast<ControllerInfo&>(o()->Info());
+    const int keptVersion = info.slotVersion[0];
+    info.slotVersion[0] = 0x465;
+    shown.clear();
+    sim().clear_log();
+    PPrjSetDienste(d);
+    ASSERT_EQ(PrjTransferCommand(a, 604, nullptr, nullptr, GwUD()), 1);
+    PPrjSetDienste(kept);
+    info.slotVersion[0] = keptVersion;
+    EXPECT_NE(shown.find("MX_A_017"), std::string::npos) << shown;
+    for (const auto& c : sim().commands())
+        EXPECT_NE(c.substr(0, 3), "1A5") << c;
+
+    // Project B from the controller again: the same hardware and parameters.
+    PDCcKProjekt* b = newProject("b");
+    ASSERT_EQ(b->UploadProject(), 1);
+    EXPECT_EQ(hardware_text(b->hardware), hwA);
+    EXPECT_EQ(read_text(m_dir + "/b/prog_02.din").find("N006 M30") != std::string::npos, true);
 }

@@ -84,11 +84,12 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path)
 
 bool LoadRecompiler()
 {
-    if (G_pfnISatzRecompile)
+    if (G_pfnISatzRecompile && G_pfnICompile)
         return true;
     pf::LibHandle lib = pf::load_library("XLATE58.DLL");
     if (!lib)
         return false;
     G_pfnISatzRecompile = reinterpret_cast<XlateRecompileFn>(pf::library_symbol(lib, XLATE_RECOMPILE_NAME));
-    return G_pfnISatzRecompile != nullptr;
+    G_pfnICompile = reinterpret_cast<XlateCompileFn>(pf::library_symbol(lib, XLATE_COMPILE_NAME));
+    return G_pfnISatzRecompile != nullptr && G_pfnICompile != nullptr;
 }

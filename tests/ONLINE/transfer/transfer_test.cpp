@@ -16,6 +16,7 @@
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/projekt_download.h"
+#include "project/projekt_download_cmd.h"
 #include "platform/program.h"
 #include "platform/ui.h"
 #include "sim_session.h"
@@ -145,11 +146,14 @@ protected:
         sim::Model m;
         m.restart_ms = 100;
         s_session = new SimSession(38400, m);
+        // No project here: the programs are the files of the session folder.
+        OnlineSetProjectProgramLookup(nullptr);
     }
     static void TearDownTestSuite()
     {
         delete s_session;
         s_session = nullptr;
+        PrjInstallTransferCommands();
     }
     void SetUp() override
     {
