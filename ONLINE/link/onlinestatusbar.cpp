@@ -216,11 +216,17 @@ void PCtrlOnlineStatusBar::ShowOnline()
     }
     if (g_hidden || !G_op_Online || !G_op_Online->PollingManager())
         return;
+    // The job reads what is set here: it rests meanwhile.
+    const bool pause = OThreadManager::IsPollingActive();
+    if (pause)
+        OThreadManager::SuspendPolling();
     G_op_Online->GetControllerInfo(&m_info);
     m_extendedIo = (m_info.presenceWord & 0x100) != 0;
     m_ioArgA = m_extendedIo ? 13 : 0;
     m_ioArgB = m_extendedIo ? 16 : 2;
     m_newFirmware = (m_info.slotVersion[0] & 0xFFF) > 0x3FF ? 1 : 0;
+    if (pause)
+        OThreadManager::ResumePolling();
     ResetSegments(true);
     if (!m_pollRegistered)
     {

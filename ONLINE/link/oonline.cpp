@@ -288,7 +288,12 @@ struct OwnerFrame
 {
     PDCcKAchsenSteuern* d;
     GwCore* kept;
-    explicit OwnerFrame(PDCcKAchsenSteuern* dom) : d(dom), kept(dom ? dom->GetOwnerWindow() : nullptr) {}
+    explicit OwnerFrame(PDCcKAchsenSteuern* dom) : d(dom), kept(dom ? dom->GetOwnerWindow() : nullptr)
+    {
+        // While the busy window is up, the link's boxes stand over it.
+        if (d && G_op_Online && G_op_Online->BusyWindow() && G_op_Online->BusyWindow()->Core())
+            d->SetOwnerWindow(G_op_Online->BusyWindow()->Core());
+    }
     ~OwnerFrame()
     {
         if (d)
