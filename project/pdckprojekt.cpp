@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "HAUPTFST/meldungsfenster.h"
 #include "HAUPTFST/otextmanager.h"
 #include "HAUPTFST/shell_globals.h"
 #include "HAUPTFST/tamsio_vw.h"
@@ -361,7 +362,11 @@ int PDCcKProjekt::DeleteSubObjects()
 {
     destroyPopup(entryPopup);
     if (messageWindow)
+    {
         ShowMessageWindow(0);
+        delete messageWindow; // takes its kit window along
+        messageWindow = nullptr;
+    }
     if (editor)
     {
         if (D().editorDelete)
@@ -388,13 +393,46 @@ int PDCcKProjekt::DeleteSubObjects()
 
 int PDCcKProjekt::ShowMessageWindow(int mode)
 {
-    // the message window belongs to the compiler; only its active state is the project's
-    if (mode == 0)
-        messageWindowActive = 0;
-    if ((mode == 4 || mode == 5) && window)
+    GwCore* core = messageWindow ? messageWindow->Core() : nullptr;
+    bool visible = core && core->is_visible();
+    switch (mode)
     {
-        messageWindowActive = mode == 4 ? 1 : 0;
-        window->VerwalteMenuItems(mode == 4 ? 6 : 7);
+    case 0:
+        if (visible)
+            messageWindow->Close(core, nullptr, GwUD());
+        messageWindowActive = 0;
+        break;
+    case 1:
+        if (!messageWindow)
+        {
+            GwCore* parent = window && window->Core() ? window->Core()->parent() : nullptr;
+            messageWindow = new GwVwMeldungsFenster(parent);
+            messageWindow->SetOwner(this);
+            if (messageWindow->Core())
+                messageWindow->Core()->show();
+        }
+        else if (visible && core->is_iconic())
+            core->deiconify();
+        else if (core && !visible)
+            core->show();
+        break;
+    case 2:
+        if (visible)
+            core->iconify();
+        break;
+    case 3:
+        if (visible && core->is_iconic())
+            core->deiconify();
+        break;
+    case 4:
+    case 5:
+        if (visible && window)
+        {
+            messageWindowActive = mode == 4 ? 1 : 0;
+            window->VerwalteMenuItems(mode == 4 ? 6 : 7);
+        }
+        break;
+    default: break;
     }
     return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "HAUPTFST/meldungsfenster.h"
 #include "HAUPTFST/shell_globals.h"
 #include "project/projektinfodlg.h"
 
@@ -470,5 +471,24 @@ TEST_F(ProjectTest, SaveAsCommandRefusesItsOwnFileAndAsksBeforeReplacing)
     EXPECT_TRUE(std::filesystem::exists(dir.file("fresh.prj")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("fresh/fresh.prj")));
     EXPECT_EQ(GwString(prj()), o.p()->path);
+}
+TEST_F(ProjectTest, MessageWindowIsShownClosedAndGoesWithTheProject)
+{
+    o.createNew(prj());
+    cmd(505);
+    ASSERT_NE(nullptr, o.p()->messageWindow);
+    GwCore* mw = o.p()->messageWindow->Core();
+    ASSERT_NE(nullptr, mw);
+    EXPECT_TRUE(mw->is_visible());
+    o.p()->ShowMessageWindow(4);
+    EXPECT_EQ(1, o.p()->messageWindowActive);
+    cmd(5); // close goes to the message window while it is the active one
+    EXPECT_FALSE(mw->is_visible());
+    EXPECT_EQ(0, o.p()->messageWindowActive);
+    EXPECT_NE(nullptr, o.p()->hardware);
+    cmd(505);
+    EXPECT_TRUE(mw->is_visible());
+    o.p()->DeleteSubObjects();
+    EXPECT_EQ(nullptr, o.p()->messageWindow);
 }
 } // namespace
