@@ -263,13 +263,21 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
 {
     OOnline* o = online();
     int result = 1;
+    // No poll may come between the rate switch's commands; the worker goes with online mode.
+    const bool paused = OThreadManager::IsPollingActive();
+    if (paused)
+        OThreadManager::SuspendPolling();
     if (m_beobachten)
     {
         if (g_obs.testMode && g_obs.testMode(m_beobachten) && m_hourglass)
             HourglassOff();
         const int ok = g_obs.setTestMode ? g_obs.setTestMode(m_beobachten, 0, 0) : 1;
         if (!ok)
+        {
+            if (paused)
+                OThreadManager::ResumePolling();
             return 0;
+        }
         OThreadManager::StopPolling();
         if (g_obs.destroy)
             g_obs.destroy(m_beobachten);
@@ -329,6 +337,8 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
             G_op_MenuBar->DisableItem(item, "SU_ONLINE");
         G_op_MenuBar->EnableItem("SU_FIRMWARE_CANBUS", "SU_ONLINE");
     }
+    if (!result && paused)
+        OThreadManager::ResumePolling();
     return result;
 }
 
