@@ -491,4 +491,33 @@ TEST_F(ProjectTest, MessageWindowIsShownClosedAndGoesWithTheProject)
     o.p()->DeleteSubObjects();
     EXPECT_EQ(nullptr, o.p()->messageWindow);
 }
+TEST_F(ProjectTest, ActivationTargetsTheFileItemsAndLeavesOthersTheirs)
+{
+    // the main window's file items, as it registers them
+    for (const char* it : {"MI_SCHLIESSEN", "MI_SPEICHERN", "MI_SPEICHERN_UNTER"})
+        if (!G_op_MenuBar->GetItemOwner(it, "SU_DATEI"))
+            G_op_MenuBar->AddItem(nullptr, it, "SU_DATEI", 0, 5, 141, -1);
+    o.createNew(prj());
+    GwEvent on(GwCB_FRAME_ACTIVATE), off(GwCB_FRAME_ACTIVATE);
+    on.set_value(1);
+    off.set_value(0);
+    GwCore* w = o.w()->Core();
+    w->fire(on);
+    EXPECT_EQ(o.p(), G_op_MenuBar->GetItemOwner("MI_SPEICHERN", "SU_DATEI"));
+    EXPECT_TRUE(G_op_MenuBar->HasItem("MI_SPEICHERN", "SU_DATEI")->is_enabled());
+    EXPECT_TRUE(enabled("MI_KONFIGURIEREN")); // the root is selected
+    w->fire(off);
+    EXPECT_EQ(nullptr, G_op_MenuBar->GetItemOwner("MI_SPEICHERN", "SU_DATEI"));
+    EXPECT_FALSE(G_op_MenuBar->HasItem("MI_SPEICHERN", "SU_DATEI")->is_enabled());
+    // another window took the items before this one lost the activation
+    w->fire(on);
+    FrameConcept other;
+    G_op_MenuBar->SetItemOwner("MI_SPEICHERN", &other, "SU_DATEI");
+    w->fire(off);
+    EXPECT_EQ(&other, G_op_MenuBar->GetItemOwner("MI_SPEICHERN", "SU_DATEI"));
+    G_op_MenuBar->SetItemOwner("MI_SPEICHERN", nullptr, "SU_DATEI");
+    // a bad mode of the menu management is reported
+    o.w()->VerwalteMenuItems(4);
+    EXPECT_EQ(1, countShown("MX_I_099"));
+}
 } // namespace
