@@ -36,6 +36,8 @@ public:
     bool ending = false;
     bool arrowEnds = true;
     int titleRows = 1, titleColumns = 1;
+    // the focus cell when a key arrived, before the control's key callback saw it
+    int keyRow = -1, keyColumn = -1;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -138,6 +140,23 @@ int fire_sheet(GwCore* c, int sub, int row, int column, int button = 0)
     return c->fire(ev);
 }
 
+// Installed after the kit's filter, so it runs before it: notes the focus cell as a key arrives.
+class KeyNote : public QObject
+{
+public:
+    explicit KeyNote(GwSheetWidget* s) : sheet(s) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+        {
+            sheet->keyRow = sheet->currentRow();
+            sheet->keyColumn = sheet->currentColumn();
+        }
+        return false;
+    }
+    GwSheetWidget* sheet;
+};
+
 class EditKeys : public QObject
 {
 public:
@@ -216,9 +235,11 @@ void GwSheetWidget::keyPressEvent(QKeyEvent* e)
                 editor->setText(t);
             return;
         }
-        if (e->key() == Qt::Key_Tab && r >= 0 && c + 1 < columnCount())
+        if (e->key() == Qt::Key_Tab)
         {
-            setCurrentCell(r, c + 1, QItemSelectionModel::NoUpdate);
+            // a key callback that moved the focus cell has used the key
+            if (r == keyRow && c == keyColumn && r >= 0 && c + 1 < columnCount())
+                setCurrentCell(r, c + 1, QItemSelectionModel::NoUpdate);
             return;
         }
     }
@@ -245,6 +266,7 @@ void gw_wire_spreadsheet(GwCore* c)
     w->editor->setParent(w->viewport());
     w->editor->hide();
     w->editor->installEventFilter(new EditKeys(w));
+    w->installEventFilter(new KeyNote(w));
 }
 
 // ---- GwSpreadSheet ----------------------------------------------------------------------------------

@@ -250,3 +250,22 @@ TEST_F(PosListWindowTest, CompileWritesTheListFormAndTheObject)
     EXPECT_TRUE(concept_->Compile());
     EXPECT_TRUE(fs::exists(dir / "poslist.ob5"));
 }
+
+TEST_F(PosListWindowTest, TabInTheTextColumnGoesToTheNextName)
+{
+    ASSERT_TRUE(PosWriteListFile(path, "h", PosNewListText()));
+    open(true);
+    GwSpreadSheet* s = window->op_Sheet;
+    GwEvent tab(GwCB_KEY);
+    tab.set_key(GwKEY_TAB);
+    s->set_cell_focus(4, 6);
+    EXPECT_EQ(window->Key(s, &tab, GwUD()), 0);
+    int r = -1, c = -1;
+    s->focus_cell(&r, &c);
+    EXPECT_EQ(r, 5);
+    EXPECT_EQ(c, 1);
+    s->set_cell_focus(4, 2); // another column: the kit's
+    EXPECT_EQ(window->Key(s, &tab, GwUD()), 1);
+    s->set_cell_focus(100, 6); // the last row: the kit's
+    EXPECT_EQ(window->Key(s, &tab, GwUD()), 1);
+}
