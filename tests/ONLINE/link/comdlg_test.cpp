@@ -31,6 +31,7 @@ class ComDlgTest : public ::testing::TestWithParam<DialogCase>
 
 TEST_P(ComDlgTest, SelectsTheSavedPortOrTheFirst)
 {
+    install_texts();
     const auto& c = GetParam();
     const std::string ini = write_ini("comdlg.ini", std::string("[ONLINE]\r\nport=") + c.saved + "\r\nbaud=" + c.baud + "\r\n");
     GwVwComDlg::SetPortSource(two_ports);
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Saved, ComDlgTest,
 
 TEST(ComDlg, KeepsTheDescribedPortsWithoutAnyFromTheMachineAndSaves)
 {
+    install_texts();
     const std::string ini = write_ini("comdlg2.ini", "[TAMSIO]\r\nx=1\r\n");
     GwVwComDlg::SetPortSource(no_ports);
     auto* dlg = new GwVwComDlg("DF_SCHNITTSTELLE", nullptr, ini.c_str());

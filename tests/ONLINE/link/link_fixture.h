@@ -45,6 +45,8 @@ inline std::string write_ini(const std::string& name, const std::string& body)
     return path;
 }
 
+// The description files of the link's tests (loaded once, on first use).
+void use_link_files();
 // Texts of the link by their numbers, so tests can find them in the boxes.
 void install_texts();
 // The last command the link handed to the main window to run later (0: none).

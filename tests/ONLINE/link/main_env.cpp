@@ -29,8 +29,20 @@ void defer(int command) { g_deferred = command; }
 
 std::atomic<int> g_deferred{0};
 
+void use_link_files()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    gw_def_mgr()->use_func_desc(OnlineCallbackTable);
+    ASSERT_EQ(gw_def_mgr()->use(TAM_TEST_DATA "/link_test.cgw"), 1) << gw_def_mgr()->last_error();
+    ASSERT_EQ(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsonline.cgw"), 1) << gw_def_mgr()->last_error();
+}
+
 void install_texts()
 {
+    use_link_files();
     OnlineUiHooks h;
     h.text = text;
     h.errorText = error_text;
@@ -49,14 +61,13 @@ class KitEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // The whole-program case runs in a fresh process that loads the shipped files itself.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         static char arg0[] = "link_tests";
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);
         pf::set_program_path(TAM_BIN_DIR "/tamsio");
         pf::set_beep_hook([](unsigned, unsigned) {});
-        gw_def_mgr()->use_func_desc(OnlineCallbackTable);
-        ASSERT_EQ(gw_def_mgr()->use(TAM_TEST_DATA "/link_test.cgw"), 1) << gw_def_mgr()->last_error();
-        ASSERT_EQ(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsonline.cgw"), 1) << gw_def_mgr()->last_error();
         gwtest::enable(true);
     }
 };

@@ -135,6 +135,7 @@ TEST_F(OnlineTest, MonitorShowsTheTrafficWithTimes)
 
 TEST(ComPort, LineForms)
 {
+    install_texts();
     gwtest::reset();
     auto* m = new GwVwComPort("DF_COM_WATCH", nullptr, 1);
     EXPECT_EQ(m->MaximumLength(), 100);
@@ -172,6 +173,7 @@ TEST(ComPort, LineForms)
 
 TEST(ComPort, RecordLinesAreSpacedInGroupsOfFourBytes)
 {
+    install_texts();
     auto* m = new GwVwComPort("DF_COM_WATCH", nullptr, 1000);
     m->Show(nullptr, nullptr, GwUD());
     const std::string rec = std::string(36, 'A') + "\n";
@@ -281,6 +283,7 @@ TEST_F(OnlineTest, ConfigurationMismatchDialogListsBothSides)
 
 TEST(KonfigFehler, TextLayout)
 {
+    install_texts();
     const GwString t = GwVwKonfigFehlerDlg::LayoutText("First. Second\nline: 10:x");
     EXPECT_STREQ(t.c_str(), "First.\nSecond line: 10:\n");
 }
