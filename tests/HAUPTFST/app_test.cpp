@@ -140,7 +140,8 @@ int settingsAndLastProjects(const fs::path& dir)
                          "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=\r\nmeasure=/m\r\nprojectautoload=1\r\n"
                          "window_rect=10,20,800,600\r\n[COUNTRY]\r\nlanguage=1\r\n[STATISTICS]\r\ncalls=7\r\n"
                          "[LASTPROJECTS]\r\n1=/x/A.prj\r\n2=\r\n3=/x/c.prj\r\n[OPTIONS]\r\nmicrowave=0\r\ncanopen=\r\n");
-    KATamsio* app = start(dir);
+    // with "projectautoload" the last project wins over the lone argument
+    KATamsio* app = start(dir, {"/x/other.prj"});
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     CHILD_CHECK(2, G_bMicrowave == 1 && G_bCanOpen == 1 && G_bPfControl == 0 && G_bAllTrace == 0);
@@ -268,6 +269,17 @@ int menuState(const fs::path& dir)
     mw->ButtonState(3);
     CHILD_CHECK(20, G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
     CHILD_CHECK(21, mw->ToolBar(1) == 0 && mw->MenuBar(1) == 0);
+    // a second show builds nothing again
+    PCtMenuBar* before = G_op_MenuBar;
+    mw->Core()->hide();
+    mw->Core()->show();
+    gw_process_events();
+    CHILD_CHECK(21, G_op_MenuBar == before && mb->Records()->size() == 76);
+    // the upload submenu opening without a project disables its entries
+    mb->EnableItem("MI_HARDWARE_UPLOAD", "SU_ONLINE");
+    GwEvent showEv(GwCB_SHOW);
+    item("SU_UPLOAD", "SU_ONLINE")->fire(showEv);
+    CHILD_CHECK(21, !item("MI_HARDWARE_UPLOAD", "SU_ONLINE")->is_enabled());
     // the directories dialog: sub-folders only, no hidden ones; a double-click descends
     fs::path tree = dir / "tree";
     fs::create_directories(tree / "a" / "b");
