@@ -556,11 +556,10 @@ int PDCcKAchsenSteuern::ShowControllerError(unsigned long e, GwString* outText)
         const int addr = 1 << (axisNr - 1);
         if (ReadValueRange(addr, 4205, 4305, 0, 0x4E, a1, b1) == 0 && ReadValueRange(addr, 4206, 4306, 0, 0x4E, a2, b2) == 0)
         {
-            char s1[40], s2[40];
-            std::snprintf(s1, sizeof s1, "%0.1lf", std::atof(a1) + std::atof(a2));
-            std::snprintf(s2, sizeof s2, "%0.1lf", std::atof(b1) + std::atof(b2));
+            // The text's conversions take the two sums as numbers ("%.1f").
+            const double lo = std::atof(a1) + std::atof(a2), hi = std::atof(b1) + std::atof(b2);
             text += "\n";
-            text += gw_format(wrap56(OnlineErrorText(78)).c_str(), {GwFmtArg(s1), GwFmtArg(s2)}).c_str();
+            text += gw_format(wrap56(OnlineErrorText(78)).c_str(), {GwFmtArg(lo), GwFmtArg(hi)}).c_str();
         }
     }
     text += "\n";
