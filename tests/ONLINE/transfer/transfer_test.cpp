@@ -11,6 +11,9 @@
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
+#include "framework/globals.h"
+#include "HAUPTFST/ladendlg.h"
+#include "HAUPTFST/otextmanager.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -409,4 +412,38 @@ TEST_F(TransferSim, RebuildProgramMemoryKeepsTheSoundPrograms)
     EXPECT_EQ(program(9), p9);
     EXPECT_TRUE(program(4).empty()) << "the project does not have program 4";
     EXPECT_FALSE(exists(std::string(TAM_BIN_DIR) + "/LISTE1.TMP"));
+}
+
+TEST_F(TransferSim, StopInTheBusyWindowCancelsBothWays)
+{
+    // The busy window tells its stop button from its close button by their texts.
+    G_op_TextMgr = new OTextManager("DF_TEXTMANAGER_1", TestFrame());
+    auto* busy = new GwVwLadenStatusDlg("DF_DOWNLOAD", TestFrame());
+    ASSERT_TRUE(busy->HasCore());
+    busy->Core()->show();
+    busy->ShowCancelButton();
+    busy->Activate(nullptr, nullptr, GwUD()); // the user presses stop
+    ASSERT_EQ(busy->StopCode(), -5);
+
+    const auto old = MakeProgramObject(2);
+    sim().with_model([&](sim::Model& m) { m.programs[12] = old; });
+    ASSERT_TRUE(WriteBytes(file("prg12.ob5"), MakeProgramObject(60)));
+    EXPECT_EQ(d()->DownloadList(12, file("prg12.ob5").c_str(), busy), -5);
+    EXPECT_EQ(program(12), old);
+
+    sim().with_model([](sim::Model& m) { m.programs[13] = MakeProgramObject(60); });
+    const std::string tmp = TransferTempFile(13).c_str();
+    std::remove(tmp.c_str());
+    GwString text;
+    EXPECT_EQ(d()->UploadList(13, text, busy), -5);
+    EXPECT_FALSE(exists(tmp));
+    const auto cmds = sim().commands();
+    EXPECT_EQ(std::count(cmds.begin(), cmds.end(), "1C6"), 1) << "the controller was told to stop sending";
+
+    // The line is usable at once.
+    unsigned long v = 0;
+    EXPECT_EQ(o()->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0), 0);
+    delete busy;
+    delete G_op_TextMgr;
+    G_op_TextMgr = nullptr;
 }
