@@ -78,6 +78,7 @@ protected:
         m.axes[0].pairs[0x16][-1] = {1.0, false};
         m.axes[1].pairs[0x16][-1] = {3.0, false};
         s_session = new SimSession(38400, m);
+        LoadRecompiler();
         // "PROG.STS" of the open project
         if (s_session->online())
             s_session->online()->SetProgramStatusFolder(GwString());

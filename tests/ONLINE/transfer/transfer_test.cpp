@@ -151,6 +151,8 @@ protected:
         s_session = new SimSession(38400, m);
         // No project here: the programs are the files of the session folder.
         OnlineSetProjectProgramLookup(nullptr);
+        // Program uploads turn the lines back into text with the compiler library.
+        LoadRecompiler();
     }
     static void TearDownTestSuite()
     {
