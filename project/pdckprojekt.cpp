@@ -360,6 +360,7 @@ int PDCcKProjekt::CloseProject()
 
 int PDCcKProjekt::DeleteSubObjects()
 {
+    destroyPopup(retiredPopup);
     destroyPopup(entryPopup);
     if (messageWindow)
     {
@@ -565,7 +566,12 @@ int PDCcKProjekt::CreateHardwareRoot()
 GwCore* PDCcKProjekt::gwCpPopupMenueBestimmen(TEData* data, int show)
 {
     TEData* arg = show ? data : nullptr;
-    destroyPopup(entryPopup);
+    destroyPopup(retiredPopup);
+    if (data || show)
+        retiredPopup = entryPopup;
+    else
+        destroyPopup(entryPopup); // the window goes: nothing may stay behind
+    entryPopup = nullptr;
     GwVwPopupMenu* popup = nullptr;
     if (arg)
     {

@@ -115,6 +115,8 @@ public:
     int uploadOk = 0;
 
 private:
+    // the popup replaced last: it may still be running the command that replaced it
+    GwVwPopupMenu* retiredPopup = nullptr;
     void editCommand(int id, GwCore* control, GwEvent* event, const GwUD& ud);
     void configureRoot();
     void saveCommand();
