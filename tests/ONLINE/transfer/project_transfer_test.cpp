@@ -304,5 +304,8 @@ TEST_F(ProjectTransferSim, ProjectDownloadedAndUploadedBackIntoANewProject)
     PDCcKProjekt* b = newProject("b");
     ASSERT_EQ(b->UploadProject(), 1);
     EXPECT_EQ(hardware_text(b->hardware), hwA);
+    const std::string posA = read_text(m_dir + "/a/poslist.pst");
+    EXPECT_NE(posA.find("5,POS5,12.50,"), std::string::npos) << posA;
+    EXPECT_EQ(read_text(m_dir + "/b/poslist.pst"), posA);
     EXPECT_EQ(read_text(m_dir + "/b/prog_02.din").find("N006 M30") != std::string::npos, true);
 }
