@@ -255,3 +255,60 @@ TEST_F(SystemResetTest, RefusedConfirmationSendsNothing)
 }
 } // namespace
 } // namespace linktest
+
+namespace linktest
+{
+namespace
+{
+struct PendingCase
+{
+    int context;
+    std::uint32_t error;
+    int result;      // -1: the error number
+    bool shown;      // "MX_I_012" came up
+    const char* name;
+};
+
+class PendingErrorTest : public SimLink, public ::testing::WithParamInterface<PendingCase>
+{
+};
+
+TEST_P(PendingErrorTest, ByCallingContext)
+{
+    ASSERT_EQ(go_online(), 1);
+    const PendingCase& c = GetParam();
+    sim.controller().raise_error(c.error);
+    gwtest::reset();
+    gwtest::respond_result("MX_I_012", 8);
+    gwtest::respond_result("MX_A_021", 17);
+    const int r = online->ReadPendingError(nullptr, c.context, 1);
+    EXPECT_EQ(r, c.result == -1 ? static_cast<int>(c.error) : c.result);
+    bool shown = false;
+    std::string text;
+    for (const auto& s : gwtest::log())
+        if (s.resource == "MX_I_012")
+        {
+            shown = true;
+            text = s.text;
+        }
+    EXPECT_EQ(shown, c.shown);
+    if (c.shown && c.context <= 5)
+    {
+        EXPECT_EQ(text.rfind("T300\n\n", 0), 0u) << text; // the pending text goes first
+    }
+    // The flags are back as they were.
+    EXPECT_EQ(domain()->GetReportErrors(), 1);
+    EXPECT_EQ(domain()->GetReportTimeouts(), 1);
+}
+
+std::string pending_name(const ::testing::TestParamInfo<PendingCase>& i) { return i.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Contexts, PendingErrorTest,
+                         ::testing::Values(PendingCase{0, 0x13001, -1, true, "FileCommandShows"},
+                                           PendingCase{604, 0x4001, 0, false, "DownloadIgnoresMismatch"},
+                                           PendingCase{613, 0x13001, 0, false, "UploadIgnores"},
+                                           PendingCase{725, 0x13002, 0, false, "ValveTestIgnoresOthers"},
+                                           PendingCase{9999, 0x13001, -1, false, "OtherContextOnlyReads"}),
+                         pending_name);
+} // namespace
+} // namespace linktest

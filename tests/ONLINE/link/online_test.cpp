@@ -234,6 +234,47 @@ TEST_F(StatusBarTest, PollsWhileOnlineAndShowsThePendingError)
         EXPECT_EQ(bar->SegmentColour(0, s), PCtrlOnlineStatusBar::kLightGray);
 }
 
+TEST_F(StatusBarTest, HiddenBarDoesNotPoll)
+{
+    PCtrlOnlineStatusBar::SetHidden(true);
+    ASSERT_EQ(go_online(), 1);
+    PCtrlOnlineStatusBar::SetHidden(false);
+    EXPECT_FALSE(bar->PollRegistered());
+    EXPECT_EQ(OThreadManager::JobCount(false), 0);
+}
+
+class ExtendedIoBar : public StatusBarTest
+{
+protected:
+    static sim::Model extended()
+    {
+        sim::Model m;
+        m.extra_presence_bits = 0x100;
+        return m;
+    }
+    ExtendedIoBar() { sim.controller().with_model([](sim::Model& m) { m = extended(); return 0; }); }
+};
+
+TEST_F(StatusBarTest, IoQueriesWithoutExtendedIo)
+{
+    ASSERT_EQ(go_online(), 1);
+    ASSERT_TRUE(sim.controller().wait_for([](const std::vector<sim::LogEntry>& l) {
+        return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "15B2"; });
+    }, 2000ms));
+    const auto c = commands();
+    EXPECT_NE(std::find(c.begin(), c.end(), "15B0"), c.end());
+}
+
+TEST_F(ExtendedIoBar, IoQueriesWithExtendedIo)
+{
+    ASSERT_EQ(go_online(), 1);
+    ASSERT_TRUE(sim.controller().wait_for([](const std::vector<sim::LogEntry>& l) {
+        return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "15B16"; });
+    }, 2000ms));
+    const auto c = commands();
+    EXPECT_NE(std::find(c.begin(), c.end(), "15B13"), c.end());
+}
+
 TEST_F(StatusBarTest, WatchdogTakesTheDisplayOfflineOnTheSeventhFailedCycle)
 {
     ASSERT_EQ(go_online(), 1);
