@@ -190,6 +190,9 @@ void PDCcKAchsenSteuern::HourglassOn()
 
 void PDCcKAchsenSteuern::HourglassOff()
 {
+    // The cursor belongs to the GUI thread; a poll job leaves it alone.
+    if (!gw_is_gui_thread())
+        return;
     delete m_hourglass;
     m_hourglass = nullptr;
 }
@@ -727,18 +730,32 @@ int PDCcKAchsenSteuern::ResetAfterError()
     return st;
 }
 
+namespace
+{
+// Enables or disables the online windows that exist (GUI thread).
+void EnableWindowsNow(bool on)
+{
+    GwCore* windows[2] = {G_op_ComPort ? G_op_ComPort->Core() : nullptr, nullptr};
+    if (PDCcKAchsenSteuern* d = G_op_Online ? G_op_Online->Domain() : nullptr)
+        if (d->Observation() && g_obs.window)
+            windows[1] = g_obs.window(d->Observation());
+    for (GwCore* w : windows)
+        if (w)
+            on ? w->enable() : w->disable();
+}
+} // namespace
+
 void PDCcKAchsenSteuern::EnableOnlineWindows(int enable)
 {
     auto each = [](int on) {
         if (!gw_is_gui_thread())
+        {
+            // From the worker the windows are switched on the GUI thread.
+            gw_run_on_gui([](void* p) { EnableWindowsNow(p != nullptr); }, on ? reinterpret_cast<void*>(1) : nullptr,
+                          false);
             return;
-        GwCore* windows[2] = {G_op_ComPort ? G_op_ComPort->Core() : nullptr, nullptr};
-        if (PDCcKAchsenSteuern* d = G_op_Online ? G_op_Online->Domain() : nullptr)
-            if (d->m_beobachten && g_obs.window)
-                windows[1] = g_obs.window(d->m_beobachten);
-        for (GwCore* w : windows)
-            if (w)
-                on ? w->enable() : w->disable();
+        }
+        EnableWindowsNow(on != 0);
     };
     if (!enable)
     {
