@@ -431,3 +431,27 @@ TEST_F(OnlineTest, OldFirmwareConfiguredModulesFromTheConfigurationWord)
 }
 } // namespace
 } // namespace linktest
+
+namespace linktest
+{
+namespace
+{
+TEST_F(OnlineTest, AxesAreListedUnderTheModulesThatDriveThem)
+{
+    sim.controller().with_model([](sim::Model& m) {
+        m.configured.axis_module = {15, 15, 12, 0};
+        m.found.axis_module = {15, 12, 12, 0};
+        return 0;
+    });
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    online->FormatHardwareText();
+    const std::string sub = "          ";
+    const std::string dash = sub + "- - - - - -";
+    EXPECT_EQ(std::string(online->ConfiguredHardwareText().c_str()),
+              "M15\n" + sub + "T47\n" + sub + "T48\nM12\n" + sub + "T49\n");
+    EXPECT_EQ(std::string(online->FoundHardwareText().c_str()),
+              "M15\n" + sub + "T47\n" + dash + "\nM12\n" + sub + "T48\n" + sub + "T49\n");
+}
+} // namespace
+} // namespace linktest
