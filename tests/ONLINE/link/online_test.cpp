@@ -455,3 +455,29 @@ TEST_F(OnlineTest, AxesAreListedUnderTheModulesThatDriveThem)
 }
 } // namespace
 } // namespace linktest
+
+namespace linktest
+{
+namespace
+{
+TEST_F(OnlineTest, EqualListingsHighlightNothingAndNoAnswersZero)
+{
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    online->FormatHardwareText();
+    ASSERT_EQ(online->ConfiguredHardwareText(), online->FoundHardwareText());
+    std::vector<int> rows{-1};
+    int count = -1;
+    gwtest::respond("DF_MELDUNG", [&](GwCore* w) {
+        auto* dlg = dynamic_cast<GwVwKonfigFehlerDlg*>(GwView::ViewFromCore(w));
+        ASSERT_NE(dlg, nullptr);
+        rows = dlg->HighlightedRows();
+        count = w->child("STL_KONFIG")->item_count();
+        w->child("PB_NO")->fire(GwCB_ACTIVATE);
+    });
+    EXPECT_EQ(domain()->ShowMessageWindow("Configuration differs."), 0);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_GT(count, 2);
+}
+} // namespace
+} // namespace linktest
