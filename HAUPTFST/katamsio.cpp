@@ -1,5 +1,7 @@
 // The application object.
 #include "HAUPTFST/katamsio.h"
+#include "project/prjdienste.h"
+#include "project/projekt_download_cmd.h"
 
 #include <clocale>
 #include <cstdio>
@@ -195,6 +197,9 @@ int KATamsio::Init()
     }
     if (m_language > 0)
         mgr->set_language(m_language);
+    // the project's services, its programs and its transfers with the controller
+    PPrjInstallServices();
+    PrjInstallTransferCommands();
     new KMVTamsio(this); // links itself as the main view
     return m_mainView && m_mainView->HasCore() ? 1 : 0;
 }
