@@ -12,26 +12,14 @@
 #include "platform/timing.h"
 #include "project/oprojektlader.h"
 #include "project/pdckprojekt.h"
+#include "ONLINE/link/link_scopes.h"
 
 
 namespace
 {
 OOnline* online() { return G_op_Online; }
 
-struct PollPause
-{
-    bool active;
-    PollPause() : active(OThreadManager::IsPollingActive())
-    {
-        if (active)
-            OThreadManager::SuspendPolling();
-    }
-    ~PollPause()
-    {
-        if (active)
-            OThreadManager::ResumePolling();
-    }
-};
+using linkscope::PollPause;
 
 int read_opcode(const QMCParameter* r) { return (r->number >> 8) & 0xFF; }
 int write_opcode(const QMCParameter* r) { return r->number & 0xFF; }

@@ -16,6 +16,7 @@
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
+#include "ONLINE/link/link_scopes.h"
 
 // ---- records ----------------------------------------------------------------------------------------
 
@@ -173,32 +174,9 @@ namespace
 {
 OOnline* online() { return G_op_Online; }
 
-struct PollPause
-{
-    bool active;
-    PollPause() : active(OThreadManager::IsPollingActive())
-    {
-        if (active)
-            OThreadManager::SuspendPolling();
-    }
-    ~PollPause()
-    {
-        if (active)
-            OThreadManager::ResumePolling();
-    }
-};
+using linkscope::PollPause;
 
-struct ReportFlags
-{
-    PDCcKAchsenSteuern* d;
-    int errors, timeouts;
-    explicit ReportFlags(PDCcKAchsenSteuern* dom) : d(dom), errors(dom->GetReportErrors()), timeouts(dom->GetReportTimeouts()) {}
-    ~ReportFlags()
-    {
-        d->SetReportErrors(errors);
-        d->SetReportTimeouts(timeouts);
-    }
-};
+using linkscope::ReportFlags;
 
 struct Timeouts
 {

@@ -16,6 +16,7 @@
 #include "platform/timing.h"
 #include "platform/ui.h"
 #include "HAUPTFST/konfigfehler_dlg.h"
+#include "ONLINE/link/link_scopes.h"
 
 int G_nOnlineWindowLock = 0;
 PDCcKAchsenSteuern::ObservationFactory g_obsFactory = nullptr;
@@ -29,36 +30,10 @@ constexpr char kNak = 0x15;
 OOnline* online() { return G_op_Online; }
 
 // Suspends the worker when it runs; resumes on destruction only what it suspended.
-struct PollPause
-{
-    bool active;
-    PollPause() : active(OThreadManager::IsPollingActive())
-    {
-        if (active)
-            OThreadManager::SuspendPolling();
-    }
-    ~PollPause()
-    {
-        if (active)
-            OThreadManager::ResumePolling();
-    }
-};
+using linkscope::PollPause;
 
 // Keeps both report flags and gives each back its own value.
-struct ReportFlags
-{
-    PDCcKAchsenSteuern* d;
-    int errors, timeouts;
-    explicit ReportFlags(PDCcKAchsenSteuern* dom)
-        : d(dom), errors(dom->GetReportErrors()), timeouts(dom->GetReportTimeouts())
-    {
-    }
-    ~ReportFlags()
-    {
-        d->SetReportErrors(errors);
-        d->SetReportTimeouts(timeouts);
-    }
-};
+using linkscope::ReportFlags;
 
 // Keeps both driver time-outs.
 struct Timeouts

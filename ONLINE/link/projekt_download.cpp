@@ -18,37 +18,15 @@
 #include "ONLINE/link/thread_mgr.h"
 #include "project/oprojektlader.h"
 #include "project/pdckprojekt.h"
+#include "ONLINE/link/link_scopes.h"
 
 namespace
 {
 ProjectHasProgramFn g_hasProgram = nullptr;
 
-struct PollPause
-{
-    bool active;
-    PollPause() : active(OThreadManager::IsPollingActive())
-    {
-        if (active)
-            OThreadManager::SuspendPolling();
-    }
-    ~PollPause()
-    {
-        if (active)
-            OThreadManager::ResumePolling();
-    }
-};
+using linkscope::PollPause;
 
-struct ReportFlags
-{
-    PDCcKAchsenSteuern* d;
-    int errors, timeouts;
-    explicit ReportFlags(PDCcKAchsenSteuern* dom) : d(dom), errors(dom->GetReportErrors()), timeouts(dom->GetReportTimeouts()) {}
-    ~ReportFlags()
-    {
-        d->SetReportErrors(errors);
-        d->SetReportTimeouts(timeouts);
-    }
-};
+using linkscope::ReportFlags;
 
 bool accepted(int st) { return st == 0 || st == 15; }
 
