@@ -41,6 +41,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <memory>
 #include <cstring>
 #include <dlfcn.h>
 
@@ -479,7 +480,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         break;
     }
     case QEvent::WindowActivate:
-        if (o == d->w && is_window_class(d->cls))
+        if (o == d->w && is_window_class(d->cls) && d->cls != GwMDICHILD_CLASS)
         {
             GwEvent ev(GwCB_FRAME_ACTIVATE);
             ev.set_value(1);
@@ -487,7 +488,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         }
         break;
     case QEvent::WindowDeactivate:
-        if (o == d->w && is_window_class(d->cls))
+        if (o == d->w && is_window_class(d->cls) && d->cls != GwMDICHILD_CLASS)
         {
             GwEvent ev(GwCB_FRAME_ACTIVATE);
             ev.set_value(0);
@@ -1050,6 +1051,30 @@ static void wire_signals(GwCore* c)
         QObject::connect(s, &QAbstractSlider::valueChanged, s, [fire](int v) { fire(GwCB_VALUE, v); });
         break;
     }
+    case GwMDICLIENT_CLASS:
+    {
+        // sub-windows are no top-level windows: their activation comes from the area
+        auto* area = static_cast<QMdiArea*>(w);
+        auto last = std::make_shared<QPointer<QMdiSubWindow>>();
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* sw) {
+            if (*last == sw)
+                return;
+            if (GwCore* prev = *last ? core_of(last->data()) : nullptr)
+            {
+                GwEvent ev(GwCB_FRAME_ACTIVATE);
+                ev.set_value(0);
+                prev->fire(ev);
+            }
+            *last = sw;
+            if (GwCore* now = sw ? core_of(sw) : nullptr)
+            {
+                GwEvent ev(GwCB_FRAME_ACTIVATE);
+                ev.set_value(1);
+                now->fire(ev);
+            }
+        });
+        break;
+    }
     case GwTEXTAREA_CLASS:
     {
         auto* t = static_cast<QPlainTextEdit*>(w);
@@ -1197,6 +1222,13 @@ int GwCore::show()
         return activate();
     if (d->cls == GwMESSAGEBOX_CLASS)
         gw_build_box(this);
+    if (d->cls == GwMDICHILD_CLASS && !d->sized)
+    {
+        // a window inside the MDI area that nobody sized gets room for what it holds
+        d->sized = true;
+        if (auto* sw = qobject_cast<QMdiSubWindow*>(d->w.data()))
+            sw->resize(sw->sizeHint().expandedTo(QSize(360, 280)));
+    }
     d->w->show();
     if (is_window_class(d->cls))
         d->w->raise();
@@ -2254,6 +2286,7 @@ int GwCore::set_dimension(const GwDimension& dm)
 {
     if (!d->w)
         return 0;
+    d->sized = true;
     if (d->w->isWindow() || !d->parent || !d->parent->impl()->layout)
         d->w->resize(dm.width(), dm.height());
     else

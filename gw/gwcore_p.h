@@ -46,6 +46,7 @@ struct GwCoreImpl
     // state
     bool created = false;   // the Create reason was sent
     bool destroying = false;
+    bool sized = false; // given a size by the file or by code
     int result = 0;
     bool resultSet = false;
     QEventLoop* loop = nullptr;

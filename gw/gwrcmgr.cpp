@@ -956,7 +956,10 @@ GwCore* GwRcMgr::build(const GwRcNode& n, GwCore* parent)
             k->set_title(name.size() > 3 && name[3] == 'A' ? "Question" : name.size() > 3 && name[3] == 'W' ? "Warning" : "Information");
     }
     if (d->w && (n.has("width") || n.has("height")))
+    {
         d->w->resize(parse_int(n.get("width"), 300), parse_int(n.get("height"), 200));
+        d->sized = true;
+    }
     if (cls == GwDIALOGFRAME_CLASS || cls == GwFRAME_CLASS || cls == GwMDICHILD_CLASS)
     {
         if (n.has("margin") && d->layout)

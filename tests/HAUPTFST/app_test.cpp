@@ -451,6 +451,10 @@ int newOpenClose(const fs::path& dir)
     CHILD_CHECK(3, fs::exists(file));
     CHILD_CHECK(4, mw->LastProject(0).compare(file.c_str()) == 0);
     CHILD_CHECK(5, G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
+    // a picture of the main window with the project's tree
+    mw->Core()->set_dimension(GwDimension(1000, 640));
+    gw_process_events();
+    gw_grab_png(mw->Core(), TAM_TEST_OUT "/shell_project_window.png");
     // new and unsaved: the close asks, and keeps the project on cancel
     gwtest::respond_result("MX_I_114", 15);
     CHILD_CHECK(6, mw->ProjektSchliessen() == 0 && G_op_ProjektLader);
