@@ -213,8 +213,8 @@ static QColor parse_color(const char* c)
 {
     if (!c)
         return Qt::black;
-    std::string spec = gw_def_mgr()->color_spec(c);
-    QColor q(Q(spec.empty() ? c : spec.c_str()));
+    std::string named = gw_def_mgr()->color_spec(c);
+    QColor q(Q(named.empty() ? c : named.c_str()));
     return q.isValid() ? q : QColor(Qt::black);
 }
 
@@ -233,9 +233,9 @@ void GwBaseDC::set_line_width(int w) { d->lineWidth = w < 1 ? 1 : w; }
 void GwBaseDC::set_line_style(int s) { d->lineStyle = s; }
 void GwBaseDC::set_font(const char* name)
 {
-    std::string spec = name ? gw_def_mgr()->font_spec(name) : "";
+    std::string named = name ? gw_def_mgr()->font_spec(name) : "";
     // "family,points[,bold]"
-    QString s = Q(spec.empty() ? "Sans,9" : spec.c_str());
+    QString s = Q(named.empty() ? "Sans,9" : named.c_str());
     QStringList parts = s.split(',');
     QFont f(parts.value(0));
     f.setPointSize(parts.value(1, "9").toInt());

@@ -1123,22 +1123,22 @@ std::string gw_format(const std::string& fmt, const std::vector<GwFmtArg>& args,
         }
         // %[flags][width][.precision][length]conv
         size_t j = i + 1;
-        std::string spec = "%";
+        std::string fmtSpec = "%";
         while (j < fmt.size() && strchr("-+ #0", fmt[j]))
-            spec += fmt[j++];
+            fmtSpec += fmt[j++];
         int digits = 0;
         while (j < fmt.size() && isdigit((unsigned char)fmt[j]) && digits < 3)
         {
-            spec += fmt[j++];
+            fmtSpec += fmt[j++];
             ++digits;
         }
         if (j < fmt.size() && fmt[j] == '.')
         {
-            spec += fmt[j++];
+            fmtSpec += fmt[j++];
             digits = 0;
             while (j < fmt.size() && isdigit((unsigned char)fmt[j]) && digits < 3)
             {
-                spec += fmt[j++];
+                fmtSpec += fmt[j++];
                 ++digits;
             }
         }
@@ -1164,7 +1164,7 @@ std::string gw_format(const std::string& fmt, const std::vector<GwFmtArg>& args,
             if (a.kind != 'd')
                 ok = false;
             else
-                snprintf(buf, sizeof buf, (spec + "lld").c_str(), a.i);
+                snprintf(buf, sizeof buf, (fmtSpec + "lld").c_str(), a.i);
             break;
         case 'u':
         case 'x':
@@ -1173,13 +1173,13 @@ std::string gw_format(const std::string& fmt, const std::vector<GwFmtArg>& args,
             if (a.kind != 'd')
                 ok = false;
             else
-                snprintf(buf, sizeof buf, (spec + "ll" + conv).c_str(), (unsigned long long)a.i);
+                snprintf(buf, sizeof buf, (fmtSpec + "ll" + conv).c_str(), (unsigned long long)a.i);
             break;
         case 'c':
             if (a.kind != 'd')
                 ok = false;
             else
-                snprintf(buf, sizeof buf, (spec + "c").c_str(), (int)a.i);
+                snprintf(buf, sizeof buf, (fmtSpec + "c").c_str(), (int)a.i);
             break;
         case 'f':
         case 'F':
@@ -1188,9 +1188,9 @@ std::string gw_format(const std::string& fmt, const std::vector<GwFmtArg>& args,
         case 'g':
         case 'G':
             if (a.kind == 'f')
-                snprintf(buf, sizeof buf, (spec + conv).c_str(), a.f);
+                snprintf(buf, sizeof buf, (fmtSpec + conv).c_str(), a.f);
             else if (a.kind == 'd')
-                snprintf(buf, sizeof buf, (spec + conv).c_str(), (double)a.i);
+                snprintf(buf, sizeof buf, (fmtSpec + conv).c_str(), (double)a.i);
             else
                 ok = false;
             break;
@@ -1200,13 +1200,13 @@ std::string gw_format(const std::string& fmt, const std::vector<GwFmtArg>& args,
             else
             {
                 // a string may be longer than the buffer: print it without the buffer
-                if (spec == "%")
+                if (fmtSpec == "%")
                 {
                     out += a.s;
                     buf[0] = 0;
                 }
                 else
-                    snprintf(buf, sizeof buf, (spec + "s").c_str(), a.s.c_str());
+                    snprintf(buf, sizeof buf, (fmtSpec + "s").c_str(), a.s.c_str());
             }
             break;
         default: ok = false; break;

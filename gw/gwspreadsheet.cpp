@@ -54,9 +54,9 @@ QColor color_of(const std::string& name)
 {
     if (name.empty())
         return QColor();
-    std::string spec = gw_def_mgr()->color_spec(name.c_str());
-    if (!spec.empty())
-        return QColor(gw_qs(spec));
+    std::string named = gw_def_mgr()->color_spec(name.c_str());
+    if (!named.empty())
+        return QColor(gw_qs(named));
     if (name == "col00")
         return QColor("#ffffff");
     if (name == "col07")

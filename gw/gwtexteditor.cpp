@@ -522,12 +522,12 @@ int GwTextEditor::set_font(const char* fontName)
     auto* w = W(this);
     if (!w || !fontName)
         return 0;
-    std::string spec = gw_def_mgr()->font_spec(fontName);
+    std::string named = gw_def_mgr()->font_spec(fontName);
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!spec.empty())
+    if (!named.empty())
     {
         QFont g;
-        if (g.fromString(gw_qs(spec)))
+        if (g.fromString(gw_qs(named)))
             f = g;
     }
     w->setFont(f);
@@ -568,8 +568,8 @@ int GwTextEditor::set_background(const char* colorName)
     auto* w = W(this);
     if (!w || !colorName)
         return 0;
-    std::string spec = gw_def_mgr()->color_spec(colorName);
-    QColor c(gw_qs(spec.empty() ? std::string(colorName) : spec));
+    std::string named = gw_def_mgr()->color_spec(colorName);
+    QColor c(gw_qs(named.empty() ? std::string(colorName) : named));
     if (!c.isValid())
         return 0;
     QPalette pal = w->palette();
