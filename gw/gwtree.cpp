@@ -165,10 +165,10 @@ int GwTreeEntry::set_bitmap(GwBitmap* bm)
 
 int GwTreeEntry::set_font(const char* name)
 {
-    std::string spec = name ? gw_def_mgr()->font_spec(name) : "";
-    if (spec.empty())
+    std::string named = name ? gw_def_mgr()->font_spec(name) : "";
+    if (named.empty())
         return 0;
-    QStringList parts = gw_qs(spec).split(',');
+    QStringList parts = gw_qs(named).split(',');
     QFont f(parts.value(0));
     if (parts.size() > 1 && parts.value(1).toInt() > 0)
         f.setPointSize(parts.value(1).toInt());
