@@ -16,6 +16,10 @@
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/onlinestatusbar.h"
+#include "ONLINE/link/thread_mgr.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
 #include "platform/program.h"
 
 namespace
@@ -240,6 +244,21 @@ void KMVTamsio::ProjektUpload()
 {
     if (!G_op_Online)
         return;
+    if (G_op_ProjektLader && (!G_op_TextMgr || G_op_TextMgr->ShowMessage("MX_W_005", nullptr) != 8))
+        return;
+    if (ProjektSchliessen() != 1 || G_op_ProjektLader)
+        return;
+    ProjektNeu();
+    OProjektLader* l = G_op_ProjektLader;
+    if (!l || !l->window || !l->project || !l->window->HasCore() || !G_op_Online)
+        return;
+    // the upload holds the line itself; the worker only waits while it runs
+    const bool suspended = G_op_Online->PollingManager() && OThreadManager::IsPollingActive();
+    if (suspended)
+        OThreadManager::SuspendPolling();
+    l->project->UploadProject();
+    if (suspended)
+        OThreadManager::ResumePolling();
 }
 
 int KMVTamsio::onlineRunActive() { return G_op_Online ? G_op_Online->IsProgramRunning() : 0; }
