@@ -1,0 +1,147 @@
+#include "integ_env.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "HAUPTFST/katamsio.h"
+#include "HAUPTFST/tamsio_vw.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "gw/gwtree.h"
+#include "platform/program.h"
+#include "platform/ui.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+class IntegEnv : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        static char arg0[] = "integration_tests";
+        static char* argv[] = {arg0, nullptr};
+        GwInitApplication(1, argv);
+        // owner-less boxes print, so that a failed step shows what the tool said
+        pf::set_box_responder([](const std::string& title, const std::string& text) {
+            std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
+            return pf::IDOK;
+        });
+        pf::set_help_responder([](const std::string&) {});
+        pf::set_beep_hook([](unsigned, unsigned) {});
+    }
+};
+[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new IntegEnv);
+} // namespace
+
+namespace integ
+{
+fs::path TempDir(const std::string& name)
+{
+    fs::path d = fs::temp_directory_path() / ("integ_a_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+KATamsio* Start(const fs::path& dir)
+{
+    fs::path bin = TAM_BIN_DIR;
+    for (const auto& e : fs::directory_iterator(bin))
+    {
+        std::string ext = e.path().extension().string();
+        if (ext == ".cgw" || ext == ".cgwi" || ext == ".so")
+            fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    for (const char* sub : {"bitmaps", "help"})
+        if (fs::exists(bin / sub))
+            fs::copy(bin / sub, dir / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    pf::set_program_path((dir / "tamsio").string());
+    static std::string arg0;
+    static char* argv[2];
+    arg0 = (dir / "tamsio").string();
+    argv[0] = arg0.data();
+    argv[1] = nullptr;
+    gwtest::enable();
+    auto* app = new KATamsio(1, argv);
+    if (!app->Init())
+        return nullptr;
+    app->MainWindow()->Core()->show();
+    gw_process_events();
+    return app;
+}
+
+std::string ReadFile(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& text)
+{
+    std::ofstream f(p, std::ios::binary);
+    f << text;
+}
+
+GwCore* Item(const char* name, const char* submenu) { return G_op_MenuBar ? G_op_MenuBar->HasItem(name, submenu) : nullptr; }
+
+void Choose(const char* name, const char* submenu)
+{
+    GwCore* c = Item(name, submenu);
+    if (!c)
+        return;
+    // the submenus open first, outermost first, as they do under the mouse
+    std::vector<GwCore*> open;
+    for (GwCore* p = c->parent(); p && p->is_subclass(GwSUBITEM_CLASS); p = p->parent())
+        open.insert(open.begin(), p);
+    for (GwCore* p : open)
+    {
+        if (!p->is_enabled())
+        {
+            std::fprintf(stderr, "submenu %s of %s is disabled\n", p->id().c_str(), name);
+            return;
+        }
+        p->fire(GwCB_SHOW);
+    }
+    if (c->is_enabled())
+        c->fire(GwCB_ACTIVATE);
+    else
+        std::fprintf(stderr, "menu item %s is disabled\n", name);
+    gw_process_events();
+}
+
+std::string TreeText(GwTree* t)
+{
+    std::string out;
+    std::function<void(GwTreeEntry*, int)> walk = [&](GwTreeEntry* e, int depth) {
+        out += std::string((size_t)depth * 2, ' ') + e->id().str() + "|" + e->text().str() + "\n";
+        for (int i = 0; i < e->child_count(); ++i)
+            walk(e->child(i), depth + 1);
+    };
+    for (int i = 0; i < t->top_count(); ++i)
+        walk(t->top(i), 0);
+    return out;
+}
+
+int Shown(const std::string& resource)
+{
+    for (const auto& s : gwtest::log())
+        if (s.resource == resource)
+            return 1;
+    return 0;
+}
+void DumpLog()
+{
+    for (const auto& s : gwtest::log())
+        std::fprintf(stderr, "  shown %s answered %d result %d text %s\n", s.resource.c_str(), (int)s.answered, s.result,
+                     s.text.c_str());
+}
+} // namespace integ

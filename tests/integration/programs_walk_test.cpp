@@ -1,0 +1,287 @@
+// A user's way through the programs and the position list of a project: a new program typed,
+// saved, renumbered, searched, replaced, compiled, closed and opened again; imports; the position
+// list edited, saved, closed and opened again.
+#include <unistd.h>
+
+#include <functional>
+
+#include "DINPROG/dinfile.h"
+#include "DINPROG/editor.h"
+#include "DINPROG/poslist.h"
+#include "DINPROG/poslistwnd.h"
+#include "HAUPTFST/katamsio.h"
+#include "HAUPTFST/meldungsfenster.h"
+#include "HAUPTFST/tamsio_vw.h"
+#include "framework/globals.h"
+#include "gw/gwcore.h"
+#include "gw/gwspreadsheet.h"
+#include "gw/gwtest.h"
+#include "gw/gwtexteditor.h"
+#include "gw/gwtree.h"
+#include "integ_env.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+#include "project/prjdienste.h"
+
+namespace fs = std::filesystem;
+using namespace integ;
+
+namespace
+{
+GwTree* tree() { return G_op_ProjektLader->window->tree; }
+PDCcKProjekt* project() { return G_op_ProjektLader->project; }
+GwTreeEntry* findEntry(const std::string& idOrText)
+{
+    GwTreeEntry* found = nullptr;
+    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e) {
+        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
+            found = e;
+        for (int i = 0; i < e->child_count(); ++i)
+            walk(e->child(i));
+    };
+    for (int i = 0; i < tree()->top_count(); ++i)
+        walk(tree()->top(i));
+    return found;
+}
+void popup(GwTreeEntry* e, const char* item)
+{
+    gwtest::respond_popup(item);
+    tree()->popup_entry(e);
+    gw_process_events();
+}
+// the compiler dialog as the user sees it: its timer starts the compiler, then it is closed
+void answerCompiler()
+{
+    gwtest::respond("DF_COMPILER", [](GwCore* w) {
+        w->fire(GwCB_TIMER);
+        if (w->is_visible())
+            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+    });
+}
+
+int newProject(KATamsio* app, const fs::path& file)
+{
+    (void)app;
+    fs::create_directories(file.parent_path());
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
+        w->child("EB_PROJEKT_TITEL")->set_text("Cell");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    Choose("MI_NEU", "SU_DATEI");
+    return G_op_ProjektLader && G_op_ProjektLader->window ? 1 : 0;
+}
+
+int programWalk(const fs::path& dir)
+{
+    KATamsio* app = Start(dir);
+    STEP(1, app);
+    KMVTamsio* mw = app->MainWindow();
+    fs::path file = dir / "projects" / "cell.prj";
+    STEP(2, newProject(app, file));
+    PDCcKEditor* ed = project()->editor;
+    STEP(3, ed);
+
+    // Software > New program: the info dialog
+    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+        w->child("FB_NUMMER")->set_text("3");
+        w->child("EB_TITEL")->set_text("Pick");
+        w->child("EB_BESCHREIBUNG")->set_text("first try");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(3);
+    STEP(4, e);
+    std::string path = ed->ProgramPath(3).str();
+    STEP(5, fs::exists(path));
+    GwTreeEntry* entry = findEntry("Pick");
+    STEP(6, entry);
+    // a double click opens it
+    tree()->activate_entry(entry);
+    gw_process_events();
+    STEP(7, e->Core()->is_visible() && ed->GetActiveEditor() == e);
+    STEP(8, e->op_TextEditor->syntax_name() == GwString("DinSyntax"));
+    e->op_TextEditor->set_text("N10 G01 X10\nN20 G01 X20\nN30 M02\n");
+    e->op_TextEditor->set_cursor(0, 0);
+    gw_process_events();
+    mw->Core()->set_dimension(GwDimension(1000, 640));
+    gw_process_events();
+    STEP(9, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_program_editor.png"));
+    // File > Save saves the active program
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    STEP(10, ReadFile(path).find("[CODE]\r\nN10 G01 X10\r\nN20 G01 X20\r\nN30 M02\r\n") != std::string::npos);
+
+    // Edit > Renumber: the whole program from 100 in steps of 5
+    gwtest::respond("DF_NUMMERIERUNG", [](GwCore* w) {
+        w->child("FB_VONSATZNUMMER")->set_text("10");
+        w->child("FB_BISSATZNUMMER")->set_text("30");
+        w->child("FB_BEGINN")->set_text("100");
+        w->child("FB_SCHRITTWEITE")->set_text("5");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    STEP(11, Item("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR")->is_enabled());
+    Choose("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR");
+    STEP(12, e->Text() == GwString("N100 G01 X10\nN105 G01 X20\nN110 M02\n"));
+    // Edit > Find, Edit > Replace all
+    gwtest::respond("DF_SUCHEN", [](GwCore* w) {
+        w->child("EB_SUCHEN")->set_text("x20");
+        w->child("PB_SUCHEN")->fire(GwCB_ACTIVATE);
+    });
+    e->op_TextEditor->set_cursor(0, 0);
+    Choose("MI_SUCHEN", "SU_BEARBEITEN_DIN_EDITOR");
+    STEP(13, e->op_TextEditor->selected_text() == GwString("X20"));
+    gwtest::respond("DF_ERSETZEN", [](GwCore* w) {
+        w->child("EB_SUCHEN")->set_text("G01");
+        w->child("EB_ERSETZEN")->set_text("G00");
+        w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
+    });
+    Choose("MI_ERSETZEN", "SU_BEARBEITEN_DIN_EDITOR");
+    STEP(14, e->Text() == GwString("N100 G00 X10\nN105 G00 X20\nN110 M02\n"));
+
+    // Compile > Current program with an error in line 2: its message, a double click goes there
+    e->op_TextEditor->set_text("N100 G00 X10\nN105 FOO\nN110 M02\n");
+    answerCompiler();
+    gwtest::respond_result("MX_I_106", 8); // OK: saved before it is compiled
+    STEP(15, Item("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN")->is_enabled());
+    Choose("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN");
+    STEP(16, Shown("DF_COMPILER"));
+    STEP(17, project()->messageWindow && project()->messageWindow->Core());
+    const auto& msgs = project()->messageWindow->Messages();
+    int row = -1;
+    for (size_t i = 0; i < msgs.size(); ++i)
+        if (msgs[i].line == 2)
+            row = (int)i;
+    STEP(18, row >= 0);
+    GwCore* list = project()->messageWindow->Core()->child("ST_MELDUNGEN");
+    STEP(19, list && list->item_count() == (int)msgs.size());
+    e->op_TextEditor->set_cursor(0, 0);
+    GwEvent dbl(GwCB_ACTIVATE);
+    dbl.set_value(row);
+    list->fire(dbl);
+    gw_process_events();
+    int line = -1;
+    e->op_TextEditor->cursor(&line, nullptr);
+    STEP(20, e->Core()->is_visible() && line == 1);
+
+    // closing asks to save: yes writes the text
+    e->op_TextEditor->set_text("N100 G00 X10\nN110 M02\n");
+    gwtest::respond_result("MX_I_010", 10);
+    GwEvent close(GwCB_CLOSE);
+    e->OnClose(e->Core(), &close, GwUDInt(0));
+    gw_process_events();
+    STEP(21, Shown("MX_I_010") && !e->Core()->is_visible());
+    STEP(22, ReadFile(path).find("[CODE]\r\nN100 G00 X10\r\nN110 M02\r\n") != std::string::npos);
+    tree()->activate_entry(findEntry("Pick"));
+    gw_process_events();
+    STEP(23, e->Core()->is_visible() && e->Text() == GwString("N100 G00 X10\nN110 M02\n"));
+
+    // File > Import > Program: a file from elsewhere under the number given
+    fs::path outside = dir / "other.din";
+    STEP(24, DinWriteProgramFile(outside.string(), "h", 1, 1, 0, "Imported", "x", "N1 M02\n"));
+    // the import belongs to the project: its window is clicked first
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    gwtest::respond_file(outside.string());
+    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+        w->child("FB_NUMMER")->set_text("12");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
+    STEP(25, gwtest::log().size() >= 2 && gwtest::log()[gwtest::log().size() - 2].resource == "IDD_FILESELECTOR");
+    STEP(26, ed->op_EditorFenster->FindEditor(12) && findEntry("Imported"));
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    for (const std::string& u : gwtest::unanswered())
+        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    return 0;
+}
+
+TEST(UserWalk, ProgramTypedRenumberedCompiledAndImported)
+{
+    fs::path dir = TempDir("programs");
+    INTEG_IN_CHILD([&] { return programWalk(dir); });
+}
+
+// types into a cell as the user does; 1 when the sheet took it
+int enter(GwSpreadSheet* s, int row, int column, const char* text)
+{
+    if (!s->begin_edit(row, column))
+        return 0;
+    s->edit_field()->set_text(text);
+    int r = s->end_edit(1);
+    if (!r)
+        s->end_edit(0);
+    return r;
+}
+
+int positionWalk(const fs::path& dir)
+{
+    KATamsio* app = Start(dir);
+    STEP(1, app);
+    KMVTamsio* mw = app->MainWindow();
+    fs::path file = dir / "projects" / "cell.prj";
+    STEP(2, newProject(app, file));
+    // a double click on the position list opens its window
+    tree()->activate_entry(findEntry("TF_POSITION"));
+    gw_process_events();
+    PCcVKPositionsListeQMC400* w = project()->positionListWindow;
+    STEP(3, w && w->Core()->is_visible() && w->op_Sheet);
+    GwSpreadSheet* s = w->op_Sheet;
+    STEP(4, s->rows() == 101 && s->cell_text(1, 1) == GwString("POS0"));
+    STEP(5, enter(s, 1, 1, "start") == 1 && s->cell_text(1, 1) == GwString("START"));
+    STEP(6, enter(s, 1, 2, "12.5") == 1);
+    gwtest::respond_result("MX_I_028", 8);
+    STEP(7, enter(s, 2, 1, "START") == 0 && Shown("MX_I_028")); // a name twice
+    gwtest::respond_result("MX_I_029", 8);
+    STEP(8, enter(s, 2, 3, "10000") == 0); // outside the coordinate range
+    STEP(9, enter(s, 3, 1, "") == 1 && s->cell_text(3, 1) == GwString("-") && !s->cell_attribute(3, 2).editable);
+    mw->Core()->set_dimension(GwDimension(1000, 640));
+    gw_process_events();
+    STEP(10, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_position_list.png"));
+    // File > Save with the list's window active
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    GwString listPath = PPrjGetDienste().posFilePath ? PPrjGetDienste().posFilePath(project()->positionList) : GwString();
+    std::string disk = ReadFile(listPath.str());
+    STEP(11, disk.find("\r\n0,START,12500") != std::string::npos || disk.find("\r\n0,START,") != std::string::npos);
+    STEP(12, w->iGeaendert == 0);
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    // Close goes to the active window first (the list), then to the project
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    STEP(13, !w->Core()->is_visible());
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    gwtest::respond_result("MX_I_114", 10); // the new project is saved on the way
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    STEP(13, !G_op_ProjektLader);
+    Choose("MI_ALTEPRJ_1", "SU_DATEI");
+    STEP(14, G_op_ProjektLader && G_op_ProjektLader->state == 0);
+    tree()->activate_entry(findEntry("TF_POSITION"));
+    gw_process_events();
+    w = project()->positionListWindow;
+    STEP(15, w && w->op_Sheet);
+    s = w->op_Sheet;
+    STEP(16, s->cell_text(1, 1) == GwString("START") && s->cell_text(1, 2) == GwString("12.5") &&
+                 s->cell_text(3, 1) == GwString("-") && s->cell_text(2, 1) == GwString("POS1"));
+
+    // File > Import > Position list replaces the list with the file's
+    fs::path other = dir / "other.pst";
+    std::string text = PosNewListText();
+    STEP(17, PosWriteListFile(other.string(), "h", text));
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    gwtest::respond_file(other.string());
+    gwtest::respond_result("MX_W_006", 8); // Continue
+    Choose("MI_IMPORT_POSLISTE", "SU_DATEI");
+    w = project()->positionListWindow;
+    STEP(19, w && w->op_Sheet && w->op_Sheet->cell_text(1, 1) == GwString("POS0"));
+    for (const std::string& u : gwtest::unanswered())
+        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    return 0;
+}
+
+TEST(UserWalk, PositionListEditedSavedAndReopened)
+{
+    fs::path dir = TempDir("positions");
+    INTEG_IN_CHILD([&] { return positionWalk(dir); });
+}
+} // namespace

@@ -1,0 +1,155 @@
+// A user's way through a project: new through the File menu, the hardware inserted through the
+// tree's popup and the Edit menu, copy, cut, paste and delete, saved, closed and opened again.
+#include <unistd.h>
+
+#include "HAUPTFST/katamsio.h"
+#include "HAUPTFST/tamsio_vw.h"
+#include "framework/globals.h"
+#include "gw/gwcore.h"
+#include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
+#include "gw/gwtree.h"
+#include "hardware/pdckhardware.h"
+#include "integ_env.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+#include "project/prjdienste.h"
+
+namespace fs = std::filesystem;
+using namespace integ;
+
+namespace
+{
+// The controller configuration dialog has not come yet: this stand-in makes the six-slot
+// controller with the built-in axis interface, an axis interface, a stepper module and another axis interface.
+int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
+{
+
+    auto* root = dynamic_cast<PDCcKHardware*>(item);
+    if (!root)
+        return 1;
+    PDCcKQMC400* c = root->CreateController(1);
+    int list[6] = {15, 11, 12, 11, 0, 0};
+    c->SetzeCPUTyp(1, list);
+    return 1;
+}
+
+GwTree* tree() { return G_op_ProjektLader->window->tree; }
+void select(GwTreeEntry* e) { tree()->select_entry(e, 1); }
+void popup(GwTreeEntry* e, const char* item)
+{
+    gwtest::respond_popup(item);
+    tree()->popup_entry(e);
+    gw_process_events();
+}
+
+int projectWalk(const fs::path& dir)
+{
+    KATamsio* app = Start(dir);
+    STEP(1, app);
+    KMVTamsio* mw = app->MainWindow();
+    fs::path projects = dir / "projects";
+    fs::create_directories(projects);
+    fs::path file = projects / "plant.prj";
+
+    // File > New project: the file selector, then the project-info dialog
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
+        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    Choose("MI_NEU", "SU_DATEI");
+    STEP(2, G_op_ProjektLader && G_op_ProjektLader->window && fs::exists(file));
+    std::string t = TreeText(tree());
+    STEP(3, t.find("TF_ROOT|Project: Plant\n") == 0);
+    STEP(4, t.find("  TF_SOFTWARE|") != std::string::npos);
+    STEP(5, t.find("TF_POSITION|Position list\n") != std::string::npos);
+    STEP(6, t.find("  TE_HARDWARE|") != std::string::npos);
+    PDCcKProjekt* p = G_op_ProjektLader->project;
+    STEP(7, p && p->hardware);
+
+    PPrjDienste d = PPrjGetDienste();
+    d.controllerDialog = controllerStandIn;
+    PPrjSetDienste(d);
+
+    // the controller through the hardware entry's popup: Insert > Controller
+    popup(p->hardware->Entry(), "MI_PH_CONTROLLER");
+    PDCcKQMC400* c = p->hardware->controller;
+    STEP(8, c && c->strands[0] && c->strands[1] && c->strands[3]);
+
+    // a pneumatic axis on an axis interface through Edit > Insert object
+    PDCcKStrang* zqf = c->strands[1];
+    gwtest::respond_button("DF_HARDWARE_EINFUEGEN", "PB_OK");
+    select(zqf->Entry());
+    STEP(9, Item("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT")->is_enabled());
+    Choose("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
+    STEP(10, zqf->axes[0] && dynamic_cast<PDCcKPAchse*>(zqf->axes[0]));
+    // a stepper axis on the stepper module through the popup
+    PDCcKStrang* sm = c->strands[2];
+    popup(sm->Entry(), "MI_PH_ACHSE");
+    STEP(11, sm->axes[0] && dynamic_cast<PDCcKSchrittAchse*>(sm->axes[0]));
+    // an RT module on the axis interface: the popup, then the RT module dialog
+    gwtest::respond("DF_HARDWARE_EINFUEGEN", [](GwCore* w) {
+        w->child("TB_ACHSE")->set_value(0);
+        w->child("TB_RT_MODUL")->set_value(1);
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    gwtest::respond("DF_RTMODUL", [](GwCore* w) {
+        GwCore* combo = w->child("CX_RTMODULE");
+        if (combo->item_count() > 0)
+            combo->select_item(0, 1);
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    popup(zqf->Entry(), "MI_PH_RTMODUL");
+    STEP(12, zqf->rtModules[0] != nullptr);
+    gwtest::reset();
+    gwtest::enable();
+
+    // copy the pneumatic axis, paste it on the same strand; cut the copy; delete through the popup
+    select(zqf->axes[0]->Entry());
+    Choose("MI_KOPIEREN", "SU_BEARBEITEN_PROJEKT");
+    select(zqf->Entry());
+    STEP(13, Item("MI_EINFUEGEN", "SU_BEARBEITEN_PROJEKT")->is_enabled());
+    Choose("MI_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
+    STEP(14, zqf->axes[1] != nullptr && c->AxisCount() == 3);
+    select(zqf->axes[1]->Entry());
+    gwtest::respond_result("MX_A_015", 10);
+    Choose("MI_AUSSCHNEIDEN", "SU_BEARBEITEN_PROJEKT");
+    STEP(15, zqf->axes[1] == nullptr && c->AxisCount() == 2);
+    // the cut axis goes onto the second axis interface
+    PDCcKStrang* other = c->strands[3];
+    select(other->Entry());
+    Choose("MI_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
+    STEP(16, other->axes[0] != nullptr && c->AxisCount() == 3);
+    gwtest::respond_result("MX_A_015", 10);
+    popup(other->axes[0]->Entry(), "MI_PH_LOESCHEN");
+    STEP(17, other->axes[0] == nullptr && c->AxisCount() == 2);
+
+    // File > Save, close, open again from the last-projects entry: the same tree and file
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    STEP(18, G_op_ProjektLader->project->modified == 0);
+    std::string before = TreeText(tree());
+    std::string text = ReadFile(file);
+    STEP(19, text.find("[HARDWARE]\r\n") != std::string::npos);
+    mw->Core()->set_dimension(GwDimension(1000, 640));
+    gw_process_events();
+    STEP(20, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_project_tree.png"));
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    STEP(21, !G_op_ProjektLader);
+    Choose("MI_ALTEPRJ_1", "SU_DATEI");
+    STEP(22, G_op_ProjektLader && G_op_ProjektLader->state == 0);
+    STEP(23, TreeText(tree()) == before);
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    STEP(24, ReadFile(file) == text);
+    for (const std::string& u : gwtest::unanswered())
+        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    return 0;
+}
+
+TEST(UserWalk, ProjectWithHardwareTree)
+{
+    fs::path dir = TempDir("project");
+    INTEG_IN_CHILD([&] { return projectWalk(dir); });
+}
+} // namespace
