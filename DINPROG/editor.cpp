@@ -108,6 +108,9 @@ int GwDAREditorFenster::ShowEditor(int number)
         f->deiconify();
     else
         f->show();
+    // the program opened is the one the menus and the save button work on, even when it stood
+    // behind another editor
+    f->activate();
     return 1;
 }
 

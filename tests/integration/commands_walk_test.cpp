@@ -1,0 +1,181 @@
+// The less travelled commands of a project with programs: the program entry's popup, the tool
+// bar's save, Compile > Project, the Window menu, copy and paste of a program, Save as and the
+// hardware import.
+#include <unistd.h>
+
+#include <functional>
+
+#include "DINPROG/dinfile.h"
+#include "DINPROG/editor.h"
+#include "HAUPTFST/katamsio.h"
+#include "HAUPTFST/meldungsfenster.h"
+#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/tamsio_vw.h"
+#include "framework/globals.h"
+#include "framework/toolbar.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "gw/gwtexteditor.h"
+#include "gw/gwtree.h"
+#include "hardware/pdckhardware.h"
+#include "integ_env.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+#include "project/prjdienste.h"
+
+namespace fs = std::filesystem;
+using namespace integ;
+
+namespace
+{
+GwTree* tree() { return G_op_ProjektLader->window->tree; }
+PDCcKProjekt* project() { return G_op_ProjektLader->project; }
+GwTreeEntry* findEntry(const std::string& idOrText)
+{
+    GwTreeEntry* found = nullptr;
+    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e) {
+        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
+            found = e;
+        for (int i = 0; i < e->child_count(); ++i)
+            walk(e->child(i));
+    };
+    for (int i = 0; i < tree()->top_count(); ++i)
+        walk(tree()->top(i));
+    return found;
+}
+void popup(GwTreeEntry* e, const char* item)
+{
+    gwtest::respond_popup(item);
+    tree()->popup_entry(e);
+    gw_process_events();
+}
+void answerCompiler()
+{
+    gwtest::respond("DF_COMPILER", [](GwCore* w) {
+        w->fire(GwCB_TIMER);
+        if (w->is_visible())
+            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+    });
+}
+int newProgram(int n, const char* title)
+{
+    gwtest::respond("DF_PROGRAMM_INFO", [n, title](GwCore* w) {
+        w->child("FB_NUMMER")->set_text(std::to_string(n).c_str());
+        w->child("EB_TITEL")->set_text(title);
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    return project()->editor->op_EditorFenster->FindEditor(n) ? 1 : 0;
+}
+
+int commandsWalk(const fs::path& dir)
+{
+    KATamsio* app = Start(dir);
+    STEP(1, app);
+    fs::path file = dir / "projects" / "line.prj";
+    fs::create_directories(file.parent_path());
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
+        w->child("EB_PROJEKT_TITEL")->set_text("Line");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    Choose("MI_NEU", "SU_DATEI");
+    STEP(2, G_op_ProjektLader);
+    PDCcKEditor* ed = project()->editor;
+    STEP(3, newProgram(1, "Feed") && newProgram(2, "Lift"));
+    PCcVKDEditor* e1 = ed->op_EditorFenster->FindEditor(1);
+    tree()->activate_entry(findEntry("Feed"));
+    gw_process_events();
+    STEP(4, e1->Core()->is_visible());
+    e1->op_TextEditor->set_text("N1 G01 X5\nN2 M02\n");
+    // the tool bar's save button saves the active program
+    GwCore* save = G_op_ToolBar->Button("TBT_SPEICHERN");
+    STEP(5, save && save->is_enabled());
+    save->fire(GwCB_ACTIVATE);
+    gw_process_events();
+    STEP(6, !e1->IsModified() && ReadFile(ed->ProgramPath(1).str()).find("N1 G01 X5\r\n") != std::string::npos);
+
+    // the editor's own popup (a right click in the text): renumber the whole program at once
+    gwtest::respond_popup("MI_PP_NUMMERIEREN");
+    GwEvent right(GwCB_BUTTON);
+    right.set_button(2);
+    e1->op_TextEditor->fire(right);
+    gw_process_events();
+    STEP(7, Shown("PM_PROGRAMM") && !Shown("DF_NUMMERIERUNG") && e1->Text() == GwString("N000 G01 X5\nN001 M02\n"));
+    // the entry's popup: program information
+    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+        w->child("EB_TITEL")->set_text("Feeder");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    popup(findEntry("Feed"), "MI_PS_INFO");
+    STEP(8, findEntry("Feeder") != nullptr);
+
+    // Compile > Project: both programs, no errors; the object files stand in the folder
+    PCcVKDEditor* e2 = ed->op_EditorFenster->FindEditor(2);
+    tree()->activate_entry(findEntry("Lift"));
+    gw_process_events();
+    e2->op_TextEditor->set_text("N1 M30\n");
+    gwtest::reset();
+    gwtest::enable();
+    gwtest::respond_result("*", 8);
+    answerCompiler();
+    Choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN");
+    STEP(9, Shown("DF_COMPILER"));
+    std::string folder = project()->folder.str();
+    STEP(10, fs::exists(folder + "/prg01.ob5") && fs::exists(folder + "/prg02.ob5"));
+
+    // Window > Close all editors
+    STEP(11, Item("MI_EDITOR_SCHLIESSEN", "SU_FENSTER")->is_enabled());
+    Choose("MI_EDITOR_SCHLIESSEN", "SU_FENSTER");
+    STEP(12, !e1->Core()->is_visible() && !e2->Core()->is_visible());
+
+    // copy a program and paste it into the software folder: the info dialog gives its number
+    popup(findEntry("Lift"), "MI_PS_KOPIEREN");
+    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+        w->child("FB_NUMMER")->set_text("7");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    popup(findEntry("TF_SOFTWARE"), "MI_PS_EINFUEGEN");
+    STEP(13, ed->op_EditorFenster->FindEditor(7) != nullptr);
+    // and delete it again through its popup
+    gwtest::respond_result("*", 10);
+    GwTreeEntry* seven = nullptr;
+    for (int i = 0; i < findEntry("TF_SOFTWARE")->child_count(); ++i)
+        if (findEntry("TF_SOFTWARE")->child(i)->text().str().rfind("7 :", 0) == 0)
+            seven = findEntry("TF_SOFTWARE")->child(i);
+    STEP(14, seven);
+    popup(seven, "MI_PS_LOESCHEN");
+    STEP(15, ed->op_EditorFenster->FindEditor(7) == nullptr);
+
+    // File > Save as: the project and its programs in a new folder
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    fs::path copy = dir / "projects" / "line2.prj";
+    gwtest::respond_file(copy.string());
+    // the old project closes (its changes are in the copy: not saved again), the copy opens
+    gwtest::respond_result("MX_I_114", 17);
+    Choose("MI_SPEICHERN_UNTER", "SU_DATEI");
+    STEP(16, fs::exists(copy) && fs::exists(dir / "projects" / "line2" / "prog_01.din"));
+    STEP(16, G_op_ProjektLader && OpenProjectFile().compare(copy.string().c_str()) == 0);
+    STEP(16, project()->editor->op_EditorFenster->FindEditor(1) && project()->editor->op_EditorFenster->FindEditor(2));
+
+    // File > Import > Hardware from a project with a controller
+    fs::path other = dir / "projects" / "hw.prj";
+    WriteFile(other, "[PROJEKT]\r\nTitel=HW\r\n[POSLIST]\r\nDatei=poslist.pst\r\n[PROGRAMME]\r\nAnzahl=0\r\n"
+                     "[HARDWARE]\r\nController=1\r\n[CONTROLLER_0]\r\nTyp=QMC400-CPU-4\r\nModule=15, 11, 0, 0\r\n");
+    gwtest::respond_file(other.string());
+    gwtest::respond_result("MX_I_070", 8);
+    Choose("MI_IMPORT_HARDWARE", "SU_DATEI");
+    STEP(17, project()->hardware && project()->hardware->controller);
+    for (const std::string& u : gwtest::unanswered())
+        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    return 0;
+}
+
+TEST(UserWalk, LessTravelledCommands)
+{
+    fs::path dir = TempDir("commands");
+    INTEG_IN_CHILD([&] { return commandsWalk(dir); });
+}
+} // namespace
