@@ -490,6 +490,8 @@ void PCcVKPositionsListeQMC400::SetColumnTitles()
         op_Sheet->set_column_width(c, widths[c]);
         op_Sheet->set_cell_text(0, c, PPrjText(titles[c]));
     }
+    // a refill of a sheet already on screen keeps the text column over the width the sheet has
+    Resize(op_Sheet, nullptr, GwUD());
 }
 
 void PCcVKPositionsListeQMC400::SetRowEditable(int editable, int row)
@@ -798,7 +800,8 @@ int PCcVKPositionsListeQMC400::Resize(GwCore* sheet, GwEvent*, const GwUD&)
 {
     if (!sheet || !op_Sheet || op_Sheet->columns() < 7)
         return 1;
-    int w = op_Sheet->dimension().width() - op_Sheet->column_left(6) - op_Sheet->vertical_scrollbar_width();
+    int w = op_Sheet->dimension().width() - 2 * op_Sheet->frame_width() - op_Sheet->column_left(6) -
+            op_Sheet->vertical_scrollbar_width();
     op_Sheet->set_column_width(6, w < 150 ? 150 : w);
     return 1;
 }

@@ -418,6 +418,12 @@ int GwSpreadSheet::vertical_scrollbar_width() const
     return w ? w->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
 }
 
+int GwSpreadSheet::frame_width() const
+{
+    auto* w = S(this);
+    return w ? w->frameWidth() : 0;
+}
+
 int GwSpreadSheet::select_cell(int r, int c, int on)
 {
     auto* w = S(this);

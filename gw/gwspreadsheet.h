@@ -57,6 +57,7 @@ public:
     int column_width(int column) const;
     int column_left(int column) const; // left edge of the column in the sheet's own coordinates
     int vertical_scrollbar_width() const;
+    int frame_width() const; // the border around the cells, on each side
 
     int select_cell(int row, int column, int on);
     int is_cell_selected(int row, int column) const;

@@ -238,6 +238,9 @@ int positionWalk(const fs::path& dir)
     mw->Core()->set_dimension(GwDimension(1000, 640));
     gw_process_events();
     STEP(10, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_position_list.png"));
+    // the text column fills the sheet: no empty strip beside it, no sideways scrolling
+    STEP(10, s->column_left(6) + s->column_width(6) + 2 * s->frame_width() + s->vertical_scrollbar_width() ==
+                 s->dimension().width());
     // File > Save with the list's window active
     Choose("MI_SPEICHERN", "SU_DATEI");
     GwString listPath = PPrjGetDienste().posFilePath ? PPrjGetDienste().posFilePath(project()->positionList) : GwString();
