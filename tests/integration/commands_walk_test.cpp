@@ -125,6 +125,31 @@ int commandsWalk(const fs::path& dir)
     std::string folder = project()->folder.str();
     STEP(10, fs::exists(folder + "/prg01.ob5") && fs::exists(folder + "/prg02.ob5"));
 
+    // Compile > Syntax check on the active program
+    tree()->activate_entry(findEntry("Lift"));
+    gw_process_events();
+    answerCompiler();
+    Choose("MI_SYNTAX_CHECK", "SU_UEBERSETZEN");
+    STEP(11, gwtest::log().back().resource == "DF_COMPILER");
+    // Compile > Programs...: the program list, all ticked, compiled
+    gwtest::respond("DF_PROGLIST", [](GwCore* w) {
+        // a click on "All" as the kit reports it: the new state with the value event
+        w->child("TB_ALLE")->set_value(1);
+        GwEvent v(GwCB_VALUE);
+        v.set_value(1);
+        w->child("TB_ALLE")->fire(v);
+        w->child("PB_AKTION")->fire(GwCB_ACTIVATE);
+        if (w->is_visible())
+            w->child("PB_BEENDEN")->fire(GwCB_ACTIVATE);
+    });
+    answerCompiler();
+    fs::remove(folder + "/prg01.ob5");
+    Choose("MI_PROGRAMME_UEBERSETZEN", "SU_UEBERSETZEN");
+    STEP(11, Shown("DF_PROGLIST") && fs::exists(folder + "/prg01.ob5"));
+    // Window > Tile side by side keeps every window on screen
+    Choose("MI_NEBENEINANDER", "SU_FENSTER");
+    STEP(11, e1->Core()->is_visible() && e2->Core()->is_visible());
+
     // Window > Close all editors
     STEP(11, Item("MI_EDITOR_SCHLIESSEN", "SU_FENSTER")->is_enabled());
     Choose("MI_EDITOR_SCHLIESSEN", "SU_FENSTER");

@@ -13,6 +13,7 @@
 #include "HAUPTFST/meldungsfenster.h"
 #include "HAUPTFST/tamsio_vw.h"
 #include "framework/globals.h"
+#include "framework/menubar.h"
 #include "gw/gwcore.h"
 #include "gw/gwspreadsheet.h"
 #include "gw/gwtest.h"
@@ -108,6 +109,18 @@ int programWalk(const fs::path& dir)
     mw->Core()->set_dimension(GwDimension(1000, 640));
     gw_process_events();
     STEP(9, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_program_editor.png"));
+    // with an editor active every entry of its Edit menu has someone to carry it out
+    GwCore* editMenu = G_op_MenuBar->Submenu("SU_BEARBEITEN_DIN_EDITOR");
+    STEP(9, editMenu && editMenu->child_count() > 0);
+    for (int i = 0; i < editMenu->child_count(); ++i)
+    {
+        GwCore* it = editMenu->child_at(i);
+        if (!it->is_subclass(GwITEM_CLASS))
+            continue;
+        if (!G_op_MenuBar->GetItemOwner(it->id(), "SU_BEARBEITEN_DIN_EDITOR"))
+            std::fprintf(stderr, "no owner: %s\n", it->id().c_str());
+        STEP(9, G_op_MenuBar->GetItemOwner(it->id(), "SU_BEARBEITEN_DIN_EDITOR") != nullptr);
+    }
     // File > Save saves the active program
     Choose("MI_SPEICHERN", "SU_DATEI");
     STEP(10, ReadFile(path).find("[CODE]\r\nN10 G01 X10\r\nN20 G01 X20\r\nN30 M02\r\n") != std::string::npos);
