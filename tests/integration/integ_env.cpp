@@ -138,6 +138,45 @@ int Shown(const std::string& resource)
             return 1;
     return 0;
 }
+std::string Unowned(const char* submenu)
+{
+    std::string out;
+    GwCore* m = G_op_MenuBar ? G_op_MenuBar->Submenu(submenu) : nullptr;
+    if (!m)
+        return std::string("no submenu ") + submenu;
+    for (int i = 0; i < m->child_count(); ++i)
+    {
+        GwCore* it = m->child_at(i);
+        if (it->is_subclass(GwITEM_CLASS) && !G_op_MenuBar->GetItemOwner(it->id(), submenu))
+            out += it->id().str() + " ";
+    }
+    return out;
+}
+
+std::string Dead(const char* submenu)
+{
+    std::string out;
+    GwCore* m = G_op_MenuBar ? G_op_MenuBar->Submenu(submenu) : nullptr;
+    if (!m)
+        return std::string("no submenu ") + submenu;
+    std::function<void(GwCore*)> walk = [&](GwCore* sub) {
+        for (int i = 0; i < sub->child_count(); ++i)
+        {
+            GwCore* it = sub->child_at(i);
+            if (it->is_subclass(GwSUBITEM_CLASS))
+            {
+                if (it->is_enabled())
+                    walk(it);
+            }
+            else if ((it->is_subclass(GwITEM_CLASS) || it->is_subclass(GwTOGGLEITEM_CLASS)) && it->is_enabled() &&
+                     it->is_visible() && !G_op_MenuBar->GetItemOwner(it->id(), submenu))
+                out += it->id().str() + " ";
+        }
+    };
+    walk(m);
+    return out;
+}
+
 void DumpLog()
 {
     for (const auto& s : gwtest::log())

@@ -29,6 +29,10 @@ void Choose(const char* name, const char* submenu);
 std::string TreeText(GwTree* t);
 // 1 when a box or dialog of that name was shown since the last reset.
 int Shown(const std::string& resource);
+// The entries of a menu-bar submenu that no one carries out (no owner), space-separated.
+std::string Unowned(const char* submenu);
+// The enabled entries of a submenu (nested ones included) that no one carries out.
+std::string Dead(const char* submenu);
 // Prints the modal loops run so far (for a failed step).
 void DumpLog();
 } // namespace integ

@@ -110,17 +110,18 @@ int programWalk(const fs::path& dir)
     gw_process_events();
     STEP(9, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_program_editor.png"));
     // with an editor active every entry of its Edit menu has someone to carry it out
-    GwCore* editMenu = G_op_MenuBar->Submenu("SU_BEARBEITEN_DIN_EDITOR");
-    STEP(9, editMenu && editMenu->child_count() > 0);
-    for (int i = 0; i < editMenu->child_count(); ++i)
+    // no enabled entry that no one carries out
+    for (const char* sub : {"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_DIN_EDITOR"})
     {
-        GwCore* it = editMenu->child_at(i);
-        if (!it->is_subclass(GwITEM_CLASS))
-            continue;
-        if (!G_op_MenuBar->GetItemOwner(it->id(), "SU_BEARBEITEN_DIN_EDITOR"))
-            std::fprintf(stderr, "no owner: %s\n", it->id().c_str());
-        STEP(9, G_op_MenuBar->GetItemOwner(it->id(), "SU_BEARBEITEN_DIN_EDITOR") != nullptr);
+        std::string dead = Dead(sub);
+        if (!dead.empty())
+            std::fprintf(stderr, "dead in %s with an editor: %s\n", sub, dead.c_str());
+        STEP(40, dead.empty());
     }
+    std::string unowned = Unowned("SU_BEARBEITEN_DIN_EDITOR");
+    if (!unowned.empty())
+        std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
+    STEP(9, unowned.empty());
     // File > Save saves the active program
     Choose("MI_SPEICHERN", "SU_DATEI");
     STEP(10, ReadFile(path).find("[CODE]\r\nN10 G01 X10\r\nN20 G01 X20\r\nN30 M02\r\n") != std::string::npos);
@@ -247,6 +248,18 @@ int positionWalk(const fs::path& dir)
     STEP(7, enter(s, 2, 1, "START") == 0 && Shown("MX_I_028")); // a name twice
     gwtest::respond_result("MX_I_029", 8);
     STEP(8, enter(s, 2, 3, "10000") == 0); // outside the coordinate range
+    // no enabled entry that no one carries out
+    for (const char* sub : {"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_POSITIONSLISTE"})
+    {
+        std::string dead = Dead(sub);
+        if (!dead.empty())
+            std::fprintf(stderr, "dead in %s with the list: %s\n", sub, dead.c_str());
+        STEP(40, dead.empty());
+    }
+    std::string unowned = Unowned("SU_BEARBEITEN_POSITIONSLISTE");
+    if (!unowned.empty())
+        std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
+    STEP(9, unowned.empty());
     STEP(9, enter(s, 3, 1, "") == 1 && s->cell_text(3, 1) == GwString("-") && !s->cell_attribute(3, 2).editable);
     mw->Core()->set_dimension(GwDimension(1000, 640));
     gw_process_events();

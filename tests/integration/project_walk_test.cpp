@@ -68,6 +68,19 @@ int projectWalk(const fs::path& dir)
     STEP(6, t.find("  TE_HARDWARE|") != std::string::npos);
     PDCcKProjekt* p = G_op_ProjektLader->project;
     STEP(7, p && p->hardware);
+    // with the project window active every entry of its Edit menu has someone to carry it out
+    // no enabled entry that no one carries out
+    for (const char* sub : {"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_PROJEKT"})
+    {
+        std::string dead = Dead(sub);
+        if (!dead.empty())
+            std::fprintf(stderr, "dead in %s with the project: %s\n", sub, dead.c_str());
+        STEP(40, dead.empty());
+    }
+    std::string unowned = Unowned("SU_BEARBEITEN_PROJEKT");
+    if (!unowned.empty())
+        std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
+    STEP(7, unowned.empty());
 
     PPrjDienste d = PPrjGetDienste();
     d.controllerDialog = controllerStandIn;
