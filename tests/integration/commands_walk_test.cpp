@@ -202,5 +202,6 @@ TEST(UserWalk, LessTravelledCommands)
 {
     fs::path dir = TempDir("commands");
     INTEG_IN_CHILD([&] { return commandsWalk(dir); });
+    fs::remove_all(dir);
 }
 } // namespace

@@ -214,6 +214,7 @@ TEST(UserWalk, ProgramTypedRenumberedCompiledAndImported)
 {
     fs::path dir = TempDir("programs");
     INTEG_IN_CHILD([&] { return programWalk(dir); });
+    fs::remove_all(dir);
 }
 
 // types into a cell as the user does; 1 when the sheet took it
@@ -312,5 +313,6 @@ TEST(UserWalk, PositionListEditedSavedAndReopened)
 {
     fs::path dir = TempDir("positions");
     INTEG_IN_CHILD([&] { return positionWalk(dir); });
+    fs::remove_all(dir);
 }
 } // namespace

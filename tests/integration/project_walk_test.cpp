@@ -164,5 +164,6 @@ TEST(UserWalk, ProjectWithHardwareTree)
 {
     fs::path dir = TempDir("project");
     INTEG_IN_CHILD([&] { return projectWalk(dir); });
+    fs::remove_all(dir);
 }
 } // namespace
