@@ -44,7 +44,8 @@ namespace integ
 {
 fs::path TempDir(const std::string& name)
 {
-    fs::path d = fs::temp_directory_path() / ("integ_a_" + name + "_" + std::to_string(::getpid()));
+    // the same folder in the parent and in the re-started child, which runs the case
+    fs::path d = fs::temp_directory_path() / ("integ_walk_" + name);
     fs::remove_all(d);
     fs::create_directories(d);
     return d;
