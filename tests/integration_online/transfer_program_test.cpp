@@ -1,0 +1,396 @@
+// The project's transfers in the whole program against the simulated controller, chosen from the
+// Online menu as a user chooses them: the project uploaded into a new project, downloaded whole,
+// uploaded back into another; single programs, the position list and the configuration on their
+// own; a program status file that stops the download.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwprofile.h"
+#include "gw/gwtest.h"
+#include "hardware/pdckhardware.h"
+#include "hardware/qmcparameter.h"
+#include "HAUPTFST/katamsio.h"
+#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/tamsio_vw.h"
+#include "ONLINE/link/oonline.h"
+#include "DINPROG/poslistwnd.h"
+#include "platform/program.h"
+#include "project/oprojektlader.h"
+#include "project/pdckprojekt.h"
+#include "sim/pty_server.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+#define CHECK(n, cond)                                                                               \
+    do                                                                                               \
+    {                                                                                                \
+        if (!(cond))                                                                                 \
+        {                                                                                            \
+            std::fprintf(stderr, "check %d failed: %s (line %d)\n", n, #cond, __LINE__);             \
+            dump();                                                                                  \
+            return n;                                                                                \
+        }                                                                                            \
+    } while (0)
+
+#define IN_CHILD(body)                                                                               \
+    EXPECT_EXIT(                                                                                     \
+        {                                                                                            \
+            const int rc_ = (body)();                                                                \
+            std::fflush(stderr);                                                                     \
+            std::_Exit(rc_);                                                                         \
+        },                                                                                           \
+        ::testing::ExitedWithCode(0), "")
+
+sim::PtyServer* g_sim = nullptr;
+
+void dump()
+{
+    for (const auto& s : gwtest::log())
+        std::fprintf(stderr, "shown %s [%s] -> %d%s\n", s.resource.c_str(), s.text.c_str(), s.result,
+                     s.answered ? "" : " (unanswered)");
+    if (g_sim)
+    {
+        const auto log = g_sim->log();
+        const std::size_t from = log.size() > 60 ? log.size() - 60 : 0;
+        for (std::size_t i = from; i < log.size(); ++i)
+            std::fprintf(stderr, "  %s -> %s %s\n", log[i].text.c_str(), log[i].reply.c_str(), log[i].note.c_str());
+    }
+}
+
+fs::path make_program_dir()
+{
+    fs::path dir = fs::temp_directory_path() / ("tam_integ_xfer_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "projects");
+    const fs::path bin = TAM_BIN_DIR;
+    for (const auto& e : fs::directory_iterator(bin))
+    {
+        const std::string ext = e.path().extension().string();
+        if (ext == ".cgw" || ext == ".cgwi" || ext == ".so")
+            fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    for (const char* sub : {"bitmaps", "help"})
+        if (fs::exists(bin / sub))
+            fs::copy(bin / sub, dir / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    pf::set_program_path((dir / "tamsio").string());
+    return dir;
+}
+
+KMVTamsio* start_tool(const fs::path& dir)
+{
+    static std::string arg0;
+    static char* argv[2];
+    arg0 = (dir / "tamsio").string();
+    argv[0] = arg0.data();
+    argv[1] = nullptr;
+    gwtest::enable();
+    auto* app = new KATamsio(1, argv);
+    // as the program's run does: the compiler library comes after the start
+    if (!app->Init() || !app->MainWindow() || !app->LoadCompilerDll())
+        return nullptr;
+    KMVTamsio* mw = app->MainWindow();
+    mw->Core()->show();
+    gw_process_events();
+    GwProfile ini(mw->SettingsPath().c_str());
+    ini.set_section("ONLINE", 1);
+    ini.set_value("port", g_sim->device_path().c_str());
+    ini.set_value("baud", 38400);
+    return ini.save() ? mw : nullptr;
+}
+
+GwCore* item(const char* name) { return G_op_MenuBar->HasItem(name, "SU_ONLINE"); }
+// The submenu opens (its entries are set as the project allows), then the item is chosen.
+bool choose(const char* sub, const char* name)
+{
+    if (sub)
+        if (GwCore* s = item(sub))
+            s->fire(GwCB_SHOW);
+    GwCore* i = item(name);
+    if (!i || !i->is_enabled())
+    {
+        std::fprintf(stderr, "%s is %s\n", name, i ? "disabled" : "missing");
+        return false;
+    }
+    GwEvent a(GwCB_ACTIVATE);
+    i->fire(a);
+    gw_process_events();
+    return true;
+}
+void toggle_online(int on)
+{
+    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
+    GwEvent a(GwCB_VALUE);
+    a.set_value(on);
+    item("TI_ONLINE_MODUS")->fire(a);
+    gw_process_events();
+}
+
+// The new-project questions of the upload: the file, the project's title.
+void answer_new_project(const fs::path& file)
+{
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
+        w->child("EB_PROJEKT_TITEL")->set_text("From the controller");
+        GwEvent a(GwCB_ACTIVATE);
+        w->child("PB_OK")->fire(a);
+    });
+}
+// The program-list dialog: every program of the list picked, then its action.
+void answer_program_list(const char* list)
+{
+    gwtest::respond("DF_PROGLIST", [list](GwCore* w) {
+        GwCore* l = w->child(list);
+        if (!l)
+            return;
+        l->select_all_items();
+        GwEvent s(GwCB_SELECT);
+        l->fire(s);
+        GwEvent a(GwCB_ACTIVATE);
+        w->child("PB_AKTION")->fire(a);
+        // a refused action leaves the dialog open: the user closes it
+        if (w->is_visible())
+            w->child("PB_BEENDEN")->fire(a);
+    });
+}
+
+// A download of programs without objects: yes to compiling each, and the compiler dialog runs
+// as the user sees it (its timer starts the compiler, then it is closed).
+void answer_compile(int programs)
+{
+    for (int i = 0; i < programs; ++i)
+        gwtest::respond_result("MX_I_108", 8);
+    gwtest::respond("DF_COMPILER", [](GwCore* w) {
+        w->fire(GwCB_TIMER);
+        if (w->is_visible())
+            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+    });
+}
+
+std::string read_text(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+void write_status(const fs::path& folder, int notReady)
+{
+    std::string sts(400, '\0');
+    if (notReady >= 0)
+        sts[static_cast<std::size_t>(4 * notReady)] = 2;
+    std::ofstream(folder / "PROG.STS", std::ios::binary) << sts;
+}
+
+std::string hardware_text(PDCcKHardware* h)
+{
+    std::string t;
+    if (!h || !h->controller)
+        return t;
+    for (int s = 0; s < 6; ++s)
+        t += std::to_string(h->controller->modules[s]) + ",";
+    for (PDCcKStrang* s : h->controller->strands)
+        if (s)
+            for (PDCcKAchse* a : s->axes)
+                if (a)
+                {
+                    GwString params;
+                    if (a->parameterSet)
+                        a->parameterSet->WriteParameterText(params);
+                    t += "|" + std::to_string(a->axisBit) + ":" + std::to_string(a->GetModelCode()) + ":" + params.str();
+                }
+    return t;
+}
+
+// An object of `lines` motion lines and a closing M30 (docs/object-format.md).
+std::vector<std::uint8_t> program_object(int lines)
+{
+    std::vector<std::uint8_t> b;
+    auto word = [&](std::uint32_t w) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    };
+    for (int i = 0; i < lines; ++i)
+    {
+        word(0x01u | (1u << 8) | (1u << 24));
+        word(static_cast<std::uint32_t>(i * 10));
+        word(0);
+        word(0);
+        word(0);
+    }
+    word(0x12);
+    for (int i = 0; i < 4; ++i)
+        word(0);
+    return b;
+}
+
+PDCcKProjekt* current() { return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr; }
+
+// `parts`: the single transfers on the one project uploaded first; else the whole project down
+// and back up into a second project.
+int transfers_through_the_menu(bool parts)
+{
+    sim::Model m;
+    m.restart_ms = 100;
+    m.version = 0x00010465; // a firmware that takes the program status file
+    m.axes[0].params[7000] = {3.0, false};
+    m.axes[0].params[7001] = {250.0, false};
+    m.axes[0].pairs[0x16][-1] = {1.0, false};
+    m.axes[1].pairs[0x16][-1] = {3.0, false};
+    const auto obj1 = program_object(4), obj3 = program_object(7);
+    m.programs[1] = obj1;
+    m.programs[3] = obj3;
+    for (auto& pos : m.positions)
+        pos = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
+    m.positions[5] = {OTextManager::DoubleToControllerFloat(12.5f), 0x10000000, 0x10000000, 0x10000000};
+    sim::PtyServer sim(m);
+    g_sim = &sim;
+    CHECK(1, sim.start());
+    const fs::path dir = make_program_dir();
+    KMVTamsio* mw = start_tool(dir);
+    CHECK(2, mw);
+    toggle_online(1);
+    CHECK(3, G_op_Online && G_op_Online->IsOnline());
+
+    // ---- A: what the controller holds, uploaded into a new project
+    answer_new_project(dir / "projects" / "a.prj");
+    CHECK(10, choose(nullptr, "MI_PROJEKT_UPLOAD"));
+    PDCcKProjekt* a = current();
+    CHECK(11, a && a->hardware && a->hardware->controller);
+    const fs::path fa = a->folder.c_str();
+    CHECK(12, fs::exists(fa / "prog_01.din") && fs::exists(fa / "prog_03.din"));
+    CHECK(13, read_text(fa / "poslist.pst").find("5,POS5,12.50,") != std::string::npos);
+    const std::string hwA = hardware_text(a->hardware);
+    CHECK(14, hwA.find("250") != std::string::npos);
+    CHECK(15, gwtest::unanswered().empty());
+
+    if (!parts)
+    {
+    // ---- the controller forgets it all; A goes down whole
+    sim.controller().with_model([](sim::Model& s) {
+        s.programs.clear();
+        for (auto& pos : s.positions)
+            pos = {0, 0, 0, 0};
+        s.axes[0].params[7001] = {1.0, false};
+    });
+    write_status(fa, -1);
+    // the whole download sends only a compiled position list
+    CHECK(19, a->positionList && a->positionList->Compile());
+    gwtest::reset();
+    sim.controller().clear_log();
+    answer_compile(2);
+    CHECK(20, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+    CHECK(21, sim.controller().with_model([&](sim::Model& s) { return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3; }));
+    CHECK(22, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
+                  OTextManager::DoubleToControllerFloat(12.5f));
+    CHECK(23, sim.controller().with_model([](sim::Model& s) { return s.axes[0].params[7001].number; }) == 250.0);
+    CHECK(24, gwtest::unanswered().empty());
+
+    // ---- B: uploaded back into a new project, equal to A
+    gwtest::reset();
+    gwtest::respond_result("MX_W_005", 8);
+    answer_new_project(dir / "projects" / "b.prj");
+    CHECK(30, choose(nullptr, "MI_PROJEKT_UPLOAD"));
+    PDCcKProjekt* b = current();
+    CHECK(31, b && b->hardware && std::string(b->folder.c_str()) != fa.string());
+    const fs::path fb = b->folder.c_str();
+    CHECK(32, hardware_text(b->hardware) == hwA);
+    CHECK(33, read_text(fb / "poslist.pst") == read_text(fa / "poslist.pst"));
+    CHECK(34, read_text(fb / "prog_01.din") == read_text(fa / "prog_01.din"));
+    CHECK(35, gwtest::unanswered().empty());
+
+    toggle_online(0);
+    CHECK(36, G_op_Online == nullptr);
+    sim.stop();
+    g_sim = nullptr;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+    }
+    PDCcKProjekt* b = a;
+    const fs::path fb = fa;
+
+    // ---- single programs go down on their own and compile to the same objects
+    sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
+    write_status(fb, -1);
+    gwtest::reset();
+    answer_program_list("SL_PROGRAMMLISTE");
+    answer_compile(2);
+    CHECK(40, choose("SU_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD"));
+    CHECK(41, sim.controller().with_model([&](sim::Model& s) { return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3; }));
+    // ---- the position list down and up on its own
+    sim.controller().with_model([](sim::Model& s) {
+        for (auto& pos : s.positions)
+            pos = {0, 0, 0, 0};
+    });
+    gwtest::reset();
+    CHECK(50, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
+    CHECK(51, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
+                  OTextManager::DoubleToControllerFloat(12.5f));
+    sim.controller().with_model([](sim::Model& s) { s.positions[7] = {OTextManager::DoubleToControllerFloat(-3.25f), 0x10000000, 0x10000000, 0x10000000}; });
+    gwtest::respond_result("MX_W_004", 8);
+    CHECK(52, choose("SU_UPLOAD", "MI_POSITIONSLISTE_UPLOAD"));
+    // the list came into its window; saving writes the file
+    CHECK(55, b->positionListWindow);
+    b->positionListWindow->Save(0, nullptr);
+    CHECK(53, read_text(fb / "poslist.pst").find("7,POS7,-3.25,") != std::string::npos);
+    CHECK(54, gwtest::unanswered().empty());
+
+    // ---- the configuration down and up on its own
+    sim.controller().clear_log();
+    CHECK(60, choose("SU_DOWNLOAD", "MI_KONFIGURATION_DOWNLOAD"));
+    CHECK(61, !sim.controller().commands().empty());
+    sim.controller().clear_log();
+    CHECK(62, choose("SU_UPLOAD", "MI_KONFIGURATION_UPLOAD"));
+    CHECK(63, !sim.controller().commands().empty());
+    CHECK(64, hardware_text(b->hardware) == hwA);
+    CHECK(65, gwtest::unanswered().empty());
+
+    // ---- a program that is not ready stops the download before anything goes
+    write_status(fb, 3);
+    gwtest::reset();
+    gwtest::respond_result("MX_I_107", 8); // the uploaded list changed the project: saved first
+    answer_compile(0);
+    gwtest::respond_result("MX_A_017", 8);
+    sim.controller().clear_log();
+    CHECK(70, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+    bool stopped = false;
+    for (const auto& s : gwtest::log())
+        if (s.resource == "MX_A_017" && s.text.find('3') != std::string::npos)
+            stopped = true;
+    CHECK(71, stopped);
+    for (const auto& c : sim.controller().commands())
+        CHECK(72, c.substr(0, 3) != "1A5");
+
+    toggle_online(0);
+    CHECK(80, G_op_Online == nullptr);
+    sim.stop();
+    g_sim = nullptr;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
+
+TEST(TransferProgram, ProjectDownloadedWholeAndUploadedBackIntoANewProject)
+{
+    IN_CHILD([] { return transfers_through_the_menu(false); });
+}
+
+TEST(TransferProgram, ProgramsPositionListAndConfigurationOnTheirOwn)
+{
+    IN_CHILD([] { return transfers_through_the_menu(true); });
+}
+} // namespace
