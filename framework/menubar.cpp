@@ -104,11 +104,14 @@ GwCore* PCtMenuBar::AddItem(PDCcKorvan* owner, const GwString& item, const GwStr
     GwCore* k = find(item, submenu);
     if (!k)
         return nullptr;
+    // an item registered again (a second project window) keeps one callback per reason, so its
+    // command runs once
     GwUD none;
-    k->set_callback(GwCB_SHOW, GwCallback(Menu_CB), none);
-    k->set_callback(GwCB_FOCUSIN, GwCallback(Menu_CB), none);
-    k->set_callback(GwCB_FOCUSOUT, GwCallback(Menu_CB), none);
-    k->set_callback(isToggle ? GwCB_VALUE : GwCB_ACTIVATE, GwCallback(Menu_CB), none);
+    for (int reason : {GwCB_SHOW, GwCB_FOCUSIN, GwCB_FOCUSOUT, isToggle ? GwCB_VALUE : GwCB_ACTIVATE})
+    {
+        k->remove_callback(reason, GwCallback(Menu_CB));
+        k->set_callback(reason, GwCallback(Menu_CB), none);
+    }
     if (m_records)
         m_records->Add(owner, item, submenu, commandId, helpTextNr, helpTextNr2, k);
     return k;

@@ -141,6 +141,7 @@ public:
     }
     QPixmap buffer;
     GwCore* core;
+    bool painting = false; // drawing done while the window paints needs no further repaint
     void ensure()
     {
         QSize s = size().expandedTo(QSize(1, 1));
@@ -156,8 +157,10 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         ensure();
+        painting = true;
         if (core)
             core->fire(GwCB_EXPOSE);
+        painting = false;
         QPainter p(this);
         p.drawPixmap(0, 0, buffer);
     }
@@ -203,7 +206,7 @@ struct GwDCImpl
         {
             painter->end();
             painter.reset();
-            if (target)
+            if (target && !target->painting)
                 target->update();
         }
     }

@@ -455,6 +455,8 @@ TEST_F(FwMain, MenuItemsCallTheirOwnerAndShowHelpTexts)
     EXPECT_EQ(nullptr, bar->AddItem(&owner, GwString("MI_GIBTSNICHT"), GwString("SU_DATEI"), 0, 14, -1));
     EXPECT_EQ(nullptr, bar->AddItem(&owner, GwString("MI_NEU"), GwString("SU_GIBTSNICHT"), 0, 14, -1));
 
+    // registered again (a second window of the same owner): the command still runs once
+    EXPECT_EQ(test, bar->AddItem(&owner, GwString("TI_TEST"), GwString("SU_DATEI"), 1, 13, 200, 201));
     activate(neu);
     activate(neu2);
     activate(test, GwCB_VALUE);

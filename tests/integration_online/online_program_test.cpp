@@ -149,18 +149,6 @@ KMVTamsio* start_tool(const fs::path& dir, int baud)
 
 GwCore* item(const char* name, const char* sub = "SU_ONLINE") { return G_op_MenuBar->HasItem(name, sub); }
 
-// What the user does with the mouse: the submenu opens (its entries are set), the item is chosen.
-void open_menu(const char* sub)
-{
-    if (GwCore* s = G_op_MenuBar->HasItem(sub, "SU_ONLINE"))
-        s->fire(GwCB_SHOW);
-}
-void choose(const char* name)
-{
-    GwEvent a(GwCB_ACTIVATE);
-    item(name)->fire(a);
-    gw_process_events();
-}
 // A click on the toggle: the kit turns its value and reports it.
 void toggle_online(int on)
 {
@@ -177,14 +165,6 @@ std::size_t index_of(const std::vector<std::string>& v, const std::string& s, st
         if (v[i] == s)
             return i;
     return v.size();
-}
-
-bool shown(const std::string& resource)
-{
-    for (const auto& s : gwtest::log())
-        if (s.resource == resource)
-            return true;
-    return false;
 }
 
 // ---- going online and back ---------------------------------------------------------------------
