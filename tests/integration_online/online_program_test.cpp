@@ -33,6 +33,7 @@
 #include "project/oprojektlader.h"
 #include "project/pdckprojekt.h"
 #include "sim/pty_server.h"
+#include "tests/integration_online/walk_support.h"
 
 namespace fs = std::filesystem;
 
@@ -57,37 +58,9 @@ public:
 };
 [[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new Env);
 
-#define CHECK(n, cond)                                                                               \
-    do                                                                                               \
-    {                                                                                                \
-        if (!(cond))                                                                                 \
-        {                                                                                            \
-            std::fprintf(stderr, "check %d failed: %s (line %d)\n", n, #cond, __LINE__);             \
-            dump();                                                                                  \
-            return n;                                                                                \
-        }                                                                                            \
-    } while (0)
+using walk::dump;
+using walk::g_sim;
 
-#define IN_CHILD(body)                                                                               \
-    EXPECT_EXIT(                                                                                     \
-        {                                                                                            \
-            const int rc_ = (body)();                                                                \
-            std::fflush(stderr);                                                                     \
-            std::_Exit(rc_);                                                                         \
-        },                                                                                           \
-        ::testing::ExitedWithCode(0), "")
-
-sim::PtyServer* g_sim = nullptr;
-
-void dump()
-{
-    for (const auto& s : gwtest::log())
-        std::fprintf(stderr, "shown %s [%s] -> %d%s\n", s.resource.c_str(), s.text.c_str(), s.result,
-                     s.answered ? "" : " (unanswered)");
-    if (g_sim)
-        for (const auto& e : g_sim->log())
-            std::fprintf(stderr, "  %s -> %s %s\n", e.text.c_str(), e.reply.c_str(), e.note.c_str());
-}
 
 bool wait_until(const std::function<bool()>& done, int ms = 3000)
 {

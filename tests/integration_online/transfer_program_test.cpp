@@ -30,46 +30,15 @@
 #include "project/oprojektlader.h"
 #include "project/pdckprojekt.h"
 #include "sim/pty_server.h"
+#include "tests/integration_online/walk_support.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-#define CHECK(n, cond)                                                                               \
-    do                                                                                               \
-    {                                                                                                \
-        if (!(cond))                                                                                 \
-        {                                                                                            \
-            std::fprintf(stderr, "check %d failed: %s (line %d)\n", n, #cond, __LINE__);             \
-            dump();                                                                                  \
-            return n;                                                                                \
-        }                                                                                            \
-    } while (0)
+using walk::dump;
+using walk::g_sim;
 
-#define IN_CHILD(body)                                                                               \
-    EXPECT_EXIT(                                                                                     \
-        {                                                                                            \
-            const int rc_ = (body)();                                                                \
-            std::fflush(stderr);                                                                     \
-            std::_Exit(rc_);                                                                         \
-        },                                                                                           \
-        ::testing::ExitedWithCode(0), "")
-
-sim::PtyServer* g_sim = nullptr;
-
-void dump()
-{
-    for (const auto& s : gwtest::log())
-        std::fprintf(stderr, "shown %s [%s] -> %d%s\n", s.resource.c_str(), s.text.c_str(), s.result,
-                     s.answered ? "" : " (unanswered)");
-    if (g_sim)
-    {
-        const auto log = g_sim->log();
-        const std::size_t from = log.size() > 60 ? log.size() - 60 : 0;
-        for (std::size_t i = from; i < log.size(); ++i)
-            std::fprintf(stderr, "  %s -> %s %s\n", log[i].text.c_str(), log[i].reply.c_str(), log[i].note.c_str());
-    }
-}
 
 fs::path make_program_dir()
 {
