@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "HAUPTFST/services/compiler_message.h"
+
 struct ComplistHeader
 {
     bool present = false;           // a project without hardware writes no header
@@ -19,16 +21,6 @@ std::string ComplistProgramText(const ComplistHeader& h, const std::vector<std::
 // The position-list form: fixed header values and ",<list path>".
 std::string ComplistPositionListText(const std::string& positionListPath);
 
-struct CompilerMessage
-{
-    int program = -1;
-    int line = 0;
-    int number = 0;
-};
-// Reads "complist.out" (16 characters a line: program, line, message number); false when the
-// file does not open. Lines that do not fit the form are skipped.
-bool ReadCompilerMessages(const std::string& path, std::vector<CompilerMessage>& out);
-CompilerMessage ParseCompilerMessage(const std::string& line, bool* ok = nullptr);
 // The folder of a path with its final '/' and the compiler list and message file beside it.
 std::string ComplistInPath(const std::string& projectFolder);
 std::string ComplistOutPath(const std::string& listPath);

@@ -9,7 +9,7 @@
 #include "DINPROG/renumber.h"
 #include "DINPROG/programs.h"
 #include "project/projekt_compile.h"
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"

@@ -7,7 +7,7 @@
 #include "DINPROG/dintext.h"
 #include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "framework/globals.h"
 #include "framework/popupmenu.h"
 #include "gw/gwconv.h"

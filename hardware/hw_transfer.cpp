@@ -9,7 +9,7 @@
 
 #include "framework/globals.h"
 #include "gw/gwprofile.h"
-#include "HAUPTFST/ladendlg.h"
+#include "HAUPTFST/services/ladendlg.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"

@@ -1,6 +1,6 @@
 #include "hardware/oadvparameter.h"
 
-#include "HAUPTFST/oparametermanager.h"
+#include "HAUPTFST/services/oparametermanager.h"
 #include "framework/globals.h"
 #include "gw/gwcore.h"
 

@@ -1,6 +1,6 @@
 #include "hardware/pdckhardware.h"
 
-#include "HAUPTFST/oparametermanager.h"
+#include "HAUPTFST/services/oparametermanager.h"
 #include "framework/globals.h"
 #include "framework/popupmenu.h"
 #include "gw/gwprofile.h"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "HAUPTFST/meldungsfenster.h"
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/shell_globals.h"
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/services/meldungsfenster.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/shell_globals.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "framework/popupmenu.h"
 #include "framework/statusbar.h"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "framework/globals.h"
 #include "gw/gwrcmgr.h"
 #include "platform/program.h"

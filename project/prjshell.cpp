@@ -4,9 +4,9 @@
 
 #include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
-#include "HAUPTFST/katamsio.h"
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 
 namespace

@@ -4,7 +4,7 @@
 
 #include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "ONLINE/link/oonline.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"

@@ -4,7 +4,7 @@
 #include "DINPROG/editor.h"
 #include "DINPROG/poslist.h"
 #include "DINPROG/poslistwnd.h"
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "framework/globals.h"
 #include "gw/gwprofile.h"
 #include "hardware/pdckhardware.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "framework/globals.h"
-#include "HAUPTFST/ladendlg.h"
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/xlate_lib.h"
+#include "HAUPTFST/services/ladendlg.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/xlate_lib.h"
 #include "ONLINE/link/comport.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"

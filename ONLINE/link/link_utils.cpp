@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "framework/globals.h"
-#include "HAUPTFST/ladendlg.h"
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/services/ladendlg.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"

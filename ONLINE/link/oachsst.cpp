@@ -15,7 +15,7 @@
 #include "ONLINE/link/thread_mgr.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
-#include "HAUPTFST/konfigfehler_dlg.h"
+#include "ONLINE/link/konfigfehler_dlg.h"
 #include "ONLINE/link/link_scopes.h"
 
 int G_nOnlineWindowLock = 0;

@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "framework/globals.h"
-#include "HAUPTFST/ladendlg.h"
+#include "HAUPTFST/services/ladendlg.h"
 #include "ONLINE/link/comport.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"

@@ -8,9 +8,9 @@
 
 #include "framework/globals.h"
 #include "framework/gwview.h"
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "hardware/pdckhardware.h"
-#include "HAUPTFST/ladendlg.h"
+#include "HAUPTFST/services/ladendlg.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "HAUPTFST/infodlg.h"
-#include "HAUPTFST/katamsio.h"
-#include "HAUPTFST/oparametermanager.h"
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/shell_globals.h"
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/app/infodlg.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/services/oparametermanager.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/shell_globals.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/statusbar.h"

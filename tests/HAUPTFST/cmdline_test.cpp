@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "HAUPTFST/katamsio.h"
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "shell_env.h"
 
 namespace

@@ -1,8 +1,8 @@
 // The parameter-list service and the load-progress dialog on the fixture.
-#include "HAUPTFST/ladendlg.h"
-#include "HAUPTFST/oparametermanager.h"
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/services/ladendlg.h"
+#include "HAUPTFST/services/oparametermanager.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "framework/globals.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"

@@ -2,9 +2,9 @@
 // controller's float word and error texts, the clipboard.
 #include <cstring>
 
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/ozwamanager.h"
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/ozwamanager.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "framework/globals.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"

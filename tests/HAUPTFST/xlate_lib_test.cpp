@@ -1,5 +1,5 @@
 // Loading the compiler library at start-up.
-#include "HAUPTFST/xlate_lib.h"
+#include "HAUPTFST/services/xlate_lib.h"
 #include "platform/program.h"
 #include "shell_env.h"
 

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <vector>
 
-#include "HAUPTFST/katamsio.h"
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "gw/gwcore.h"

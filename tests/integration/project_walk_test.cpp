@@ -2,8 +2,8 @@
 // tree's popup and the Edit menu, copy, cut, paste and delete, saved, closed and opened again.
 #include <unistd.h>
 
-#include "HAUPTFST/katamsio.h"
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"

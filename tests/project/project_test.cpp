@@ -4,8 +4,8 @@
 
 #include <sys/stat.h>
 
-#include "HAUPTFST/meldungsfenster.h"
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/services/meldungsfenster.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "project/projektinfodlg.h"
 
 using namespace prjtest;

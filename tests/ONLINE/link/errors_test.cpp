@@ -3,7 +3,7 @@
 #include "link_fixture.h"
 
 #include "gw/gwtest.h"
-#include "HAUPTFST/ladendlg.h"
+#include "HAUPTFST/services/ladendlg.h"
 #include "ONLINE/link/error_table.h"
 
 namespace linktest

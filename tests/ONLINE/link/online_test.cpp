@@ -6,7 +6,7 @@
 
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
-#include "HAUPTFST/konfigfehler_dlg.h"
+#include "ONLINE/link/konfigfehler_dlg.h"
 #include "ONLINE/link/comport.h"
 #include "ONLINE/link/onlinestatusbar.h"
 

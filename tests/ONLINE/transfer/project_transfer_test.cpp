@@ -14,7 +14,7 @@
 #include "gw/gwtest.h"
 #include "hardware/pdckhardware.h"
 #include "hardware/qmcparameter.h"
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "ONLINE/link/oonline.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"

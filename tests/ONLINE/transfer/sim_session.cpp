@@ -7,7 +7,7 @@
 
 #include "framework/globals.h"
 #include "gw/gwud.h"
-#include "HAUPTFST/xlate_lib.h"
+#include "HAUPTFST/services/xlate_lib.h"
 #include "ONLINE/link/oonline.h"
 #include "platform/library.h"
 

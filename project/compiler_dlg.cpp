@@ -1,11 +1,11 @@
-#include "HAUPTFST/compiler_dlg.h"
+#include "project/compiler_dlg.h"
 
 #include <strings.h>
 
 #include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
-#include "HAUPTFST/meldungsfenster.h"
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/meldungsfenster.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "drivers/xlate/xlate.h"
 #include "framework/globals.h"
 #include "project/pccvkprojekt.h"

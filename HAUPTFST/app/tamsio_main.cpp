@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "HAUPTFST/katamsio.h"
+#include "HAUPTFST/app/katamsio.h"
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
 

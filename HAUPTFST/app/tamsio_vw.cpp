@@ -1,13 +1,13 @@
 // The main window: construction, first show, settings, menus, tool bar and shut-down.
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "HAUPTFST/katamsio.h"
-#include "HAUPTFST/oparametermanager.h"
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/services/oparametermanager.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"

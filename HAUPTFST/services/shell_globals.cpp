@@ -1,4 +1,4 @@
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/services/shell_globals.h"
 
 int G_nStartMode = 0;
 int G_nLanguage = 1;

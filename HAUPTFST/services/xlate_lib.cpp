@@ -1,4 +1,4 @@
-#include "HAUPTFST/xlate_lib.h"
+#include "HAUPTFST/services/xlate_lib.h"
 
 #include "platform/library.h"
 #include "platform/ui.h"

@@ -1,4 +1,4 @@
-#include "HAUPTFST/konfigfehler_dlg.h"
+#include "ONLINE/link/konfigfehler_dlg.h"
 
 #include <cassert>
 #include <string>

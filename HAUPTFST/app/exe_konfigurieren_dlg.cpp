@@ -1,6 +1,6 @@
-#include "HAUPTFST/exe_konfigurieren_dlg.h"
+#include "HAUPTFST/app/exe_konfigurieren_dlg.h"
 
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "framework/callbacks.h"
 
 namespace

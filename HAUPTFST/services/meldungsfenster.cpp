@@ -1,7 +1,7 @@
-#include "HAUPTFST/meldungsfenster.h"
+#include "HAUPTFST/services/meldungsfenster.h"
 
 #include "DINPROG/editor.h"
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include <algorithm>
 
 #include "framework/globals.h"

@@ -1,9 +1,9 @@
 // The load-progress dialog.
-#include "HAUPTFST/ladendlg.h"
+#include "HAUPTFST/services/ladendlg.h"
 
 #include <cmath>
 
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "framework/globals.h"
 #include "platform/ui.h"
 

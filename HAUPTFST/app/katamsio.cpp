@@ -1,5 +1,5 @@
 // The application object.
-#include "HAUPTFST/katamsio.h"
+#include "HAUPTFST/app/katamsio.h"
 #include "project/prjdienste.h"
 #include "project/projekt_download_cmd.h"
 
@@ -10,14 +10,14 @@
 #include <set>
 #include <string>
 
-#include "HAUPTFST/einstellungen_dlg.h"
-#include "HAUPTFST/exe_konfigurieren_dlg.h"
-#include "HAUPTFST/infodlg.h"
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/pfaddlg.h"
-#include "HAUPTFST/shell_globals.h"
-#include "HAUPTFST/tamsio_vw.h"
-#include "HAUPTFST/xlate_lib.h"
+#include "HAUPTFST/app/einstellungen_dlg.h"
+#include "HAUPTFST/app/exe_konfigurieren_dlg.h"
+#include "HAUPTFST/app/infodlg.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/app/pfaddlg.h"
+#include "HAUPTFST/services/shell_globals.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "HAUPTFST/services/xlate_lib.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"

@@ -1,7 +1,7 @@
-#include "HAUPTFST/einstellungen_dlg.h"
+#include "HAUPTFST/app/einstellungen_dlg.h"
 
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 

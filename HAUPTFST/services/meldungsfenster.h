@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "DINPROG/compiler_io.h"
+#include "HAUPTFST/services/compiler_message.h"
 #include "framework/gwview.h"
 
 class PDCcKProjekt;

@@ -1,5 +1,5 @@
 // The graphics concept of the main window; the charts bring it.
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 
 #include "framework/globals.h"
 

@@ -1,6 +1,6 @@
-#include "HAUPTFST/oparametermanager.h"
+#include "HAUPTFST/services/oparametermanager.h"
 
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/services/shell_globals.h"
 
 OParameterManager::OParameterManager(GwString resourceName, GwCore* parent) : GwView(resourceName, parent)
 {

@@ -1,4 +1,4 @@
-#include "HAUPTFST/ozwamanager.h"
+#include "HAUPTFST/services/ozwamanager.h"
 
 #include "gw/gwconv.h"
 #include "platform/ui.h"

@@ -1,8 +1,8 @@
 // The main window's current project: new, open, close.
-#include "HAUPTFST/katamsio.h"
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/shell_globals.h"
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/shell_globals.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "gw/gwcore.h"

@@ -1,11 +1,11 @@
 // The text service: texts by number, message boxes by id and the nested modal states.
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "HAUPTFST/shell_globals.h"
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/services/shell_globals.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "gw/gwconv.h"
 #include "gw/gwrcmgr.h"

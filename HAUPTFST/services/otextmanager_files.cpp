@@ -7,8 +7,8 @@
 #include <ctime>
 #include <unistd.h>
 
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/ozwamanager.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/ozwamanager.h"
 #include "gw/gwconv.h"
 #include "gw/gwdc.h"
 #include "gw/gwfile.h"

@@ -1,6 +1,6 @@
 // The directories dialog. The folder tree stands in for the drives: the roots are the file-system
 // root and the home folder.
-#include "HAUPTFST/pfaddlg.h"
+#include "HAUPTFST/app/pfaddlg.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "platform/program.h"

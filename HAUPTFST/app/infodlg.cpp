@@ -1,8 +1,8 @@
-#include "HAUPTFST/infodlg.h"
+#include "HAUPTFST/app/infodlg.h"
 
 #include <cstdio>
 
-#include "HAUPTFST/otextmanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "gw/gwdc.h"

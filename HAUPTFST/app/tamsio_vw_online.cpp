@@ -1,14 +1,14 @@
 // The main window's side of online mode: switching it on and off, the interface dialog, the
 // online status bar, and the text service lent to the controller link.
-#include "HAUPTFST/tamsio_vw.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
-#include "HAUPTFST/katamsio.h"
-#include "HAUPTFST/oparametermanager.h"
-#include "HAUPTFST/otextmanager.h"
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/services/oparametermanager.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "framework/callbacks.h"
 #include "ONLINE/link/comdlg.h"
 #include "ONLINE/link/comport.h"

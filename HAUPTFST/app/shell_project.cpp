@@ -1,5 +1,5 @@
 // What the shell reads of the open project.
-#include "HAUPTFST/shell_globals.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "framework/globals.h"
 #include "project/oprojektlader.h"
 #include "project/pdckprojekt.h"
