@@ -8,7 +8,6 @@
 #include "DINPROG/poslistwnd.h"
 #include "DINPROG/renumber.h"
 #include "DINPROG/programs.h"
-#include "project/projekt_compile.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
@@ -20,10 +19,9 @@
 #include "gw/gwrcmgr.h"
 #include "platform/program.h"
 #include "platform/ui.h"
-#include "project/pccvkprojekt.h"
-#include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
-#include "project/tedata.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "HAUPTFST/services/projektbasis.h"
+#include "framework/tedata.h"
 
 namespace
 {
@@ -203,7 +201,7 @@ int GwDAREditorFenster::CloseAll(int reason)
 
 // ---- program management -------------------------------------------------------------------------
 
-PDCcKEditor::PDCcKEditor(GwCore* parent, PDCcKProjekt* project)
+PDCcKEditor::PDCcKEditor(GwCore* parent, PDCcKProjektBasis* project)
     : PDCcKorvan(7181, nullptr), gwCp_Parent(parent), op_Projekt(project)
 {
     if (project)
@@ -234,9 +232,9 @@ int PDCcKEditor::CanOpenEditor() const
 
 int PDCcKEditor::SortProgramEntries()
 {
-    if (!op_Projekt || !op_Projekt->window || !op_Projekt->window->softwareData || !op_EditorFenster)
+    if (!op_Projekt || !op_EditorFenster)
         return 0;
-    GwTreeEntry* folder = op_Projekt->window->softwareData->entry;
+    GwTreeEntry* folder = op_Projekt->SoftwareFolderEntry();
     if (!folder)
         return 0;
     std::vector<PCcVKDEditor*> programs;
@@ -639,7 +637,7 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
         break;
     case 502:
         if (e && activate && op_Projekt)
-            ProjektCompileNumbers(op_Projekt, {e->iProgrammNr}, 0, gwCp_Parent ? gwCp_Parent->frame() : nullptr);
+            op_Projekt->CompileProgramNumbers({e->iProgrammNr}, 0, gwCp_Parent ? gwCp_Parent->frame() : nullptr);
         break;
     case 2002:
         if (popupProgram())
@@ -1074,7 +1072,7 @@ int PCcVKDEditor::OnClose(GwCore* frame, GwEvent* event, const GwUD& ud)
 
 PCcVKDDinEditor::PCcVKDDinEditor(PDCcKEditor* cnpt, int format, int number, const char* title,
                                  const char* description, const char* path, int third, GwCore* parent,
-                                 PDCcKProjekt* project, int fileExists)
+                                 PDCcKProjektBasis* project, int fileExists)
     : PCcVKDEditor(cnpt, format, number, title, description, path, third, parent, fileExists), op_Projekt(project)
 {
     CreateEditorWindow(parent);
@@ -1102,13 +1100,13 @@ int PCcVKDDinEditor::CreateEditorWindow(GwCore* parent)
 int PCcVKDDinEditor::CreateTreeEntry()
 {
     opTE_Programm = nullptr;
-    if (!op_Projekt || !op_Projekt->window || !op_Projekt->window->softwareData)
+    if (!op_Projekt || !op_Projekt->SoftwareFolderEntry())
         return 0;
     // one bitmap for every program entry, kept for the program's run
     static GwBitmap* bitmap = new GwBitmap("BM_PROGRAMM");
     GwString key = GwString::format("%d_PROG", iProgrammNr);
     GwString label = GwString(iProgrammNr) + " : " + PPrjText(290) + " : " + gwsTitel;
-    opTE_Programm = op_Projekt->opErzeugeTreeEntry(1, op_Projekt->window->softwareData->entry, op_Konzept, op_Projekt,
+    opTE_Programm = op_Projekt->opErzeugeTreeEntry(1, op_Projekt->SoftwareFolderEntry(), op_Konzept, op_Projekt,
                                                    key, label, 3503, 1, 0, 0, bitmap);
     return opTE_Programm ? 1 : 0;
 }
@@ -1198,7 +1196,7 @@ void PCcVKDDinEditor::WriteTempFile()
     }
     GwString tmp = gwsVerzeichnis + GwString(iProgrammNr) + ".tmp";
     Speichern(1, tmp.c_str());
-    ProjektCompileSingle(op_Projekt, tmp.str(), 0, Parent() ? Parent()->frame() : nullptr);
+    op_Projekt->CompileProgramFile(tmp.str(), 0, Parent() ? Parent()->frame() : nullptr);
 }
 
 void PCcVKDDinEditor::ShowEditMenu()

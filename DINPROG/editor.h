@@ -11,7 +11,7 @@
 #include "framework/pintfobj.h"
 #include "gw/gwtexteditor.h"
 
-class PDCcKProjekt;
+class PDCcKProjektBasis;
 class PCcVKDEditor;
 class PCcVKDDinEditor;
 class TEData;
@@ -47,7 +47,7 @@ private:
 class PDCcKEditor : public PDCcKorvan
 {
 public:
-    PDCcKEditor(GwCore* parent, PDCcKProjekt* project);
+    PDCcKEditor(GwCore* parent, PDCcKProjektBasis* project);
     ~PDCcKEditor() override;
 
     void ControlAktiviert(int commandId, GwCore* control, GwEvent* event, const GwUD& ud) override;
@@ -90,7 +90,7 @@ public:
     PCcVKDEditor* op_AktivesEditorFenster = nullptr;
     PCcVKDEditor* op_NeuesEditorFenster = nullptr;
     GwCore* gwCp_Parent = nullptr;
-    PDCcKProjekt* op_Projekt = nullptr;
+    PDCcKProjektBasis* op_Projekt = nullptr;
     GwString gwsProjektOrdner;
     GwString gwsSuchText, gwsErsetzText;
     int iLetzteSuche = 0;
@@ -163,7 +163,7 @@ class PCcVKDDinEditor : public PCcVKDEditor
 {
 public:
     PCcVKDDinEditor(PDCcKEditor* cnpt, int format, int number, const char* title, const char* description,
-                    const char* path, int third, GwCore* parent, PDCcKProjekt* project, int fileExists);
+                    const char* path, int third, GwCore* parent, PDCcKProjektBasis* project, int fileExists);
     ~PCcVKDDinEditor() override;
 
     int CreateEditorWindow(GwCore* parent) override;
@@ -182,7 +182,7 @@ public:
     // The window title: number, " : ", text 54, " : ", title.
     void UpdateTitle();
 
-    PDCcKProjekt* op_Projekt = nullptr;
+    PDCcKProjektBasis* op_Projekt = nullptr;
 };
 
 // The program-info dialog: mode 0 new program, 1 import, 2 information of an open program.

@@ -13,9 +13,9 @@
 #include "framework/toolbar.h"
 #include "gw/gwrcmgr.h"
 #include "platform/library.h"
-#include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
-#include "project/tedata.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "HAUPTFST/services/projektbasis.h"
+#include "framework/tedata.h"
 
 namespace
 {
@@ -61,7 +61,7 @@ public:
 
 // ---- concept ------------------------------------------------------------------------------------
 
-PDCcKPositionsListe::PDCcKPositionsListe(const char* path, PDCcKProjekt* project, unsigned char filePresent)
+PDCcKPositionsListe::PDCcKPositionsListe(const char* path, PDCcKProjektBasis* project, unsigned char filePresent)
     : PDCcKorvan(kConceptFlags, nullptr), iDateiVorhanden(filePresent ? 1 : 0), op_Projekt(project)
 {
     if (path)
@@ -124,7 +124,7 @@ void PDCcKPositionsListe::SetView(PCcVKPositionsListeQMC400* window)
         ClearFlags(0x8);
 }
 
-PDCcKPositionsListeQMC400::PDCcKPositionsListeQMC400(const char* path, PDCcKProjekt* project, unsigned char filePresent)
+PDCcKPositionsListeQMC400::PDCcKPositionsListeQMC400(const char* path, PDCcKProjektBasis* project, unsigned char filePresent)
     : PDCcKPositionsListe(path, project, filePresent)
 {
 }

@@ -8,7 +8,7 @@
 #include "framework/pintfobj.h"
 #include "gw/gwspreadsheet.h"
 
-class PDCcKProjekt;
+class PDCcKProjektBasis;
 class PCcVKPositionsListeQMC400;
 class GwVwPopupMenu;
 class TEData;
@@ -16,7 +16,7 @@ class TEData;
 class PDCcKPositionsListe : public PDCcKorvan
 {
 public:
-    PDCcKPositionsListe(const char* path, PDCcKProjekt* project, unsigned char filePresent);
+    PDCcKPositionsListe(const char* path, PDCcKProjektBasis* project, unsigned char filePresent);
     ~PDCcKPositionsListe() override;
 
     PIntfObj* View() override;
@@ -37,14 +37,14 @@ public:
     GwString gwsName;
     GwString gwsText2;
     int iDateiVorhanden = 0;
-    PDCcKProjekt* op_Projekt = nullptr;
+    PDCcKProjektBasis* op_Projekt = nullptr;
     PCcVKPositionsListeQMC400* op_Fenster = nullptr;
 };
 
 class PDCcKPositionsListeQMC400 : public PDCcKPositionsListe
 {
 public:
-    PDCcKPositionsListeQMC400(const char* path, PDCcKProjekt* project, unsigned char filePresent);
+    PDCcKPositionsListeQMC400(const char* path, PDCcKProjektBasis* project, unsigned char filePresent);
     void ControlAktiviert(int commandId, GwCore* control, GwEvent* event, const GwUD& ud) override;
     void ExternControlAktiviert(int request, GwCore* control, GwEvent* event, const GwUD& ud) override;
     GwVwPopupMenu* PopupMenu(TEData* entry) override;

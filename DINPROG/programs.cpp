@@ -11,10 +11,9 @@
 #include "framework/globals.h"
 #include "framework/popupmenu.h"
 #include "gw/gwconv.h"
-#include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
-#include "project/projekt_import.h"
-#include "project/tedata.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "HAUPTFST/services/projektbasis.h"
+#include "framework/tedata.h"
 
 int DinCopyProgramToClipboard(PDCcKEditor* cnpt, int number)
 {
@@ -93,7 +92,7 @@ GwVwPopupMenu* DinSoftwareMenu(PDCcKEditor* cnpt, TEData* entry)
 
 namespace
 {
-PDCcKEditor* editor_create(GwCore* parent, PDCcKProjekt* p)
+PDCcKEditor* editor_create(GwCore* parent, PDCcKProjektBasis* p)
 {
     return new PDCcKEditor(parent, p);
 }
@@ -170,7 +169,7 @@ void editor_command(PDCcKEditor* e, int id, GwCore* c, GwEvent* ev, TEData* d)
     e->ExternControlAktiviert(id, c, ev, GwUD(d));
 }
 
-PDCcKPositionsListeQMC400* pos_create(const GwString& path, PDCcKProjekt* p, unsigned char flag)
+PDCcKPositionsListeQMC400* pos_create(const GwString& path, PDCcKProjektBasis* p, unsigned char flag)
 {
     return new PDCcKPositionsListeQMC400(path.c_str(), p, flag);
 }
@@ -214,13 +213,6 @@ GwVwPopupMenu* pos_popup(PDCcKPositionsListeQMC400* l, TEData* d)
 {
     return l ? l->PopupMenu(d) : nullptr;
 }
-int (*g_nextCommand)(PDCcKProjekt*, int, GwCore*, GwEvent*, const GwUD&) = nullptr;
-int project_command(PDCcKProjekt* p, int id, GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    if (ProjektProgramCommand(p, id, c, e, ud))
-        return 1;
-    return g_nextCommand ? g_nextCommand(p, id, c, e, ud) : 0;
-}
 } // namespace
 
 void DinProgInstallServices()
@@ -251,11 +243,5 @@ void DinProgInstallServices()
     d.posFilePath = pos_path;
     d.posSetEntry = pos_set_entry;
     d.posPopup = pos_popup;
-    // the project's commands for imports and compiling are ours; the rest go on to whoever was there
-    if (d.projectCommand != project_command)
-    {
-        g_nextCommand = d.projectCommand;
-        d.projectCommand = project_command;
-    }
     PPrjSetDienste(d);
 }

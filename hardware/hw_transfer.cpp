@@ -13,7 +13,7 @@
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 
 namespace
 {

@@ -3,11 +3,11 @@
 #include "framework/popupmenu.h"
 #include "hardware/hwdialogs.h"
 #include "hardware/pdckhardware.h"
-#include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
-#include "project/tedata.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "HAUPTFST/services/projektbasis.h"
+#include "framework/tedata.h"
 
-PDCcKHardwareBasis::PDCcKHardwareBasis(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKorvan* pa, int mc)
+PDCcKHardwareBasis::PDCcKHardwareBasis(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKorvan* pa, int mc)
     : PDCcKorvan(kConceptFlags, nullptr), project(pr), parent(pa), parentEntry(pe), modelCode(mc), frame(fr)
 {
 }

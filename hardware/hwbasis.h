@@ -6,7 +6,7 @@
 #include "gw/gwstring.h"
 #include "gw/gwtree.h"
 
-class PDCcKProjekt;
+class PDCcKProjektBasis;
 class TEData;
 class GwVwPopupMenu;
 class PDCcKStrang;
@@ -31,7 +31,7 @@ enum HwPopupId : int
 class PDCcKHardwareBasis : public PDCcKorvan
 {
 public:
-    PDCcKHardwareBasis(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKorvan* parent,
+    PDCcKHardwareBasis(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKorvan* parent,
                        int modelCode);
     ~PDCcKHardwareBasis() override;
 
@@ -77,12 +77,12 @@ public:
     int GetModelCode() const { return modelCode; }
     int GetTypeId() const { return typeId; }
     PDCcKorvan* GetParentItem() const { return parent; }
-    PDCcKProjekt* GetProject() const { return project; }
+    PDCcKProjektBasis* GetProject() const { return project; }
     TEData* EntryData() const { return entryData; }
     GwTreeEntry* Entry() const;
     GwCore* Frame() const { return frame; }
 
-    PDCcKProjekt* project;
+    PDCcKProjektBasis* project;
     PDCcKorvan* parent;
     PDCcKHardwareBasis* popupChild = nullptr;
     GwTreeEntry* parentEntry;

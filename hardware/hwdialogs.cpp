@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "hardware/pdckhardware.h"
-#include "project/tedata.h"
+#include "framework/tedata.h"
 
 // =========================================================================================================
 // RT module dialog

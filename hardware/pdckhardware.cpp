@@ -5,10 +5,9 @@
 #include "framework/popupmenu.h"
 #include "gw/gwprofile.h"
 #include "hardware/hwdialogs.h"
-#include "project/pccvkprojekt.h"
-#include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
-#include "project/tedata.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "HAUPTFST/services/projektbasis.h"
+#include "framework/tedata.h"
 
 PDCcKQMC400* theController = nullptr;
 
@@ -52,7 +51,6 @@ void insertSubmenu(GwVwPopupMenu* popup, bool enable)
         c->disable();
 }
 
-PCcVKProjekt* windowOf(PDCcKProjekt* p) { return p ? p->window : nullptr; }
 
 // "a, b, c" of ints
 GwString joined(const int* v, int n)
@@ -112,7 +110,7 @@ GwString HwCell(GwCore* table, int row, int column)
 // =========================================================================================================
 // root
 
-PDCcKHardware::PDCcKHardware(GwCore* fr, TEData* pe, const GwString& pf, PDCcKProjekt* pr)
+PDCcKHardware::PDCcKHardware(GwCore* fr, TEData* pe, const GwString& pf, PDCcKProjektBasis* pr)
     : PDCcKHardwareBasis(fr, pe ? pe->entry : nullptr, pr, pr, -1), projectFolder(pf)
 {
     typeId = TE_HARDWARE;
@@ -396,7 +394,7 @@ int PDCcKHardware::AchsTyp(int bit) { return controller ? controller->FindeAchse
 // =========================================================================================================
 // controller
 
-PDCcKQMC400::PDCcKQMC400(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKHardware* root, int variant)
+PDCcKQMC400::PDCcKQMC400(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKHardware* root, int variant)
     : PDCcKHardwareBasis(fr, pe, pr, root, variant)
 {
     theController = this;
@@ -812,7 +810,7 @@ int PDCcKQMC400::SchreibeControllerSektion(GwProfile* profile, const GwString& f
 // =========================================================================================================
 // strands
 
-PDCcKStrang::PDCcKStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKQMC400* c, int pos, int code)
+PDCcKStrang::PDCcKStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
     : PDCcKHardwareBasis(fr, pe, pr, c, code), position(pos)
 {
 }
@@ -865,8 +863,8 @@ void PDCcKStrang::ExternControlAktiviert(int id, GwCore* source, GwEvent* event,
         {
             if (PDCcKAchse* a = AddAxis(GwString()))
                 a->OpenParameterDialog(frame);
-            if (PCcVKProjekt* w = windowOf(project))
-                w->ManageAxisParamMenuItems();
+            if (project)
+                project->ManageAxisParamMenuItems();
         }
         return;
     case HW_PM_RTMODUL:
@@ -885,8 +883,8 @@ void PDCcKStrang::RemoveChild(PDCcKHardwareBasis* child)
         if (axes[i] == child)
         {
             if (DeleteAxis(i, 1))
-                if (PCcVKProjekt* w = windowOf(project))
-                    w->ManageAxisParamMenuItems();
+                if (project)
+                    project->ManageAxisParamMenuItems();
             return;
         }
     for (int i = 0; i < 2; ++i)
@@ -994,7 +992,7 @@ int PDCcKStrang::DeleteRTModule(int index, int ask)
 
 // ---- ZQF strand ----------------------------------------------------------------------------------------
 
-PDCcKZqfStrang::PDCcKZqfStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKQMC400* c, int pos, int code)
+PDCcKZqfStrang::PDCcKZqfStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
     : PDCcKStrang(fr, pe, pr, c, pos, code)
 {
     maxAxes = 2;
@@ -1117,7 +1115,7 @@ PDCcKRTModul* PDCcKZqfStrang::AddRTModule(int value)
 
 // ---- stepper strand -----------------------------------------------------------------------------------
 
-PDCcKSmStrang::PDCcKSmStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKQMC400* c, int pos, int code)
+PDCcKSmStrang::PDCcKSmStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
     : PDCcKStrang(fr, pe, pr, c, pos, code)
 {
     maxAxes = 1;
@@ -1191,7 +1189,7 @@ PDCcKAchse* PDCcKSmStrang::AddAxis(const GwString& source)
 // =========================================================================================================
 // axes
 
-PDCcKAchse::PDCcKAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKStrang* strand, const GwString& source,
+PDCcKAchse::PDCcKAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand, const GwString& source,
                        int bit, int mc)
     : PDCcKHardwareBasis(fr, pe, pr, strand, mc), parameterSource(source), axisBit(bit)
 {
@@ -1399,7 +1397,7 @@ GwString PDCcKAchse::ParameterText()
     return d.axisParameterText ? d.axisParameterText(this) : GwString();
 }
 
-PDCcKPAchse::PDCcKPAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKStrang* strand, const GwString& source,
+PDCcKPAchse::PDCcKPAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand, const GwString& source,
                          int bit, int mc)
     : PDCcKAchse(fr, pe, pr, strand, source, bit, mc)
 {
@@ -1410,7 +1408,7 @@ PDCcKPAchse::PDCcKPAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKStr
 }
 PDCcKPAchse::~PDCcKPAchse() = default;
 
-PDCcKSchrittAchse::PDCcKSchrittAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKStrang* strand,
+PDCcKSchrittAchse::PDCcKSchrittAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand,
                                      const GwString& source, int bit, int mc)
     : PDCcKAchse(fr, pe, pr, strand, source, bit, mc)
 {
@@ -1443,7 +1441,7 @@ void lookupModule(int number, int value, GwString& name, int& in, int& out)
 }
 } // namespace
 
-PDCcKRTModul::PDCcKRTModul(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt* pr, PDCcKHardwareBasis* pa, int value)
+PDCcKRTModul::PDCcKRTModul(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKHardwareBasis* pa, int value)
     : PDCcKHardwareBasis(fr, pe, pr, pa, value)
 {
     modelCode = value & ~0xC000;

@@ -15,7 +15,7 @@ class PDCcKRTModul;
 class PDCcKHardware : public PDCcKHardwareBasis
 {
 public:
-    PDCcKHardware(GwCore* frame, TEData* parentEntry, const GwString& projectFolder, PDCcKProjekt* project);
+    PDCcKHardware(GwCore* frame, TEData* parentEntry, const GwString& projectFolder, PDCcKProjektBasis* project);
     ~PDCcKHardware() override;
 
     void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
@@ -69,7 +69,7 @@ public:
 class PDCcKQMC400 : public PDCcKHardwareBasis
 {
 public:
-    PDCcKQMC400(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKHardware* root, int variant);
+    PDCcKQMC400(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKHardware* root, int variant);
     ~PDCcKQMC400() override;
 
     void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
@@ -128,7 +128,7 @@ extern PDCcKQMC400* theController;
 class PDCcKStrang : public PDCcKHardwareBasis
 {
 public:
-    PDCcKStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKQMC400* controller,
+    PDCcKStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKQMC400* controller,
                 int position, int moduleCode);
     ~PDCcKStrang() override;
 
@@ -162,7 +162,7 @@ public:
 class PDCcKZqfStrang : public PDCcKStrang
 {
 public:
-    PDCcKZqfStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKQMC400* controller,
+    PDCcKZqfStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKQMC400* controller,
                    int position, int moduleCode);
     ~PDCcKZqfStrang() override;
     int InputCount() override;
@@ -179,7 +179,7 @@ public:
 class PDCcKSmStrang : public PDCcKStrang
 {
 public:
-    PDCcKSmStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKQMC400* controller,
+    PDCcKSmStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKQMC400* controller,
                   int position, int moduleCode);
     ~PDCcKSmStrang() override;
     int CanInsert(int type) override;
@@ -193,7 +193,7 @@ public:
 class PDCcKAchse : public PDCcKHardwareBasis
 {
 public:
-    PDCcKAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKStrang* strand,
+    PDCcKAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKStrang* strand,
                const GwString& source, int axisBit, int modelCode);
     ~PDCcKAchse() override;
 
@@ -226,7 +226,7 @@ public:
 class PDCcKPAchse : public PDCcKAchse
 {
 public:
-    PDCcKPAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKStrang* strand,
+    PDCcKPAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKStrang* strand,
                 const GwString& source, int axisBit, int modelCode);
     ~PDCcKPAchse() override;
 };
@@ -234,7 +234,7 @@ public:
 class PDCcKSchrittAchse : public PDCcKAchse
 {
 public:
-    PDCcKSchrittAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKStrang* strand,
+    PDCcKSchrittAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKStrang* strand,
                       const GwString& source, int axisBit, int modelCode);
     ~PDCcKSchrittAchse() override;
 };
@@ -244,7 +244,7 @@ class PDCcKRTModul : public PDCcKHardwareBasis
 {
 public:
     // value: the module number, bit 0x8000 inputs, bit 0x4000 outputs (for numbers not in the table)
-    PDCcKRTModul(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjekt* project, PDCcKHardwareBasis* parent,
+    PDCcKRTModul(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKHardwareBasis* parent,
                  int value);
     ~PDCcKRTModul() override;
 

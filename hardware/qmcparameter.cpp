@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gw/gwfile.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 
 namespace
 {

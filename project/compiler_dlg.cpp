@@ -10,7 +10,7 @@
 #include "framework/globals.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 
 GwVwCompilerDlg* G_op_CompilerDlg = nullptr;
 

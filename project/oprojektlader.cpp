@@ -3,8 +3,8 @@
 #include "gw/gwcore.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
-#include "project/tedata.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "framework/tedata.h"
 
 OProjektLader::OProjektLader(GwCore* parent, const char* title, const char* file, const char* description)
 {

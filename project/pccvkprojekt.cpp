@@ -8,8 +8,8 @@
 #include "gw/gwtree.h"
 #include "hardware/pdckhardware.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
-#include "project/tedata.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "framework/tedata.h"
 
 namespace
 {

@@ -13,11 +13,13 @@
 #include "gw/gwrcmgr.h"
 #include "hardware/pdckhardware.h"
 #include "platform/ui.h"
+#include "DINPROG/editor.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "project/projekt_compile.h"
 #include "project/projektinfodlg.h"
-#include "project/tedata.h"
+#include "framework/tedata.h"
 
 namespace
 {
@@ -48,7 +50,7 @@ PDCcKorvan* editorConcept(PDCcKEditor* e) { return e && D().editorAsConcept ? D(
 } // namespace
 
 PDCcKProjekt::PDCcKProjekt(const char* t, const char* p, const char* d)
-    : PDCcKorvan(kConceptFlags, nullptr), title(t ? t : ""), path(p ? p : ""), description(d ? d : "")
+    : PDCcKProjektBasis(kConceptFlags, nullptr), title(t ? t : ""), path(p ? p : ""), description(d ? d : "")
 {
     HwInstallPopupFill();
     PPrjInstallServices();
@@ -73,6 +75,13 @@ void PDCcKProjekt::SetView(PCcVKProjekt* view)
 }
 
 int PDCcKProjekt::ShowProgramPosition(int, int, int) { return 0; }
+
+int PDCcKProjekt::ShowCompilerMessage(int program, int line)
+{
+    if (editor)
+        return editor->ShowProgramPosition(program, line, 1);
+    return ShowProgramPosition(program, line, 1);
+}
 
 void PDCcKProjekt::SetModified(int value)
 {
@@ -1007,4 +1016,25 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
     }
     if (window)
         window->ManageAxisParamMenuItems();
+}
+
+GwTreeEntry* PDCcKProjekt::SoftwareFolderEntry()
+{
+    return window && window->softwareData ? window->softwareData->entry : nullptr;
+}
+
+void PDCcKProjekt::ManageAxisParamMenuItems()
+{
+    if (window)
+        window->ManageAxisParamMenuItems();
+}
+
+int PDCcKProjekt::CompileProgramNumbers(const std::vector<int>& numbers, int quiet, GwCore* dialogParent)
+{
+    return ProjektCompileNumbers(this, numbers, quiet, dialogParent);
+}
+
+int PDCcKProjekt::CompileProgramFile(const std::string& programPath, int quiet, GwCore* dialogParent)
+{
+    return ProjektCompileSingle(this, programPath, quiet, dialogParent);
 }

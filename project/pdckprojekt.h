@@ -2,6 +2,7 @@
 // objects the project owns (program management, position list, hardware tree, print concept).
 #pragma once
 
+#include "HAUPTFST/services/projektbasis.h"
 #include "framework/pintfobj.h"
 #include "gw/gwstring.h"
 #include "gw/gwtree.h"
@@ -18,7 +19,7 @@ class PDCcKProjektDrucken;
 class GwVwMeldungsFenster;
 class TEData;
 
-class PDCcKProjekt : public PDCcKorvan
+class PDCcKProjekt : public PDCcKProjektBasis
 {
 public:
     PDCcKProjekt(const char* title, const char* path, const char* description);
@@ -29,43 +30,48 @@ public:
     PIntfObj* InterfaceObject() override;
     void ControlAktiviert(int commandId, GwCore* control, GwEvent* event, const GwUD& ud) override;
     void ExternControlAktiviert(int request, GwCore* control, GwEvent* event, const GwUD& ud) override;
-    virtual int ShowProgramPosition(int program, int line, int column);
+    int ShowProgramPosition(int program, int line, int column) override;
+    int ShowCompilerMessage(int program, int line) override;
 
     // ---- project file ------------------------------------------------------------------------
     // 0 read; 1 no "PROJEKT"; 5 unreadable; 6 no "PROGRAMME"; 7 no "POSLIST"
     int LoadProjectFile();
     // mode 0: the own path; mode 1: a copy under newPath. Non-zero when written.
-    int WriteProjectFile(int mode, const char* newPath, unsigned char programsOnly);
-    void SetModified(int value);
+    int WriteProjectFile(int mode, const char* newPath, unsigned char programsOnly) override;
+    void SetModified(int value) override;
 
     // ---- saving and closing ------------------------------------------------------------------
-    int SaveProject(int mode, const char* newPath);
+    int SaveProject(int mode, const char* newPath) override;
     int CopyProjectFiles(int mode, const char* newPath);
     // 1 closed, 15 the user cancelled, 0 not closed
     int CloseProject();
     int DeleteSubObjects();
-    int IsEditorActive();
+    int IsEditorActive() override;
     int IsPositionListModified();
-    int ShowMessageWindow(int mode);
+    int ShowMessageWindow(int mode) override;
 
     // ---- tree ------------------------------------------------------------------------------------
     // kind 0 folder, 1 leaf; null when nothing was made
     TEData* opErzeugeTreeEntry(int kind, GwTreeEntry* parent, PDCcKorvan* cnpt, PDCcKorvan* owner,
                                const GwString& id, const GwString& text, int type, long position, int unused1,
-                               int unused2, GwBitmap* bitmap);
+                               int unused2, GwBitmap* bitmap) override;
+    GwTreeEntry* SoftwareFolderEntry() override;
     int CreateSoftwareFolder();
     int CreatePositionList(const char* path, unsigned char flag);
     int CreateHardwareRoot();
     GwCore* gwCpPopupMenueBestimmen(TEData* data, int show);
     GwVwPopupMenu* RootPopupMenu(TEData* data);
     int UpdateEditMenu(TEData* data);
-    void SelectTreeEntry(GwTreeEntry* entry);
-    void FitFirstControl(int unused);
+    void SelectTreeEntry(GwTreeEntry* entry) override;
+    void FitFirstControl(int unused) override;
     void HardwareChildRemoved(PDCcKHardwareBasis* item);
     GwTree* Tree();
 
     // ---- menus -----------------------------------------------------------------------------------
-    void UpdateCompileMenuItems();
+    void UpdateCompileMenuItems() override;
+    void ManageAxisParamMenuItems() override;
+    int CompileProgramNumbers(const std::vector<int>& numbers, int quiet, GwCore* dialogParent) override;
+    int CompileProgramFile(const std::string& programPath, int quiet, GwCore* dialogParent) override;
     void UpdateAxisParamMenuItems();
 
     // the window links and unlinks itself here
@@ -78,7 +84,6 @@ public:
     PCcVKProjekt* window = nullptr;
     GwString title;
     GwString path;      // the project file
-    GwString folder;    // the project folder: path without ".prj"
     GwString directory; // directory of the project file, with its "/"
     GwString fileName;  // name and extension of the project file
     GwString description;
@@ -86,16 +91,12 @@ public:
     int modified = 1;
     int sequenceRunning = 0;
     int sequenceMayContinue = 1;
-    int messageWindowActive = 0;
     PDCcKHardware* hardware = nullptr;
-    PCcVKPositionsListeQMC400* positionListWindow = nullptr;
     PDCcKPositionsListeQMC400* positionList = nullptr;
-    PDCcKEditor* editor = nullptr;
     PDCcKProjektDrucken* printConcept = nullptr;
     void* busyWindow = nullptr;
     GwVwMeldungsFenster* messageWindow = nullptr;
     int loading = 0;
-    int directDownloadProgram = -1;
     unsigned char familyFlag = 1;
 
     // transfers (downloads to and uploads from the controller)

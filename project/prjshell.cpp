@@ -1,22 +1,16 @@
-// The project's neighbours in this program: the shell's text service and main window, and the
-// program management with the position list. Hooks that a test or a caller set already stay.
-#include "project/prjdienste.h"
+// The project's neighbours in this program: the shell's text service and the program management
+// with the position list (the main window installs its own hooks at start-up). Hooks that a test or a caller set already stay.
+#include "HAUPTFST/services/prjdienste.h"
 
 #include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
-#include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/services/otextmanager.h"
-#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
+#include "project/pdckprojekt.h"
+#include "project/projekt_import.h"
 
 namespace
 {
-int schliessen() { return G_op_MainVw ? G_op_MainVw->ProjektSchliessen() : 1; }
-int dateienLoeschen(const GwString& f)
-{
-    KATamsio* a = KATamsio::Get();
-    return a ? a->ProjektDateienBearbeiten(f) : 0;
-}
 void listedFiles(int mode)
 {
     if (G_op_TextMgr)
@@ -49,6 +43,16 @@ int message(const char* id, const GwString& t, unsigned long buttons, GwCore* pa
 PDCcKorvan* editorConcept(PDCcKEditor* e) { return e; }
 PDCcKorvan* posConcept(PDCcKPositionsListeQMC400* l) { return l; }
 
+// The project's commands for imports and compiling are carried out here; the rest go on to
+// whoever was there before.
+int (*g_nextCommand)(PDCcKProjektBasis*, int, GwCore*, GwEvent*, const GwUD&) = nullptr;
+int projectCommand(PDCcKProjektBasis* p, int id, GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    if (ProjektProgramCommand(static_cast<PDCcKProjekt*>(p), id, c, e, ud))
+        return 1;
+    return g_nextCommand ? g_nextCommand(p, id, c, e, ud) : 0;
+}
+
 template <class F> void keep(F& slot, F f)
 {
     if (!slot)
@@ -64,8 +68,6 @@ void PPrjInstallServices()
     done = true;
     DinProgInstallServices();
     PPrjDienste d = PPrjGetDienste();
-    keep(d.projektSchliessen, &schliessen);
-    keep(d.projektDateienLoeschen, &dateienLoeschen);
     keep(d.deleteListedFiles, &listedFiles);
     keep(d.deleteNewPrograms, &newPrograms);
     keep(d.beginModal, &beginModal);
@@ -74,5 +76,10 @@ void PPrjInstallServices()
     keep(d.message, &message);
     keep(d.editorAsConcept, &editorConcept);
     keep(d.posAsConcept, &posConcept);
+    if (d.projectCommand != projectCommand)
+    {
+        g_nextCommand = d.projectCommand;
+        d.projectCommand = projectCommand;
+    }
     PPrjSetDienste(d);
 }

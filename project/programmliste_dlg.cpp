@@ -10,7 +10,7 @@
 #include "framework/globals.h"
 #include "gw/gwconv.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "project/projekt_compile.h"
 #include "project/projekt_download_cmd.h"
 

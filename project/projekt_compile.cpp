@@ -10,7 +10,7 @@
 #include "hardware/pdckhardware.h"
 #include "project/pdckprojekt.h"
 #include "platform/ui.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 
 namespace
 {

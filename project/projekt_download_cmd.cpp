@@ -17,7 +17,7 @@
 #include "ONLINE/link/projekt_download.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "project/programmliste_dlg.h"
 #include "project/projekt_compile.h"
 

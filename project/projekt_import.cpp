@@ -10,7 +10,7 @@
 #include "hardware/pdckhardware.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "project/programmliste_dlg.h"
 #include "project/projekt_compile.h"
 #include "project/projekt_download_cmd.h"

@@ -16,7 +16,7 @@
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "project/programmliste_dlg.h"
 #include "project/projekt_download_cmd.h"
 
@@ -334,7 +334,7 @@ int upload_command(PDCcKProjekt* p, int id)
     }
 }
 
-using CommandHook = int (*)(PDCcKProjekt*, int, GwCore*, GwEvent*, const GwUD&);
+using CommandHook = int (*)(PDCcKProjektBasis*, int, GwCore*, GwEvent*, const GwUD&);
 CommandHook g_next = nullptr;
 
 int transfer_axis(ODynQMCParameterPtrArray* set, signed char group, int axisBit, int read)
@@ -345,9 +345,9 @@ int transfer_axis(ODynQMCParameterPtrArray* set, signed char group, int axisBit,
 
 int is_online() { return G_op_Online && G_op_Online->IsOnline() ? 1 : 0; }
 
-int hook(PDCcKProjekt* p, int id, GwCore* control, GwEvent* event, const GwUD& ud)
+int hook(PDCcKProjektBasis* p, int id, GwCore* control, GwEvent* event, const GwUD& ud)
 {
-    if (PrjTransferCommand(p, id, control, event, ud))
+    if (PrjTransferCommand(static_cast<PDCcKProjekt*>(p), id, control, event, ud))
         return 1;
     return g_next ? g_next(p, id, control, event, ud) : 0;
 }

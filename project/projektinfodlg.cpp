@@ -3,7 +3,7 @@
 #include "framework/callbacks.h"
 #include "gw/gwcore.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 // The application object.
 #include "HAUPTFST/app/katamsio.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "project/projekt_download_cmd.h"
 
 #include <clocale>
@@ -37,6 +37,23 @@ std::set<std::string>& loadedFiles()
 {
     static std::set<std::string> s;
     return s;
+}
+
+// What the services below the shell reach of it: the project close and deletion.
+int projektSchliessen() { return G_op_MainVw ? G_op_MainVw->ProjektSchliessen() : 1; }
+int projektDateienLoeschen(const GwString& f)
+{
+    KATamsio* a = KATamsio::Get();
+    return a ? a->ProjektDateienBearbeiten(f) : 0;
+}
+void InstallShellHooks()
+{
+    PPrjDienste d = PPrjGetDienste();
+    if (!d.projektSchliessen)
+        d.projektSchliessen = &projektSchliessen;
+    if (!d.projektDateienLoeschen)
+        d.projektDateienLoeschen = &projektDateienLoeschen;
+    PPrjSetDienste(d);
 }
 
 bool isPlainName(const GwString& f)
@@ -199,6 +216,7 @@ int KATamsio::Init()
         mgr->set_language(m_language);
     // the project's services, its programs and its transfers with the controller
     PPrjInstallServices();
+    InstallShellHooks();
     PrjInstallTransferCommands();
     new KMVTamsio(this); // links itself as the main view
     return m_mainView && m_mainView->HasCore() ? 1 : 0;

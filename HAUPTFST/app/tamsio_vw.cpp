@@ -140,6 +140,11 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
     if (!G_op_TextMgr)
     {
         G_op_TextMgr = new OTextManager(langName("DF_TEXTMANAGER", lang), main);
+        // a box locks the online windows while it is up
+        G_op_TextMgr->SetOnlineWindowsHook([](int enable) {
+            if (G_op_MainVw)
+                G_op_MainVw->EnableOnlineWindows(enable);
+        });
         if (G_op_TextMgr->IsValid())
         {
             PSetTextLookup(textLookup);

@@ -1,14 +1,13 @@
 #include "HAUPTFST/services/meldungsfenster.h"
 
-#include "DINPROG/editor.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include <algorithm>
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/statusbar.h"
-#include "project/prjdienste.h"
-#include "project/pdckprojekt.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "HAUPTFST/services/projektbasis.h"
 
 namespace
 {
@@ -108,9 +107,7 @@ int GwVwMeldungsFenster::ShowMessage(int row)
     const CompilerMessage& m = m_messages[(size_t)row];
     if (m.program < 0 || m.line <= 0 || !m_owner)
         return 0;
-    if (m_owner->editor)
-        return m_owner->editor->ShowProgramPosition(m.program, m.line, 1);
-    return m_owner->ShowProgramPosition(m.program, m.line, 1);
+    return m_owner->ShowCompilerMessage(m.program, m.line);
 }
 
 int GwVwMeldungsFenster::Activated(GwCore*, GwEvent* e, const GwUD&)

@@ -7,7 +7,7 @@
 #include "HAUPTFST/services/compiler_message.h"
 #include "framework/gwview.h"
 
-class PDCcKProjekt;
+class PDCcKProjektBasis;
 
 class GwVwMeldungsFenster : public GwView
 {
@@ -15,7 +15,7 @@ public:
     // parent: the MDI area (any window works; the form then opens on its own)
     explicit GwVwMeldungsFenster(GwCore* parent);
     ~GwVwMeldungsFenster() override;
-    int SetOwner(PDCcKProjekt* owner)
+    int SetOwner(PDCcKProjektBasis* owner)
     {
         m_owner = owner;
         return owner ? 1 : 0;
@@ -35,6 +35,6 @@ public:
     static GwString MessageText(int number);
 
 private:
-    PDCcKProjekt* m_owner = nullptr;
+    PDCcKProjektBasis* m_owner = nullptr;
     std::vector<CompilerMessage> m_messages;
 };

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "HAUPTFST/services/shell_globals.h"
-#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "gw/gwconv.h"
 #include "gw/gwrcmgr.h"
@@ -192,8 +191,8 @@ int OTextManager::RunModal(GwCore* box)
     if (!box)
         return -1;
     BeginModal();
-    if (G_op_MainVw)
-        G_op_MainVw->EnableOnlineWindows(0);
+    if (m_onlineWindowsHook)
+        m_onlineWindowsHook(0);
     if (box->help_id().is_empty())
         box->set_buttons(box->buttons() & ~0x20000);
     // the kit centres a box over its parent, so it is not moved to (0, 0) here
@@ -204,8 +203,8 @@ int OTextManager::RunModal(GwCore* box)
         r = box->go();
     }
     box->destroy();
-    if (G_op_MainVw)
-        G_op_MainVw->EnableOnlineWindows(1);
+    if (m_onlineWindowsHook)
+        m_onlineWindowsHook(1);
     EndModal();
     return r;
 }

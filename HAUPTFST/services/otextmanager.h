@@ -17,6 +17,10 @@ public:
 
     int IsValid() const { return valid; }
 
+    // The main window locks its online windows while a box is up (0) and frees them after (1);
+    // it installs this at start-up.
+    void SetOnlineWindowsHook(void (*hook)(int enable)) { m_onlineWindowsHook = hook; }
+
     // ---- states -------------------------------------------------------------------------------
     // Modal: nests. Whoever runs a modal dialog or box brackets it with BeginModal/EndModal (or an
     // OModalScope); shut-down and the close handlers do nothing while IsModal() is not 0.
@@ -124,6 +128,9 @@ private:
     std::atomic<int> modal{0};
     std::atomic<int> scrolling{0};
     int valid = 0;
+
+private:
+    void (*m_onlineWindowsHook)(int enable) = nullptr;
 };
 
 // Runs a modal section with the text service's modal state set (no-op without a service).

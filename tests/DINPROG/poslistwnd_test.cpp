@@ -10,7 +10,7 @@
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "platform/program.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 
 namespace fs = std::filesystem;
 

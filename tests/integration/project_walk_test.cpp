@@ -14,7 +14,7 @@
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 
 namespace fs = std::filesystem;
 using namespace integ;

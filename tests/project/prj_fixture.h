@@ -28,8 +28,8 @@
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
-#include "project/tedata.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "framework/tedata.h"
 
 namespace prjtest
 {

@@ -20,7 +20,7 @@
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "project/projekt_download_cmd.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "sim_session.h"
 
 namespace

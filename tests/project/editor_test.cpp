@@ -16,7 +16,7 @@
 #include "platform/program.h"
 #include "platform/ui.h"
 #include "project/pdckprojekt.h"
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "project/programmliste_dlg.h"
 #include "project/projekt_compile.h"
 #include "project/projekt_download_cmd.h"

@@ -12,6 +12,7 @@
 #include "gw/gwstring.h"
 
 class PDCcKProjekt;
+class PDCcKProjektBasis;
 class PDCcKorvan;
 class PDCcKEditor;
 class PDCcKPositionsListeQMC400;
@@ -41,7 +42,7 @@ struct PPrjDienste
     int (*message)(const char* mxId, const GwString& text, unsigned long buttons, GwCore* parent) = nullptr;
 
     // ---- program management --------------------------------------------------------------------
-    PDCcKEditor* (*editorCreate)(GwCore* parent, PDCcKProjekt* project) = nullptr;
+    PDCcKEditor* (*editorCreate)(GwCore* parent, PDCcKProjektBasis* project) = nullptr;
     void (*editorDelete)(PDCcKEditor* e) = nullptr;
     // the concept that the software folder and program entries stand for
     PDCcKorvan* (*editorAsConcept)(PDCcKEditor* e) = nullptr;
@@ -64,7 +65,7 @@ struct PPrjDienste
     void (*editorCommand)(PDCcKEditor* e, int id, GwCore* c, GwEvent* ev, TEData* data) = nullptr;
 
     // ---- position list -------------------------------------------------------------------------
-    PDCcKPositionsListeQMC400* (*posCreate)(const GwString& path, PDCcKProjekt* p, unsigned char flag) = nullptr;
+    PDCcKPositionsListeQMC400* (*posCreate)(const GwString& path, PDCcKProjektBasis* p, unsigned char flag) = nullptr;
     PCcVKPositionsListeQMC400* (*posWindowCreate)(PDCcKPositionsListeQMC400* l, GwCore* parent) = nullptr;
     void (*posDelete)(PDCcKPositionsListeQMC400* l, PCcVKPositionsListeQMC400* w) = nullptr;
     PDCcKorvan* (*posAsConcept)(PDCcKPositionsListeQMC400* l) = nullptr;
@@ -90,7 +91,7 @@ struct PPrjDienste
     int (*isOnline)() = nullptr;
     int (*transferAxis)(ODynQMCParameterPtrArray* set, signed char group, int axisBit, int read) = nullptr;
     // a project command that a later subsystem carries out (downloads, uploads, print, import ...)
-    int (*projectCommand)(PDCcKProjekt* p, int id, GwCore* c, GwEvent* e, const GwUD& ud) = nullptr;
+    int (*projectCommand)(PDCcKProjektBasis* p, int id, GwCore* c, GwEvent* e, const GwUD& ud) = nullptr;
 };
 
 // The hooks in force; PPrjSetDienste replaces them all (keep a copy of PPrjGetDienste to change one).

@@ -1,4 +1,4 @@
-#include "project/tedata.h"
+#include "framework/tedata.h"
 
 TEData::TEData(PDCcKorvan* c, PDCcKorvan* o, GwTreeEntry* e, const GwString& n, int t)
     : cnpt(c), owner(o), type(t), name(n), entry(e)

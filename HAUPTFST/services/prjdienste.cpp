@@ -1,4 +1,4 @@
-#include "project/prjdienste.h"
+#include "HAUPTFST/services/prjdienste.h"
 
 #include <sys/stat.h>
 #include <dirent.h>
