@@ -1,4 +1,4 @@
-// Private to the kit: the Qt side of a GwCore.
+// Private to the kit: the Qt side of a GwCore, and the helpers its source files share.
 #pragma once
 
 #include <QAction>
@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QVariant>
 #include <QWidget>
 
 #include <memory>
@@ -100,3 +102,36 @@ void gw_send_create(GwCore* c);
 QIcon gw_icon(const std::string& bitmapName);
 void gw_build_box(GwCore* box);
 void gw_wire(GwCore* c);
+
+// Shared by the kit's own sources.
+QWidget* gw_make_widget(GwCore* c);
+QWidget* gw_make_drawing_area(GwCore* c);
+
+inline QString Q(const char* s)
+{
+    return s ? gw_qs(std::string(s)) : QString();
+}
+inline GwString G(const QString& s)
+{
+    return GwString(gw_qs(s).c_str());
+}
+
+inline bool is_window_class(int c)
+{
+    return c == GwFRAME_CLASS || c == GwDIALOGFRAME_CLASS || c == GwMESSAGEBOX_CLASS || c == GwMDICHILD_CLASS ||
+           c == GwPOPUPMENU_CLASS;
+}
+inline bool is_item_class(int c)
+{
+    return c == GwITEM_CLASS || c == GwTOGGLEITEM_CLASS || c == GwSEPARATORITEM_CLASS || c == GwSUBITEM_CLASS ||
+           c == GwTOOLBUTTON_CLASS;
+}
+
+// The kit object behind a widget, an action or a menu.
+inline GwCore* core_of(QObject* o)
+{
+    if (!o)
+        return nullptr;
+    QVariant v = o->property("gwcore");
+    return v.isValid() ? (GwCore*)v.value<void*>() : nullptr;
+}

@@ -1,0 +1,185 @@
+// The application and its event loop; sound, wait cursor, splash, tool tips, modules, file selector.
+#include "gw/gwcore.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QPixmap>
+#include <QSplashScreen>
+#include <QThread>
+#include <QTimer>
+
+#include "gw/gwcore_p.h"
+#include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
+#include "platform/platform.h"
+
+// ---- small services ---------------------------------------------------------------------------------
+
+void GwSound::beep(unsigned freq, unsigned ms) { pf::beep(freq, ms); }
+
+GwWaitObject::GwWaitObject()
+{
+    if (qApp)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+GwWaitObject::~GwWaitObject()
+{
+    if (qApp)
+        QApplication::restoreOverrideCursor();
+}
+
+GwSplash::GwSplash(const char* bitmapName, unsigned ms) : w(nullptr)
+{
+    QPixmap pm(gw_qs(gw_def_mgr()->bitmap_file(bitmapName ? bitmapName : "")));
+    if (pm.isNull())
+        return;
+    auto* s = new QSplashScreen(pm);
+    s->show();
+    w = s;
+    QPointer<QSplashScreen> g = s;
+    QTimer::singleShot((int)ms, s, [g]() {
+        if (g)
+            g->close();
+    });
+}
+GwSplash::~GwSplash() { close(); }
+void GwSplash::close()
+{
+    if (w)
+    {
+        auto* s = static_cast<QSplashScreen*>(w);
+        s->close();
+        s->deleteLater();
+        w = nullptr;
+    }
+}
+
+static int g_tipDelay = 700;
+void GwToolTip::set_delay(int initialMs, int, int)
+{
+    g_tipDelay = initialMs;
+    if (qApp)
+        qApp->setProperty("gwtipdelay", initialMs);
+}
+int GwToolTip::delay() { return g_tipDelay; }
+void* GwToolTip::window() { return nullptr; }
+
+GwModule::GwModule(const char* name)
+{
+    if (name)
+        h = pf::load_library(name);
+}
+GwModule::~GwModule()
+{
+    if (h && unload)
+        pf::free_library(h);
+}
+void* GwModule::func(const char* name) const { return h && name ? pf::library_symbol(h, name) : nullptr; }
+
+GwFileSelector::GwFileSelector(GwCore* parent, const char* title, const char* pattern, const char* dir, int save)
+    : parent_(parent), title_(title ? title : ""), pattern_(pattern ? pattern : "*"), dir_(dir ? dir : ""),
+      save_(save)
+{
+}
+int GwFileSelector::go()
+{
+    if (gwtest::enabled())
+    {
+        std::string f;
+        gwtest::Shown s;
+        s.resource = "IDD_FILESELECTOR";
+        s.text = title_;
+        if (!gwtest::take_file(f))
+        {
+            s.result = -1;
+            gwtest::record(s);
+            return 0;
+        }
+        s.answered = true;
+        s.result = f.empty() ? 0 : 1;
+        gwtest::record(s);
+        if (f.empty())
+            return 0;
+        file_ = GwString(f.c_str());
+        return 1;
+    }
+    QWidget* pw = parent_ ? (QWidget*)parent_->window() : nullptr;
+    // "*.prj" patterns match without regard to case
+    QString filter = gw_qs(pattern_);
+    QString f = save_ ? QFileDialog::getSaveFileName(pw, gw_qs(title_), gw_qs(dir_), filter, nullptr,
+                                                     QFileDialog::DontUseNativeDialog)
+                      : QFileDialog::getOpenFileName(pw, gw_qs(title_), gw_qs(dir_), filter, nullptr,
+                                                     QFileDialog::DontUseNativeDialog);
+    if (f.isEmpty())
+        return 0;
+    file_ = G(f);
+    return 1;
+}
+
+int interpreter(GwCore*, GwEvent*, const GwUD&) { return 1; }
+
+// ---- the application -------------------------------------------------------------------------------
+
+static QApplication* g_app = nullptr;
+static int g_argc = 1;
+static char g_arg0[] = "tamsio";
+static char* g_argv[] = {g_arg0, nullptr};
+
+int GwInitApplication(int argc, char** argv)
+{
+    if (qApp)
+        return 1;
+    if (argc > 0 && argv)
+    {
+        g_argc = 1;
+        g_argv[0] = argv[0];
+    }
+    g_app = new QApplication(g_argc, g_argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return g_app ? 1 : 0;
+}
+void GwCleanupApplication()
+{
+    delete g_app;
+    g_app = nullptr;
+}
+int GwAppRunning() { return qApp ? 1 : 0; }
+static QEventLoop* g_mainLoop = nullptr;
+int gw_main_loop()
+{
+    QEventLoop l;
+    g_mainLoop = &l;
+    int r = l.exec();
+    g_mainLoop = nullptr;
+    return r;
+}
+void gw_quit(int code)
+{
+    if (g_mainLoop)
+        g_mainLoop->exit(code);
+}
+void gw_process_events()
+{
+    if (qApp)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+bool gw_is_gui_thread() { return qApp && QThread::currentThread() == qApp->thread(); }
+void gw_run_on_gui(void (*fn)(void*), void* arg, bool wait)
+{
+    if (!qApp || gw_is_gui_thread())
+    {
+        fn(arg);
+        return;
+    }
+    QMetaObject::invokeMethod(qApp, [fn, arg]() { fn(arg); },
+                              wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+}
+int gw_grab_png(GwCore* window, const char* path)
+{
+    if (!window || !window->window() || !path)
+        return 0;
+    QWidget* w = (QWidget*)window->window();
+    QCoreApplication::processEvents();
+    return w->grab().save(QString::fromLocal8Bit(path), "PNG") ? 1 : 0;
+}

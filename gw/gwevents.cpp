@@ -1,0 +1,377 @@
+// Qt events and signals of the widgets, turned into the kit's callback reasons.
+#include "gw/gwcore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimerEvent>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "gw/gwcore_p.h"
+#include "gw/gwtree.h"
+
+// the text editor and the spreadsheet live in their own files
+void gw_wire_texteditor(GwCore* c);
+void gw_wire_spreadsheet(GwCore* c);
+
+// ---- key translation ------------------------------------------------------------------------------
+
+static int translate_key(int qk)
+{
+    switch (qk)
+    {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return GwKEY_RETURN;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return GwKEY_TAB;
+    case Qt::Key_Escape: return GwKEY_ESCAPE;
+    case Qt::Key_Backspace: return GwKEY_BACKSPACE;
+    case Qt::Key_Delete: return GwKEY_DELETE;
+    case Qt::Key_Insert: return GwKEY_INSERT;
+    case Qt::Key_Left: return GwKEY_LEFT;
+    case Qt::Key_Right: return GwKEY_RIGHT;
+    case Qt::Key_Up: return GwKEY_UP;
+    case Qt::Key_Down: return GwKEY_DOWN;
+    case Qt::Key_Home: return GwKEY_HOME;
+    case Qt::Key_End: return GwKEY_END;
+    case Qt::Key_PageUp: return GwKEY_PAGEUP;
+    case Qt::Key_PageDown: return GwKEY_PAGEDOWN;
+    case Qt::Key_Space: return GwKEY_SPACE;
+    default:
+        if (qk >= Qt::Key_F1 && qk <= Qt::Key_F12)
+            return GwKEY_F1 + (qk - Qt::Key_F1);
+        return 0;
+    }
+}
+static unsigned translate_mods(Qt::KeyboardModifiers m)
+{
+    unsigned s = 0;
+    if (m & Qt::ShiftModifier)
+        s |= GwSTATE_SHIFT;
+    if (m & Qt::ControlModifier)
+        s |= GwSTATE_CONTROL;
+    if (m & Qt::AltModifier)
+        s |= GwSTATE_ALT;
+    return s;
+}
+
+static bool has_callback(GwCore* c, int reason)
+{
+    if (!c)
+        return false;
+    for (auto& e : c->impl()->callbacks)
+        if (e.reason == reason)
+            return true;
+    return false;
+}
+
+bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
+{
+    GwCore* c = core;
+    if (!c || c->impl()->destroying)
+        return false;
+    GwCoreImpl* d = c->impl();
+    switch (e->type())
+    {
+    case QEvent::Show:
+        if (o == d->w && is_window_class(d->cls))
+            c->fire(GwCB_SHOW);
+        break;
+    case QEvent::Hide:
+        if (o == d->w && is_window_class(d->cls))
+        {
+            c->fire(GwCB_HIDE);
+            if (!d->loops.empty())
+                d->loops.back()->quit();
+        }
+        break;
+    case QEvent::Close:
+        if (o == d->w && is_window_class(d->cls))
+        {
+            if (has_callback(c, GwCB_CLOSE))
+            {
+                e->ignore();
+                c->fire(GwCB_CLOSE);
+                return true;
+            }
+            if (d->closeMode == 0)
+            {
+                e->ignore();
+                return true;
+            }
+            if (!d->resultSet)
+                d->result = 15;
+        }
+        break;
+    case QEvent::Resize:
+        if (o == d->w)
+            c->fire(GwCB_RESIZE);
+        break;
+    case QEvent::FocusIn:
+        c->fire(GwCB_FOCUSIN);
+        break;
+    case QEvent::FocusOut:
+    {
+        GwEvent ev(GwCB_FOCUSOUT);
+        QWidget* f = QApplication::focusWidget();
+        if (f)
+        {
+            QVariant v = f->property("gwcore");
+            if (v.isValid())
+                ev.set_other((GwCore*)v.value<void*>());
+        }
+        c->fire(ev);
+        break;
+    }
+    case QEvent::WindowActivate:
+        if (o == d->w && is_window_class(d->cls) && d->cls != GwMDICHILD_CLASS)
+        {
+            GwEvent ev(GwCB_FRAME_ACTIVATE);
+            ev.set_value(1);
+            c->fire(ev);
+        }
+        break;
+    case QEvent::WindowDeactivate:
+        if (o == d->w && is_window_class(d->cls) && d->cls != GwMDICHILD_CLASS)
+        {
+            GwEvent ev(GwCB_FRAME_ACTIVATE);
+            ev.set_value(0);
+            c->fire(ev);
+        }
+        break;
+    case QEvent::KeyPress:
+    {
+        auto* k = static_cast<QKeyEvent*>(e);
+        GwEvent ev(GwCB_KEY);
+        ev.set_key(translate_key(k->key()));
+        QString t = k->text();
+        ev.set_key_char(t.isEmpty() ? 0 : (int)(unsigned char)t.toLatin1().at(0));
+        unsigned st = translate_mods(k->modifiers()) | GwSTATE_PRESSED;
+        if (k->key() == Qt::Key_Backtab)
+            st |= GwSTATE_SHIFT_TAB;
+        ev.set_state(st);
+        // The control's own key callback first, then its window's.
+        GwCore* target = has_callback(c, GwCB_KEY) ? c : nullptr;
+        if (!target)
+        {
+            GwCore* f = c->frame();
+            if (f && f != c && has_callback(f, GwCB_KEY))
+                target = f;
+        }
+        if (target)
+        {
+            target->fire(ev);
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
+                return false;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (has_callback(c, GwCB_MOUSEMOVE))
+        {
+            auto* m = static_cast<QMouseEvent*>(e);
+            GwEvent ev(GwCB_MOUSEMOVE);
+            ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
+            c->fire(ev);
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        if (has_callback(c, GwCB_BUTTON) && d->cls == GwDRAWINGAREA_CLASS)
+        {
+            auto* m = static_cast<QMouseEvent*>(e);
+            GwEvent ev(GwCB_BUTTON);
+            ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
+            ev.set_button(m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 3);
+            ev.set_state(translate_mods(m->modifiers()) |
+                         (e->type() == QEvent::MouseButtonPress ? (unsigned)GwSTATE_PRESSED : (unsigned)GwSTATE_RELEASED) |
+                         (m->button() == Qt::RightButton ? (unsigned)GwSTATE_CONTEXT : 0u));
+            c->fire(ev);
+        }
+        break;
+    case QEvent::Timer:
+        if (static_cast<QTimerEvent*>(e)->timerId() == d->timerId)
+        {
+            c->fire(GwCB_TIMER);
+            return true;
+        }
+        break;
+    case QEvent::Enter:
+        if (has_callback(c, GwCB_ENTER))
+            c->fire(GwCB_ENTER);
+        break;
+    case QEvent::Leave:
+        // mouse leave is a tool button's reason; fields use it for the end of an edit
+        if (d->cls == GwTOOLBUTTON_CLASS)
+            c->fire(GwCB_LEAVE);
+        break;
+    default: break;
+    }
+    return false;
+}
+
+// Qt signals of each kind of control, turned into the kit's reasons.
+void gw_wire(GwCore* c)
+{
+    GwCoreImpl* d = c->impl();
+    QWidget* w = d->w;
+    auto fire = [c](int reason, long value = 0) {
+        GwEvent ev(reason);
+        ev.set_value(value);
+        c->fire(ev);
+    };
+    if (d->action)
+    {
+        QAction* a = d->action;
+        if (d->cls == GwTOGGLEITEM_CLASS)
+            QObject::connect(a, &QAction::toggled, a, [c, fire](bool on) {
+                c->impl()->toggleValue = on;
+                fire(GwCB_VALUE, on);
+            });
+        else if (d->cls == GwTOOLBUTTON_CLASS)
+        {
+            // a toggle button reports its new state, a plain one its activation
+            QObject::connect(a, &QAction::triggered, a, [a, fire](bool on) {
+                if (a->isCheckable())
+                    fire(GwCB_VALUE, on);
+                else
+                    fire(GwCB_ACTIVATE);
+            });
+        }
+        else
+            QObject::connect(a, &QAction::triggered, a, [fire]() { fire(GwCB_ACTIVATE); });
+        QObject::connect(a, &QAction::hovered, a, [c]() {
+            // Leaving the item that was highlighted before.
+            static QPointer<QAction> last;
+            if (last && last != c->impl()->action)
+            {
+                GwCore* prev = core_of(last);
+                if (prev)
+                    prev->fire(GwCB_FOCUSOUT);
+            }
+            last = c->impl()->action;
+            c->fire(GwCB_FOCUSIN);
+        });
+        if (d->parent && d->parent->impl()->menu && d->cls != GwSUBITEM_CLASS)
+        {
+            QMenu* m = d->parent->impl()->menu;
+            QObject::connect(m, &QMenu::aboutToHide, a, [c]() { c->fire(GwCB_FOCUSOUT); });
+            QObject::connect(m, &QMenu::aboutToShow, a, [c]() { c->fire(GwCB_SHOW); });
+        }
+        return;
+    }
+    if (!w)
+        return;
+    switch (d->cls)
+    {
+    case GwTEXTEDITOR_CLASS: gw_wire_texteditor(c); break;
+    case GwSPREADSHEET_CLASS: gw_wire_spreadsheet(c); break;
+    case GwPUSHBUTTON_CLASS:
+        QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, w, [fire]() { fire(GwCB_ACTIVATE); });
+        break;
+    case GwTOGGLEBUTTON_CLASS:
+    case GwRADIOBUTTON_CLASS:
+        QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::toggled, w,
+                         [fire](bool on) { fire(GwCB_VALUE, on); });
+        QObject::connect(static_cast<QAbstractButton*>(w), &QAbstractButton::clicked, w,
+                         [fire]() { fire(GwCB_ACTIVATE); });
+        break;
+    case GwEDITBUTTON_CLASS:
+    case GwFMTEDITBUTTON_CLASS:
+    {
+        auto* e = static_cast<QLineEdit*>(w);
+        QObject::connect(e, &QLineEdit::returnPressed, e, [fire]() { fire(GwCB_ACTIVATE); });
+        QObject::connect(e, &QLineEdit::textEdited, e, [fire]() { fire(GwCB_VALUE); });
+        QObject::connect(e, &QLineEdit::editingFinished, e, [fire]() { fire(GwCB_LEAVE); });
+        break;
+    }
+    case GwCOMBOBOX_CLASS:
+    {
+        auto* cb = static_cast<QComboBox*>(w);
+        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), cb, [fire](int i) {
+            fire(GwCB_SELECT, i);
+            fire(GwCB_VALUE, i);
+        });
+        break;
+    }
+    case GwSCROLLEDLIST_CLASS:
+    case GwVALUESET_CLASS:
+    {
+        auto* l = static_cast<QListWidget*>(w);
+        QObject::connect(l, &QListWidget::itemSelectionChanged, l,
+                         [fire, l]() { fire(GwCB_SELECT, l->currentRow()); });
+        QObject::connect(l, &QListWidget::itemActivated, l,
+                         [fire, l](QListWidgetItem* it) { fire(GwCB_ACTIVATE, l->row(it)); });
+        break;
+    }
+    case GwTABLELIST_CLASS:
+    {
+        auto* t = static_cast<QTreeWidget*>(w);
+        QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [fire, t]() {
+            QTreeWidgetItem* it = t->currentItem();
+            fire(GwCB_SELECT, it ? t->indexOfTopLevelItem(it) : -1);
+        });
+        QObject::connect(t, &QTreeWidget::itemActivated, t,
+                         [fire, t](QTreeWidgetItem* it, int) { fire(GwCB_ACTIVATE, t->indexOfTopLevelItem(it)); });
+        break;
+    }
+    case GwTREE_CLASS: gw_tree_wire(c); break;
+    case GwTABCONTROL_CLASS:
+    {
+        auto* t = static_cast<QTabWidget*>(w);
+        QObject::connect(t, &QTabWidget::currentChanged, t, [fire](int i) { fire(GwCB_SELECT, i); });
+        break;
+    }
+    case GwSCROLLBAR_CLASS:
+    case GwSLIDER_CLASS:
+    {
+        auto* s = static_cast<QAbstractSlider*>(w);
+        QObject::connect(s, &QAbstractSlider::valueChanged, s, [fire](int v) { fire(GwCB_VALUE, v); });
+        break;
+    }
+    case GwMDICLIENT_CLASS:
+    {
+        // sub-windows are no top-level windows: their activation comes from the area
+        auto* area = static_cast<QMdiArea*>(w);
+        auto last = std::make_shared<QPointer<QMdiSubWindow>>();
+        QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* sw) {
+            if (*last == sw)
+                return;
+            if (GwCore* prev = *last ? core_of(last->data()) : nullptr)
+            {
+                GwEvent ev(GwCB_FRAME_ACTIVATE);
+                ev.set_value(0);
+                prev->fire(ev);
+            }
+            *last = sw;
+            if (GwCore* now = sw ? core_of(sw) : nullptr)
+            {
+                GwEvent ev(GwCB_FRAME_ACTIVATE);
+                ev.set_value(1);
+                now->fire(ev);
+            }
+        });
+        break;
+    }
+    case GwTEXTAREA_CLASS:
+    {
+        auto* t = static_cast<QPlainTextEdit*>(w);
+        QObject::connect(t, &QPlainTextEdit::textChanged, t, [fire]() { fire(GwCB_VALUE); });
+        break;
+    }
+    default: break;
+    }
+}
+

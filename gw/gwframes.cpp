@@ -1,0 +1,234 @@
+// Windows: modal loops and the test responder, results, help, and the MDI area.
+#include "gw/gwcore.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTimer>
+
+#include "gw/gwcore_p.h"
+#include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
+#include "platform/platform.h"
+
+// ---- frames, dialogs, boxes --------------------------------------------------------------------------
+
+int GwCore::go()
+{
+    if (!d->w)
+        return 0;
+    gw_send_create(this);
+    d->result = 0;
+    d->resultSet = false;
+    gwtest::Action answer;
+    bool answered = false;
+    if (gwtest::enabled())
+    {
+        answered = gwtest::take(d->name, answer);
+        if (!answered)
+        {
+            gwtest::Shown s;
+            s.resource = d->name;
+            s.text = d->text;
+            s.buttons = d->buttons;
+            s.result = -1;
+            gwtest::record(s);
+            return -1;
+        }
+    }
+    QEventLoop loop;
+    d->loops.push_back(&loop);
+    if (d->cls == GwDIALOGFRAME_CLASS || d->cls == GwMESSAGEBOX_CLASS)
+        d->w->setWindowModality(Qt::ApplicationModal);
+    if (answered)
+    {
+        GwCore* self = this;
+        QPointer<QWidget> guard = d->w;
+        QTimer::singleShot(0, d->w, [self, answer, guard]() {
+            if (guard)
+                answer(self);
+        });
+    }
+    show();
+    if (!d->resultSet || d->w->isVisible())
+        loop.exec();
+    if (!d->destroying)
+    {
+        d->loops.pop_back();
+        if (d->w && (d->cls == GwDIALOGFRAME_CLASS || d->cls == GwMESSAGEBOX_CLASS))
+            d->w->setWindowModality(Qt::NonModal);
+    }
+    if (gwtest::enabled())
+    {
+        gwtest::Shown s;
+        s.resource = d->name;
+        s.text = d->text;
+        s.buttons = d->buttons;
+        s.result = d->result;
+        s.answered = true;
+        gwtest::record(s);
+    }
+    return d->result;
+}
+int GwCore::set_result(int r)
+{
+    d->result = r;
+    d->resultSet = true;
+    if (!d->loops.empty())
+        d->loops.back()->quit();
+    return 1;
+}
+int GwCore::result() const { return d->result; }
+int GwCore::set_modality(int m)
+{
+    d->modality = m;
+    return 1;
+}
+int GwCore::set_close_mode(int m)
+{
+    d->closeMode = m;
+    return 1;
+}
+int GwCore::buttons() const { return d->buttons; }
+int GwCore::set_buttons(int mask)
+{
+    d->buttons = mask;
+    return 1;
+}
+int GwCore::set_icon_bitmap(const char* name)
+{
+    d->iconBitmap = name ? name : "";
+    if (d->w && is_window_class(d->cls))
+        d->w->setWindowIcon(gw_icon(d->iconBitmap));
+    return 1;
+}
+int GwCore::set_bitmap(const char* name)
+{
+    d->bitmap = name ? name : "";
+    QIcon ic = gw_icon(d->bitmap);
+    if (d->action)
+        d->action->setIcon(ic);
+    else if (auto* l = qobject_cast<QLabel*>(d->w.data()))
+        l->setPixmap(ic.pixmap(64, 64));
+    else if (auto* b = qobject_cast<QAbstractButton*>(d->w.data()))
+        b->setIcon(ic);
+    return 1;
+}
+int GwCore::peek_event()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return 1;
+}
+GwString GwCore::help_id() const { return GwString(d->helpId.c_str()); }
+int GwCore::set_help_id(const char* id)
+{
+    d->helpId = id ? id : "";
+    return 1;
+}
+GwString GwCore::help_file() const
+{
+    const GwCore* c = this;
+    while (c && c->d->helpFile.empty())
+        c = c->d->parent;
+    return GwString(c ? c->d->helpFile.c_str() : "");
+}
+int GwCore::set_help_file(const char* f)
+{
+    d->helpFile = f ? f : "";
+    return 1;
+}
+int GwCore::show_help(int command, const char* id)
+{
+    (void)command;
+    std::string file = help_file().c_str();
+    if (!file.empty())
+        pf::win_help(file, pf::HELP_CONTEXT, id ? id : "");
+    else
+        pf::show_help(gw_def_mgr()->language(), id ? id : "");
+    return 1;
+}
+
+// ---- MDI ---------------------------------------------------------------------------------------------------
+
+static QMdiArea* mdi_area(const GwCoreImpl* d)
+{
+    if (auto* a = qobject_cast<QMdiArea*>(d->w.data()))
+        return a;
+    for (GwCore* k : d->children)
+        if (QMdiArea* a = mdi_area(k->impl()))
+            return a;
+    return nullptr;
+}
+GwCore* GwCore::active_mdi_child() const
+{
+    QMdiArea* a = mdi_area(d);
+    if (!a || !a->activeSubWindow())
+        return nullptr;
+    return core_of(a->activeSubWindow());
+}
+int GwCore::cascade()
+{
+    if (QMdiArea* a = mdi_area(d))
+    {
+        a->cascadeSubWindows();
+        return 1;
+    }
+    return 0;
+}
+int GwCore::tile()
+{
+    if (QMdiArea* a = mdi_area(d))
+    {
+        a->tileSubWindows();
+        return 1;
+    }
+    return 0;
+}
+int GwCore::arrange()
+{
+    QMdiArea* a = mdi_area(d);
+    if (!a)
+        return 0;
+    // line the iconic windows up along the bottom
+    int x = 0;
+    for (QMdiSubWindow* s : a->subWindowList())
+        if (s->isMinimized())
+        {
+            s->move(x, a->viewport()->height() - s->height());
+            x += s->width();
+        }
+    return 1;
+}
+int GwCore::iconify()
+{
+    if (d->w)
+        d->w->showMinimized();
+    return d->w ? 1 : 0;
+}
+int GwCore::deiconify()
+{
+    if (d->w)
+        d->w->showNormal();
+    return d->w ? 1 : 0;
+}
+int GwCore::maximize()
+{
+    if (d->w)
+        d->w->showMaximized();
+    return d->w ? 1 : 0;
+}
+int GwCore::restore() { return deiconify(); }
+int GwCore::is_iconic() const { return d->w && d->w->isMinimized() ? 1 : 0; }
+int GwCore::framestate() const
+{
+    if (!d->w)
+        return 0;
+    if (d->w->isMinimized())
+        return 1;
+    if (d->w->isMaximized())
+        return 2;
+    return 0;
+}

@@ -1,0 +1,176 @@
+// Menus, popup menus, tool bars and accelerators.
+#include "gw/gwcore.h"
+
+#include <QCursor>
+#include <QKeySequence>
+#include <QToolBar>
+
+#include "gw/gwcore_p.h"
+#include "gw/gwtest.h"
+
+// ---- tool bar order and toggles ---------------------------------------------------------------------
+
+int GwCore::set_order(int order)
+{
+    QAction* a = d->action;
+    if (!a || !d->parent)
+        return 0;
+    auto* tb = qobject_cast<QToolBar*>(d->parent->impl()->w.data());
+    if (!tb)
+        return 0;
+    QList<QAction*> acts = tb->actions();
+    acts.removeAll(a);
+    tb->removeAction(a);
+    if (order < 0 || order >= acts.size())
+        tb->addAction(a);
+    else
+        tb->insertAction(acts[order], a);
+    if (QWidget* bw = tb->widgetForAction(a))
+        bw->installEventFilter(d->filter);
+    return 1;
+}
+int GwCore::set_selection_type(int t)
+{
+    if (d->action)
+        d->action->setCheckable(t == 1);
+    d->sortingType = t;
+    return 1;
+}
+int GwCore::selection_type() const
+{
+    if (d->action)
+        return d->action->isCheckable() ? 1 : 0;
+    return d->sortingType;
+}
+
+// ---- accelerators ------------------------------------------------------------------------------------
+
+static QKeySequence accel_seq(int key, unsigned detail)
+{
+    int k;
+    if (key >= GwKEY_F1 && key <= GwKEY_F12)
+        k = Qt::Key_F1 + (key - GwKEY_F1);
+    else if (key == GwKEY_DELETE)
+        k = Qt::Key_Delete;
+    else if (key == GwKEY_INSERT)
+        k = Qt::Key_Insert;
+    else if (key == GwKEY_RETURN)
+        k = Qt::Key_Return;
+    else
+        k = toupper(key);
+    int mods = 0;
+    if (detail & GwSTATE_SHIFT)
+        mods |= Qt::SHIFT;
+    if (detail & GwSTATE_CONTROL)
+        mods |= Qt::CTRL;
+    if (detail & GwSTATE_ALT)
+        mods |= Qt::ALT;
+    return QKeySequence(k | mods);
+}
+int GwCore::set_accelerator(int key, unsigned detail, int reason)
+{
+    (void)reason;
+    if (!d->action)
+        return 0;
+    d->action->setShortcut(accel_seq(key, detail));
+    d->action->setShortcutContext(Qt::ApplicationShortcut);
+    return 1;
+}
+int GwCore::remove_accelerator(int key, unsigned detail)
+{
+    if (!d->action)
+        return 0;
+    if (d->action->shortcut() == accel_seq(key, detail))
+        d->action->setShortcut(QKeySequence());
+    return 1;
+}
+int GwCore::append_accelerator(int key, unsigned detail, int reason, GwCore* target)
+{
+    if (!d->w)
+        return 0;
+    auto* a = new QAction(d->w);
+    a->setShortcut(accel_seq(key, detail));
+    a->setShortcutContext(Qt::WindowShortcut);
+    d->w->addAction(a);
+    GwCore* t = target ? target : this;
+    QPointer<QWidget> tw = t->impl()->w;
+    QObject::connect(a, &QAction::triggered, a, [t, reason, tw]() {
+        if (!tw)
+            return;
+        GwEvent ev(reason);
+        ev.set_from_accelerator(true);
+        t->fire(ev);
+    });
+    return 1;
+}
+
+// ---- popup menus and tool bars ------------------------------------------------------------------------
+
+GwCore* GwPopupMenu::go_at(const GwPosition* p)
+{
+    QMenu* m = d->menu;
+    if (!m)
+        return nullptr;
+    gw_send_create(this);
+    if (gwtest::enabled())
+    {
+        std::string item;
+        gwtest::Shown s;
+        s.resource = d->name;
+        if (!gwtest::take_popup(item))
+        {
+            s.result = -1;
+            gwtest::record(s);
+            return nullptr;
+        }
+        s.answered = true;
+        gwtest::record(s);
+        GwCore* c = item.empty() ? nullptr : child(item.c_str());
+        if (c && c->impl()->action && c->impl()->action->isEnabled())
+        {
+            c->impl()->action->trigger();
+            return c;
+        }
+        return nullptr;
+    }
+    QPoint at = p ? QPoint(p->x(), p->y()) : QCursor::pos();
+    QAction* a = m->exec(at);
+    return a ? core_of(a) : nullptr;
+}
+
+GwCore* GwToolBar::add_button(const char* name, const char* bmUp, const char* bmDown, const char* bmDisabled,
+                              const char* tip, int pos)
+{
+    (void)pos;
+    GwCore* b = gw_create(GwTOOLBUTTON_CLASS, name ? name : "", this);
+    QIcon ic;
+    QIcon up = gw_icon(bmUp ? bmUp : "");
+    for (const QSize& s : up.availableSizes())
+        ic.addPixmap(up.pixmap(s), QIcon::Normal);
+    if (bmDown && *bmDown)
+    {
+        QIcon dn = gw_icon(bmDown);
+        for (const QSize& s : dn.availableSizes())
+            ic.addPixmap(dn.pixmap(s), QIcon::Active);
+    }
+    if (bmDisabled && *bmDisabled)
+    {
+        QIcon ds = gw_icon(bmDisabled);
+        for (const QSize& s : ds.availableSizes())
+            ic.addPixmap(ds.pixmap(s), QIcon::Disabled);
+    }
+    if (ic.isNull())
+        ic = up;
+    b->impl()->bitmap = bmUp ? bmUp : "";
+    if (b->impl()->action)
+        b->impl()->action->setIcon(ic);
+    b->set_tip_text(tip);
+    return b;
+}
+GwCore* GwToolBar::add_separator(int pos)
+{
+    (void)pos;
+    if (auto* tb = qobject_cast<QToolBar*>(d->w.data()))
+        tb->addSeparator();
+    return nullptr;
+}
