@@ -22,35 +22,16 @@
 #include "platform/program.h"
 #include "project/oprojektlader.h"
 #include "shell_env.h"
+#include "tests/support/child.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-// The program started from `dir` (made a program directory) with these arguments; the main
-// window shown. Null when the start failed.
-KATamsio* start(const fs::path& dir, std::vector<std::string> args = {}, bool show = true)
-{
-    shelltest::MakeProgramDir(dir);
-    static std::vector<std::string> keep;
-    static std::vector<char*> argv;
-    keep = args;
-    keep.insert(keep.begin(), (dir / "tamsio").string());
-    argv.clear();
-    for (auto& a : keep)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    gwtest::enable();
-    auto* app = new KATamsio(static_cast<int>(keep.size()), argv.data());
-    if (!app->Init())
-        return nullptr;
-    if (show)
-    {
-        app->MainWindow()->Core()->show();
-        gw_process_events();
-    }
-    return app;
-}
+using tamtest::ProgramDir;
+using tamtest::StartTool;
 
 GwCore* item(const char* name, const char* submenu) { return G_op_MenuBar->HasItem(name, submenu); }
 bool hasBox(const std::string& text)
@@ -71,9 +52,9 @@ bool logged(const std::string& resource)
 const char* kTemps[] = {"TMP0.TMP", "TMP1.TMP", "TMP2.TMP", "TMP3.TMP", "LISTE.TMP",
                         "LISTEX.TMP", "LISTEY.TMP", "LISTEZ.TMP", "LISTEU.TMP"};
 
-int firstStartAndShutDown(const fs::path& dir)
+int firstStartAndShutDown(const ProgramDir& dir)
 {
-    KATamsio* app = start(dir);
+    KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     CHILD_CHECK(2, G_op_MenuBar && G_op_ToolBar && G_op_StatusBar && G_op_TextMgr && G_op_ParaMgr);
@@ -96,7 +77,7 @@ int firstStartAndShutDown(const fs::path& dir)
     gw_process_events();
     CHILD_CHECK(7, gw_grab_png(mw->Core(), TAM_TEST_OUT "/shell_main_window.png"));
     for (const char* t : kTemps)
-        shelltest::WriteFile(dir / t, "x");
+        tamtest::WriteFile(dir / t, "x");
     mw->AddLastProject((dir / "p1.prj").string().c_str());
     // a shut-down while a modal box runs does nothing
     G_op_TextMgr->BeginModal();
@@ -111,16 +92,16 @@ int firstStartAndShutDown(const fs::path& dir)
 
 TEST(ShellProgram, FirstStartWritesDefaultsAndShutDownCountsTheCall)
 {
-    fs::path dir = shelltest::TempDir("first_start");
-    SHELL_IN_CHILD([&] { return firstStartAndShutDown(dir); });
-    std::string ini = shelltest::ReadFile(dir / "tamsio.ini");
+    ProgramDir dir("first_start");
+    TAM_IN_CHILD([&] { return firstStartAndShutDown(dir); });
+    std::string ini = tamtest::ReadFile(dir / "tamsio.ini");
     EXPECT_NE(ini.find("\r\n"), std::string::npos);
     GwProfile p;
     ASSERT_TRUE(p.load((dir / "tamsio.ini").string().c_str()));
     EXPECT_EQ(p.value("STATISTICS", "calls").to_int(), 2);
-    EXPECT_STREQ(p.value("TAMSIO", "bin").c_str(), dir.string().c_str());
-    EXPECT_STREQ(p.value("TAMSIO", "projects").c_str(), (dir.parent_path().string() + "/projects").c_str());
-    EXPECT_STREQ(p.value("TAMSIO", "measure").c_str(), (dir.parent_path().string() + "/measure").c_str());
+    EXPECT_STREQ(p.value("TAMSIO", "bin").c_str(), dir.path().string().c_str());
+    EXPECT_STREQ(p.value("TAMSIO", "projects").c_str(), (dir.path().parent_path().string() + "/projects").c_str());
+    EXPECT_STREQ(p.value("TAMSIO", "measure").c_str(), (dir.path().parent_path().string() + "/measure").c_str());
     EXPECT_EQ(p.value("COUNTRY", "language").to_int(), 1);
     EXPECT_STREQ(p.value("ONLINE", "port").c_str(), "COM1:");
     EXPECT_STREQ(p.value("ONLINE", "baud").c_str(), "9600");
@@ -134,14 +115,14 @@ TEST(ShellProgram, FirstStartWritesDefaultsAndShutDownCountsTheCall)
     EXPECT_TRUE(fs::exists(TAM_TEST_OUT "/shell_main_window.png"));
 }
 
-int settingsAndLastProjects(const fs::path& dir)
+int settingsAndLastProjects(const ProgramDir& dir)
 {
-    shelltest::WriteFile(dir / "tamsio.ini",
+    tamtest::WriteFile(dir / "tamsio.ini",
                          "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=\r\nmeasure=/m\r\nprojectautoload=1\r\n"
                          "window_rect=10,20,800,600\r\n[COUNTRY]\r\nlanguage=1\r\n[STATISTICS]\r\ncalls=7\r\n"
                          "[LASTPROJECTS]\r\n1=/x/A.prj\r\n2=\r\n3=/x/c.prj\r\n[OPTIONS]\r\nmicrowave=0\r\ncanopen=\r\n");
     // with "projectautoload" the last project wins over the lone argument
-    KATamsio* app = start(dir, {"/x/other.prj"});
+    KATamsio* app = StartTool(dir, {"/x/other.prj"});
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     CHILD_CHECK(2, G_bMicrowave == 1 && G_bCanOpen == 1 && G_bPfControl == 0 && G_bAllTrace == 0);
@@ -184,15 +165,15 @@ int settingsAndLastProjects(const fs::path& dir)
 
 TEST(ShellProgram, SettingsOptionsAndLastProjects)
 {
-    fs::path dir = shelltest::TempDir("settings");
-    SHELL_IN_CHILD([&] { return settingsAndLastProjects(dir); });
+    ProgramDir dir("settings");
+    TAM_IN_CHILD([&] { return settingsAndLastProjects(dir); });
 }
 
-int menuState(const fs::path& dir)
+int menuState(const ProgramDir& dir)
 {
-    shelltest::WriteFile(dir / "QMC400.FSH", "fw");
-    shelltest::WriteFile(dir / "CANOPEN.HEX", "fw");
-    KATamsio* app = start(dir);
+    tamtest::WriteFile(dir / "QMC400.FSH", "fw");
+    tamtest::WriteFile(dir / "CANOPEN.HEX", "fw");
+    KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     PCtMenuBar* mb = G_op_MenuBar;
@@ -284,7 +265,7 @@ int menuState(const fs::path& dir)
     fs::path tree = dir / "tree";
     fs::create_directories(tree / "a" / "b");
     fs::create_directories(tree / "a" / ".hidden");
-    shelltest::WriteFile(tree / "a" / "file.txt", "x");
+    tamtest::WriteFile(tree / "a" / "file.txt", "x");
     G_op_TextMgr->projectsDir = (tree / "a").string().c_str();
     G_op_TextMgr->pttoolDir = (tree / "a" / ".." / "a").string().c_str();
     std::vector<std::string> lines;
@@ -328,15 +309,15 @@ int menuState(const fs::path& dir)
 
 TEST(ShellProgram, MenuStateByModeAndFamily)
 {
-    fs::path dir = shelltest::TempDir("menus");
-    SHELL_IN_CHILD([&] { return menuState(dir); });
+    ProgramDir dir("menus");
+    TAM_IN_CHILD([&] { return menuState(dir); });
 }
 
-int languageCheck(const fs::path& dir)
+int languageCheck(const ProgramDir& dir)
 {
-    shelltest::WriteFile(dir / "tamsio.ini", "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
+    tamtest::WriteFile(dir / "tamsio.ini", "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
                                              "[COUNTRY]\r\nlanguage=33\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
-    KATamsio* app = start(dir);
+    KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     CHILD_CHECK(2, hasBox("Error: Language in tamsio.ini not supported\nPlease close the application."));
     CHILD_CHECK(3, !G_op_MenuBar->Core()->is_visible());
@@ -346,13 +327,13 @@ int languageCheck(const fs::path& dir)
 
 TEST(ShellProgram, LanguageWithoutItsHiddenDialogs)
 {
-    fs::path dir = shelltest::TempDir("language");
-    SHELL_IN_CHILD([&] { return languageCheck(dir); });
+    ProgramDir dir("language");
+    TAM_IN_CHILD([&] { return languageCheck(dir); });
 }
 
-int missingMessages(const fs::path& dir)
+int missingMessages(const ProgramDir& dir)
 {
-    shelltest::MakeProgramDir(dir);
+    pf::set_program_path(dir.program().string());
     fs::remove(dir / "tsmsg.cgw");
     char arg0[] = "tamsio";
     char* argv[] = {arg0, nullptr};
@@ -365,23 +346,23 @@ int missingMessages(const fs::path& dir)
 
 TEST(ShellProgram, MissingMessageFileStopsTheStart)
 {
-    fs::path dir = shelltest::TempDir("no_tsmsg");
-    SHELL_IN_CHILD([&] { return missingMessages(dir); });
+    ProgramDir dir("no_tsmsg");
+    TAM_IN_CHILD([&] { return missingMessages(dir); });
 }
 
-int deleteProject(const fs::path& dir)
+int deleteProject(const ProgramDir& dir)
 {
-    KATamsio* app = start(dir);
+    KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     fs::path projects = dir / "projects";
     fs::create_directories(projects / "demo");
-    shelltest::WriteFile(projects / "demo.prj",
+    tamtest::WriteFile(projects / "demo.prj",
                          "[PROJEKT]\r\n[PROGRAMME]\r\nAnzahl=3\r\nProg_0=prog_00.din\r\nProg_1=../outside.txt\r\n"
                          "Prog_2=prog_05.din\r\n[POSLIST]\r\nDatei=poslist.pst\r\n");
     for (const char* f : {"prog_00.din", "prg00.ob5", "prog_05.din", "prg05.ob5", "poslist.pst", "poslist.ob5",
                           "complist.in", "complist.out", "prog.sts", "achse_x.dat", "demo.prj", "mine.txt"})
-        shelltest::WriteFile(projects / "demo" / f, "x");
-    shelltest::WriteFile(projects / "outside.txt", "keep");
+        tamtest::WriteFile(projects / "demo" / f, "x");
+    tamtest::WriteFile(projects / "outside.txt", "keep");
     gwtest::reset();
     gwtest::enable();
     CHILD_CHECK(2, app->ProjektDateienBearbeiten((projects / "demo.prj").string().c_str()) == 1);
@@ -391,31 +372,31 @@ int deleteProject(const fs::path& dir)
     CHILD_CHECK(6, std::distance(fs::directory_iterator(projects / "demo"), fs::directory_iterator()) == 1);
     // without "POSLIST" nothing is deleted
     fs::create_directories(projects / "half");
-    shelltest::WriteFile(projects / "half.prj", "[PROGRAMME]\r\nAnzahl=1\r\nProg_0=prog_00.din\r\n");
-    shelltest::WriteFile(projects / "half" / "prog_00.din", "x");
+    tamtest::WriteFile(projects / "half.prj", "[PROGRAMME]\r\nAnzahl=1\r\nProg_0=prog_00.din\r\n");
+    tamtest::WriteFile(projects / "half" / "prog_00.din", "x");
     CHILD_CHECK(7, app->ProjektDateienBearbeiten((projects / "half.prj").string().c_str()) == 0);
     CHILD_CHECK(8, logged("MX_I_011") && fs::exists(projects / "half" / "prog_00.din"));
     // a clean project goes with its folder
     fs::remove(projects / "demo" / "mine.txt");
-    shelltest::WriteFile(projects / "demo.prj", "[PROGRAMME]\r\n[POSLIST]\r\nDatei=poslist.pst\r\n");
-    shelltest::WriteFile(projects / "demo" / "poslist.pst", "x");
+    tamtest::WriteFile(projects / "demo.prj", "[PROGRAMME]\r\n[POSLIST]\r\nDatei=poslist.pst\r\n");
+    tamtest::WriteFile(projects / "demo" / "poslist.pst", "x");
     CHILD_CHECK(9, app->ProjektDateienBearbeiten((projects / "demo.prj").string().c_str()) == 1);
     CHILD_CHECK(10, !fs::exists(projects / "demo") && !fs::exists(projects / "demo.prj"));
     return 0;
 }
 
-int newProjectAtStartUp(const fs::path& dir)
+int newProjectAtStartUp(const ProgramDir& dir)
 {
     fs::path projects = dir / "projects";
     fs::create_directories(projects / "demo");
-    shelltest::WriteFile(projects / "demo.prj", "[PROJEKT]\r\n[PROGRAMME]\r\nAnzahl=1\r\nProg_0=prog_00.din\r\n"
+    tamtest::WriteFile(projects / "demo.prj", "[PROJEKT]\r\n[PROGRAMME]\r\nAnzahl=1\r\nProg_0=prog_00.din\r\n"
                                                 "[POSLIST]\r\nDatei=poslist.pst\r\n");
-    shelltest::WriteFile(projects / "demo" / "prog_00.din", "x");
+    tamtest::WriteFile(projects / "demo" / "prog_00.din", "x");
     gwtest::reset();
     gwtest::enable();
     // the project-info dialog is cancelled: the old project is gone all the same, no project is open
     gwtest::respond_result("DF_PROJEKT_INFO", 15);
-    KATamsio* app = start(dir, {"/n", "/p", (projects / "demo.prj").string()});
+    KATamsio* app = StartTool(dir, {"/n", "/p", (projects / "demo.prj").string()});
     CHILD_CHECK(1, app && G_nStartMode == 2);
     CHILD_CHECK(2, !fs::exists(projects / "demo.prj") && !fs::exists(projects / "demo"));
     CHILD_CHECK(3, !G_op_ProjektLader);
@@ -426,13 +407,13 @@ int newProjectAtStartUp(const fs::path& dir)
 
 TEST(ShellProgram, NewProjectAtStartUpReplacesTheOldOneWithoutAsking)
 {
-    fs::path dir = shelltest::TempDir("new_at_start");
-    SHELL_IN_CHILD([&] { return newProjectAtStartUp(dir); });
+    ProgramDir dir("new_at_start");
+    TAM_IN_CHILD([&] { return newProjectAtStartUp(dir); });
 }
 
-int newOpenClose(const fs::path& dir)
+int newOpenClose(const ProgramDir& dir)
 {
-    KATamsio* app = start(dir);
+    KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     fs::path projects = dir / "projects";
@@ -475,13 +456,13 @@ int newOpenClose(const fs::path& dir)
 
 TEST(ShellProgram, NewOpenAndCloseTheCurrentProject)
 {
-    fs::path dir = shelltest::TempDir("new_open_close");
-    SHELL_IN_CHILD([&] { return newOpenClose(dir); });
+    ProgramDir dir("new_open_close");
+    TAM_IN_CHILD([&] { return newOpenClose(dir); });
 }
 
 TEST(ShellProgram, DeletingAProjectStaysInsideItsFolder)
 {
-    fs::path dir = shelltest::TempDir("delete_project");
-    SHELL_IN_CHILD([&] { return deleteProject(dir); });
+    ProgramDir dir("delete_project");
+    TAM_IN_CHILD([&] { return deleteProject(dir); });
 }
 } // namespace

@@ -10,6 +10,7 @@
 #include "gw/gwtest.h"
 #include "platform/ui.h"
 #include "shell_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace
 {
@@ -283,11 +284,11 @@ TEST(ShellPaths, WrapText)
 
 TEST(ShellFiles, ExistDeleteAndDirectories)
 {
-    auto dir = shelltest::TempDir("files");
+    tamtest::TempDir dir("files");
     OTextManager t("", nullptr);
     std::string f = (dir / "a.txt").string();
     EXPECT_EQ(t.FileExists(f.c_str()), 0);
-    shelltest::WriteFile(f, "x");
+    tamtest::WriteFile(f, "x");
     EXPECT_EQ(t.FileExists(f.c_str()), 1);
     EXPECT_EQ(t.CopyFile(f.c_str(), (dir / "b.txt").string().c_str()), 0);
     EXPECT_EQ(t.DeleteFile(f.c_str()), 1);
@@ -304,9 +305,9 @@ TEST(ShellFiles, ExistDeleteAndDirectories)
 
 TEST_F(ShellTextService, ListedFilesAreDeletedOnRequest)
 {
-    auto dir = shelltest::TempDir("listed");
+    tamtest::TempDir dir("listed");
     std::string f = (dir / "old.din").string();
-    shelltest::WriteFile(f, "x");
+    tamtest::WriteFile(f, "x");
     tm->AddFileToDelete(f.c_str());
     tm->DeleteListedFiles(0);
     EXPECT_EQ(tm->FileExists(f.c_str()), 1);

@@ -2,6 +2,7 @@
 #include "HAUPTFST/services/xlate_lib.h"
 #include "platform/program.h"
 #include "shell_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ TEST(ShellCompilerLibrary, LoadsBothEntriesOrSaysWhatIsMissing)
     EXPECT_EQ(LoadCompilerLibrary(), 1);
     UnloadCompilerLibrary();
 
-    auto dir = shelltest::TempDir("no_xlate");
+    tamtest::TempDir dir("no_xlate");
     pf::set_program_path((dir / "tamsio").string());
     shelltest::Boxes().clear();
     EXPECT_EQ(LoadCompilerLibrary(), 0);

@@ -18,6 +18,7 @@
 #include "gw/gwtest.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "tests/support/wait_events.h"
 
 namespace
 {
@@ -541,9 +542,8 @@ TEST_F(FwMain, TimedTextClearsItself)
     EXPECT_EQ(1, c.SetText(GwString("saved"), 20));
     EXPECT_STREQ("saved", status->Field(3)->text().c_str());
     // the kit's timer clears it; wait for that, bounded
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < until && std::string(status->Field(3)->text().c_str()) == "saved")
-        gw_process_events();
+    tamtest::WaitWithEvents([&] { return std::string(status->Field(3)->text().c_str()) != "saved"; },
+                            std::chrono::seconds(3));
     EXPECT_STREQ("", status->Field(3)->text().c_str());
     EXPECT_EQ(1, c.SetText(GwString("stays"), 0));
     gw_process_events();

@@ -69,10 +69,10 @@ int newProgram(int n, const char* title)
     return project()->editor->op_EditorFenster->FindEditor(n) ? 1 : 0;
 }
 
-int commandsWalk(const fs::path& dir)
+int commandsWalk(const ProgramDir& dir)
 {
-    KATamsio* app = Start(dir);
-    STEP(1, app);
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "line.prj";
     fs::create_directories(file.parent_path());
     gwtest::respond_file(file.string());
@@ -81,20 +81,20 @@ int commandsWalk(const fs::path& dir)
         w->child("PB_OK")->fire(GwCB_ACTIVATE);
     });
     Choose("MI_NEU", "SU_DATEI");
-    STEP(2, G_op_ProjektLader);
+    CHILD_CHECK(2, G_op_ProjektLader);
     PDCcKEditor* ed = project()->editor;
-    STEP(3, newProgram(1, "Feed") && newProgram(2, "Lift"));
+    CHILD_CHECK(3, newProgram(1, "Feed") && newProgram(2, "Lift"));
     PCcVKDEditor* e1 = ed->op_EditorFenster->FindEditor(1);
     tree()->activate_entry(findEntry("Feed"));
     gw_process_events();
-    STEP(4, e1->Core()->is_visible());
+    CHILD_CHECK(4, e1->Core()->is_visible());
     e1->op_TextEditor->set_text("N1 G01 X5\nN2 M02\n");
     // the tool bar's save button saves the active program
     GwCore* save = G_op_ToolBar->Button("TBT_SPEICHERN");
-    STEP(5, save && save->is_enabled());
+    CHILD_CHECK(5, save && save->is_enabled());
     save->fire(GwCB_ACTIVATE);
     gw_process_events();
-    STEP(6, !e1->IsModified() && ReadFile(ed->ProgramPath(1).str()).find("N1 G01 X5\r\n") != std::string::npos);
+    CHILD_CHECK(6, !e1->IsModified() && ReadFile(ed->ProgramPath(1).str()).find("N1 G01 X5\r\n") != std::string::npos);
 
     // the editor's own popup (a right click in the text): renumber the whole program at once
     gwtest::respond_popup("MI_PP_NUMMERIEREN");
@@ -102,14 +102,14 @@ int commandsWalk(const fs::path& dir)
     right.set_button(2);
     e1->op_TextEditor->fire(right);
     gw_process_events();
-    STEP(7, Shown("PM_PROGRAMM") && !Shown("DF_NUMMERIERUNG") && e1->Text() == GwString("N000 G01 X5\nN001 M02\n"));
+    CHILD_CHECK(7, Shown("PM_PROGRAMM") && !Shown("DF_NUMMERIERUNG") && e1->Text() == GwString("N000 G01 X5\nN001 M02\n"));
     // the entry's popup: program information
     gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
         w->child("EB_TITEL")->set_text("Feeder");
         w->child("PB_OK")->fire(GwCB_ACTIVATE);
     });
     popup(findEntry("Feed"), "MI_PS_INFO");
-    STEP(8, findEntry("Feeder") != nullptr);
+    CHILD_CHECK(8, findEntry("Feeder") != nullptr);
 
     // Compile > Project: both programs, no errors; the object files stand in the folder
     PCcVKDEditor* e2 = ed->op_EditorFenster->FindEditor(2);
@@ -121,16 +121,16 @@ int commandsWalk(const fs::path& dir)
     gwtest::respond_result("*", 8);
     answerCompiler();
     Choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN");
-    STEP(9, Shown("DF_COMPILER"));
+    CHILD_CHECK(9, Shown("DF_COMPILER"));
     std::string folder = project()->folder.str();
-    STEP(10, fs::exists(folder + "/prg01.ob5") && fs::exists(folder + "/prg02.ob5"));
+    CHILD_CHECK(10, fs::exists(folder + "/prg01.ob5") && fs::exists(folder + "/prg02.ob5"));
 
     // Compile > Syntax check on the active program
     tree()->activate_entry(findEntry("Lift"));
     gw_process_events();
     answerCompiler();
     Choose("MI_SYNTAX_CHECK", "SU_UEBERSETZEN");
-    STEP(11, gwtest::log().back().resource == "DF_COMPILER");
+    CHILD_CHECK(11, gwtest::log().back().resource == "DF_COMPILER");
     // Compile > Programs...: the program list, all ticked, compiled
     gwtest::respond("DF_PROGLIST", [](GwCore* w) {
         // a click on "All" as the kit reports it: the new state with the value event
@@ -145,15 +145,15 @@ int commandsWalk(const fs::path& dir)
     answerCompiler();
     fs::remove(folder + "/prg01.ob5");
     Choose("MI_PROGRAMME_UEBERSETZEN", "SU_UEBERSETZEN");
-    STEP(11, Shown("DF_PROGLIST") && fs::exists(folder + "/prg01.ob5"));
+    CHILD_CHECK(11, Shown("DF_PROGLIST") && fs::exists(folder + "/prg01.ob5"));
     // Window > Tile side by side keeps every window on screen
     Choose("MI_NEBENEINANDER", "SU_FENSTER");
-    STEP(11, e1->Core()->is_visible() && e2->Core()->is_visible());
+    CHILD_CHECK(11, e1->Core()->is_visible() && e2->Core()->is_visible());
 
     // Window > Close all editors
-    STEP(11, Item("MI_EDITOR_SCHLIESSEN", "SU_FENSTER")->is_enabled());
+    CHILD_CHECK(11, Item("MI_EDITOR_SCHLIESSEN", "SU_FENSTER")->is_enabled());
     Choose("MI_EDITOR_SCHLIESSEN", "SU_FENSTER");
-    STEP(12, !e1->Core()->is_visible() && !e2->Core()->is_visible());
+    CHILD_CHECK(12, !e1->Core()->is_visible() && !e2->Core()->is_visible());
 
     // copy a program and paste it into the software folder: the info dialog gives its number
     popup(findEntry("Lift"), "MI_PS_KOPIEREN");
@@ -162,16 +162,16 @@ int commandsWalk(const fs::path& dir)
         w->child("PB_OK")->fire(GwCB_ACTIVATE);
     });
     popup(findEntry("TF_SOFTWARE"), "MI_PS_EINFUEGEN");
-    STEP(13, ed->op_EditorFenster->FindEditor(7) != nullptr);
+    CHILD_CHECK(13, ed->op_EditorFenster->FindEditor(7) != nullptr);
     // and delete it again through its popup
     gwtest::respond_result("*", 10);
     GwTreeEntry* seven = nullptr;
     for (int i = 0; i < findEntry("TF_SOFTWARE")->child_count(); ++i)
         if (findEntry("TF_SOFTWARE")->child(i)->text().str().rfind("7 :", 0) == 0)
             seven = findEntry("TF_SOFTWARE")->child(i);
-    STEP(14, seven);
+    CHILD_CHECK(14, seven);
     popup(seven, "MI_PS_LOESCHEN");
-    STEP(15, ed->op_EditorFenster->FindEditor(7) == nullptr);
+    CHILD_CHECK(15, ed->op_EditorFenster->FindEditor(7) == nullptr);
 
     // File > Save as: the project and its programs in a new folder
     G_op_ProjektLader->window->Core()->activate();
@@ -181,9 +181,9 @@ int commandsWalk(const fs::path& dir)
     // the old project closes (its changes are in the copy: not saved again), the copy opens
     gwtest::respond_result("MX_I_114", 17);
     Choose("MI_SPEICHERN_UNTER", "SU_DATEI");
-    STEP(16, fs::exists(copy) && fs::exists(dir / "projects" / "line2" / "prog_01.din"));
-    STEP(16, G_op_ProjektLader && OpenProjectFile().compare(copy.string().c_str()) == 0);
-    STEP(16, project()->editor->op_EditorFenster->FindEditor(1) && project()->editor->op_EditorFenster->FindEditor(2));
+    CHILD_CHECK(16, fs::exists(copy) && fs::exists(dir / "projects" / "line2" / "prog_01.din"));
+    CHILD_CHECK(16, G_op_ProjektLader && OpenProjectFile().compare(copy.string().c_str()) == 0);
+    CHILD_CHECK(16, project()->editor->op_EditorFenster->FindEditor(1) && project()->editor->op_EditorFenster->FindEditor(2));
 
     // File > Import > Hardware from a project with a controller
     fs::path other = dir / "projects" / "hw.prj";
@@ -192,7 +192,7 @@ int commandsWalk(const fs::path& dir)
     gwtest::respond_file(other.string());
     gwtest::respond_result("MX_I_070", 8);
     Choose("MI_IMPORT_HARDWARE", "SU_DATEI");
-    STEP(17, project()->hardware && project()->hardware->controller);
+    CHILD_CHECK(17, project()->hardware && project()->hardware->controller);
     for (const std::string& u : gwtest::unanswered())
         std::fprintf(stderr, "unanswered: %s\n", u.c_str());
     return 0;
@@ -200,8 +200,7 @@ int commandsWalk(const fs::path& dir)
 
 TEST(UserWalk, LessTravelledCommands)
 {
-    fs::path dir = TempDir("commands");
-    INTEG_IN_CHILD([&] { return commandsWalk(dir); });
-    fs::remove_all(dir);
+    ProgramDir dir("commands");
+    TAM_IN_CHILD([&] { return commandsWalk(dir); });
 }
 } // namespace

@@ -1,18 +1,13 @@
 #include "integ_env.h"
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
 
-#include "HAUPTFST/app/katamsio.h"
-#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "gw/gwtree.h"
-#include "platform/program.h"
 #include "platform/ui.h"
 
 namespace fs = std::filesystem;
@@ -24,7 +19,6 @@ class IntegEnv : public ::testing::Environment
 public:
     void SetUp() override
     {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
         static char arg0[] = "integration_tests";
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);
@@ -42,56 +36,6 @@ public:
 
 namespace integ
 {
-fs::path TempDir(const std::string& name)
-{
-    // the same folder in the parent and in the re-started child, which runs the case
-    fs::path d = fs::temp_directory_path() / ("integ_walk_" + name);
-    fs::remove_all(d);
-    fs::create_directories(d);
-    return d;
-}
-
-KATamsio* Start(const fs::path& dir)
-{
-    fs::path bin = TAM_BIN_DIR;
-    for (const auto& e : fs::directory_iterator(bin))
-    {
-        std::string ext = e.path().extension().string();
-        if (ext == ".cgw" || ext == ".cgwi" || ext == ".so")
-            fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
-    }
-    for (const char* sub : {"bitmaps", "help"})
-        if (fs::exists(bin / sub))
-            fs::copy(bin / sub, dir / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    pf::set_program_path((dir / "tamsio").string());
-    static std::string arg0;
-    static char* argv[2];
-    arg0 = (dir / "tamsio").string();
-    argv[0] = arg0.data();
-    argv[1] = nullptr;
-    gwtest::enable();
-    auto* app = new KATamsio(1, argv);
-    if (!app->Init())
-        return nullptr;
-    app->MainWindow()->Core()->show();
-    gw_process_events();
-    return app;
-}
-
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& p, const std::string& text)
-{
-    std::ofstream f(p, std::ios::binary);
-    f << text;
-}
-
 GwCore* Item(const char* name, const char* submenu) { return G_op_MenuBar ? G_op_MenuBar->HasItem(name, submenu) : nullptr; }
 
 void Choose(const char* name, const char* submenu)
@@ -176,12 +120,5 @@ std::string Dead(const char* submenu)
     };
     walk(m);
     return out;
-}
-
-void DumpLog()
-{
-    for (const auto& s : gwtest::log())
-        std::fprintf(stderr, "  shown %s answered %d result %d text %s\n", s.resource.c_str(), (int)s.answered, s.result,
-                     s.text.c_str());
 }
 } // namespace integ

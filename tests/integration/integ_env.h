@@ -1,26 +1,25 @@
-// The running tool started as a user starts it: a program directory of its own (description files,
-// bitmaps, help, our two libraries), the application object, its main window shown. Each case runs
-// in a process of its own, so that one application object lives per process.
+// What the walks of the running tool share: menus chosen as a user chooses them and the state they
+// leave. Each case runs in a process of its own (one application object per process) with a
+// program directory of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-class KATamsio;
+#include "tests/support/child.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool.h"
+
 class GwCore;
 class GwTree;
 
 namespace integ
 {
-std::filesystem::path TempDir(const std::string& name);
-// Starts the program from `dir`; null when the start failed.
-KATamsio* Start(const std::filesystem::path& dir);
-std::string ReadFile(const std::filesystem::path& p);
-void WriteFile(const std::filesystem::path& p, const std::string& text);
+using tamtest::ProgramDir;
+using tamtest::ReadFile;
+using tamtest::StartTool;
+using tamtest::WriteFile;
 // A menu bar item by name in its submenu.
 GwCore* Item(const char* name, const char* submenu);
 // Chooses the item as the user does (the item's activate).
@@ -33,26 +32,4 @@ int Shown(const std::string& resource);
 std::string Unowned(const char* submenu);
 // The enabled entries of a submenu (nested ones included) that no one carries out.
 std::string Dead(const char* submenu);
-// Prints the modal loops run so far (for a failed step).
-void DumpLog();
 } // namespace integ
-
-#define INTEG_IN_CHILD(body)                                                                         \
-    EXPECT_EXIT(                                                                                     \
-        {                                                                                            \
-            int rc_ = (body)();                                                                      \
-            std::fflush(stderr);                                                                     \
-            std::_Exit(rc_);                                                                         \
-        },                                                                                           \
-        ::testing::ExitedWithCode(0), "")
-
-#define STEP(n, cond)                                                                                \
-    do                                                                                               \
-    {                                                                                                \
-        if (!(cond))                                                                                 \
-        {                                                                                            \
-            std::fprintf(stderr, "step %d failed: %s (line %d)\n", n, #cond, __LINE__);              \
-            integ::DumpLog();                                                                        \
-            return n;                                                                                \
-        }                                                                                            \
-    } while (0)

@@ -74,15 +74,15 @@ int newProject(KATamsio* app, const fs::path& file)
     return G_op_ProjektLader && G_op_ProjektLader->window ? 1 : 0;
 }
 
-int programWalk(const fs::path& dir)
+int programWalk(const ProgramDir& dir)
 {
-    KATamsio* app = Start(dir);
-    STEP(1, app);
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     fs::path file = dir / "projects" / "cell.prj";
-    STEP(2, newProject(app, file));
+    CHILD_CHECK(2, newProject(app, file));
     PDCcKEditor* ed = project()->editor;
-    STEP(3, ed);
+    CHILD_CHECK(3, ed);
 
     // Software > New program: the info dialog
     gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
@@ -93,22 +93,22 @@ int programWalk(const fs::path& dir)
     });
     popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
     PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(3);
-    STEP(4, e);
+    CHILD_CHECK(4, e);
     std::string path = ed->ProgramPath(3).str();
-    STEP(5, fs::exists(path));
+    CHILD_CHECK(5, fs::exists(path));
     GwTreeEntry* entry = findEntry("Pick");
-    STEP(6, entry);
+    CHILD_CHECK(6, entry);
     // a double click opens it
     tree()->activate_entry(entry);
     gw_process_events();
-    STEP(7, e->Core()->is_visible() && ed->GetActiveEditor() == e);
-    STEP(8, e->op_TextEditor->syntax_name() == GwString("DinSyntax"));
+    CHILD_CHECK(7, e->Core()->is_visible() && ed->GetActiveEditor() == e);
+    CHILD_CHECK(8, e->op_TextEditor->syntax_name() == GwString("DinSyntax"));
     e->op_TextEditor->set_text("N10 G01 X10\nN20 G01 X20\nN30 M02\n");
     e->op_TextEditor->set_cursor(0, 0);
     gw_process_events();
     mw->Core()->set_dimension(GwDimension(1000, 640));
     gw_process_events();
-    STEP(9, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_program_editor.png"));
+    CHILD_CHECK(9, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_program_editor.png"));
     // with an editor active every entry of its Edit menu has someone to carry it out
     // no enabled entry that no one carries out
     for (const char* sub : {"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_DIN_EDITOR"})
@@ -116,15 +116,15 @@ int programWalk(const fs::path& dir)
         std::string dead = Dead(sub);
         if (!dead.empty())
             std::fprintf(stderr, "dead in %s with an editor: %s\n", sub, dead.c_str());
-        STEP(40, dead.empty());
+        CHILD_CHECK(40, dead.empty());
     }
     std::string unowned = Unowned("SU_BEARBEITEN_DIN_EDITOR");
     if (!unowned.empty())
         std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
-    STEP(9, unowned.empty());
+    CHILD_CHECK(9, unowned.empty());
     // File > Save saves the active program
     Choose("MI_SPEICHERN", "SU_DATEI");
-    STEP(10, ReadFile(path).find("[CODE]\r\nN10 G01 X10\r\nN20 G01 X20\r\nN30 M02\r\n") != std::string::npos);
+    CHILD_CHECK(10, ReadFile(path).find("[CODE]\r\nN10 G01 X10\r\nN20 G01 X20\r\nN30 M02\r\n") != std::string::npos);
 
     // Edit > Renumber: the whole program from 100 in steps of 5
     gwtest::respond("DF_NUMMERIERUNG", [](GwCore* w) {
@@ -134,9 +134,9 @@ int programWalk(const fs::path& dir)
         w->child("FB_SCHRITTWEITE")->set_text("5");
         w->child("PB_OK")->fire(GwCB_ACTIVATE);
     });
-    STEP(11, Item("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR")->is_enabled());
+    CHILD_CHECK(11, Item("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR")->is_enabled());
     Choose("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR");
-    STEP(12, e->Text() == GwString("N100 G01 X10\nN105 G01 X20\nN110 M02\n"));
+    CHILD_CHECK(12, e->Text() == GwString("N100 G01 X10\nN105 G01 X20\nN110 M02\n"));
     // Edit > Find, Edit > Replace all
     gwtest::respond("DF_SUCHEN", [](GwCore* w) {
         w->child("EB_SUCHEN")->set_text("x20");
@@ -144,31 +144,31 @@ int programWalk(const fs::path& dir)
     });
     e->op_TextEditor->set_cursor(0, 0);
     Choose("MI_SUCHEN", "SU_BEARBEITEN_DIN_EDITOR");
-    STEP(13, e->op_TextEditor->selected_text() == GwString("X20"));
+    CHILD_CHECK(13, e->op_TextEditor->selected_text() == GwString("X20"));
     gwtest::respond("DF_ERSETZEN", [](GwCore* w) {
         w->child("EB_SUCHEN")->set_text("G01");
         w->child("EB_ERSETZEN")->set_text("G00");
         w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
     });
     Choose("MI_ERSETZEN", "SU_BEARBEITEN_DIN_EDITOR");
-    STEP(14, e->Text() == GwString("N100 G00 X10\nN105 G00 X20\nN110 M02\n"));
+    CHILD_CHECK(14, e->Text() == GwString("N100 G00 X10\nN105 G00 X20\nN110 M02\n"));
 
     // Compile > Current program with an error in line 2: its message, a double click goes there
     e->op_TextEditor->set_text("N100 G00 X10\nN105 FOO\nN110 M02\n");
     answerCompiler();
     gwtest::respond_result("MX_I_106", 8); // OK: saved before it is compiled
-    STEP(15, Item("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN")->is_enabled());
+    CHILD_CHECK(15, Item("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN")->is_enabled());
     Choose("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN");
-    STEP(16, Shown("DF_COMPILER"));
-    STEP(17, project()->messageWindow && project()->messageWindow->Core());
+    CHILD_CHECK(16, Shown("DF_COMPILER"));
+    CHILD_CHECK(17, project()->messageWindow && project()->messageWindow->Core());
     const auto& msgs = project()->messageWindow->Messages();
     int row = -1;
     for (size_t i = 0; i < msgs.size(); ++i)
         if (msgs[i].line == 2)
             row = (int)i;
-    STEP(18, row >= 0);
+    CHILD_CHECK(18, row >= 0);
     GwCore* list = project()->messageWindow->Core()->child("ST_MELDUNGEN");
-    STEP(19, list && list->item_count() == (int)msgs.size());
+    CHILD_CHECK(19, list && list->item_count() == (int)msgs.size());
     e->op_TextEditor->set_cursor(0, 0);
     GwEvent dbl(GwCB_ACTIVATE);
     dbl.set_value(row);
@@ -176,7 +176,7 @@ int programWalk(const fs::path& dir)
     gw_process_events();
     int line = -1;
     e->op_TextEditor->cursor(&line, nullptr);
-    STEP(20, e->Core()->is_visible() && line == 1);
+    CHILD_CHECK(20, e->Core()->is_visible() && line == 1);
 
     // closing asks to save: yes writes the text
     e->op_TextEditor->set_text("N100 G00 X10\nN110 M02\n");
@@ -184,15 +184,15 @@ int programWalk(const fs::path& dir)
     GwEvent close(GwCB_CLOSE);
     e->OnClose(e->Core(), &close, GwUDInt(0));
     gw_process_events();
-    STEP(21, Shown("MX_I_010") && !e->Core()->is_visible());
-    STEP(22, ReadFile(path).find("[CODE]\r\nN100 G00 X10\r\nN110 M02\r\n") != std::string::npos);
+    CHILD_CHECK(21, Shown("MX_I_010") && !e->Core()->is_visible());
+    CHILD_CHECK(22, ReadFile(path).find("[CODE]\r\nN100 G00 X10\r\nN110 M02\r\n") != std::string::npos);
     tree()->activate_entry(findEntry("Pick"));
     gw_process_events();
-    STEP(23, e->Core()->is_visible() && e->Text() == GwString("N100 G00 X10\nN110 M02\n"));
+    CHILD_CHECK(23, e->Core()->is_visible() && e->Text() == GwString("N100 G00 X10\nN110 M02\n"));
 
     // File > Import > Program: a file from elsewhere under the number given
     fs::path outside = dir / "other.din";
-    STEP(24, DinWriteProgramFile(outside.string(), "h", 1, 1, 0, "Imported", "x", "N1 M02\n"));
+    CHILD_CHECK(24, DinWriteProgramFile(outside.string(), "h", 1, 1, 0, "Imported", "x", "N1 M02\n"));
     // the import belongs to the project: its window is clicked first
     G_op_ProjektLader->window->Core()->activate();
     gw_process_events();
@@ -202,8 +202,8 @@ int programWalk(const fs::path& dir)
         w->child("PB_OK")->fire(GwCB_ACTIVATE);
     });
     Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
-    STEP(25, gwtest::log().size() >= 2 && gwtest::log()[gwtest::log().size() - 2].resource == "IDD_FILESELECTOR");
-    STEP(26, ed->op_EditorFenster->FindEditor(12) && findEntry("Imported"));
+    CHILD_CHECK(25, gwtest::log().size() >= 2 && gwtest::log()[gwtest::log().size() - 2].resource == "IDD_FILESELECTOR");
+    CHILD_CHECK(26, ed->op_EditorFenster->FindEditor(12) && findEntry("Imported"));
     Choose("MI_SPEICHERN", "SU_DATEI");
     for (const std::string& u : gwtest::unanswered())
         std::fprintf(stderr, "unanswered: %s\n", u.c_str());
@@ -212,9 +212,8 @@ int programWalk(const fs::path& dir)
 
 TEST(UserWalk, ProgramTypedRenumberedCompiledAndImported)
 {
-    fs::path dir = TempDir("programs");
-    INTEG_IN_CHILD([&] { return programWalk(dir); });
-    fs::remove_all(dir);
+    ProgramDir dir("programs");
+    TAM_IN_CHILD([&] { return programWalk(dir); });
 }
 
 // types into a cell as the user does; 1 when the sheet took it
@@ -229,81 +228,81 @@ int enter(GwSpreadSheet* s, int row, int column, const char* text)
     return r;
 }
 
-int positionWalk(const fs::path& dir)
+int positionWalk(const ProgramDir& dir)
 {
-    KATamsio* app = Start(dir);
-    STEP(1, app);
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     fs::path file = dir / "projects" / "cell.prj";
-    STEP(2, newProject(app, file));
+    CHILD_CHECK(2, newProject(app, file));
     // a double click on the position list opens its window
     tree()->activate_entry(findEntry("TF_POSITION"));
     gw_process_events();
     PCcVKPositionsListeQMC400* w = project()->positionListWindow;
-    STEP(3, w && w->Core()->is_visible() && w->op_Sheet);
+    CHILD_CHECK(3, w && w->Core()->is_visible() && w->op_Sheet);
     GwSpreadSheet* s = w->op_Sheet;
-    STEP(4, s->rows() == 101 && s->cell_text(1, 1) == GwString("POS0"));
-    STEP(5, enter(s, 1, 1, "start") == 1 && s->cell_text(1, 1) == GwString("START"));
-    STEP(6, enter(s, 1, 2, "12.5") == 1);
+    CHILD_CHECK(4, s->rows() == 101 && s->cell_text(1, 1) == GwString("POS0"));
+    CHILD_CHECK(5, enter(s, 1, 1, "start") == 1 && s->cell_text(1, 1) == GwString("START"));
+    CHILD_CHECK(6, enter(s, 1, 2, "12.5") == 1);
     gwtest::respond_result("MX_I_028", 8);
-    STEP(7, enter(s, 2, 1, "START") == 0 && Shown("MX_I_028")); // a name twice
+    CHILD_CHECK(7, enter(s, 2, 1, "START") == 0 && Shown("MX_I_028")); // a name twice
     gwtest::respond_result("MX_I_029", 8);
-    STEP(8, enter(s, 2, 3, "10000") == 0); // outside the coordinate range
+    CHILD_CHECK(8, enter(s, 2, 3, "10000") == 0); // outside the coordinate range
     // no enabled entry that no one carries out
     for (const char* sub : {"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_POSITIONSLISTE"})
     {
         std::string dead = Dead(sub);
         if (!dead.empty())
             std::fprintf(stderr, "dead in %s with the list: %s\n", sub, dead.c_str());
-        STEP(40, dead.empty());
+        CHILD_CHECK(40, dead.empty());
     }
     std::string unowned = Unowned("SU_BEARBEITEN_POSITIONSLISTE");
     if (!unowned.empty())
         std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
-    STEP(9, unowned.empty());
-    STEP(9, enter(s, 3, 1, "") == 1 && s->cell_text(3, 1) == GwString("-") && !s->cell_attribute(3, 2).editable);
+    CHILD_CHECK(9, unowned.empty());
+    CHILD_CHECK(9, enter(s, 3, 1, "") == 1 && s->cell_text(3, 1) == GwString("-") && !s->cell_attribute(3, 2).editable);
     mw->Core()->set_dimension(GwDimension(1000, 640));
     gw_process_events();
-    STEP(10, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_position_list.png"));
+    CHILD_CHECK(10, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_position_list.png"));
     // the text column fills the sheet: no empty strip beside it, no sideways scrolling
-    STEP(10, s->column_left(6) + s->column_width(6) + 2 * s->frame_width() + s->vertical_scrollbar_width() ==
+    CHILD_CHECK(10, s->column_left(6) + s->column_width(6) + 2 * s->frame_width() + s->vertical_scrollbar_width() ==
                  s->dimension().width());
     // File > Save with the list's window active
     Choose("MI_SPEICHERN", "SU_DATEI");
     GwString listPath = PPrjGetDienste().posFilePath ? PPrjGetDienste().posFilePath(project()->positionList) : GwString();
     std::string disk = ReadFile(listPath.str());
-    STEP(11, disk.find("\r\n0,START,12500") != std::string::npos || disk.find("\r\n0,START,") != std::string::npos);
-    STEP(12, w->iGeaendert == 0);
+    CHILD_CHECK(11, disk.find("\r\n0,START,12500") != std::string::npos || disk.find("\r\n0,START,") != std::string::npos);
+    CHILD_CHECK(12, w->iGeaendert == 0);
     Choose("MI_SPEICHERN", "SU_DATEI");
     // Close goes to the active window first (the list), then to the project
     Choose("MI_SCHLIESSEN", "SU_DATEI");
-    STEP(13, !w->Core()->is_visible());
+    CHILD_CHECK(13, !w->Core()->is_visible());
     G_op_ProjektLader->window->Core()->activate();
     gw_process_events();
     gwtest::respond_result("MX_I_114", 10); // the new project is saved on the way
     Choose("MI_SCHLIESSEN", "SU_DATEI");
-    STEP(13, !G_op_ProjektLader);
+    CHILD_CHECK(13, !G_op_ProjektLader);
     Choose("MI_ALTEPRJ_1", "SU_DATEI");
-    STEP(14, G_op_ProjektLader && G_op_ProjektLader->state == 0);
+    CHILD_CHECK(14, G_op_ProjektLader && G_op_ProjektLader->state == 0);
     tree()->activate_entry(findEntry("TF_POSITION"));
     gw_process_events();
     w = project()->positionListWindow;
-    STEP(15, w && w->op_Sheet);
+    CHILD_CHECK(15, w && w->op_Sheet);
     s = w->op_Sheet;
-    STEP(16, s->cell_text(1, 1) == GwString("START") && s->cell_text(1, 2) == GwString("12.5") &&
+    CHILD_CHECK(16, s->cell_text(1, 1) == GwString("START") && s->cell_text(1, 2) == GwString("12.5") &&
                  s->cell_text(3, 1) == GwString("-") && s->cell_text(2, 1) == GwString("POS1"));
 
     // File > Import > Position list replaces the list with the file's
     fs::path other = dir / "other.pst";
     std::string text = PosNewListText();
-    STEP(17, PosWriteListFile(other.string(), "h", text));
+    CHILD_CHECK(17, PosWriteListFile(other.string(), "h", text));
     G_op_ProjektLader->window->Core()->activate();
     gw_process_events();
     gwtest::respond_file(other.string());
     gwtest::respond_result("MX_W_006", 8); // Continue
     Choose("MI_IMPORT_POSLISTE", "SU_DATEI");
     w = project()->positionListWindow;
-    STEP(19, w && w->op_Sheet && w->op_Sheet->cell_text(1, 1) == GwString("POS0"));
+    CHILD_CHECK(19, w && w->op_Sheet && w->op_Sheet->cell_text(1, 1) == GwString("POS0"));
     for (const std::string& u : gwtest::unanswered())
         std::fprintf(stderr, "unanswered: %s\n", u.c_str());
     return 0;
@@ -311,8 +310,7 @@ int positionWalk(const fs::path& dir)
 
 TEST(UserWalk, PositionListEditedSavedAndReopened)
 {
-    fs::path dir = TempDir("positions");
-    INTEG_IN_CHILD([&] { return positionWalk(dir); });
-    fs::remove_all(dir);
+    ProgramDir dir("positions");
+    TAM_IN_CHILD([&] { return positionWalk(dir); });
 }
 } // namespace

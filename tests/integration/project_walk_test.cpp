@@ -44,10 +44,10 @@ void popup(GwTreeEntry* e, const char* item)
     gw_process_events();
 }
 
-int projectWalk(const fs::path& dir)
+int projectWalk(const ProgramDir& dir)
 {
-    KATamsio* app = Start(dir);
-    STEP(1, app);
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     fs::path projects = dir / "projects";
     fs::create_directories(projects);
@@ -60,14 +60,14 @@ int projectWalk(const fs::path& dir)
         w->child("PB_OK")->fire(GwCB_ACTIVATE);
     });
     Choose("MI_NEU", "SU_DATEI");
-    STEP(2, G_op_ProjektLader && G_op_ProjektLader->window && fs::exists(file));
+    CHILD_CHECK(2, G_op_ProjektLader && G_op_ProjektLader->window && fs::exists(file));
     std::string t = TreeText(tree());
-    STEP(3, t.find("TF_ROOT|Project: Plant\n") == 0);
-    STEP(4, t.find("  TF_SOFTWARE|") != std::string::npos);
-    STEP(5, t.find("TF_POSITION|Position list\n") != std::string::npos);
-    STEP(6, t.find("  TE_HARDWARE|") != std::string::npos);
+    CHILD_CHECK(3, t.find("TF_ROOT|Project: Plant\n") == 0);
+    CHILD_CHECK(4, t.find("  TF_SOFTWARE|") != std::string::npos);
+    CHILD_CHECK(5, t.find("TF_POSITION|Position list\n") != std::string::npos);
+    CHILD_CHECK(6, t.find("  TE_HARDWARE|") != std::string::npos);
     PDCcKProjekt* p = G_op_ProjektLader->project;
-    STEP(7, p && p->hardware);
+    CHILD_CHECK(7, p && p->hardware);
     // with the project window active every entry of its Edit menu has someone to carry it out
     // no enabled entry that no one carries out
     for (const char* sub : {"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_PROJEKT"})
@@ -75,12 +75,12 @@ int projectWalk(const fs::path& dir)
         std::string dead = Dead(sub);
         if (!dead.empty())
             std::fprintf(stderr, "dead in %s with the project: %s\n", sub, dead.c_str());
-        STEP(40, dead.empty());
+        CHILD_CHECK(40, dead.empty());
     }
     std::string unowned = Unowned("SU_BEARBEITEN_PROJEKT");
     if (!unowned.empty())
         std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
-    STEP(7, unowned.empty());
+    CHILD_CHECK(7, unowned.empty());
 
     PPrjDienste d = PPrjGetDienste();
     d.controllerDialog = controllerStandIn;
@@ -89,19 +89,19 @@ int projectWalk(const fs::path& dir)
     // the controller through the hardware entry's popup: Insert > Controller
     popup(p->hardware->Entry(), "MI_PH_CONTROLLER");
     PDCcKQMC400* c = p->hardware->controller;
-    STEP(8, c && c->strands[0] && c->strands[1] && c->strands[3]);
+    CHILD_CHECK(8, c && c->strands[0] && c->strands[1] && c->strands[3]);
 
     // a pneumatic axis on an axis interface through Edit > Insert object
     PDCcKStrang* zqf = c->strands[1];
     gwtest::respond_button("DF_HARDWARE_EINFUEGEN", "PB_OK");
     select(zqf->Entry());
-    STEP(9, Item("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT")->is_enabled());
+    CHILD_CHECK(9, Item("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT")->is_enabled());
     Choose("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
-    STEP(10, zqf->axes[0] && dynamic_cast<PDCcKPAchse*>(zqf->axes[0]));
+    CHILD_CHECK(10, zqf->axes[0] && dynamic_cast<PDCcKPAchse*>(zqf->axes[0]));
     // a stepper axis on the stepper module through the popup
     PDCcKStrang* sm = c->strands[2];
     popup(sm->Entry(), "MI_PH_ACHSE");
-    STEP(11, sm->axes[0] && dynamic_cast<PDCcKSchrittAchse*>(sm->axes[0]));
+    CHILD_CHECK(11, sm->axes[0] && dynamic_cast<PDCcKSchrittAchse*>(sm->axes[0]));
     // an RT module on the axis interface: the popup, then the RT module dialog
     gwtest::respond("DF_HARDWARE_EINFUEGEN", [](GwCore* w) {
         w->child("TB_ACHSE")->set_value(0);
@@ -115,7 +115,7 @@ int projectWalk(const fs::path& dir)
         w->child("PB_OK")->fire(GwCB_ACTIVATE);
     });
     popup(zqf->Entry(), "MI_PH_RTMODUL");
-    STEP(12, zqf->rtModules[0] != nullptr);
+    CHILD_CHECK(12, zqf->rtModules[0] != nullptr);
     gwtest::reset();
     gwtest::enable();
 
@@ -123,38 +123,38 @@ int projectWalk(const fs::path& dir)
     select(zqf->axes[0]->Entry());
     Choose("MI_KOPIEREN", "SU_BEARBEITEN_PROJEKT");
     select(zqf->Entry());
-    STEP(13, Item("MI_EINFUEGEN", "SU_BEARBEITEN_PROJEKT")->is_enabled());
+    CHILD_CHECK(13, Item("MI_EINFUEGEN", "SU_BEARBEITEN_PROJEKT")->is_enabled());
     Choose("MI_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
-    STEP(14, zqf->axes[1] != nullptr && c->AxisCount() == 3);
+    CHILD_CHECK(14, zqf->axes[1] != nullptr && c->AxisCount() == 3);
     select(zqf->axes[1]->Entry());
     gwtest::respond_result("MX_A_015", 10);
     Choose("MI_AUSSCHNEIDEN", "SU_BEARBEITEN_PROJEKT");
-    STEP(15, zqf->axes[1] == nullptr && c->AxisCount() == 2);
+    CHILD_CHECK(15, zqf->axes[1] == nullptr && c->AxisCount() == 2);
     // the cut axis goes onto the second axis interface
     PDCcKStrang* other = c->strands[3];
     select(other->Entry());
     Choose("MI_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
-    STEP(16, other->axes[0] != nullptr && c->AxisCount() == 3);
+    CHILD_CHECK(16, other->axes[0] != nullptr && c->AxisCount() == 3);
     gwtest::respond_result("MX_A_015", 10);
     popup(other->axes[0]->Entry(), "MI_PH_LOESCHEN");
-    STEP(17, other->axes[0] == nullptr && c->AxisCount() == 2);
+    CHILD_CHECK(17, other->axes[0] == nullptr && c->AxisCount() == 2);
 
     // File > Save, close, open again from the last-projects entry: the same tree and file
     Choose("MI_SPEICHERN", "SU_DATEI");
-    STEP(18, G_op_ProjektLader->project->modified == 0);
+    CHILD_CHECK(18, G_op_ProjektLader->project->modified == 0);
     std::string before = TreeText(tree());
     std::string text = ReadFile(file);
-    STEP(19, text.find("[HARDWARE]\r\n") != std::string::npos);
+    CHILD_CHECK(19, text.find("[HARDWARE]\r\n") != std::string::npos);
     mw->Core()->set_dimension(GwDimension(1000, 640));
     gw_process_events();
-    STEP(20, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_project_tree.png"));
+    CHILD_CHECK(20, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_project_tree.png"));
     Choose("MI_SCHLIESSEN", "SU_DATEI");
-    STEP(21, !G_op_ProjektLader);
+    CHILD_CHECK(21, !G_op_ProjektLader);
     Choose("MI_ALTEPRJ_1", "SU_DATEI");
-    STEP(22, G_op_ProjektLader && G_op_ProjektLader->state == 0);
-    STEP(23, TreeText(tree()) == before);
+    CHILD_CHECK(22, G_op_ProjektLader && G_op_ProjektLader->state == 0);
+    CHILD_CHECK(23, TreeText(tree()) == before);
     Choose("MI_SPEICHERN", "SU_DATEI");
-    STEP(24, ReadFile(file) == text);
+    CHILD_CHECK(24, ReadFile(file) == text);
     for (const std::string& u : gwtest::unanswered())
         std::fprintf(stderr, "unanswered: %s\n", u.c_str());
     return 0;
@@ -162,8 +162,7 @@ int projectWalk(const fs::path& dir)
 
 TEST(UserWalk, ProjectWithHardwareTree)
 {
-    fs::path dir = TempDir("project");
-    INTEG_IN_CHILD([&] { return projectWalk(dir); });
-    fs::remove_all(dir);
+    ProgramDir dir("project");
+    TAM_IN_CHILD([&] { return projectWalk(dir); });
 }
 } // namespace

@@ -13,7 +13,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
@@ -33,7 +32,9 @@
 #include "project/oprojektlader.h"
 #include "project/pdckprojekt.h"
 #include "sim/pty_server.h"
-#include "tests/integration_online/walk_support.h"
+#include "tests/support/child.h"
+#include "tests/support/tool.h"
+#include "tests/support/wait_events.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +45,6 @@ class Env : public ::testing::Environment
 public:
     void SetUp() override
     {
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
         static char arg0[] = "integration_online_tests";
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);
@@ -57,68 +57,6 @@ public:
     }
 };
 [[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new Env);
-
-using walk::dump;
-using walk::g_sim;
-
-
-bool wait_until(const std::function<bool()>& done, int ms = 3000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        gw_process_events();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// A program directory of its own beside the shipped files; the tool started there with its
-// port setting on the simulator's device.
-fs::path make_program_dir()
-{
-    fs::path dir = fs::temp_directory_path() / ("tam_integ_online_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "projects");
-    const fs::path bin = TAM_BIN_DIR;
-    for (const auto& e : fs::directory_iterator(bin))
-    {
-        const std::string ext = e.path().extension().string();
-        if (ext == ".cgw" || ext == ".cgwi" || ext == ".so")
-            fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
-    }
-    for (const char* sub : {"bitmaps", "help"})
-        if (fs::exists(bin / sub))
-            fs::copy(bin / sub, dir / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    pf::set_program_path((dir / "tamsio").string());
-    return dir;
-}
-
-KMVTamsio* start_tool(const fs::path& dir, int baud)
-{
-    static std::string arg0;
-    static char* argv[2];
-    arg0 = (dir / "tamsio").string();
-    argv[0] = arg0.data();
-    argv[1] = nullptr;
-    gwtest::enable();
-    auto* app = new KATamsio(1, argv);
-    if (!app->Init() || !app->MainWindow())
-        return nullptr;
-    KMVTamsio* mw = app->MainWindow();
-    mw->Core()->show();
-    gw_process_events();
-    GwProfile ini(mw->SettingsPath().c_str());
-    ini.set_section("ONLINE", 1);
-    ini.set_value("port", g_sim->device_path().c_str());
-    ini.set_value("baud", baud);
-    ini.set_value("comview", 4000);
-    if (!ini.save())
-        return nullptr;
-    return mw;
-}
 
 GwCore* item(const char* name, const char* sub = "SU_ONLINE") { return G_op_MenuBar->HasItem(name, sub); }
 
@@ -143,26 +81,23 @@ std::size_t index_of(const std::vector<std::string>& v, const std::string& s, st
 // ---- going online and back ---------------------------------------------------------------------
 int online_through_the_menu()
 {
-    sim::PtyServer sim;
-    g_sim = &sim;
-    CHECK(1, sim.start());
-    const fs::path dir = make_program_dir();
-    KMVTamsio* mw = start_tool(dir, 38400);
-    CHECK(2, mw);
-    CHECK(3, item("TI_ONLINE_MODUS") && item("TI_ONLINE_MODUS")->is_enabled());
-    CHECK(4, G_op_OnlineStatusBar && !G_op_OnlineStatusBar->PollRegistered());
+    tamtest::ToolOnSim tool("integ_online");
+    CHILD_CHECK(1, tool.Start({.baud = 38400, .comview = 4000}));
+    sim::PtyServer& sim = tool.sim;
+    CHILD_CHECK(3, item("TI_ONLINE_MODUS") && item("TI_ONLINE_MODUS")->is_enabled());
+    CHILD_CHECK(4, G_op_OnlineStatusBar && !G_op_OnlineStatusBar->PollRegistered());
 
     toggle_online(1);
-    CHECK(10, G_op_Online && G_op_Online->IsOnline());
-    CHECK(11, G_op_Online->Driver().LGETBAUDRATE() == 38400 && sim.controller().line().baud == 38400);
+    CHILD_CHECK(10, G_op_Online && G_op_Online->IsOnline());
+    CHILD_CHECK(11, G_op_Online->Driver().LGETBAUDRATE() == 38400 && sim.controller().line().baud == 38400);
     const auto c = sim.controller().commands();
     const std::size_t fa = index_of(c, "1FA2");
-    CHECK(12, !c.empty() && c[0] == "102" && fa < c.size()); // 9600 first, then the setting
-    CHECK(13, index_of(c, "102", fa) < c.size());            // asked again at the new rate
-    CHECK(14, G_op_Online->Info().valid == 1);
-    CHECK(15, G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1);
-    CHECK(16, G_op_OnlineStatusBar->PollRegistered());
-    CHECK(17, sim.controller().wait_for(
+    CHILD_CHECK(12, !c.empty() && c[0] == "102" && fa < c.size()); // 9600 first, then the setting
+    CHILD_CHECK(13, index_of(c, "102", fa) < c.size());            // asked again at the new rate
+    CHILD_CHECK(14, G_op_Online->Info().valid == 1);
+    CHILD_CHECK(15, G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1);
+    CHILD_CHECK(16, G_op_OnlineStatusBar->PollRegistered());
+    CHILD_CHECK(17, sim.controller().wait_for(
                   [](const std::vector<sim::LogEntry>& l) {
                       for (const auto& e : l)
                           if (e.text == "1D50")
@@ -170,58 +105,46 @@ int online_through_the_menu()
                       return false;
                   },
                   std::chrono::milliseconds(3000)));
-    CHECK(18, G_op_ComPort && G_op_ComPort->TextControl());
-    CHECK(19, wait_until([] {
+    CHILD_CHECK(18, G_op_ComPort && G_op_ComPort->TextControl());
+    CHILD_CHECK(19, tamtest::WaitWithEvents([] {
               const std::string t = G_op_ComPort->TextControl()->text().c_str();
               return t.find("\t102") != std::string::npos && std::isdigit(static_cast<unsigned char>(t[0]));
-          }));
+          }, std::chrono::milliseconds(3000)));
     // online, the transfer entries of a project without hardware stay off; the upload into a
     // new project is there
-    CHECK(20, item("MI_PROJEKT_UPLOAD")->is_enabled());
+    CHILD_CHECK(20, item("MI_PROJEKT_UPLOAD")->is_enabled());
 
     sim.controller().clear_log();
     toggle_online(0);
-    CHECK(30, G_op_Online == nullptr);
-    CHECK(31, !G_op_OnlineStatusBar->PollRegistered());
-    CHECK(32, sim.controller().line().baud == 9600);
-    CHECK(33, index_of(sim.controller().commands(), "1FA0") < sim.controller().commands().size());
-    CHECK(34, gwtest::unanswered().empty());
-    sim.stop();
-    g_sim = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CHILD_CHECK(30, G_op_Online == nullptr);
+    CHILD_CHECK(31, !G_op_OnlineStatusBar->PollRegistered());
+    CHILD_CHECK(32, sim.controller().line().baud == 9600);
+    CHILD_CHECK(33, index_of(sim.controller().commands(), "1FA0") < sim.controller().commands().size());
+    CHILD_CHECK(34, gwtest::unanswered().empty());
     return 0;
 }
 
 TEST(OnlineProgram, TheOnlineSwitchGoesOnlinePollsAndGoesOffline)
 {
-    IN_CHILD(online_through_the_menu);
+    TAM_IN_CHILD(online_through_the_menu);
 }
 
 // A controller that answers only at 38400: the tool set to 19200 tries 9600, 19200, then 38400.
 int online_falls_back_to_38400()
 {
-    sim::PtyServer sim(sim::Model{}, {38400, 'e'});
-    g_sim = &sim;
-    CHECK(1, sim.start());
-    const fs::path dir = make_program_dir();
-    KMVTamsio* mw = start_tool(dir, 19200);
-    CHECK(2, mw);
+    tamtest::ToolOnSim tool("integ_online", sim::Model{}, {38400, 'e'});
+    CHILD_CHECK(1, tool.Start({.baud = 19200, .comview = 4000}));
     toggle_online(1);
-    CHECK(3, G_op_Online && G_op_Online->IsOnline());
-    CHECK(4, G_op_Online->Driver().LGETBAUDRATE() == 38400);
-    CHECK(5, G_op_OnlineStatusBar->PollRegistered());
+    CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
+    CHILD_CHECK(4, G_op_Online->Driver().LGETBAUDRATE() == 38400);
+    CHILD_CHECK(5, G_op_OnlineStatusBar->PollRegistered());
     toggle_online(0);
-    CHECK(6, G_op_Online == nullptr);
-    sim.stop();
-    g_sim = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CHILD_CHECK(6, G_op_Online == nullptr);
     return 0;
 }
 
 TEST(OnlineProgram, ARateThatDoesNotAnswerFallsBackTo38400)
 {
-    IN_CHILD(online_falls_back_to_38400);
+    TAM_IN_CHILD(online_falls_back_to_38400);
 }
 } // namespace

@@ -30,57 +30,14 @@
 #include "project/oprojektlader.h"
 #include "project/pdckprojekt.h"
 #include "sim/pty_server.h"
-#include "tests/integration_online/walk_support.h"
+#include "tests/support/child.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-using walk::dump;
-using walk::g_sim;
-
-
-fs::path make_program_dir()
-{
-    fs::path dir = fs::temp_directory_path() / ("tam_integ_xfer_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "projects");
-    const fs::path bin = TAM_BIN_DIR;
-    for (const auto& e : fs::directory_iterator(bin))
-    {
-        const std::string ext = e.path().extension().string();
-        if (ext == ".cgw" || ext == ".cgwi" || ext == ".so")
-            fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
-    }
-    for (const char* sub : {"bitmaps", "help"})
-        if (fs::exists(bin / sub))
-            fs::copy(bin / sub, dir / sub, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    pf::set_program_path((dir / "tamsio").string());
-    return dir;
-}
-
-KMVTamsio* start_tool(const fs::path& dir)
-{
-    static std::string arg0;
-    static char* argv[2];
-    arg0 = (dir / "tamsio").string();
-    argv[0] = arg0.data();
-    argv[1] = nullptr;
-    gwtest::enable();
-    auto* app = new KATamsio(1, argv);
-    // as the program's run does: the compiler library comes after the start
-    if (!app->Init() || !app->MainWindow() || !app->LoadCompilerDll())
-        return nullptr;
-    KMVTamsio* mw = app->MainWindow();
-    mw->Core()->show();
-    gw_process_events();
-    GwProfile ini(mw->SettingsPath().c_str());
-    ini.set_section("ONLINE", 1);
-    ini.set_value("port", g_sim->device_path().c_str());
-    ini.set_value("baud", 38400);
-    return ini.save() ? mw : nullptr;
-}
-
 GwCore* item(const char* name) { return G_op_MenuBar->HasItem(name, "SU_ONLINE"); }
 // The submenu opens (its entries are set as the project allows), then the item is chosen.
 bool choose(const char* sub, const char* name)
@@ -149,13 +106,6 @@ void answer_compile(int programs)
     });
 }
 
-std::string read_text(const fs::path& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 void write_status(const fs::path& folder, int notReady)
 {
     std::string sts(400, '\0');
@@ -225,26 +175,25 @@ int transfers_through_the_menu(bool parts)
     for (auto& pos : m.positions)
         pos = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
     m.positions[5] = {OTextManager::DoubleToControllerFloat(12.5f), 0x10000000, 0x10000000, 0x10000000};
-    sim::PtyServer sim(m);
-    g_sim = &sim;
-    CHECK(1, sim.start());
-    const fs::path dir = make_program_dir();
-    KMVTamsio* mw = start_tool(dir);
-    CHECK(2, mw);
+    tamtest::ToolOnSim tool("integ_xfer", m);
+    CHILD_CHECK(1, tool.Start({.compiler = true}));
+    sim::PtyServer& sim = tool.sim;
+    const fs::path& dir = tool.dir;
+    fs::create_directories(dir / "projects");
     toggle_online(1);
-    CHECK(3, G_op_Online && G_op_Online->IsOnline());
+    CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
 
     // ---- A: what the controller holds, uploaded into a new project
     answer_new_project(dir / "projects" / "a.prj");
-    CHECK(10, choose(nullptr, "MI_PROJEKT_UPLOAD"));
+    CHILD_CHECK(10, choose(nullptr, "MI_PROJEKT_UPLOAD"));
     PDCcKProjekt* a = current();
-    CHECK(11, a && a->hardware && a->hardware->controller);
+    CHILD_CHECK(11, a && a->hardware && a->hardware->controller);
     const fs::path fa = a->folder.c_str();
-    CHECK(12, fs::exists(fa / "prog_01.din") && fs::exists(fa / "prog_03.din"));
-    CHECK(13, read_text(fa / "poslist.pst").find("5,POS5,12.50,") != std::string::npos);
+    CHILD_CHECK(12, fs::exists(fa / "prog_01.din") && fs::exists(fa / "prog_03.din"));
+    CHILD_CHECK(13, tamtest::ReadFile(fa / "poslist.pst").find("5,POS5,12.50,") != std::string::npos);
     const std::string hwA = hardware_text(a->hardware);
-    CHECK(14, hwA.find("250") != std::string::npos);
-    CHECK(15, gwtest::unanswered().empty());
+    CHILD_CHECK(14, hwA.find("250") != std::string::npos);
+    CHILD_CHECK(15, gwtest::unanswered().empty());
 
     if (!parts)
     {
@@ -257,36 +206,32 @@ int transfers_through_the_menu(bool parts)
     });
     write_status(fa, -1);
     // the whole download sends only a compiled position list
-    CHECK(19, a->positionList && a->positionList->Compile());
+    CHILD_CHECK(19, a->positionList && a->positionList->Compile());
     gwtest::reset();
     sim.controller().clear_log();
     answer_compile(2);
-    CHECK(20, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
-    CHECK(21, sim.controller().with_model([&](sim::Model& s) { return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3; }));
-    CHECK(22, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
+    CHILD_CHECK(20, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+    CHILD_CHECK(21, sim.controller().with_model([&](sim::Model& s) { return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3; }));
+    CHILD_CHECK(22, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
                   OTextManager::DoubleToControllerFloat(12.5f));
-    CHECK(23, sim.controller().with_model([](sim::Model& s) { return s.axes[0].params[7001].number; }) == 250.0);
-    CHECK(24, gwtest::unanswered().empty());
+    CHILD_CHECK(23, sim.controller().with_model([](sim::Model& s) { return s.axes[0].params[7001].number; }) == 250.0);
+    CHILD_CHECK(24, gwtest::unanswered().empty());
 
     // ---- B: uploaded back into a new project, equal to A
     gwtest::reset();
     gwtest::respond_result("MX_W_005", 8);
     answer_new_project(dir / "projects" / "b.prj");
-    CHECK(30, choose(nullptr, "MI_PROJEKT_UPLOAD"));
+    CHILD_CHECK(30, choose(nullptr, "MI_PROJEKT_UPLOAD"));
     PDCcKProjekt* b = current();
-    CHECK(31, b && b->hardware && std::string(b->folder.c_str()) != fa.string());
+    CHILD_CHECK(31, b && b->hardware && std::string(b->folder.c_str()) != fa.string());
     const fs::path fb = b->folder.c_str();
-    CHECK(32, hardware_text(b->hardware) == hwA);
-    CHECK(33, read_text(fb / "poslist.pst") == read_text(fa / "poslist.pst"));
-    CHECK(34, read_text(fb / "prog_01.din") == read_text(fa / "prog_01.din"));
-    CHECK(35, gwtest::unanswered().empty());
+    CHILD_CHECK(32, hardware_text(b->hardware) == hwA);
+    CHILD_CHECK(33, tamtest::ReadFile(fb / "poslist.pst") == tamtest::ReadFile(fa / "poslist.pst"));
+    CHILD_CHECK(34, tamtest::ReadFile(fb / "prog_01.din") == tamtest::ReadFile(fa / "prog_01.din"));
+    CHILD_CHECK(35, gwtest::unanswered().empty());
 
     toggle_online(0);
-    CHECK(36, G_op_Online == nullptr);
-    sim.stop();
-    g_sim = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CHILD_CHECK(36, G_op_Online == nullptr);
     return 0;
     }
     PDCcKProjekt* b = a;
@@ -298,35 +243,35 @@ int transfers_through_the_menu(bool parts)
     gwtest::reset();
     answer_program_list("SL_PROGRAMMLISTE");
     answer_compile(2);
-    CHECK(40, choose("SU_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD"));
-    CHECK(41, sim.controller().with_model([&](sim::Model& s) { return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3; }));
+    CHILD_CHECK(40, choose("SU_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD"));
+    CHILD_CHECK(41, sim.controller().with_model([&](sim::Model& s) { return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3; }));
     // ---- the position list down and up on its own
     sim.controller().with_model([](sim::Model& s) {
         for (auto& pos : s.positions)
             pos = {0, 0, 0, 0};
     });
     gwtest::reset();
-    CHECK(50, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
-    CHECK(51, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
+    CHILD_CHECK(50, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
+    CHILD_CHECK(51, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
                   OTextManager::DoubleToControllerFloat(12.5f));
     sim.controller().with_model([](sim::Model& s) { s.positions[7] = {OTextManager::DoubleToControllerFloat(-3.25f), 0x10000000, 0x10000000, 0x10000000}; });
     gwtest::respond_result("MX_W_004", 8);
-    CHECK(52, choose("SU_UPLOAD", "MI_POSITIONSLISTE_UPLOAD"));
+    CHILD_CHECK(52, choose("SU_UPLOAD", "MI_POSITIONSLISTE_UPLOAD"));
     // the list came into its window; saving writes the file
-    CHECK(55, b->positionListWindow);
+    CHILD_CHECK(55, b->positionListWindow);
     b->positionListWindow->Save(0, nullptr);
-    CHECK(53, read_text(fb / "poslist.pst").find("7,POS7,-3.25,") != std::string::npos);
-    CHECK(54, gwtest::unanswered().empty());
+    CHILD_CHECK(53, tamtest::ReadFile(fb / "poslist.pst").find("7,POS7,-3.25,") != std::string::npos);
+    CHILD_CHECK(54, gwtest::unanswered().empty());
 
     // ---- the configuration down and up on its own
     sim.controller().clear_log();
-    CHECK(60, choose("SU_DOWNLOAD", "MI_KONFIGURATION_DOWNLOAD"));
-    CHECK(61, !sim.controller().commands().empty());
+    CHILD_CHECK(60, choose("SU_DOWNLOAD", "MI_KONFIGURATION_DOWNLOAD"));
+    CHILD_CHECK(61, !sim.controller().commands().empty());
     sim.controller().clear_log();
-    CHECK(62, choose("SU_UPLOAD", "MI_KONFIGURATION_UPLOAD"));
-    CHECK(63, !sim.controller().commands().empty());
-    CHECK(64, hardware_text(b->hardware) == hwA);
-    CHECK(65, gwtest::unanswered().empty());
+    CHILD_CHECK(62, choose("SU_UPLOAD", "MI_KONFIGURATION_UPLOAD"));
+    CHILD_CHECK(63, !sim.controller().commands().empty());
+    CHILD_CHECK(64, hardware_text(b->hardware) == hwA);
+    CHILD_CHECK(65, gwtest::unanswered().empty());
 
     // ---- a program that is not ready stops the download before anything goes
     write_status(fb, 3);
@@ -335,31 +280,27 @@ int transfers_through_the_menu(bool parts)
     answer_compile(0);
     gwtest::respond_result("MX_A_017", 8);
     sim.controller().clear_log();
-    CHECK(70, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+    CHILD_CHECK(70, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
     bool stopped = false;
     for (const auto& s : gwtest::log())
         if (s.resource == "MX_A_017" && s.text.find('3') != std::string::npos)
             stopped = true;
-    CHECK(71, stopped);
+    CHILD_CHECK(71, stopped);
     for (const auto& c : sim.controller().commands())
-        CHECK(72, c.substr(0, 3) != "1A5");
+        CHILD_CHECK(72, c.substr(0, 3) != "1A5");
 
     toggle_online(0);
-    CHECK(80, G_op_Online == nullptr);
-    sim.stop();
-    g_sim = nullptr;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
+    CHILD_CHECK(80, G_op_Online == nullptr);
     return 0;
 }
 
 TEST(TransferProgram, ProjectDownloadedWholeAndUploadedBackIntoANewProject)
 {
-    IN_CHILD([] { return transfers_through_the_menu(false); });
+    TAM_IN_CHILD([] { return transfers_through_the_menu(false); });
 }
 
 TEST(TransferProgram, ProgramsPositionListAndConfigurationOnTheirOwn)
 {
-    IN_CHILD([] { return transfers_through_the_menu(true); });
+    TAM_IN_CHILD([] { return transfers_through_the_menu(true); });
 }
 } // namespace

@@ -16,26 +16,12 @@
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
-#include "platform/timing.h"
 #include "sim/pty_server.h"
+#include "tests/support/wait_events.h"
 
 namespace linktest
 {
 using namespace std::chrono_literals;
-
-// Waits at most `ms` for pred, pumping the GUI thread's events.
-template <class P> bool wait_until(P pred, unsigned ms = 2000)
-{
-    const std::uint32_t since = pf::tick_count();
-    while (!pred())
-    {
-        if (pf::ticks_passed(since, ms))
-            return false;
-        gw_process_events();
-        pf::sleep_ms(1);
-    }
-    return true;
-}
 
 inline std::string write_ini(const std::string& name, const std::string& body)
 {

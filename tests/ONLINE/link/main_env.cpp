@@ -61,8 +61,6 @@ class KitEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        // The whole-program case runs in a fresh process that loads the shipped files itself.
-        GTEST_FLAG_SET(death_test_style, "threadsafe");
         static char arg0[] = "link_tests";
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);

@@ -120,7 +120,7 @@ TEST_F(OnlineTest, MonitorShowsTheTrafficWithTimes)
     ASSERT_NE(G_op_ComPort->TextControl(), nullptr);
     unsigned long v = 0;
     online->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
-    ASSERT_TRUE(wait_until([] { return text_of(G_op_ComPort->TextControl()).find("102010490") != std::string::npos; }))
+    ASSERT_TRUE(tamtest::WaitWithEvents([] { return text_of(G_op_ComPort->TextControl()).find("102010490") != std::string::npos; }))
         << text_of(G_op_ComPort->TextControl());
     const std::string t = text_of(G_op_ComPort->TextControl());
     // Newest first: the answer above its command, each after its time column.
@@ -226,7 +226,7 @@ TEST_F(StatusBarTest, PollsWhileOnlineAndShowsThePendingError)
         return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "1D50"; });
     }, 2000ms));
     sim.controller().raise_error(0x13005);
-    EXPECT_TRUE(wait_until([&] { return bar->SegmentColour(0, 3) == PCtrlOnlineStatusBar::kRed; }));
+    EXPECT_TRUE(tamtest::WaitWithEvents([&] { return bar->SegmentColour(0, 3) == PCtrlOnlineStatusBar::kRed; }));
     EXPECT_TRUE(gwtest::log().empty()); // no dialog from the bar's own queries
     online->GoOffline(nullptr, nullptr, GwUD());
     EXPECT_FALSE(bar->PollRegistered());
@@ -281,9 +281,9 @@ TEST_F(StatusBarTest, WatchdogTakesTheDisplayOfflineOnTheSeventhFailedCycle)
     quiet();
     short_timeouts(60);
     g_deferred = 0;
-    ASSERT_TRUE(wait_until([&] { return bar->FailureCount() == 0 && bar->LastStatus() != -1; }));
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return bar->FailureCount() == 0 && bar->LastStatus() != -1; }));
     sim.controller().cut_line();
-    ASSERT_TRUE(wait_until([&] { return g_deferred == 601; }, 5000));
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return g_deferred == 601; }, 5000ms));
     EXPECT_FALSE(bar->PollRegistered());
     // Seven failed cycles in a row, and no cycle after the seventh.
     EXPECT_EQ(PCtrlOnlineStatusBar::FailureCount(), 7);

@@ -71,7 +71,7 @@ TEST_F(PollingTest, TablesSlotsAndOneShotJobs)
     OThreadManager::RegisterPollJob(count_job, nullptr, &ev, &ud, false);
     OThreadManager::RegisterPollJob(count_job_b, nullptr, &ev, &ud, true, true);
     OThreadManager::ResumePolling();
-    ASSERT_TRUE(wait_until([] { return g_runsB >= 3; }));
+    ASSERT_TRUE(tamtest::WaitWithEvents([] { return g_runsB >= 3; }));
     EXPECT_EQ(g_runs, 1);
     EXPECT_EQ(OThreadManager::JobCount(false), 0);
     a->destroy();
@@ -83,8 +83,8 @@ TEST_F(PollingTest, SuspendFromInsideAJobDoesNotWait)
     GwEvent ev;
     GwUD ud;
     OThreadManager::AddPollJob(suspending_job, nullptr, &ev, &ud, false);
-    EXPECT_TRUE(wait_until([] { return g_suspendReturned == 1; }));
-    EXPECT_TRUE(wait_until([] { return OThreadManager::JobCount(false) == 0; }));
+    EXPECT_TRUE(tamtest::WaitWithEvents([] { return g_suspendReturned == 1; }));
+    EXPECT_TRUE(tamtest::WaitWithEvents([] { return OThreadManager::JobCount(false) == 0; }));
     EXPECT_TRUE(OThreadManager::IsPollingActive());
 }
 
@@ -115,7 +115,7 @@ TEST_F(PollingUnderLoad, NestedSuspendHoldsTheWorkerUntilTheLastResume)
     g_whilePaused = 0;
     for (int i = 0; i < 3; ++i)
         OThreadManager::AddPollJob(query_job, nullptr, &ev, &ud, true);
-    ASSERT_TRUE(wait_until([] { return g_exchanges >= 6; }));
+    ASSERT_TRUE(tamtest::WaitWithEvents([] { return g_exchanges >= 6; }));
 
     OThreadManager::SuspendPolling();
     EXPECT_FALSE(OThreadManager::IsPollingActive());
@@ -135,7 +135,7 @@ TEST_F(PollingUnderLoad, NestedSuspendHoldsTheWorkerUntilTheLastResume)
     g_paused = false;
     OThreadManager::ResumePolling();
     EXPECT_TRUE(OThreadManager::IsPollingActive());
-    ASSERT_TRUE(wait_until([&] { return g_exchanges >= before + 3; }));
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return g_exchanges >= before + 3; }));
     EXPECT_EQ(g_whilePaused, 0);
     OThreadManager::RemovePollJob(query_job, nullptr);
 }
