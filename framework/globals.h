@@ -25,6 +25,12 @@ extern OOnline* G_op_Online;
 extern PDCcKGrafik* G_op_Grafik;
 extern PDCcKBeobachten* G_op_Beobachten;
 
+class GwCore;
+// The main window's kit window, for the dialogs and boxes of the folders below the shell; null
+// while there is no main window. The main window sets it.
+GwCore* PMainWindowCore();
+void PSetMainWindowCore(GwCore* core);
+
 #include "gw/gwstring.h"
 
 // The text of a text number from the text service; the shell installs the lookup when its text

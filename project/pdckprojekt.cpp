@@ -5,7 +5,6 @@
 #include "HAUPTFST/services/meldungsfenster.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/services/shell_globals.h"
-#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "framework/popupmenu.h"
 #include "framework/statusbar.h"
@@ -826,9 +825,9 @@ void PDCcKProjekt::saveAsCommand()
                 D().posSave(positionListWindow);
         }
     }
-    if (SaveProject(1, np.c_str()) && G_op_MainVw)
+    if (SaveProject(1, np.c_str()) && D().projektWiederOeffnen)
     {
-        G_op_MainVw->SetReopen(np);
+        D().projektWiederOeffnen(np);
         if (D().projektSchliessen)
             D().projektSchliessen();
     }
@@ -836,7 +835,7 @@ void PDCcKProjekt::saveAsCommand()
 
 void PDCcKProjekt::configureRoot()
 {
-    GwCore* parent = G_op_MainVw ? static_cast<GwView*>(G_op_MainVw)->Core() : nullptr;
+    GwCore* parent = PMainWindowCore();
     if (!parent && window && window->Core())
         parent = window->Core()->frame();
     auto* dlg = new GwVwProjektInfoDlg(this, "DF_PROJEKT_INFO", parent, 1, path);

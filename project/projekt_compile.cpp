@@ -5,7 +5,6 @@
 #include "DINPROG/poslistwnd.h"
 #include "project/compiler_dlg.h"
 #include "HAUPTFST/services/otextmanager.h"
-#include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
 #include "hardware/pdckhardware.h"
 #include "project/pdckprojekt.h"
@@ -112,8 +111,8 @@ int ProjektRunCompiler(PDCcKProjekt* project, const std::vector<int>* numbers, c
         return 0;
     }
     // a dialog needs a window to stand on: the main window, else that of the program editors
-    if (!dialogParent && G_op_MainVw)
-        dialogParent = G_op_MainVw->Core();
+    if (!dialogParent)
+        dialogParent = PMainWindowCore();
     if (!dialogParent && project->editor && project->editor->gwCp_Parent)
         dialogParent = project->editor->gwCp_Parent->frame();
     // a single program is a temporary copy of the editor's text, which the dialog removes

@@ -11,7 +11,6 @@
 #include "hardware/pdckhardware.h"
 #include "HAUPTFST/services/ladendlg.h"
 #include "HAUPTFST/services/otextmanager.h"
-#include "HAUPTFST/app/tamsio_vw.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/projekt_download.h"
@@ -25,7 +24,7 @@ namespace
 {
 GwVwLadenStatusDlg* busy_of(PDCcKProjekt* p) { return static_cast<GwVwLadenStatusDlg*>(p->busyWindow); }
 
-GwCore* main_core() { return G_op_MainVw ? G_op_MainVw->Core() : nullptr; }
+GwCore* main_core() { return PMainWindowCore(); }
 
 void keep_last(PDCcKProjekt* p)
 {

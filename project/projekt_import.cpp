@@ -135,7 +135,7 @@ int ProjektProgramCommand(PDCcKProjekt* project, int id, GwCore*, GwEvent* event
     }
     case 503:
         if (event && event->reason() == GwCB_ACTIVATE)
-            ProjektCompileAll(project, G_op_MainVw ? nullptr : frame);
+            ProjektCompileAll(project, PMainWindowCore() ? nullptr : frame);
         return 1;
     case 504:
         if (event && event->reason() == GwCB_ACTIVATE && project->editor)

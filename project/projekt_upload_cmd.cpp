@@ -9,7 +9,6 @@
 #include "framework/globals.h"
 #include "hardware/pdckhardware.h"
 #include "HAUPTFST/services/ladendlg.h"
-#include "HAUPTFST/app/tamsio_vw.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/projekt_download.h"
@@ -25,7 +24,7 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud);
 namespace
 {
 GwVwLadenStatusDlg* busy_of(PDCcKProjekt* p) { return static_cast<GwVwLadenStatusDlg*>(p->busyWindow); }
-GwCore* main_core() { return G_op_MainVw ? G_op_MainVw->Core() : nullptr; }
+GwCore* main_core() { return PMainWindowCore(); }
 
 void status_text(PDCcKProjekt* p, const GwString& t)
 {

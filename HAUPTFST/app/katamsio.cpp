@@ -46,6 +46,11 @@ int projektDateienLoeschen(const GwString& f)
     KATamsio* a = KATamsio::Get();
     return a ? a->ProjektDateienBearbeiten(f) : 0;
 }
+void projektWiederOeffnen(const GwString& f)
+{
+    if (G_op_MainVw)
+        G_op_MainVw->SetReopen(f);
+}
 void InstallShellHooks()
 {
     PPrjDienste d = PPrjGetDienste();
@@ -53,6 +58,8 @@ void InstallShellHooks()
         d.projektSchliessen = &projektSchliessen;
     if (!d.projektDateienLoeschen)
         d.projektDateienLoeschen = &projektDateienLoeschen;
+    if (!d.projektWiederOeffnen)
+        d.projektWiederOeffnen = &projektWiederOeffnen;
     PPrjSetDienste(d);
 }
 

@@ -77,7 +77,10 @@ KMVTamsio::~KMVTamsio()
     PSetTextLookup(nullptr);
     deletePlugins();
     if (G_op_MainVw == this)
+    {
         G_op_MainVw = nullptr;
+        PSetMainWindowCore(nullptr);
+    }
 }
 
 KATamsio* KMVTamsio::Tamsio() const { return static_cast<KATamsio*>(m_app); }
@@ -90,6 +93,7 @@ int KMVTamsio::MapControls()
         return 0;
     mdiArea = FindControl("CN_MDI");
     G_op_MainVw = this;
+    PSetMainWindowCore(Core());
     GwCore* status = FindControl("CN_STATUSZEILE");
     if (mdiArea && status)
     {

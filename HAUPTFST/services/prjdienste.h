@@ -28,6 +28,8 @@ struct PPrjDienste
     // ---- shell ---------------------------------------------------------------------------------
     // the main window's project close (1 closed); the main window installs it
     int (*projektSchliessen)() = nullptr;
+    // after a save as: the main window opens the new file once the project has closed
+    void (*projektWiederOeffnen)(const GwString& projectFile) = nullptr;
     // deletes a project file with its folder
     int (*projektDateienLoeschen)(const GwString& projectFile) = nullptr;
     // the text service's lists of files to delete and of new programs, made final by a save
