@@ -1,5 +1,6 @@
 #include "ONLINE/link/oachsst.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -8,14 +9,15 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
-#include "ONLINE/link/comport.h"
+#include "ONLINE/link/link_events.h"
 #include "ONLINE/link/error_table.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
+#include "ONLINE/link/wire/command.h"
+#include "ONLINE/link/wire/opcodes.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
-#include "ONLINE/link/konfigfehler_dlg.h"
 #include "ONLINE/link/link_scopes.h"
 
 int G_nOnlineWindowLock = 0;
@@ -25,8 +27,6 @@ int G_bPluginFirmwareDownload = 0;
 
 namespace
 {
-constexpr char kNak = 0x15;
-
 OOnline* online() { return G_op_Online; }
 
 // Suspends the worker when it runs; resumes on destruction only what it suspended.
@@ -76,32 +76,6 @@ int hexdigit(char c)
     return -1;
 }
 
-// The value of a reply from its fifth character, times 100.
-long decode_value(const char* reply)
-{
-    const char* p = reply + 4;
-    const bool negative = *p == '-';
-    char* end = nullptr;
-    long n = std::strtol(p, &end, 10);
-    long magnitude = (n < 0 ? -n : n) * 100;
-    if (end && *end == '.')
-    {
-        const char* d = end + 1;
-        if (d[0] >= '0' && d[0] <= '9')
-        {
-            magnitude += (d[0] - '0') * 10;
-            if (d[1] >= '0' && d[1] <= '9')
-            {
-                magnitude += d[1] - '0';
-                if (d[2] == '9')
-                    magnitude += 1;
-            }
-        }
-    }
-    return negative ? -magnitude : magnitude;
-}
-
-bool is_answered(int s) { return s == 0 || s == 15; }
 
 GwString wrap56(const GwString& t) { return OnlineWrapText(t, 56); }
 } // namespace
@@ -127,15 +101,8 @@ PDCcKAchsenSteuern::PDCcKAchsenSteuern() : PDCcKorvan(0x1C0D, nullptr)
 
 PDCcKAchsenSteuern::~PDCcKAchsenSteuern()
 {
-    if (G_op_ComPort)
-    {
-        GwCore* core = G_op_ComPort->Core();
-        delete G_op_ComPort;
-        if (core)
-            core->destroy();
-    }
-    delete m_configDialog;
-    m_configDialog = nullptr;
+    OnlineLinkListener().CloseMonitor();
+    OnlineLinkListener().CloseConfigMismatch();
     if (m_beobachten && g_obs.destroy)
         g_obs.destroy(m_beobachten);
     m_beobachten = nullptr;
@@ -192,17 +159,10 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
     char command[80];
     std::snprintf(command, sizeof command, "%s", buffer);
     const long keptValue = value ? *value : 0;
-    int opcode = 0;
-    {
-        const int h1 = hexdigit(command[1]), h2 = hexdigit(command[2]);
-        if (h1 >= 0 && h2 >= 0)
-            opcode = h1 * 16 + h2;
-    }
+    const int opcode = std::max(0, wire::CommandOpcode(command));
     Timeouts saved;
-    if (opcode == 0x06 || opcode == 0x07 || opcode == 0xC2 || opcode == 0xDB)
-        Timeouts::set(8000);
-    else if (opcode != 0x81 && saved.ch == 2100 && saved.str == 2100)
-        Timeouts::set(1000);
+    if (const long t = wire::TransactionTimeout(opcode, saved.ch, saved.str); t != 0)
+        Timeouts::set(t);
 
     int status = 0;
     bool first = true;
@@ -223,28 +183,11 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
         // The reply takes the command's place in the caller's buffer (both are 80 bytes).
         std::snprintf(buffer, 80, "%s", reply);
         OOnline::WaitMilliseconds(1);
-        const std::size_t len = std::strlen(buffer);
-        bool resend = false;
-        if (rd == 0 && len >= 5 && std::strncmp(buffer, command, 3) == 0 &&
-            (buffer[3] == 'F' || (buffer[3] >= '0' && buffer[3] <= '9')))
-        {
-            if (len > 5 && value)
-                *value = decode_value(buffer);
-            status = buffer[3] == 'F' ? 15 : buffer[3] - '0';
-        }
-        else if (buffer[0] == kNak)
-        {
-            status = 0;
-            if (value)
-                *value = 0;
-        }
-        else if (rd == 0 && first && (buffer[0] == '\r' || (len > 1 && buffer[1] == '\r') || (len > 2 && buffer[2] == '\r')))
-        {
-            status = 0;
-            resend = true;
-        }
-        else
-            status = -1; // nothing, too long, garbled or a broken echo
+        const wire::Reply parsed = wire::ParseReply(command, buffer, rd == 0, first);
+        status = parsed.status;
+        if (parsed.hasValue && value)
+            *value = parsed.value100;
+        const bool resend = parsed.kind == wire::ReplyKind::Resend;
         first = false;
         if (resend)
             continue;
@@ -259,7 +202,7 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
             if (!m_insideHandler)
             {
                 const int r = HandleCommError(status, command);
-                if (r == 9)
+                if (r == kLinkAnswerReconnect)
                 {
                     if (removed)
                         HourglassOn();
@@ -268,7 +211,7 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
                 }
                 // A controller error that was shown counts as handled; a link failure never
                 // turns into success.
-                if (m_reportErrors && r == 0 && status != -1 && !(status == 3 && opcode == 0x37))
+                if (m_reportErrors && r == 0 && status != -1 && !(status == 3 && opcode == kOpRejectionCheck))
                     status = 0;
             }
             if (removed)
@@ -303,7 +246,8 @@ int PDCcKAchsenSteuern::HandleCommError(int status, const char* command)
         if (m_reportTimeouts)
         {
             OOnline::WaitMilliseconds(500);
-            result = OnlineShowMessage("MX_I_017", GetOwnerWindow());
+            // the views ask; on their answer the transaction re-establishes the link and sends again
+            result = OnlineLinkListener().LinkFailed(GetOwnerWindow()) ? kLinkAnswerReconnect : 0;
             if (m_stepCounter != 0)
                 StopAxes(0);
         }
@@ -483,8 +427,8 @@ int PDCcKAchsenSteuern::read_pending(int status, const char* cmd)
     m_reportTimeouts = 0;
     m_insideHandler = 1;
     unsigned long e = 0;
-    int st = o ? o->QueryValues(0xDB, nullptr, &e, 1, 1, 1, 0) : -1;
-    if (is_answered(st) && e != 0)
+    int st = o ? o->QueryValues(kOpPendingError, nullptr, &e, 1, 1, 1, 0) : -1;
+    if (wire::IsAnswered(st) && e != 0)
     {
         if (e != 0x209004 || m_errorsShown)
         {
@@ -493,12 +437,11 @@ int PDCcKAchsenSteuern::read_pending(int status, const char* cmd)
             {
                 ResetAfterError();
                 e = 0;
-                st = o->QueryValues(0xDB, nullptr, &e, 1, 1, 1, 0);
+                st = o->QueryValues(kOpPendingError, nullptr, &e, 1, 1, 1, 0);
             }
         }
-        const int h1 = hexdigit(cmd[1]), h2 = hexdigit(cmd[2]);
-        const int op = h1 >= 0 && h2 >= 0 ? h1 * 16 + h2 : -1;
-        if (op == 0x6B || op == 0x5F || op == 0x58)
+        const int op = wire::CommandOpcode(cmd);
+        if (op == kOpAxisStatus || op == kOpValveStart || op == kOpValveStep)
             result = 1;
     }
     if (e == 0 && status == 4)
@@ -532,7 +475,7 @@ int PDCcKAchsenSteuern::ShowControllerError(unsigned long e, GwString* outText)
     {
         char a1[40], b1[40], a2[40], b2[40];
         const int addr = 1 << (axisNr - 1);
-        if (ReadValueRange(addr, 4205, 4305, 0, 0x4E, a1, b1) == 0 && ReadValueRange(addr, 4206, 4306, 0, 0x4E, a2, b2) == 0)
+        if (ReadValueRange(addr, 4205, 4305, 0, kOpReadDriveParameter, a1, b1) == 0 && ReadValueRange(addr, 4206, 4306, 0, kOpReadDriveParameter, a2, b2) == 0)
         {
             // The text's conversions take the two sums as numbers ("%.1f").
             const double lo = std::atof(a1) + std::atof(a2), hi = std::atof(b1) + std::atof(b2);
@@ -621,9 +564,9 @@ void PDCcKAchsenSteuern::ReestablishLink()
     m_reportErrors = 0;
     m_reportTimeouts = 0;
     unsigned long v = 0;
-    int st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+    int st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
     if (st == -1)
-        st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+        st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
     if (st == -1)
     {
         const long baud = o->Driver().LGETBAUDRATE();
@@ -636,7 +579,7 @@ void PDCcKAchsenSteuern::ReestablishLink()
         if (st != -1)
         {
             long zero = 0, reply = -1;
-            st = o->SendCommand(1, 0xFD, &zero, &reply);
+            st = o->SendCommand(1, kOpIndexedQuery, &zero, &reply);
             if (st != -1 && m_beobachten && g_obs.testMode && g_obs.testMode(m_beobachten) && reply == 0)
             {
                 OnlineShowMessage("MX_I_002", GetOwnerWindow());
@@ -658,10 +601,10 @@ int PDCcKAchsenSteuern::ResetAfterError()
         return -1;
     Timeouts saved;
     unsigned long v = 0;
-    int st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+    int st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
     const int fw = static_cast<int>(v & 0xFFF);
     if (st != -1)
-        st = o->SendCommand(1, 0xC6, nullptr, nullptr);
+        st = o->SendCommand(1, kOpResetAfterError, nullptr, nullptr);
     if (st == -1)
     {
         Timeouts::set(100);
@@ -675,7 +618,7 @@ int PDCcKAchsenSteuern::ResetAfterError()
                 o->Driver().IWRITESTRING("*\r", 0);
                 rd = o->Driver().IREADSTRINGENDE(reply, 2, '\r');
             }
-            st = o->SendCommand(1, 0xC6, nullptr, nullptr);
+            st = o->SendCommand(1, kOpResetAfterError, nullptr, nullptr);
             if (st != -1)
                 break;
             if (rd == -1)
@@ -696,7 +639,7 @@ int PDCcKAchsenSteuern::ResetAfterError()
         {
             long zero = 0;
             unsigned long r[2] = {0, 0};
-            const int q = o->QueryValues(0xFD, &zero, r, 1, 1, 1, 0);
+            const int q = o->QueryValues(kOpIndexedQuery, &zero, r, 1, 1, 1, 0);
             if (q == -1 || !(r[0] & 0x10000))
                 break;
         }
@@ -710,7 +653,7 @@ namespace
 // Enables or disables the online windows that exist (GUI thread).
 void EnableWindowsNow(bool on)
 {
-    GwCore* windows[2] = {G_op_ComPort ? G_op_ComPort->Core() : nullptr, nullptr};
+    GwCore* windows[2] = {OnlineLinkListener().MonitorWindow(), nullptr};
     if (PDCcKAchsenSteuern* d = G_op_Online ? G_op_Online->Domain() : nullptr)
         if (d->Observation() && g_obs.window)
             windows[1] = g_obs.window(d->Observation());
@@ -805,7 +748,7 @@ int PDCcKAchsenSteuern::RepeatLastCommand(GwCore* owner)
     {
         m_reportErrors = 0;
         unsigned long e = 0;
-        st = o->QueryValues(0xDB, nullptr, &e, 1, 1, 1, 0);
+        st = o->QueryValues(kOpPendingError, nullptr, &e, 1, 1, 1, 0);
         if (e != 0 && ShowControllerError(e, nullptr) == 10)
             ResetAfterError();
         break;
@@ -833,7 +776,7 @@ int PDCcKAchsenSteuern::ReadPendingError(GwCore* owner, int context, int report)
     GwCore* keptOwner = GetOwnerWindow();
     SetOwnerWindow(owner);
     unsigned long e = 0;
-    int st = o->QueryValues(0xDB, nullptr, &e, 1, 1, 1, 0);
+    int st = o->QueryValues(kOpPendingError, nullptr, &e, 1, 1, 1, 0);
     int result = 0;
     if (st == 15)
     {
@@ -857,7 +800,7 @@ int PDCcKAchsenSteuern::ReadPendingError(GwCore* owner, int context, int report)
         };
         if ((context >= 0 && context <= 5) || (context >= 605 && context <= 611))
             standard();
-        else if (context == 0x6B)
+        else if (context == kOpAxisStatus)
         {
             if ((e & 0xF00F) == 0x1005)
                 reset = true;
@@ -888,14 +831,14 @@ int PDCcKAchsenSteuern::ReadPendingError(GwCore* owner, int context, int report)
             {
                 m_pendingErrorFlag = 1;
                 unsigned long again = 0;
-                o->QueryValues(0xDB, nullptr, &again, 1, 1, 1, 0);
+                o->QueryValues(kOpPendingError, nullptr, &again, 1, 1, 1, 0);
                 m_pendingErrorFlag = 0;
             }
             else if (reset)
             {
                 ResetAfterError();
                 unsigned long again = 0;
-                o->QueryValues(0xDB, nullptr, &again, 1, 1, 1, 0);
+                o->QueryValues(kOpPendingError, nullptr, &again, 1, 1, 1, 0);
                 result = 0;
             }
         }
@@ -917,9 +860,9 @@ int PDCcKAchsenSteuern::ReadAxisValue6B(unsigned long* first, unsigned long* sec
     m_reportTimeouts = 0;
     const OLastCommand kept = o->LastCommand();
     long one = 1, zero = 0;
-    int st = o->QueryValues(0x6B, &one, first, 1, address, 1, 0);
+    int st = o->QueryValues(kOpAxisStatus, &one, first, 1, address, 1, 0);
     if (st != -1)
-        st = o->QueryValues(0x6B, &zero, second, 1, address, 1, 0);
+        st = o->QueryValues(kOpAxisStatus, &zero, second, 1, address, 1, 0);
     o->LastCommand() = kept;
     return st;
 }
@@ -946,11 +889,11 @@ int PDCcKAchsenSteuern::SetBaudRate(long baud)
     const int code = baud_code(baud);
     PollPause pause;
     long zero = 0;
-    int st = o->QueryValues(0xFC, &zero, nullptr, 0, 1, 1, 0);
+    int st = o->QueryValues(kOpWriteFCWord, &zero, nullptr, 0, 1, 1, 0);
     if (st != -1)
     {
         long c = code;
-        o->SendCommand(1, 0xFA, &c, nullptr);
+        o->SendCommand(1, kOpSwitchBaudRate, &c, nullptr);
     }
     int closed, opened = -1;
     {
@@ -966,7 +909,7 @@ int PDCcKAchsenSteuern::SetBaudRate(long baud)
     unsigned long v = 0;
     for (int i = 0; i < 3; ++i)
     {
-        st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+        st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
         if (st != -1)
             break;
     }
@@ -991,7 +934,7 @@ bool PDCcKAchsenSteuern::CanRecoverAxes()
         return false;
     long param = o->Info().Firmware() > 0x3FF ? 5108 : 5110;
     unsigned long v = 0;
-    const int st = o->QueryValues(0x2E, &param, &v, 1, 1, 0, 0);
+    const int st = o->QueryValues(kOpReadParameter, &param, &v, 1, 1, 0, 0);
     return st != -1 && !(v & 0x80000000ul);
 }
 
@@ -1013,7 +956,7 @@ void PDCcKAchsenSteuern::RecoverAxes()
         const int addr = 1 << i;
         long param = fw > 0x3FF ? 5108 : 5110;
         unsigned long v = 0;
-        st = o->QueryValues(0x2E, &param, &v, 1, addr, 0, 0);
+        st = o->QueryValues(kOpReadParameter, &param, &v, 1, addr, 0, 0);
         if (st == -1)
             break;
         if (v & 0x80000000ul)
@@ -1027,31 +970,31 @@ void PDCcKAchsenSteuern::RecoverAxes()
                 for (int pass = 0; pass < 10 && st == 0 && last != 0; ++pass)
                 {
                     long zero = 0;
-                    st = o->SendCommand(addr, 0x50, &zero, nullptr);
+                    st = o->SendCommand(addr, kOpAxisHandshake, &zero, nullptr);
                     OOnline::WaitMilliseconds(100);
                     if (st != -1)
-                        st = o->QueryValues(0x51, nullptr, &last, 1, addr, 1, 0);
+                        st = o->QueryValues(kOpAxisHandshakeWord, nullptr, &last, 1, addr, 1, 0);
                 }
                 if (st == 0 && last != 0)
                     st = 1;
             }
             if (st == 0)
             {
-                st = o->SendCommand(addr, 0x50, nullptr, nullptr);
+                st = o->SendCommand(addr, kOpAxisHandshake, nullptr, nullptr);
                 if (st == 0)
                 {
                     OOnline::WaitMilliseconds(100);
                     const std::uint32_t since = pf::tick_count();
                     unsigned long h = 0;
                     do
-                        st = o->QueryValues(0x51, nullptr, &h, 1, addr, 1, 0);
+                        st = o->QueryValues(kOpAxisHandshakeWord, nullptr, &h, 1, addr, 1, 0);
                     while (st == 0 && !pf::ticks_passed(since, 2000) && (h & 0x8000FFFFul) != 0xFFFF);
                 }
             }
         }
         else
         {
-            st = o->SendCommand(addr, 0x54, nullptr, nullptr);
+            st = o->SendCommand(addr, kOpRecoverAxis, nullptr, nullptr);
             if (st != -1)
                 st = ResetAfterError();
         }
@@ -1059,9 +1002,9 @@ void PDCcKAchsenSteuern::RecoverAxes()
         {
             long p5404 = 5404;
             unsigned long w = 0;
-            st = o->QueryValues(0x2E, &p5404, &w, 1, addr, 0, 0);
+            st = o->QueryValues(kOpReadParameter, &p5404, &w, 1, addr, 0, 0);
             if (st != -1 && !(w & 0x800000ul))
-                st = o->SendCommand(addr, 0x54, nullptr, nullptr);
+                st = o->SendCommand(addr, kOpRecoverAxis, nullptr, nullptr);
         }
     }
     if (st != -1)
@@ -1075,30 +1018,8 @@ int PDCcKAchsenSteuern::ShowMessageWindow(GwString text)
 {
     if (!gw_is_gui_thread())
         return 0;
-    if (!m_configDialog)
-    {
-        GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
-        m_configDialog = new GwVwKonfigFehlerDlg("DF_MELDUNG", parent ? parent->frame() : nullptr);
-        if (!m_configDialog->Core())
-        {
-            delete m_configDialog;
-            m_configDialog = nullptr;
-            return 0;
-        }
-    }
-    OnlineSetModal(1);
-    SetOwnerWindow(m_configDialog->Core());
-    m_configDialog->SetText(text);
-    m_configDialog->Core()->go();
-    const int r = m_configDialog->Answer();
-    OnlineSetModal(0);
-    SetOwnerWindow(nullptr);
-    GwCore* core = m_configDialog->Core();
-    delete m_configDialog;
-    m_configDialog = nullptr;
-    if (core)
-        core->destroy();
-    return r;
+    GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
+    return OnlineLinkListener().ShowConfigMismatch(text, parent ? parent->frame() : nullptr);
 }
 
 int PDCcKAchsenSteuern::WriteFCWord()
@@ -1107,7 +1028,7 @@ int PDCcKAchsenSteuern::WriteFCWord()
     if (!o)
         return -1;
     long zero = 0;
-    return o->QueryValues(0xFC, &zero, nullptr, 0, 1, 1, 0);
+    return o->QueryValues(kOpWriteFCWord, &zero, nullptr, 0, 1, 1, 0);
 }
 
 int PDCcKAchsenSteuern::StopAxes(int reportLink)
@@ -1119,7 +1040,7 @@ int PDCcKAchsenSteuern::StopAxes(int reportLink)
     m_reportTimeouts = reportLink;
     m_callPending = 0;
     m_stepCounter = 0;
-    const int st = o->SendCommand(1, 0xC0, nullptr, nullptr);
+    const int st = o->SendCommand(1, kOpStop, nullptr, nullptr);
     m_reportTimeouts = kept;
     return st;
 }
@@ -1194,11 +1115,11 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore*, GwEvent* event, const
             HourglassOn();
             m_reportErrors = 0;
             m_reportTimeouts = 0;
-            o->SendCommand(1, 0xC0, nullptr, nullptr);
+            o->SendCommand(1, kOpStop, nullptr, nullptr);
             m_reportErrors = 1;
             m_reportTimeouts = 1;
             OOnline::WaitMilliseconds(1000);
-            o->SendCommand(1, 0xC2, nullptr, nullptr);
+            o->SendCommand(1, kOpAcknowledgeError, nullptr, nullptr);
             HourglassOff();
         }
         break;
@@ -1218,9 +1139,9 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore*, GwEvent* event, const
                 if (m_resetRequested)
                 {
                     unsigned long found = 0, configured = 0;
-                    int st = o->QueryValues(0x00, nullptr, &found, 1, 1, 1, 0);
+                    int st = o->QueryValues(kOpFoundAxisCodes, nullptr, &found, 1, 1, 1, 0);
                     if (st != -1)
-                        st = o->QueryValues(0x01, nullptr, &configured, 1, 1, 1, 0);
+                        st = o->QueryValues(kOpConfiguredAxisCodes, nullptr, &configured, 1, 1, 1, 0);
                     readsOk = st != -1;
                     if (readsOk && found != configured)
                     {
@@ -1230,7 +1151,7 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore*, GwEvent* event, const
                     else
                         answer = OnlineShowMessage("MX_I_110", owner);
                     if (answer == 8 && readsOk)
-                        o->SendCommand(1, 0x09, nullptr, nullptr);
+                        o->SendCommand(1, kOpAdoptFoundHardware, nullptr, nullptr);
                 }
                 else
                     answer = OnlineShowMessage("MX_I_110", owner);

@@ -17,8 +17,8 @@
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "link_fixture.h"
-#include "ONLINE/link/comport.h"
-#include "ONLINE/link/onlinestatusbar.h"
+#include "ONLINE/link/views/comport.h"
+#include "ONLINE/link/views/onlinestatusbar.h"
 #include "platform/program.h"
 
 namespace fs = std::filesystem;
