@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/globals.h"
-#include "HAUPTFST/services/ladendlg.h"
+#include "ONLINE/link/link_busy.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/services/xlate_lib.h"
 #include "ONLINE/link/link_events.h"
@@ -320,7 +320,7 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
             {
                 unsigned long err = 0;
                 o->QueryValues(kOpPendingError, nullptr, &err, 1, 1, 1, 0);
-                GwCore* parent = busy ? busy->Window() : GetOwnerWindow();
+                GwCore* parent = busy ? OnlineBusy(busy).Window() : GetOwnerWindow();
                 if ((err & 0xFFFFF) == 0x15008 && info.Firmware() > 0x47F)
                 {
                     long index = 0x204, value = 0;
@@ -360,8 +360,8 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
             recordsLeft = (words + 3) / 4;
             if (busy)
             {
-                busy->SetDateiRange(0, static_cast<double>(recordsLeft));
-                busy->SetDateiValue(0);
+                OnlineBusy(busy).SetDateiRange(0, static_cast<double>(recordsLeft));
+                OnlineBusy(busy).SetDateiValue(0);
                 step = recordsLeft / 50 < 5 ? 5 : recordsLeft / 50;
             }
             if (recordsLeft == 0)
@@ -376,7 +376,7 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
         --recordsLeft;
         if (status != 0)
             break;
-        if (busy && recordsLeft > 0 && recordsLeft % step == 0 && busy->StepDatei(static_cast<double>(step)) == -5)
+        if (busy && recordsLeft > 0 && recordsLeft % step == 0 && OnlineBusy(busy).StepDatei(static_cast<double>(step)) == -5)
         {
             status = -5;
             break;
@@ -398,8 +398,8 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
     }
     if (busy)
     {
-        busy->SetDateiValue(busy->DateiEnd());
-        busy->AdvanceGesamt();
+        OnlineBusy(busy).SetDateiValue(OnlineBusy(busy).DateiEnd());
+        OnlineBusy(busy).AdvanceGesamt();
     }
     if (status != 0)
     {
@@ -435,7 +435,7 @@ int PDCcKAchsenSteuern::UploadList(int kind, GwString& result, GwVwLadenStatusDl
         SetReportErrors(0);
         SetReportTimeouts(0);
         if (busy)
-            SetOwnerWindow(busy->Window());
+            SetOwnerWindow(OnlineBusy(busy).Window());
         result.clear();
         const GwString tmp = TransferTempFile(kind);
         // The announcement and the list that follows it at once belong to one use of the line.
@@ -559,8 +559,8 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
         SetReportTimeouts(0);
         if (busy)
         {
-            SetOwnerWindow(busy->Window());
-            busy->SetDateiValue(0);
+            SetOwnerWindow(OnlineBusy(busy).Window());
+            OnlineBusy(busy).SetDateiValue(0);
         }
         Timeouts kept;
         Timeouts::set(5000);
@@ -605,8 +605,8 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
                 {
                     if (busy)
                     {
-                        busy->SetDateiValue(busy->DateiEnd());
-                        busy->SetGesamtValue(busy->GesamtEnd());
+                        OnlineBusy(busy).SetDateiValue(OnlineBusy(busy).DateiEnd());
+                        OnlineBusy(busy).SetGesamtValue(OnlineBusy(busy).GesamtEnd());
                     }
                     status = 0;
                     send = false;
@@ -646,8 +646,8 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
             const long step = bar_step(records);
             if (busy)
             {
-                busy->SetDateiRange(0, static_cast<double>(records));
-                busy->SetDateiValue(0);
+                OnlineBusy(busy).SetDateiRange(0, static_cast<double>(records));
+                OnlineBusy(busy).SetDateiValue(0);
             }
             // The header goes like any record: a NAK asks for it again.
             const TransferRecord head = TransferMakeHeader(static_cast<std::uint32_t>(TransferWordCount(size)));
@@ -657,7 +657,7 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
             for (long i = 0; status == 0 && i < records; ++i)
             {
                 status = SendRecord(1, 0);
-                if (status == 0 && busy && i > 0 && i % step == 0 && busy->StepDatei(static_cast<double>(step)) == -5)
+                if (status == 0 && busy && i > 0 && i % step == 0 && OnlineBusy(busy).StepDatei(static_cast<double>(step)) == -5)
                     status = -5;
             }
             CloseTransferFile();
@@ -669,7 +669,7 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
                 drv.IWRITESTRING("", 0);
             }
             if (status == 0 && busy)
-                busy->SetDateiValue(static_cast<double>(records));
+                OnlineBusy(busy).SetDateiValue(static_cast<double>(records));
         }
         if (f)
             std::fclose(f);
@@ -719,16 +719,16 @@ void PDCcKAchsenSteuern::CompleteDownload(GwCore* owner, int full)
         busy = o->ShowBusyWindow(1, frame, 1);
         if (busy)
         {
-            SetOwnerWindow(busy->Window());
-            busy->SetGesamtRange(0, 1);
-            busy->SetGesamtValue(0);
+            SetOwnerWindow(OnlineBusy(busy).Window());
+            OnlineBusy(busy).SetGesamtRange(0, 1);
+            OnlineBusy(busy).SetGesamtValue(0);
         }
     }
     GwUD ud;
     const int st = FinishTransfer(owner, ud, busy, full);
     const bool ok = st != -1;
     if (busy)
-        busy->SetStandardTexts(ok ? 1 : 0);
+        OnlineBusy(busy).SetStandardTexts(ok ? 1 : 0);
     if (frame)
         o->ShowBusyWindow(0, nullptr, ok ? 0 : 1);
     if (!ok)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/globals.h"
-#include "HAUPTFST/services/ladendlg.h"
+#include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -36,9 +36,9 @@ int PDCcKAchsenSteuern::FinishTransfer(GwCore*, GwUD&, GwVwLadenStatusDlg* busy,
     PollPause pause;
     if (busy)
     {
-        busy->SetStatusText(OnlineText(full ? 343 : 297));
-        busy->SetDateiRange(0, 1);
-        busy->SetDateiValue(0);
+        OnlineBusy(busy).SetStatusText(OnlineText(full ? 343 : 297));
+        OnlineBusy(busy).SetDateiRange(0, 1);
+        OnlineBusy(busy).SetDateiValue(0);
     }
     ReportFlags flags(this);
     SetReportErrors(0);
@@ -92,12 +92,12 @@ int PDCcKAchsenSteuern::WaitForController(GwVwLadenStatusDlg* busy)
         }
         if (busy)
         {
-            if (busy->StepDatei(1.0 / 60) == -5)
+            if (OnlineBusy(busy).StepDatei(1.0 / 60) == -5)
             {
                 st = -5;
                 break;
             }
-            busy->AdvanceGesamt();
+            OnlineBusy(busy).AdvanceGesamt();
         }
         else if (answered)
             break;
@@ -173,10 +173,10 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
     OnlineProjectBusyWindow(busy);
     if (busy)
     {
-        busy->SetGesamtRange(0, 2.0 * static_cast<double>(rows.size()) + 1);
-        busy->SetGesamtValue(0);
-        busy->SetDateiRange(0, 1);
-        busy->SetDateiValue(0);
+        OnlineBusy(busy).SetGesamtRange(0, 2.0 * static_cast<double>(rows.size()) + 1);
+        OnlineBusy(busy).SetGesamtValue(0);
+        OnlineBusy(busy).SetDateiRange(0, 1);
+        OnlineBusy(busy).SetDateiValue(0);
     }
     const GwString dirPath = OnlineProgramDir();
     auto own_file = [&](int n) { return GwString::format("%s/LISTE%d.TMP", dirPath.c_str(), n); };
@@ -184,7 +184,7 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
     for (std::size_t i = 0; st == 0 && i < dir.size(); ++i)
     {
         if (busy)
-            busy->SetStatusText(OnlineText(54) + GwString::format(" %d", dir[i]));
+            OnlineBusy(busy).SetStatusText(OnlineText(54) + GwString::format(" %d", dir[i]));
         if (dir[i] == faulty)
             continue;
         GwString ignored;
@@ -204,9 +204,9 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
         const long ch = drv.LGETTIMEOUTCHAR(), str = drv.LGETTIMEOUTSTRING();
         if (busy)
         {
-            busy->SetDateiRange(0, rows.size() > 1 ? static_cast<double>(rows.size() - 1) : 1.0);
-            busy->SetDateiValue(0);
-            busy->SetStatusText(OnlineText(111));
+            OnlineBusy(busy).SetDateiRange(0, rows.size() > 1 ? static_cast<double>(rows.size() - 1) : 1.0);
+            OnlineBusy(busy).SetDateiValue(0);
+            OnlineBusy(busy).SetStatusText(OnlineText(111));
         }
         for (std::size_t i = 0; st == 0 && i < dir.size(); ++i)
         {
@@ -221,8 +221,8 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
                 st = 0;
             if (busy)
             {
-                busy->StepDatei(1);
-                busy->AdvanceGesamt();
+                OnlineBusy(busy).StepDatei(1);
+                OnlineBusy(busy).AdvanceGesamt();
             }
         }
         drv.SETTIMEOUTCHAR(ch);
@@ -233,7 +233,7 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
     {
         const int n = rows[i];
         if (busy)
-            busy->SetStatusText(OnlineText(54) + GwString::format(" %d", n));
+            OnlineBusy(busy).SetStatusText(OnlineText(54) + GwString::format(" %d", n));
         if (n == faulty)
         {
             GwString object;
@@ -253,7 +253,7 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
         }
     }
     if (busy)
-        busy->SetStandardTexts(st == 0 ? 1 : 0);
+        OnlineBusy(busy).SetStandardTexts(st == 0 ? 1 : 0);
     busy = o->ShowBusyWindow(0, nullptr, st == 0 ? 0 : 1);
     OnlineProjectBusyWindow(busy);
     if (st == 0)

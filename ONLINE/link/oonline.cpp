@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "framework/globals.h"
-#include "HAUPTFST/services/ladendlg.h"
+#include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/link_events.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -192,12 +192,12 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
         if (!m_busy)
         {
             GwCore* p = parent ? parent : (m_parent ? m_parent->frame() : nullptr);
-            m_busy = new GwVwLadenStatusDlg("DF_DOWNLOAD", p);
+            m_busy = OnlineBusyOps().Create(p);
         }
         if (m_busy && g_busyNesting == 0 && !G_bPluginFirmwareDownload)
         {
-            if (m_busy->Core())
-                m_busy->Core()->show();
+            if (GwCore* w = OnlineBusy(m_busy).Window())
+                w->show();
             EnableOnlineWindows(0);
             SetReportErrors(0);
         }
@@ -211,11 +211,11 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
     {
         if (waitForClose)
         {
-            m_busy->ShowCloseButton();
-            if (!G_bPluginFirmwareDownload && m_busy->Core())
+            OnlineBusy(m_busy).ShowCloseButton();
+            if (GwCore* w = OnlineBusy(m_busy).Window(); !G_bPluginFirmwareDownload && w)
             {
                 OnlineSetModal(1);
-                m_busy->Core()->go();
+                w->go();
                 OnlineSetModal(0);
             }
         }
@@ -223,13 +223,11 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
             WaitMilliseconds(500);
         EnableOnlineWindows(1);
         SetReportErrors(1);
-        GwCore* core = m_busy->Core();
-        delete m_busy;
+        GwVwLadenStatusDlg* w = m_busy;
         m_busy = nullptr;
         if (Domain())
             Domain()->SetOwnerWindow(nullptr);
-        if (core)
-            core->destroy();
+        OnlineBusyOps().Destroy(w);
     }
     return m_busy;
 }
@@ -275,8 +273,8 @@ struct OwnerFrame
     explicit OwnerFrame(PDCcKAchsenSteuern* dom) : d(dom), kept(dom ? dom->GetOwnerWindow() : nullptr)
     {
         // While the busy window is up, the link's boxes stand over it.
-        if (d && G_op_Online && G_op_Online->BusyWindow() && G_op_Online->BusyWindow()->Core())
-            d->SetOwnerWindow(G_op_Online->BusyWindow()->Core());
+        if (GwCore* w = G_op_Online ? OnlineBusy(G_op_Online->BusyWindow()).Window() : nullptr; d && w)
+            d->SetOwnerWindow(w);
     }
     ~OwnerFrame()
     {

@@ -8,7 +8,7 @@
 
 #include "framework/globals.h"
 #include "framework/gwview.h"
-#include "HAUPTFST/services/ladendlg.h"
+#include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -123,9 +123,9 @@ int OOnline::ClearControllerPrograms()
         GwVwLadenStatusDlg* busy = m_busy;
         if (busy)
         {
-            busy->SetGesamtRange(0, busy->GesamtEnd() + (fieldbus_module() ? 2 : 1));
-            busy->SetGesamtValue(0);
-            busy->SetStatusText(OnlineText(115));
+            OnlineBusy(busy).SetGesamtRange(0, OnlineBusy(busy).GesamtEnd() + (fieldbus_module() ? 2 : 1));
+            OnlineBusy(busy).SetGesamtValue(0);
+            OnlineBusy(busy).SetStatusText(OnlineText(115));
         }
         d->CloseDebugWindowIfOpen();
         unsigned long found = 0, configured = 0;
@@ -139,12 +139,12 @@ int OOnline::ClearControllerPrograms()
             {
                 if (busy)
                 {
-                    busy->SetGesamtRange(0, busy->GesamtEnd() + 1);
-                    busy->SetGesamtValue(0);
+                    OnlineBusy(busy).SetGesamtRange(0, OnlineBusy(busy).GesamtEnd() + 1);
+                    OnlineBusy(busy).SetGesamtValue(0);
                 }
                 Reconnect(nullptr, nullptr, nullptr, 0);
                 if (busy)
-                    busy->SetStatusText(OnlineText(115));
+                    OnlineBusy(busy).SetStatusText(OnlineText(115));
             }
         }
         st = d->UploadDefaultList(busy);
@@ -161,15 +161,15 @@ int OOnline::ClearControllerPrograms()
             ++count;
         if (busy)
         {
-            d->SetOwnerWindow(busy->Window());
-            busy->SetDateiRange(0, count > 0 ? count : 1);
-            busy->SetDateiValue(0);
+            d->SetOwnerWindow(OnlineBusy(busy).Window());
+            OnlineBusy(busy).SetDateiRange(0, count > 0 ? count : 1);
+            OnlineBusy(busy).SetDateiValue(0);
             if (count > 0)
-                busy->SetStatusText(OnlineText(111));
+                OnlineBusy(busy).SetStatusText(OnlineText(111));
             else
             {
-                busy->StepDatei(1);
-                busy->AdvanceGesamt();
+                OnlineBusy(busy).StepDatei(1);
+                OnlineBusy(busy).AdvanceGesamt();
             }
         }
         st = SendCommand(1, kOpStop, nullptr, nullptr);
@@ -184,8 +184,8 @@ int OOnline::ClearControllerPrograms()
             st = SendCommand(1, kOpDeleteProgram, &n, nullptr);
             if (busy)
             {
-                busy->StepDatei(1);
-                busy->AdvanceGesamt();
+                OnlineBusy(busy).StepDatei(1);
+                OnlineBusy(busy).AdvanceGesamt();
             }
         }
         d->SetOwnerWindow(nullptr);
@@ -207,8 +207,8 @@ int OOnline::ReinitController()
     GwVwLadenStatusDlg* busy = m_busy;
     if (fieldbus_module() && busy)
     {
-        busy->SetGesamtRange(0, busy->GesamtEnd() + 1);
-        busy->SetGesamtValue(0);
+        OnlineBusy(busy).SetGesamtRange(0, OnlineBusy(busy).GesamtEnd() + 1);
+        OnlineBusy(busy).SetGesamtValue(0);
     }
     unsigned long a = 0, b = 0, w = 0;
     int st = QueryValues(kOpReadStartProgramA, nullptr, &a, 1, 1, 1, 0);
@@ -220,7 +220,7 @@ int OOnline::ReinitController()
         st = Reconnect(nullptr, nullptr, nullptr, 1);
     if (st != -1)
     {
-        GwCore* owner = busy ? busy->Window() : nullptr;
+        GwCore* owner = busy ? OnlineBusy(busy).Window() : nullptr;
         if (ReadPendingError(owner, 604, 1) != 0)
             st = -1;
     }
@@ -346,8 +346,8 @@ void OOnline::FinishBusyStep()
 {
     if (!m_busy)
         return;
-    m_busy->SetDateiValue(m_busy->DateiEnd());
-    m_busy->AdvanceGesamt();
+    OnlineBusy(m_busy).SetDateiValue(OnlineBusy(m_busy).DateiEnd());
+    OnlineBusy(m_busy).AdvanceGesamt();
 }
 
 int OOnline::UploadDefaultList(int** directory)
@@ -357,7 +357,7 @@ int OOnline::UploadDefaultList(int** directory)
         return 1;
     GwCore* kept = d->GetOwnerWindow();
     if (m_busy)
-        d->SetOwnerWindow(m_busy->Window());
+        d->SetOwnerWindow(OnlineBusy(m_busy).Window());
     const int st = d->UploadDefaultList(m_busy);
     d->SetOwnerWindow(kept);
     if (st != 0)

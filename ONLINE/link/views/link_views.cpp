@@ -6,6 +6,7 @@
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/views/busy_view.h"
 #include "ONLINE/link/views/comport.h"
 #include "ONLINE/link/views/konfigfehler_dlg.h"
 #include "ONLINE/link/views/onlinestatusbar.h"
@@ -152,5 +153,7 @@ void OLinkViews::StatusReadingsChanged()
 void OnlineInstallViews()
 {
     static OLinkViews views;
+    static OBusyViews busy;
     OnlineSetLinkListener(&views);
+    OnlineSetBusyOps(&busy);
 }
