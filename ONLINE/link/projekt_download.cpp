@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include "framework/globals.h"
-#include "framework/gwview.h"
 #include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "ONLINE/link/link_ui.h"
