@@ -21,10 +21,10 @@
 
 namespace
 {
-using oachsst::online;
-using oachsst::Timeouts;
 using linkscope::PollPause;
 using linkscope::ReportFlags;
+using oachsst::online;
+using oachsst::Timeouts;
 
 int hexdigit(char c)
 {
@@ -37,8 +37,10 @@ int hexdigit(char c)
     return -1;
 }
 
-
-GwString wrap56(const GwString& t) { return OnlineWrapText(t, 56); }
+GwString wrap56(const GwString& t)
+{
+    return OnlineWrapText(t, 56);
+}
 } // namespace
 
 // ---- error handling ---------------------------------------------------------------------------------
@@ -162,7 +164,8 @@ int PDCcKAchsenSteuern::explain_rejection(const char* cmd)
         maxSrc = row->maxSource400;
     }
     char minText[40], maxText[40];
-    if (ReadValueRange(addr < 0 ? 1 : addr, minSrc, maxSrc, row->kind, row->readOpcode, minText, maxText) != 0)
+    if (ReadValueRange(addr < 0 ? 1 : addr, minSrc, maxSrc, row->kind, row->readOpcode, minText, maxText) !=
+        0)
         return 0;
     GwString t;
     if (row->kind == 0)
@@ -177,7 +180,8 @@ int PDCcKAchsenSteuern::explain_rejection(const char* cmd)
     nl += OnlineErrorText(77);
     t += wrap56(nl);
     t += "\n";
-    t += wrap56(GwString(gw_format(OnlineErrorText(64).c_str(), {GwFmtArg(minText), GwFmtArg(maxText)}).c_str()));
+    t += wrap56(
+        GwString(gw_format(OnlineErrorText(64).c_str(), {GwFmtArg(minText), GwFmtArg(maxText)}).c_str()));
     OnlineShowMessageText("MX_I_021", t, GetOwnerWindow());
     return 0;
 }
@@ -210,8 +214,16 @@ int PDCcKAchsenSteuern::ReadValueRange(int address, int minSource, int maxSource
     }
     if (mn > mx)
         std::swap(mn, mx);
-    auto ends0 = [](const char* s) { const std::size_t k = std::strlen(s); return k > 0 && s[k - 1] == '0'; };
-    auto cut = [](char* s, std::size_t k) { const std::size_t n = std::strlen(s); s[n > k ? n - k : 0] = '\0'; };
+    auto ends0 = [](const char* s)
+    {
+        const std::size_t k = std::strlen(s);
+        return k > 0 && s[k - 1] == '0';
+    };
+    auto cut = [](char* s, std::size_t k)
+    {
+        const std::size_t n = std::strlen(s);
+        s[n > k ? n - k : 0] = '\0';
+    };
     if (mn > 0 && mn < 0.09)
     {
         std::snprintf(minText, 40, "%0.2lf", mn);
@@ -291,7 +303,8 @@ int PDCcKAchsenSteuern::ShowControllerError(unsigned long e, GwString* outText)
     {
         char a1[40], b1[40], a2[40], b2[40];
         const int addr = 1 << (axisNr - 1);
-        if (ReadValueRange(addr, 4205, 4305, 0, kOpReadDriveParameter, a1, b1) == 0 && ReadValueRange(addr, 4206, 4306, 0, kOpReadDriveParameter, a2, b2) == 0)
+        if (ReadValueRange(addr, 4205, 4305, 0, kOpReadDriveParameter, a1, b1) == 0 &&
+            ReadValueRange(addr, 4206, 4306, 0, kOpReadDriveParameter, a2, b2) == 0)
         {
             // The text's conversions take the two sums as numbers ("%.1f").
             const double lo = std::atof(a1) + std::atof(a2), hi = std::atof(b1) + std::atof(b2);
@@ -555,12 +568,14 @@ int PDCcKAchsenSteuern::ReadPendingError(GwCore* owner, int context, int report)
     {
         bool reset = false;
         result = 15;
-        auto both = [&](const GwString& text) {
+        auto both = [&](const GwString& text)
+        {
             m_reportErrors = report;
             m_reportTimeouts = report;
             m_pendingErrorText = text;
         };
-        auto standard = [&] {
+        auto standard = [&]
+        {
             const unsigned long low = e & 0xF, k = e & 0xF00F;
             if (low == 1 || low == 2 || low == 9 || k == 0x2004 || k == 0x3004 || k == 0x6004)
             {
@@ -639,4 +654,3 @@ int PDCcKAchsenSteuern::ReadAxisValue6B(unsigned long* first, unsigned long* sec
     o->LastCommand() = kept;
     return st;
 }
-

@@ -189,8 +189,15 @@ void PCtrlOnlineStatusBar::ShowOnline()
     }
     if (g_hidden || !G_op_Online || !G_op_Online->PollingManager())
         return;
-    // the panes follow the identification; the poll takes its own copy
-    G_op_Online->GetControllerInfo(&m_info);
+    // the panes follow the identification (read while the worker rests); the poll takes its own copy
+    {
+        const bool pause = OThreadManager::IsPollingActive();
+        if (pause)
+            OThreadManager::SuspendPolling();
+        G_op_Online->GetControllerInfo(&m_info);
+        if (pause)
+            OThreadManager::ResumePolling();
+    }
     ResetSegments(true);
     if (!m_pollRegistered)
     {
