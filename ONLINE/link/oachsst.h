@@ -11,7 +11,6 @@
 
 class PCcVKAchsenSteuern;
 class PDCcKBeobachten;
-class GwVwComPort;
 class GwView;
 
 // Global nesting count of EnableOnlineWindows.
