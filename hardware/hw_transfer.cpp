@@ -12,6 +12,7 @@
 #include "HAUPTFST/services/ladendlg.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "HAUPTFST/services/prjdienste.h"
 
@@ -47,7 +48,7 @@ bool connected() { return G_op_Online && G_op_Online->IsOnline() && G_op_Online-
 int read_control_word(unsigned long& w)
 {
     ErrorsOff off;
-    return G_op_Online->QueryValues(0x06, nullptr, &w, 1, 1, 1, 0);
+    return G_op_Online->QueryValues(kOpReadControlWord, nullptr, &w, 1, 1, 1, 0);
 }
 
 int write_hex(int opcode, unsigned long v)
@@ -347,11 +348,11 @@ int PDCcKHardware::TransferFieldbusSettings(int direction, int code, int* addres
     PollPause pause;
     int op = 0;
     if (code == 6 || code == 9 || code == 14)
-        op = 0xE8;
+        op = kOpReadCanStation;
     else if (code == 7)
-        op = 0xE0;
+        op = kOpReadProfibusStation;
     else if (code == 8)
-        op = 0xE2;
+        op = kOpReadInterbusStation;
     else
         return -2;
     const GwString pageId = page ? page->id() : GwString();
@@ -367,7 +368,7 @@ int PDCcKHardware::TransferFieldbusSettings(int direction, int code, int* addres
             w = (w & 0xFF000EFFUL) | (static_cast<unsigned long>(*noDiag) << 8) | (static_cast<unsigned long>(*protocol) << 12) |
                 (static_cast<unsigned long>(*profile) << 16);
             if (ok_status(r))
-                r = write_hex(0x07, w);
+                r = write_hex(kOpWriteControlWord, w);
             int index = 0;
             long v = *address;
             if (ok_status(r))
@@ -394,7 +395,7 @@ int PDCcKHardware::TransferFieldbusSettings(int direction, int code, int* addres
                     {
                         int index = 0x205 + k;
                         long v = pass == 0 ? 0 : image[k];
-                        r = o->SendIndexedValue(1, 0xD8, &index, &v, 0);
+                        r = o->SendIndexedValue(1, kOpWriteIndexedValue, &index, &v, 0);
                     }
             }
         }
@@ -423,7 +424,7 @@ int PDCcKHardware::TransferFieldbusSettings(int direction, int code, int* addres
             for (int k = 0; k < 6 && ok_status(r); ++k)
             {
                 long index = 0x205 + k, reply = 0;
-                r = o->SendCommand(1, 0xD7, &index, &reply);
+                r = o->SendCommand(1, kOpReadIndexedValue, &index, &reply);
                 if (ok_status(r))
                     image[k] = static_cast<int>(reply);
             }
@@ -448,28 +449,28 @@ int PDCcKHardware::TransferOperatingModeSettings(int direction, int* mode, int* 
             w |= 0x200UL;
         if (ok_status(r))
         {
-            r = o->SendCommand(1, 0xC0, nullptr, nullptr);
+            r = o->SendCommand(1, kOpStop, nullptr, nullptr);
             OOnline::WaitMilliseconds(250);
         }
         if (ok_status(r))
         {
-            r = write_hex(0x0B, static_cast<unsigned long>(*startA));
+            r = write_hex(kOpWriteStartProgramA, static_cast<unsigned long>(*startA));
             OOnline::WaitMilliseconds(250);
         }
         const int n = *startB < 0 ? 1 : 2;
         if (ok_status(r) && n == 2)
         {
-            r = write_hex(0x0D, static_cast<unsigned long>(*startB));
+            r = write_hex(kOpWriteStartProgramB, static_cast<unsigned long>(*startB));
             OOnline::WaitMilliseconds(250);
         }
         if (ok_status(r))
         {
             w = (w & ~0xFFUL) | static_cast<unsigned long>(n);
-            r = write_hex(0x07, w);
+            r = write_hex(kOpWriteControlWord, w);
             if (r == 0)
             {
                 OOnline::WaitMilliseconds(250);
-                r = write_hex(0x07, w);
+                r = write_hex(kOpWriteControlWord, w);
             }
         }
     }

@@ -26,6 +26,9 @@
 #include "platform/program.h"
 #include "platform/ui.h"
 #include "project/oprojektlader.h"
+#include "project/prj_link_hooks.h"
+#include "ONLINE/link/link_project.h"
+#include "ONLINE/link/views/link_views.h"
 
 namespace
 {
@@ -70,6 +73,23 @@ bool isPlainName(const GwString& f)
            s.find('\\') == std::string::npos;
 }
 } // namespace
+
+// ---- the controller link's hooks into the project, the main window and its own views
+namespace
+{
+GwCore* mainWindowCore() { return G_op_MainVw ? G_op_MainVw->Core() : nullptr; }
+GwCore* mainWindowControl(const char* name) { return G_op_MainVw ? G_op_MainVw->FindControl(name) : nullptr; }
+void installLinkHooks()
+{
+    PrjInstallLinkHooks();
+    OnlineMainWindowHooks main;
+    main.window = mainWindowCore;
+    main.control = mainWindowControl;
+    OnlineSetMainWindowHooks(main);
+    OnlineInstallViews();
+}
+} // namespace
+// ----
 
 KATamsio::KATamsio(int argc, char** argv) : KorvanAppl(argc, argv)
 {
@@ -225,6 +245,7 @@ int KATamsio::Init()
     PPrjInstallServices();
     InstallShellHooks();
     PrjInstallTransferCommands();
+    installLinkHooks();
     new KMVTamsio(this); // links itself as the main view
     return m_mainView && m_mainView->HasCore() ? 1 : 0;
 }

@@ -8,69 +8,16 @@
 #include <vector>
 
 #include "framework/globals.h"
-#include "HAUPTFST/services/ladendlg.h"
+#include "ONLINE/link/link_busy.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/services/xlate_lib.h"
-#include "ONLINE/link/comport.h"
+#include "ONLINE/link/link_events.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "ONLINE/link/link_scopes.h"
-
-// ---- records ----------------------------------------------------------------------------------------
-
-std::uint16_t TransferCrc16(const unsigned char* data, std::size_t n)
-{
-    std::uint16_t crc = 0;
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        for (int bit = 7; bit >= 0; --bit)
-        {
-            const bool in = (data[i] >> bit) & 1;
-            const bool out = (crc & 0x8000) != 0;
-            crc = static_cast<std::uint16_t>(crc << 1);
-            if (in != out)
-                crc ^= 0xC599;
-        }
-    }
-    return crc;
-}
-
-TransferRecord TransferMakeRecord(const unsigned char* data, std::size_t n)
-{
-    TransferRecord r;
-    if (n > kTransferRecordData)
-        n = kTransferRecordData;
-    if (data && n)
-        std::memcpy(r.bytes, data, n);
-    const std::uint16_t crc = TransferCrc16(r.bytes);
-    r.bytes[16] = static_cast<unsigned char>(crc & 0xFF);
-    r.bytes[17] = static_cast<unsigned char>(crc >> 8);
-    return r;
-}
-
-TransferRecord TransferMakeHeader(std::uint32_t words)
-{
-    unsigned char d[kTransferRecordData] = {};
-    for (int i = 0; i < 4; ++i)
-        d[8 + i] = static_cast<unsigned char>(words >> (8 * i));
-    return TransferMakeRecord(d, sizeof d);
-}
-
-std::uint32_t TransferHeaderWords(const unsigned char* rec)
-{
-    std::uint32_t w = 0;
-    for (int i = 3; i >= 0; --i)
-        w = (w << 8) | rec[8 + i];
-    return w;
-}
-
-bool TransferRecordCrcOk(const unsigned char* rec)
-{
-    const std::uint16_t crc = TransferCrc16(rec);
-    return rec[16] == (crc & 0xFF) && rec[17] == (crc >> 8);
-}
 
 // ---- the upload buffer ------------------------------------------------------------------------------
 
@@ -212,7 +159,7 @@ bool accepted(int st) { return st == 0 || st == 15; }
 // A record as the communication monitor shows it: ">" and the 18 bytes in hexadecimal.
 void log_record(const unsigned char* rec)
 {
-    if (!G_op_ComPort)
+    if (!OnlineLinkListener().MonitorOpen())
         return;
     char line[2 + 2 * kTransferRecordSize + 2];
     line[0] = '>';
@@ -372,17 +319,17 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
             if (header)
             {
                 unsigned long err = 0;
-                o->QueryValues(0xDB, nullptr, &err, 1, 1, 1, 0);
-                GwCore* parent = busy ? busy->Window() : GetOwnerWindow();
+                o->QueryValues(kOpPendingError, nullptr, &err, 1, 1, 1, 0);
+                GwCore* parent = busy ? OnlineBusy(busy).Window() : GetOwnerWindow();
                 if ((err & 0xFFFFF) == 0x15008 && info.Firmware() > 0x47F)
                 {
                     long index = 0x204, value = 0;
-                    o->SendCommand(1, 0xD7, &index, &value);
+                    o->SendCommand(1, kOpReadIndexedValue, &index, &value);
                     OnlineShowMessageText("MX_A_016", GwString::format("%1.2f", value / 100.0), parent, 0x20020);
                 }
                 else
                     OnlineShowMessage("MX_I_040", parent);
-                o->SendCommand(1, 0xC6, nullptr, nullptr);
+                o->SendCommand(1, kOpResetAfterError, nullptr, nullptr);
                 status = 1;
             }
             else
@@ -413,8 +360,8 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
             recordsLeft = (words + 3) / 4;
             if (busy)
             {
-                busy->SetDateiRange(0, static_cast<double>(recordsLeft));
-                busy->SetDateiValue(0);
+                OnlineBusy(busy).SetDateiRange(0, static_cast<double>(recordsLeft));
+                OnlineBusy(busy).SetDateiValue(0);
                 step = recordsLeft / 50 < 5 ? 5 : recordsLeft / 50;
             }
             if (recordsLeft == 0)
@@ -429,7 +376,7 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
         --recordsLeft;
         if (status != 0)
             break;
-        if (busy && recordsLeft > 0 && recordsLeft % step == 0 && busy->StepDatei(static_cast<double>(step)) == -5)
+        if (busy && recordsLeft > 0 && recordsLeft % step == 0 && OnlineBusy(busy).StepDatei(static_cast<double>(step)) == -5)
         {
             status = -5;
             break;
@@ -446,13 +393,13 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
             drv.IWRITEBYTE(static_cast<char>(kTransferNak));
         }
         OOnline::WaitMilliseconds(50);
-        if (o->SendCommand(1, 0xC6, nullptr, nullptr) != 0)
-            o->SendCommand(1, 0xC6, nullptr, nullptr);
+        if (o->SendCommand(1, kOpResetAfterError, nullptr, nullptr) != 0)
+            o->SendCommand(1, kOpResetAfterError, nullptr, nullptr);
     }
     if (busy)
     {
-        busy->SetDateiValue(busy->DateiEnd());
-        busy->AdvanceGesamt();
+        OnlineBusy(busy).SetDateiValue(OnlineBusy(busy).DateiEnd());
+        OnlineBusy(busy).AdvanceGesamt();
     }
     if (status != 0)
     {
@@ -488,24 +435,24 @@ int PDCcKAchsenSteuern::UploadList(int kind, GwString& result, GwVwLadenStatusDl
         SetReportErrors(0);
         SetReportTimeouts(0);
         if (busy)
-            SetOwnerWindow(busy->Window());
+            SetOwnerWindow(OnlineBusy(busy).Window());
         result.clear();
         const GwString tmp = TransferTempFile(kind);
         // The announcement and the list that follows it at once belong to one use of the line.
         pf::CsGuard line(o->LineLock());
         if (kind == -1)
-            status = o->SendCommand(1, 0xA6, nullptr, nullptr);
+            status = o->SendCommand(1, kOpUploadPositionList, nullptr, nullptr);
         else if (kind == -2)
-            status = o->SendCommand(1, 0xA8, nullptr, nullptr);
+            status = o->SendCommand(1, kOpUploadDirectory, nullptr, nullptr);
         else if (kind >= 0 && kind <= 99)
         {
             long v = kind;
-            status = o->SendCommand(1, 0xA4, &v, nullptr);
+            status = o->SendCommand(1, kOpUploadProgram, &v, nullptr);
         }
         else if (kind >= -6 && kind <= -3)
         {
             long v = 1;
-            status = o->SendCommand(1 << (kind + 6), 0xB8, &v, nullptr);
+            status = o->SendCommand(1 << (kind + 6), kOpAxisList, &v, nullptr);
         }
         if (accepted(status))
             status = ReadListBlock(tmp.c_str(), busy);
@@ -612,8 +559,8 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
         SetReportTimeouts(0);
         if (busy)
         {
-            SetOwnerWindow(busy->Window());
-            busy->SetDateiValue(0);
+            SetOwnerWindow(OnlineBusy(busy).Window());
+            OnlineBusy(busy).SetDateiValue(0);
         }
         Timeouts kept;
         Timeouts::set(5000);
@@ -645,11 +592,11 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
         if (send)
         {
             if (kind == -1)
-                status = o->SendCommand(1, 0xA7, nullptr, nullptr);
+                status = o->SendCommand(1, kOpDownloadPositionList, nullptr, nullptr);
             else if (kind >= -6 && kind <= -3)
             {
                 long v = 0;
-                status = o->SendCommand(1 << (kind + 6), 0xB8, &v, nullptr);
+                status = o->SendCommand(1 << (kind + 6), kOpAxisList, &v, nullptr);
             }
             else if (kind >= 0 && kind <= 99)
             {
@@ -658,8 +605,8 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
                 {
                     if (busy)
                     {
-                        busy->SetDateiValue(busy->DateiEnd());
-                        busy->SetGesamtValue(busy->GesamtEnd());
+                        OnlineBusy(busy).SetDateiValue(OnlineBusy(busy).DateiEnd());
+                        OnlineBusy(busy).SetGesamtValue(OnlineBusy(busy).GesamtEnd());
                     }
                     status = 0;
                     send = false;
@@ -667,19 +614,19 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
                 else
                 {
                     unsigned long version = 0;
-                    const int st02 = o->QueryValues(0x02, nullptr, &version, 1, 1, 1, 0);
+                    const int st02 = o->QueryValues(kOpVersion, nullptr, &version, 1, 1, 1, 0);
                     status = st02;
                     if (accepted(st02))
                     {
                         long number = kind;
                         unsigned long held[2] = {0, 0};
-                        o->QueryValues(0xFD, &number, held, 2, 1, 1, 1);
+                        o->QueryValues(kOpIndexedQuery, &number, held, 2, 1, 1, 1);
                         // Replacing a long program takes the controller a while.
                         if (held[1] * 20 > 5000)
                             Timeouts::set(static_cast<long>(held[1] * 20));
                         int index = kind;
                         long count = lines;
-                        status = o->SendIndexedValue(1, 0xA5, &index, &count, 0);
+                        status = o->SendIndexedValue(1, kOpDownloadProgram, &index, &count, 0);
                         Timeouts::set(5000);
                     }
                 }
@@ -699,8 +646,8 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
             const long step = bar_step(records);
             if (busy)
             {
-                busy->SetDateiRange(0, static_cast<double>(records));
-                busy->SetDateiValue(0);
+                OnlineBusy(busy).SetDateiRange(0, static_cast<double>(records));
+                OnlineBusy(busy).SetDateiValue(0);
             }
             // The header goes like any record: a NAK asks for it again.
             const TransferRecord head = TransferMakeHeader(static_cast<std::uint32_t>(TransferWordCount(size)));
@@ -710,7 +657,7 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
             for (long i = 0; status == 0 && i < records; ++i)
             {
                 status = SendRecord(1, 0);
-                if (status == 0 && busy && i > 0 && i % step == 0 && busy->StepDatei(static_cast<double>(step)) == -5)
+                if (status == 0 && busy && i > 0 && i % step == 0 && OnlineBusy(busy).StepDatei(static_cast<double>(step)) == -5)
                     status = -5;
             }
             CloseTransferFile();
@@ -722,14 +669,14 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
                 drv.IWRITESTRING("", 0);
             }
             if (status == 0 && busy)
-                busy->SetDateiValue(static_cast<double>(records));
+                OnlineBusy(busy).SetDateiValue(static_cast<double>(records));
         }
         if (f)
             std::fclose(f);
         if (status == 0 && kind >= -6 && kind <= -3)
         {
             long v = 0;
-            status = o->SendCommand(1 << (kind + 6), 0xB9, &v, nullptr);
+            status = o->SendCommand(1 << (kind + 6), kOpTrace, &v, nullptr);
             if (status == 15)
                 status = 0;
         }
@@ -772,16 +719,16 @@ void PDCcKAchsenSteuern::CompleteDownload(GwCore* owner, int full)
         busy = o->ShowBusyWindow(1, frame, 1);
         if (busy)
         {
-            SetOwnerWindow(busy->Window());
-            busy->SetGesamtRange(0, 1);
-            busy->SetGesamtValue(0);
+            SetOwnerWindow(OnlineBusy(busy).Window());
+            OnlineBusy(busy).SetGesamtRange(0, 1);
+            OnlineBusy(busy).SetGesamtValue(0);
         }
     }
     GwUD ud;
     const int st = FinishTransfer(owner, ud, busy, full);
     const bool ok = st != -1;
     if (busy)
-        busy->SetStandardTexts(ok ? 1 : 0);
+        OnlineBusy(busy).SetStandardTexts(ok ? 1 : 0);
     if (frame)
         o->ShowBusyWindow(0, nullptr, ok ? 0 : 1);
     if (!ok)

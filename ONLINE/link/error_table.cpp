@@ -1,8 +1,10 @@
 #include "ONLINE/link/error_table.h"
 
+#include "ONLINE/link/wire/opcodes.h"
+
 namespace
 {
-constexpr int P = 46; // 0x2E, read a parameter
+constexpr int P = kOpReadParameter; // the limits are parameters
 } // namespace
 
 #define R0(k, a, b, c, d) {k, a, b, c, d, 0, P, 0}

@@ -4,6 +4,7 @@
 
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/wire/opcodes.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ int OOnline::FormatHardwareText()
         unsigned long cv = 0;
         if (st != -1)
         {
-            const int s = QueryValues(0x08, nullptr, &cv, 1, 1, 1, 0);
+            const int s = QueryValues(kOpConfiguredConfiguration, nullptr, &cv, 1, 1, 1, 0);
             if (s == -1)
                 cv = 0;
             st = s;
@@ -69,9 +70,9 @@ int OOnline::FormatHardwareText()
             long ia = 0x20C + k, ib = 0x211 + k;
             char cmd[32];
             (void)cmd;
-            st = SendCommand(1, 0xD7, &ia, &a);
+            st = SendCommand(1, kOpReadIndexedValue, &ia, &a);
             if (st != -1)
-                st = SendCommand(1, 0xD7, &ib, &b);
+                st = SendCommand(1, kOpReadIndexedValue, &ib, &b);
             conf[k + 1] = static_cast<int>(a);
             found[k + 1] = static_cast<int>(b);
         }
@@ -85,7 +86,7 @@ int OOnline::FormatHardwareText()
     if (st != -1)
     {
         unsigned long w = 0;
-        const int s = QueryValues(0x01, nullptr, &w, 1, 1, 1, 0);
+        const int s = QueryValues(kOpConfiguredAxisCodes, nullptr, &w, 1, 1, 1, 0);
         if (s != -1)
             for (int j = 0; j < 4; ++j)
                 ownerLeft[j] = static_cast<int>((w >> (8 * j)) & 0xF);

@@ -4,9 +4,7 @@
 #include <string>
 
 #include "framework/globals.h"
-#include "framework/statusbar.h"
-#include "gw/gwrcmgr.h"
-#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/link_events.h"
 #include "platform/program.h"
 
 namespace
@@ -15,25 +13,15 @@ OnlineUiHooks g_hooks;
 std::atomic<int> g_shown{0};
 std::atomic<int> g_modal{0};
 
-int builtin_show(const char* id, const GwString* text, GwCore* parent, int buttons)
+// Without the shell's text service the link's own views show the box; the counts tell the
+// poll and the senders that a box is open meanwhile.
+int listener_show(const char* id, const GwString* text, GwCore* parent, int buttons)
 {
-    GwCore* box = gw_def_mgr()->load(parent, id, 1);
-    if (!box)
-        return 0;
-    if (text)
-        box->set_text(gw_format(box->text().c_str(), {GwFmtArg(*text)}).c_str());
-    if (buttons)
-        box->set_buttons(buttons);
     g_shown.fetch_add(1);
     g_modal.fetch_add(1);
-    if (G_op_Online)
-        G_op_Online->EnableOnlineWindows(0);
-    int r = box->go();
-    if (G_op_Online)
-        G_op_Online->EnableOnlineWindows(1);
+    const int r = OnlineLinkListener().ShowBox(id, text, parent, buttons);
     g_modal.fetch_sub(1);
     g_shown.fetch_sub(1);
-    box->destroy();
     return r;
 }
 
@@ -52,16 +40,13 @@ void run_box(void* p)
     if (g_hooks.showMessage)
         c->result = g_hooks.showMessage(c->id, c->text, c->parent, c->buttons);
     else
-        c->result = builtin_show(c->id, c->text, c->parent, c->buttons);
+        c->result = listener_show(c->id, c->text, c->parent, c->buttons);
 }
 
 int show(const char* id, const GwString* text, GwCore* parent, int buttons)
 {
     BoxCall c{id, text, parent, buttons, 0};
-    if (gw_is_gui_thread())
-        run_box(&c);
-    else
-        gw_run_on_gui(run_box, &c, true);
+    OnlineRunOnGui(run_box, &c);
     return c.result;
 }
 } // namespace
@@ -152,11 +137,8 @@ void OnlineStatusText1(const GwString& text)
     }
     if (g_hooks.statusText1)
         g_hooks.statusText1(text);
-    else if (G_op_StatusBar)
-    {
-        G_op_StatusBar->SetText1(text.c_str());
-        G_op_StatusBar->Show1(1);
-    }
+    else
+        OnlineLinkListener().StatusText1(text);
 }
 
 void OnlineStatusTip4(const GwString& text)
@@ -168,8 +150,8 @@ void OnlineStatusTip4(const GwString& text)
     }
     if (g_hooks.statusTip4)
         g_hooks.statusTip4(text);
-    else if (G_op_StatusBar)
-        G_op_StatusBar->SetTip4(text.c_str());
+    else
+        OnlineLinkListener().StatusTip4(text);
 }
 
 GwString OnlineWrapPlain(const GwString& text, int width)

@@ -1,6 +1,6 @@
 // What the controller link takes from the text and message service: message boxes by id, texts
 // by number, the message-shown state and the modal flag. The shell installs its text service
-// here (OnlineSetUiHooks); until it does, boxes come straight from the description files and
+// here (OnlineSetUiHooks); until it does, boxes go to the link's views (link_events.h) and
 // texts through the framework's text lookup. Every call may come from the polling worker: boxes
 // are then run on the GUI thread and the worker waits for the answer.
 #pragma once

@@ -5,15 +5,14 @@
 #include <vector>
 
 #include "framework/globals.h"
-#include "HAUPTFST/services/ladendlg.h"
-#include "HAUPTFST/app/tamsio_vw.h"
+#include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
-#include "project/oprojektlader.h"
-#include "project/pdckprojekt.h"
+#include "ONLINE/link/link_project.h"
 #include "ONLINE/link/link_scopes.h"
 
 namespace
@@ -37,9 +36,9 @@ int PDCcKAchsenSteuern::FinishTransfer(GwCore*, GwUD&, GwVwLadenStatusDlg* busy,
     PollPause pause;
     if (busy)
     {
-        busy->SetStatusText(OnlineText(full ? 343 : 297));
-        busy->SetDateiRange(0, 1);
-        busy->SetDateiValue(0);
+        OnlineBusy(busy).SetStatusText(OnlineText(full ? 343 : 297));
+        OnlineBusy(busy).SetDateiRange(0, 1);
+        OnlineBusy(busy).SetDateiValue(0);
     }
     ReportFlags flags(this);
     SetReportErrors(0);
@@ -47,17 +46,17 @@ int PDCcKAchsenSteuern::FinishTransfer(GwCore*, GwUD&, GwVwLadenStatusDlg* busy,
     int st = WriteFCWord();
     if (full && st != -1)
     {
-        st = o->SendCommand(1, 0xF9, nullptr, nullptr);
+        st = o->SendCommand(1, kOpArmRestart, nullptr, nullptr);
         if (st != -1)
         {
             // The slave unit restarts with the master; a controller without one says so (4).
             long zero = 0;
-            if (o->QueryValues(0xFC, &zero, nullptr, 0, 0xA, 1, 0) != -1)
-                o->SendCommand(0xA, 0xF9, nullptr, nullptr);
+            if (o->QueryValues(kOpWriteFCWord, &zero, nullptr, 0, 0xA, 1, 0) != -1)
+                o->SendCommand(0xA, kOpArmRestart, nullptr, nullptr);
         }
     }
     if (st != -1)
-        st = o->SendCommand(1, 0xFF, nullptr, nullptr);
+        st = o->SendCommand(1, kOpRestart, nullptr, nullptr);
     if (st != -1)
         st = WaitForController(busy);
     return st;
@@ -86,19 +85,19 @@ int PDCcKAchsenSteuern::WaitForController(GwVwLadenStatusDlg* busy)
         if (!answered)
         {
             unsigned long v = 0;
-            st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+            st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
             answered = st != -1;
             if (!answered)
                 OOnline::WaitMilliseconds(500);
         }
         if (busy)
         {
-            if (busy->StepDatei(1.0 / 60) == -5)
+            if (OnlineBusy(busy).StepDatei(1.0 / 60) == -5)
             {
                 st = -5;
                 break;
             }
-            busy->AdvanceGesamt();
+            OnlineBusy(busy).AdvanceGesamt();
         }
         else if (answered)
             break;
@@ -170,15 +169,14 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
         rows.push_back(faulty);
     }
     GwVwLadenStatusDlg* busy = o->ShowBusyWindow(1, nullptr, 0);
-    PDCcKProjekt* project = G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
-    if (project)
-        project->busyWindow = busy;
+    const GwString projectFolder = OnlineProjectFolder();
+    OnlineProjectBusyWindow(busy);
     if (busy)
     {
-        busy->SetGesamtRange(0, 2.0 * static_cast<double>(rows.size()) + 1);
-        busy->SetGesamtValue(0);
-        busy->SetDateiRange(0, 1);
-        busy->SetDateiValue(0);
+        OnlineBusy(busy).SetGesamtRange(0, 2.0 * static_cast<double>(rows.size()) + 1);
+        OnlineBusy(busy).SetGesamtValue(0);
+        OnlineBusy(busy).SetDateiRange(0, 1);
+        OnlineBusy(busy).SetDateiValue(0);
     }
     const GwString dirPath = OnlineProgramDir();
     auto own_file = [&](int n) { return GwString::format("%s/LISTE%d.TMP", dirPath.c_str(), n); };
@@ -186,7 +184,7 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
     for (std::size_t i = 0; st == 0 && i < dir.size(); ++i)
     {
         if (busy)
-            busy->SetStatusText(OnlineText(54) + GwString::format(" %d", dir[i]));
+            OnlineBusy(busy).SetStatusText(OnlineText(54) + GwString::format(" %d", dir[i]));
         if (dir[i] == faulty)
             continue;
         GwString ignored;
@@ -206,9 +204,9 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
         const long ch = drv.LGETTIMEOUTCHAR(), str = drv.LGETTIMEOUTSTRING();
         if (busy)
         {
-            busy->SetDateiRange(0, rows.size() > 1 ? static_cast<double>(rows.size() - 1) : 1.0);
-            busy->SetDateiValue(0);
-            busy->SetStatusText(OnlineText(111));
+            OnlineBusy(busy).SetDateiRange(0, rows.size() > 1 ? static_cast<double>(rows.size() - 1) : 1.0);
+            OnlineBusy(busy).SetDateiValue(0);
+            OnlineBusy(busy).SetStatusText(OnlineText(111));
         }
         for (std::size_t i = 0; st == 0 && i < dir.size(); ++i)
         {
@@ -218,13 +216,13 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
             drv.SETTIMEOUTCHAR(t);
             drv.SETTIMEOUTSTRING(t);
             long n = dir[i];
-            st = o->SendCommand(1, 0x81, &n, nullptr);
+            st = o->SendCommand(1, kOpDeleteProgram, &n, nullptr);
             if (st == 15)
                 st = 0;
             if (busy)
             {
-                busy->StepDatei(1);
-                busy->AdvanceGesamt();
+                OnlineBusy(busy).StepDatei(1);
+                OnlineBusy(busy).AdvanceGesamt();
             }
         }
         drv.SETTIMEOUTCHAR(ch);
@@ -235,12 +233,12 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
     {
         const int n = rows[i];
         if (busy)
-            busy->SetStatusText(OnlineText(54) + GwString::format(" %d", n));
+            OnlineBusy(busy).SetStatusText(OnlineText(54) + GwString::format(" %d", n));
         if (n == faulty)
         {
             GwString object;
-            if (project)
-                object = GwString::format("%s/prg%02d.ob5", project->folder.c_str(), n);
+            if (!projectFolder.is_empty())
+                object = GwString::format("%s/prg%02d.ob5", projectFolder.c_str(), n);
             FILE* f = object.is_empty() ? nullptr : std::fopen(object.c_str(), "rb");
             if (!f)
                 continue; // the project does not have it: nothing is sent
@@ -255,11 +253,10 @@ int PDCcKAchsenSteuern::RebuildProgramMemoryFrom(int faulty)
         }
     }
     if (busy)
-        busy->SetStandardTexts(st == 0 ? 1 : 0);
+        OnlineBusy(busy).SetStandardTexts(st == 0 ? 1 : 0);
     busy = o->ShowBusyWindow(0, nullptr, st == 0 ? 0 : 1);
-    if (project)
-        project->busyWindow = busy;
+    OnlineProjectBusyWindow(busy);
     if (st == 0)
-        o->RepeatLastCommand(G_op_MainVw ? G_op_MainVw->Core() : nullptr);
+        o->RepeatLastCommand(OnlineMainWindow());
     return st;
 }

@@ -11,8 +11,6 @@
 
 class PCcVKAchsenSteuern;
 class PDCcKBeobachten;
-class GwVwComPort;
-class GwVwKonfigFehlerDlg;
 class GwView;
 
 // Global nesting count of EnableOnlineWindows.
@@ -150,7 +148,6 @@ private:
     GwString m_pendingErrorText;
     GwWaitObject* m_hourglass = nullptr;
     GwCore* m_onlineControl = nullptr;
-    GwVwKonfigFehlerDlg* m_configDialog = nullptr;
     PDCcKBeobachten* m_beobachten = nullptr;
     GwProfile* m_profile = nullptr;
 

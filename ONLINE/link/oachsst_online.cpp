@@ -5,11 +5,12 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
-#include "ONLINE/link/comport.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
+#include "ONLINE/link/link_events.h"
 
 extern PDCcKAchsenSteuern::ObservationFactory g_obsFactory;
 extern PDCcKAchsenSteuern::ObservationHooks g_obs;
@@ -74,10 +75,8 @@ int PDCcKAchsenSteuern::ReadOnlineSettings()
     GwProfileValue comview = m_profile->value("comview");
     if (comview.exists())
     {
-        if (!G_op_ComPort && comview.to_int() != 0)
-            new GwVwComPort("DF_COM_WATCH", nullptr, comview.to_int());
-        if (G_op_ComPort && G_op_ComPort->Core())
-            G_op_ComPort->Core()->show();
+        // the monitor is made once and shown again on every switch
+        OnlineLinkListener().OpenMonitor(comview.to_int());
     }
     if (m_profile->has_key("valvecontrol"))
         m_valveControl = 1;
@@ -116,9 +115,9 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
         m_reportTimeouts = 0;
         if (r >= 0)
         {
-            st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+            st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
             if (!answered(st))
-                st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+                st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
             auto reopen = [&](long baud) {
                 int closed;
                 {
@@ -137,21 +136,21 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
                 if (answered(st))
                 {
                     long vv = static_cast<long>(v);
-                    if (answered(o->QueryValues(0xFC, &vv, nullptr, 0, 1, 1, 0)))
+                    if (answered(o->QueryValues(kOpWriteFCWord, &vv, nullptr, 0, 1, 1, 0)))
                     {
                         long code = baud_code(m_baud);
-                        o->SendCommand(1, 0xFA, &code, nullptr);
+                        o->SendCommand(1, kOpSwitchBaudRate, &code, nullptr);
                     }
                 }
                 reopen(m_baud);
                 if (r >= 0)
                 {
-                    st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+                    st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
                     if (!answered(st))
                     {
                         if (m_baud == 38400)
                             m_reportTimeouts = 1;
-                        st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+                        st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
                     }
                 }
                 else
@@ -160,18 +159,18 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
             else if (answered(st))
             {
                 long vv = static_cast<long>(v);
-                o->QueryValues(0xFC, &vv, nullptr, 0, 1, 1, 0);
+                o->QueryValues(kOpWriteFCWord, &vv, nullptr, 0, 1, 1, 0);
             }
             if (st == -1 && m_baud != 38400)
             {
                 reopen(38400);
                 if (r >= 0)
                 {
-                    st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+                    st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
                     if (!answered(st))
                     {
                         m_reportTimeouts = 1;
-                        st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+                        st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
                     }
                 }
             }
@@ -188,14 +187,14 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
                     {
                         int idx = 1;
                         long v450 = 0x450;
-                        o->SendIndexedValue(1, 0xFC, &idx, &v450, 1);
+                        o->SendIndexedValue(1, kOpWriteFCWord, &idx, &v450, 1);
                     }
                     m_reportErrors = 1;
                     m_errorsShown = 0;
                     if (first)
                     {
                         unsigned long again = 0;
-                        o->QueryValues(0x02, nullptr, &again, 1, 1, 1, 0);
+                        o->QueryValues(kOpVersion, nullptr, &again, 1, 1, 1, 0);
                     }
                     m_errorsShown = 1;
                     m_reportErrors = 0;
@@ -210,7 +209,7 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
             // A controller with only its loader: the firmware download comes with its own part.
             m_reportErrors = 0;
             m_reportTimeouts = 0;
-            o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+            o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
             m_reportTimeouts = 1;
             if (v == 0x15 || v == 0x50)
             {
@@ -292,16 +291,16 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
         if (drv.LGETBAUDRATE() != 9600)
         {
             unsigned long v = 0;
-            int st = o->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+            int st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
             if (st != -1)
             {
                 long vv = static_cast<long>(v);
-                st = o->QueryValues(0xFC, &vv, nullptr, 0, 1, 1, 0);
+                st = o->QueryValues(kOpWriteFCWord, &vv, nullptr, 0, 1, 1, 0);
             }
             if (st != -1)
             {
                 long zero = 0;
-                st = o->SendCommand(1, 0xFA, &zero, nullptr);
+                st = o->SendCommand(1, kOpSwitchBaudRate, &zero, nullptr);
             }
             if (st != -1)
             {
@@ -317,8 +316,8 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
                 if (opened >= 0)
                 {
                     long zero = 0;
-                    if (o->SendCommand(1, 0xFB, &zero, nullptr) != 0)
-                        o->SendCommand(1, 0xFB, &zero, nullptr);
+                    if (o->SendCommand(1, kOpConfirmBaudRate, &zero, nullptr) != 0)
+                        o->SendCommand(1, kOpConfirmBaudRate, &zero, nullptr);
                 }
                 else
                     result = 0;
@@ -389,11 +388,11 @@ int PDCcKAchsenSteuern::ReadOperatingMode(int* mode0A, int* mode0C, int* mode06)
     if (active)
         OThreadManager::SuspendPolling();
     unsigned long a = 0, c = 0, s = 0;
-    int st = o->QueryValues(0x0A, nullptr, &a, 1, 1, 1, 0);
+    int st = o->QueryValues(kOpReadStartProgramA, nullptr, &a, 1, 1, 1, 0);
     if (st != -1)
-        st = o->QueryValues(0x0C, nullptr, &c, 1, 1, 1, 0);
+        st = o->QueryValues(kOpReadStartProgramB, nullptr, &c, 1, 1, 1, 0);
     if (st != -1)
-        st = o->QueryValues(0x06, nullptr, &s, 1, 1, 1, 0);
+        st = o->QueryValues(kOpReadControlWord, nullptr, &s, 1, 1, 1, 0);
     if (mode0A)
         *mode0A = static_cast<int>(a & 0xFF);
     if (mode0C)

@@ -9,12 +9,13 @@
 #include <type_traits>
 
 #include "framework/globals.h"
-#include "HAUPTFST/services/ladendlg.h"
-#include "ONLINE/link/comport.h"
+#include "ONLINE/link/link_busy.h"
+#include "ONLINE/link/link_events.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
-#include "ONLINE/link/onlinestatusbar.h"
 #include "ONLINE/link/thread_mgr.h"
+#include "ONLINE/link/wire/command.h"
+#include "ONLINE/link/wire/opcodes.h"
 #include "platform/timing.h"
 
 namespace
@@ -22,31 +23,14 @@ namespace
 int g_busyNesting = 0;
 // A reply without a value leaves the caller's value as it was.
 constexpr long kUnset = std::numeric_limits<long>::min();
-constexpr char kNak = 0x15;
 
-// "%0.2lf" with a point, and one last '0' of the two decimals cut (2.5 -> "2.5", 3 -> "3.0").
-void decimal_text(char* out, std::size_t size, double v, bool cut)
-{
-    std::snprintf(out, size, "%0.2lf", v);
-    if (char* c = std::strchr(out, ','))
-        *c = '.';
-    std::size_t n = std::strlen(out);
-    if (cut && n > 0 && out[n - 1] == '0')
-        out[n - 1] = '\0';
-}
-
-// Reads a hexadecimal number at p; 0 when there is none.
-unsigned long hex_at(const char* p)
-{
-    return std::strtoul(p, nullptr, 16);
-}
 } // namespace
 
 // ---- log hook ---------------------------------------------------------------------------------------
 
 int ComMonitorHook(const char* line)
 {
-    if (!G_op_ComPort || !line)
+    if (!line || !OnlineLinkListener().MonitorOpen())
         return 0;
     char buf[64];
     if (std::strlen(line) == 37)
@@ -62,13 +46,13 @@ int ComMonitorHook(const char* line)
         buf[j] = '\0';
         line = buf;
     }
-    G_op_ComPort->LogComLine(line);
+    OnlineLinkListener().LogLine(line);
     return 0;
 }
 
 int (*GetComMonitorHook())(const char*)
 {
-    return G_op_ComPort ? &ComMonitorHook : nullptr;
+    return OnlineLinkListener().MonitorOpen() ? &ComMonitorHook : nullptr;
 }
 
 // ---- construction -----------------------------------------------------------------------------------
@@ -159,8 +143,8 @@ int OOnline::GoOnline(GwCore* control, GwEvent*, const GwUD&)
     int r = Domain() ? Domain()->SwitchOnlineMode(control, 1, GwUD()) : 0;
     if (r && !m_polling)
         m_polling = new OThreadManager;
-    if (r && G_op_OnlineStatusBar)
-        G_op_OnlineStatusBar->ShowOnline();
+    if (r)
+        OnlineLinkListener().OnlineStateChanged(true);
     return r;
 }
 
@@ -174,8 +158,8 @@ int OOnline::GoOffline(GwCore* control, GwEvent* event, const GwUD& ud)
         r = d->LeaveOnlineMode(control, event, ud);
     if (d)
         d->HourglassOff();
-    if (r && G_op_OnlineStatusBar)
-        G_op_OnlineStatusBar->ShowOffline();
+    if (r)
+        OnlineLinkListener().OnlineStateChanged(false);
     m_abort = r;
     if (m_polling && r)
     {
@@ -208,12 +192,12 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
         if (!m_busy)
         {
             GwCore* p = parent ? parent : (m_parent ? m_parent->frame() : nullptr);
-            m_busy = new GwVwLadenStatusDlg("DF_DOWNLOAD", p);
+            m_busy = OnlineBusyOps().Create(p);
         }
         if (m_busy && g_busyNesting == 0 && !G_bPluginFirmwareDownload)
         {
-            if (m_busy->Core())
-                m_busy->Core()->show();
+            if (GwCore* w = OnlineBusy(m_busy).Window())
+                w->show();
             EnableOnlineWindows(0);
             SetReportErrors(0);
         }
@@ -227,11 +211,11 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
     {
         if (waitForClose)
         {
-            m_busy->ShowCloseButton();
-            if (!G_bPluginFirmwareDownload && m_busy->Core())
+            OnlineBusy(m_busy).ShowCloseButton();
+            if (GwCore* w = OnlineBusy(m_busy).Window(); !G_bPluginFirmwareDownload && w)
             {
                 OnlineSetModal(1);
-                m_busy->Core()->go();
+                w->go();
                 OnlineSetModal(0);
             }
         }
@@ -239,13 +223,11 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
             WaitMilliseconds(500);
         EnableOnlineWindows(1);
         SetReportErrors(1);
-        GwCore* core = m_busy->Core();
-        delete m_busy;
+        GwVwLadenStatusDlg* w = m_busy;
         m_busy = nullptr;
         if (Domain())
             Domain()->SetOwnerWindow(nullptr);
-        if (core)
-            core->destroy();
+        OnlineBusyOps().Destroy(w);
     }
     return m_busy;
 }
@@ -291,8 +273,8 @@ struct OwnerFrame
     explicit OwnerFrame(PDCcKAchsenSteuern* dom) : d(dom), kept(dom ? dom->GetOwnerWindow() : nullptr)
     {
         // While the busy window is up, the link's boxes stand over it.
-        if (d && G_op_Online && G_op_Online->BusyWindow() && G_op_Online->BusyWindow()->Core())
-            d->SetOwnerWindow(G_op_Online->BusyWindow()->Core());
+        if (GwCore* w = G_op_Online ? OnlineBusy(G_op_Online->BusyWindow()).Window() : nullptr; d && w)
+            d->SetOwnerWindow(w);
     }
     ~OwnerFrame()
     {
@@ -305,13 +287,8 @@ struct OwnerFrame
 int OOnline::SendCommand(int address, int opcode, long* value, long* reply)
 {
     OwnerFrame of(Domain());
-    char cmd[80];
-    if (!value)
-        std::snprintf(cmd, sizeof cmd, "%X%02X\r", address, opcode);
-    else if (opcode == 0xFD)
-        std::snprintf(cmd, sizeof cmd, "%X%02X5,%ld\r", address, opcode, *value);
-    else
-        std::snprintf(cmd, sizeof cmd, "%X%02X%ld\r", address, opcode, *value);
+    char cmd[wire::kTextSize];
+    wire::FormatCommand(cmd, address, opcode, value);
     long dec = kUnset;
     int st = send(cmd, reply ? &dec : nullptr);
     if (reply && st != -1 && dec != kUnset)
@@ -324,11 +301,8 @@ int OOnline::SendCommand(int address, int opcode, long* value, long* reply)
 int OOnline::SendCommandGetDouble(int address, int opcode, long* value, double* reply)
 {
     OwnerFrame of(Domain());
-    char cmd[80];
-    if (!value)
-        std::snprintf(cmd, sizeof cmd, "%X%02X\r", address, opcode);
-    else
-        std::snprintf(cmd, sizeof cmd, "%X%02X%ld\r", address, opcode, *value);
+    char cmd[wire::kTextSize];
+    wire::FormatPlainValue(cmd, address, opcode, value);
     long dec = kUnset;
     int st = send(cmd, reply ? &dec : nullptr);
     if (reply && st != -1 && dec != kUnset)
@@ -343,11 +317,8 @@ int OOnline::SendIndexedValue(int address, int opcode, int* index, long* value, 
     OwnerFrame of(Domain());
     if (!index || !value)
         return 0;
-    char cmd[80];
-    if (hex)
-        std::snprintf(cmd, sizeof cmd, "%X%02X%d,%lX\r", address, opcode, *index, *value);
-    else
-        std::snprintf(cmd, sizeof cmd, "%X%02X%d,%ld\r", address, opcode, *index, *value);
+    char cmd[wire::kTextSize];
+    wire::FormatIndexedValue(cmd, address, opcode, *index, *value, hex != 0);
     int st = send(cmd, nullptr);
     record(st, address, opcode, *index, *value, OLastCommand::kNoDouble, true, hex);
     return st;
@@ -358,9 +329,8 @@ int OOnline::SendIndexedDouble(int address, int opcode, int* index, double* valu
     OwnerFrame of(Domain());
     if (!index || !value)
         return 0;
-    char num[40], cmd[80];
-    decimal_text(num, sizeof num, *value, true);
-    std::snprintf(cmd, sizeof cmd, "%X%02X%d,%s\r", address, opcode, *index, num);
+    char cmd[wire::kTextSize];
+    wire::FormatIndexedDouble(cmd, address, opcode, *index, *value);
     int st = send(cmd, nullptr);
     record(st, address, opcode, *index, OLastCommand::kNoValue, *value, true, 0);
     return st;
@@ -369,28 +339,13 @@ int OOnline::SendIndexedDouble(int address, int opcode, int* index, double* valu
 int OOnline::SendDouble(int address, int opcode, double* value, double* reply)
 {
     OwnerFrame of(Domain());
-    char cmd[80];
-    if (!value)
-        std::snprintf(cmd, sizeof cmd, "%X%02X\r", address, opcode);
-    else if (opcode == 0x1B)
-    {
-        char num[40];
-        std::snprintf(num, sizeof num, "%0.5lf", *value);
-        if (char* c = std::strchr(num, ','))
-            *c = '.';
-        std::snprintf(cmd, sizeof cmd, "%X%02X%s\r", address, opcode, num);
-    }
-    else
-    {
-        char num[40];
-        decimal_text(num, sizeof num, *value, true);
-        std::snprintf(cmd, sizeof cmd, "%X%02X%s\r", address, opcode, num);
-    }
+    char cmd[wire::kTextSize];
+    wire::FormatDouble(cmd, address, opcode, value);
     long dec = kUnset;
     int st = send(cmd, reply ? &dec : nullptr);
-    if (reply && st != -1 && (dec != kUnset || opcode == 0x1A))
+    if (reply && st != -1 && (dec != kUnset || opcode == kOpReadDecimalValue))
     {
-        if (opcode == 0x1A)
+        if (opcode == kOpReadDecimalValue)
         {
             if (std::strlen(cmd) > 4)
                 *reply = std::strtod(cmd + 4, nullptr);
@@ -408,15 +363,8 @@ int OOnline::SendPairWithFactor(int address, int opcode, long* a, long* b, doubl
     OwnerFrame of(Domain());
     if (!a || !b)
         return 0;
-    char cmd[80];
-    if (withFactor)
-    {
-        long w = static_cast<long>(std::trunc(factor / 10.0 * 1024.0)) * 4;
-        unsigned word = static_cast<unsigned>(((w & 0xFF) * 256 + ((w >> 8) & 0xFF)) & 0xFFFF);
-        std::snprintf(cmd, sizeof cmd, "%X%02X%ld%04X,%d\r", address, opcode, *a, word, static_cast<int>(*b));
-    }
-    else
-        std::snprintf(cmd, sizeof cmd, "%X%02X%ld,%d\r", address, opcode, *a, static_cast<int>(*b));
+    char cmd[wire::kTextSize];
+    wire::FormatPair(cmd, address, opcode, *a, *b, factor, withFactor != 0);
     int st = send(cmd, nullptr);
     record(st, address, opcode, OLastCommand::kNoIndex, *a, OLastCommand::kNoDouble, true, 0);
     return st;
@@ -425,42 +373,13 @@ int OOnline::SendPairWithFactor(int address, int opcode, long* a, long* b, doubl
 int OOnline::QueryValues(int opcode, long* value, unsigned long* replies, int count, int address, int hex, int index)
 {
     OwnerFrame of(Domain());
-    char cmd[80];
-    if (!value)
-        std::snprintf(cmd, sizeof cmd, "%X%02X\r", address, opcode);
-    else if (opcode > 0xFF)
-        std::snprintf(cmd, sizeof cmd, "%X%03X,%ld\r", address, opcode, *value);
-    else if (opcode == 0xFC)
-        std::snprintf(cmd, sizeof cmd, "%X%02X%08lX\r", address, opcode, static_cast<unsigned long>(*value) & 0xFFFFFFFFul);
-    else if (opcode == 0xFD)
-        std::snprintf(cmd, sizeof cmd, "%X%02X%d,%ld\r", address, opcode, index, *value);
-    else if (opcode == 0xF0)
-        std::snprintf(cmd, sizeof cmd, "%X%02X%lX,0\r", address, opcode, *value);
-    else if (hex)
-        std::snprintf(cmd, sizeof cmd, "%X%02X%lX\r", address, opcode, *value);
-    else
-        std::snprintf(cmd, sizeof cmd, "%X%02X%ld\r", address, opcode, *value);
+    char cmd[wire::kTextSize];
+    wire::FormatQuery(cmd, opcode, value, address, hex != 0, index);
     int st = send(cmd, nullptr);
     if (st != -1 && count >= 1 && replies)
-    {
-        if (cmd[0] == kNak)
-            replies[0] = 0x15;
-        else if (std::strlen(cmd) > 5)
-        {
-            replies[0] = hex_at(cmd + 4);
-            const char* p = cmd + 4;
-            for (int i = 1; i < count; ++i)
-            {
-                p = std::strchr(p, ',');
-                if (!p)
-                    break;
-                ++p;
-                replies[i] = hex_at(p);
-            }
-        }
-    }
-    record(st, address, opcode, opcode == 0xFD ? index : OLastCommand::kNoIndex, value ? *value : OLastCommand::kNoValue,
-           OLastCommand::kNoDouble, value != nullptr, hex);
+        wire::DecodeHexValues(cmd, replies, count);
+    record(st, address, opcode, opcode == kOpIndexedQuery ? index : OLastCommand::kNoIndex,
+           value ? *value : OLastCommand::kNoValue, OLastCommand::kNoDouble, value != nullptr, hex);
     return st;
 }
 
@@ -483,13 +402,13 @@ int OOnline::IdentifyController()
 {
     auto answered = [](int s) { return s == 0 || s == 15; };
     unsigned long ver = 0, words[5] = {0, 0, 0, 0, 0}, presence = 0, rt[4] = {0, 0, 0, 0}, axisCode = 0;
-    int st = QueryValues(0x02, nullptr, &ver, 1, 1, 1, 0);
+    int st = QueryValues(kOpVersion, nullptr, &ver, 1, 1, 1, 0);
     if (answered(st))
-        st = QueryValues(0x04, nullptr, words, 5, 1, 1, 0);
+        st = QueryValues(kOpModuleWords, nullptr, words, 5, 1, 1, 0);
     if (answered(st))
-        st = QueryValues(0x05, nullptr, &presence, 1, 1, 1, 0);
+        st = QueryValues(kOpFoundConfiguration, nullptr, &presence, 1, 1, 1, 0);
     if (answered(st))
-        st = QueryValues(0x03, nullptr, rt, 4, 1, 1, 0);
+        st = QueryValues(kOpRtModuleValues, nullptr, rt, 4, 1, 1, 0);
     if (answered(st))
     {
         if ((ver & 0xFFF) < 0x300)
@@ -499,7 +418,7 @@ int OOnline::IdentifyController()
                     axisCode |= 0xFul << (8 * i);
         }
         else
-            st = QueryValues(0x00, nullptr, &axisCode, 1, 1, 1, 0);
+            st = QueryValues(kOpFoundAxisCodes, nullptr, &axisCode, 1, 1, 1, 0);
     }
     ControllerInfo& in = m_info;
     for (int i = 0; i < 4; ++i)
@@ -573,11 +492,11 @@ int OOnline::IdentifyController()
         case 8:
         case 9:
         case 14:
-            st = QueryValues(0x02, nullptr, &v, 1, 0xF, 1, 0);
+            st = QueryValues(kOpVersion, nullptr, &v, 1, 0xF, 1, 0);
             in.slotVersion[slot] = static_cast<std::int32_t>(v);
             break;
         case 11:
-            st = QueryValues(0x02, nullptr, &v, 1, 0xA, 1, 0);
+            st = QueryValues(kOpVersion, nullptr, &v, 1, 0xA, 1, 0);
             in.slotVersion[slot] = static_cast<std::int32_t>(v);
             if (answered(st))
                 st = ReadModuleSerial(1, 0);
@@ -588,17 +507,17 @@ int OOnline::IdentifyController()
         {
             long zero = 0;
             int idx = 0;
-            st = QueryValues(0xFC, &zero, nullptr, 0, 1, 1, 0);
+            st = QueryValues(kOpWriteFCWord, &zero, nullptr, 0, 1, 1, 0);
             if (st != -1)
-                st = SendIndexedValue(1, 0xFC, &idx, &zero, 0);
+                st = SendIndexedValue(1, kOpWriteFCWord, &idx, &zero, 0);
             unsigned long sv = 0;
             for (int j = 0; j < 4 && answered(st); ++j)
             {
                 char cmd[80], reply[80];
-                std::snprintf(cmd, sizeof cmd, "1%02X%3X%3X,0\r", 0xF0, 0x82C - 4 * slot, 0x380 + j);
+                std::snprintf(cmd, sizeof cmd, "1%02X%3X%3X,0\r", kOpReadMemoryWord, 0x82C - 4 * slot, 0x380 + j);
                 if (direct_exchange(cmd, reply, 79) == 0)
                 {
-                    const unsigned long b = std::strlen(reply) > 10 ? hex_at(reply + 10) & 0xFF : 0;
+                    const unsigned long b = std::strlen(reply) > 10 ? std::strtoul(reply + 10, nullptr, 16) & 0xFF : 0;
                     static const int shift[4] = {8, 0, 16, 24};
                     sv |= b << shift[j];
                 }
@@ -607,7 +526,7 @@ int OOnline::IdentifyController()
             break;
         }
         case 15:
-            st = QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+            st = QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
             in.slotVersion[slot] = static_cast<std::int32_t>(v);
             ReadModuleSerial(0, 0);
             ReadModuleSerial(0, 1);
@@ -632,10 +551,9 @@ int OOnline::IdentifyController()
     {
         int idx = 1;
         long v450 = 0x450;
-        SendIndexedValue(1, 0xFC, &idx, &v450, 1);
+        SendIndexedValue(1, kOpWriteFCWord, &idx, &v450, 1);
     }
-    if (G_op_OnlineStatusBar)
-        G_op_OnlineStatusBar->ShowOnline();
+    OnlineLinkListener().OnlineStateChanged(true);
     return st;
 }
 
@@ -657,16 +575,16 @@ int OOnline::ReadModuleSerial(unsigned unit, unsigned part)
     const int offset = part == 1 ? 8 : 0;
     long zero = 0;
     int idx = 0;
-    int st = QueryValues(0xFC, &zero, nullptr, 0, address, 1, 0);
+    int st = QueryValues(kOpWriteFCWord, &zero, nullptr, 0, address, 1, 0);
     if (st == -1)
         return st;
-    st = SendIndexedValue(address, 0xFC, &idx, &zero, 0);
+    st = SendIndexedValue(address, kOpWriteFCWord, &idx, &zero, 0);
     if (st == 0 || st == 15)
     {
         char cmd[80], reply[80];
-        std::snprintf(cmd, sizeof cmd, "%X%02X5%02X18D,6%02X\r", address, 0xF5, offset, offset);
+        std::snprintf(cmd, sizeof cmd, "%X%02X5%02X18D,6%02X\r", address, kOpDirectChannel, offset, offset);
         if (direct_exchange(cmd, reply, 79) == 0 && std::strlen(reply) > 12)
-            m_info.processorSerial[unit * 2 + part] = static_cast<std::int32_t>(hex_at(reply + 12));
+            m_info.processorSerial[unit * 2 + part] = static_cast<std::int32_t>(std::strtoul(reply + 12, nullptr, 16));
     }
     return st;
 }

@@ -114,8 +114,8 @@ public:
     int IsProgramRunning() const;
     int IsDebugWindowOpen() const;
 
-    // ---- busy window: the load-progress window of the transfers (not part of this link yet;
-    // the nesting is kept so that callers can pair their calls already)
+    // ---- busy window: the load-progress window of the transfers, made and driven through the
+    // views' progress operations (link_busy.h); shows and hides nest
     GwVwLadenStatusDlg* ShowBusyWindow(int show, GwCore* parent, int waitForClose);
     GwVwLadenStatusDlg* BusyWindow() const { return m_busy; }
     static int BusyNesting();

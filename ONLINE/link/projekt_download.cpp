@@ -7,17 +7,14 @@
 #include <sys/stat.h>
 
 #include "framework/globals.h"
-#include "framework/gwview.h"
-#include "HAUPTFST/app/tamsio_vw.h"
-#include "hardware/pdckhardware.h"
-#include "HAUPTFST/services/ladendlg.h"
+#include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
-#include "project/oprojektlader.h"
-#include "project/pdckprojekt.h"
+#include "ONLINE/link/link_project.h"
 #include "ONLINE/link/link_scopes.h"
 
 namespace
@@ -30,13 +27,7 @@ using linkscope::ReportFlags;
 
 bool accepted(int st) { return st == 0 || st == 15; }
 
-PDCcKProjekt* current_project() { return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr; }
-
-int fieldbus_module()
-{
-    PDCcKProjekt* p = current_project();
-    return p && p->hardware && p->hardware->controller ? p->hardware->controller->FeldbusModulTyp() : 0;
-}
+int fieldbus_module() { return OnlineProjectFieldbusModule(); }
 } // namespace
 
 void OnlineSetProjectProgramLookup(ProjectHasProgramFn fn) { g_hasProgram = fn; }
@@ -64,8 +55,7 @@ GwString OOnline::ProgramStatusPath() const
 {
     GwString folder = m_statusFolder;
     if (folder.is_empty())
-        if (PDCcKProjekt* p = current_project())
-            folder = p->folder;
+        folder = OnlineProjectFolder();
     if (folder.is_empty())
         return GwString();
     folder += "/PROG.STS";
@@ -111,9 +101,9 @@ int OOnline::CheckConfigChanged()
     d->SetReportErrors(0);
     d->SetReportTimeouts(1);
     unsigned long found = 0, configured = 0;
-    int st = QueryValues(0x00, nullptr, &found, 1, 1, 1, 0);
+    int st = QueryValues(kOpFoundAxisCodes, nullptr, &found, 1, 1, 1, 0);
     if (st != -1)
-        st = QueryValues(0x01, nullptr, &configured, 1, 1, 1, 0);
+        st = QueryValues(kOpConfiguredAxisCodes, nullptr, &configured, 1, 1, 1, 0);
     m_configChanged = (st != -1 && found != configured) ? 1 : 0;
     return st != -1 ? 1 : 0;
 }
@@ -132,28 +122,28 @@ int OOnline::ClearControllerPrograms()
         GwVwLadenStatusDlg* busy = m_busy;
         if (busy)
         {
-            busy->SetGesamtRange(0, busy->GesamtEnd() + (fieldbus_module() ? 2 : 1));
-            busy->SetGesamtValue(0);
-            busy->SetStatusText(OnlineText(115));
+            OnlineBusy(busy).SetGesamtRange(0, OnlineBusy(busy).GesamtEnd() + (fieldbus_module() ? 2 : 1));
+            OnlineBusy(busy).SetGesamtValue(0);
+            OnlineBusy(busy).SetStatusText(OnlineText(115));
         }
         d->CloseDebugWindowIfOpen();
         unsigned long found = 0, configured = 0;
-        st = QueryValues(0x05, nullptr, &found, 1, 1, 1, 0);
+        st = QueryValues(kOpFoundConfiguration, nullptr, &found, 1, 1, 1, 0);
         if (accepted(st))
-            st = QueryValues(0x08, nullptr, &configured, 1, 1, 1, 0);
+            st = QueryValues(kOpConfiguredConfiguration, nullptr, &configured, 1, 1, 1, 0);
         if (accepted(st) && found != configured)
         {
-            st = SendCommand(1, 0x09, nullptr, nullptr);
+            st = SendCommand(1, kOpAdoptFoundHardware, nullptr, nullptr);
             if (accepted(st))
             {
                 if (busy)
                 {
-                    busy->SetGesamtRange(0, busy->GesamtEnd() + 1);
-                    busy->SetGesamtValue(0);
+                    OnlineBusy(busy).SetGesamtRange(0, OnlineBusy(busy).GesamtEnd() + 1);
+                    OnlineBusy(busy).SetGesamtValue(0);
                 }
                 Reconnect(nullptr, nullptr, nullptr, 0);
                 if (busy)
-                    busy->SetStatusText(OnlineText(115));
+                    OnlineBusy(busy).SetStatusText(OnlineText(115));
             }
         }
         st = d->UploadDefaultList(busy);
@@ -170,18 +160,18 @@ int OOnline::ClearControllerPrograms()
             ++count;
         if (busy)
         {
-            d->SetOwnerWindow(busy->Window());
-            busy->SetDateiRange(0, count > 0 ? count : 1);
-            busy->SetDateiValue(0);
+            d->SetOwnerWindow(OnlineBusy(busy).Window());
+            OnlineBusy(busy).SetDateiRange(0, count > 0 ? count : 1);
+            OnlineBusy(busy).SetDateiValue(0);
             if (count > 0)
-                busy->SetStatusText(OnlineText(111));
+                OnlineBusy(busy).SetStatusText(OnlineText(111));
             else
             {
-                busy->StepDatei(1);
-                busy->AdvanceGesamt();
+                OnlineBusy(busy).StepDatei(1);
+                OnlineBusy(busy).AdvanceGesamt();
             }
         }
-        st = SendCommand(1, 0xC0, nullptr, nullptr);
+        st = SendCommand(1, kOpStop, nullptr, nullptr);
         for (int i = 0; i < count && accepted(st); ++i)
         {
             long t = 30L * d->m_programSizes[i];
@@ -190,11 +180,11 @@ int OOnline::ClearControllerPrograms()
             m_drv.SETTIMEOUTCHAR(t);
             m_drv.SETTIMEOUTSTRING(t);
             long n = d->m_programDirectory[i];
-            st = SendCommand(1, 0x81, &n, nullptr);
+            st = SendCommand(1, kOpDeleteProgram, &n, nullptr);
             if (busy)
             {
-                busy->StepDatei(1);
-                busy->AdvanceGesamt();
+                OnlineBusy(busy).StepDatei(1);
+                OnlineBusy(busy).AdvanceGesamt();
             }
         }
         d->SetOwnerWindow(nullptr);
@@ -216,46 +206,46 @@ int OOnline::ReinitController()
     GwVwLadenStatusDlg* busy = m_busy;
     if (fieldbus_module() && busy)
     {
-        busy->SetGesamtRange(0, busy->GesamtEnd() + 1);
-        busy->SetGesamtValue(0);
+        OnlineBusy(busy).SetGesamtRange(0, OnlineBusy(busy).GesamtEnd() + 1);
+        OnlineBusy(busy).SetGesamtValue(0);
     }
     unsigned long a = 0, b = 0, w = 0;
-    int st = QueryValues(0x0A, nullptr, &a, 1, 1, 1, 0);
+    int st = QueryValues(kOpReadStartProgramA, nullptr, &a, 1, 1, 1, 0);
     if (st != -1)
-        st = QueryValues(0x0C, nullptr, &b, 1, 1, 1, 0);
+        st = QueryValues(kOpReadStartProgramB, nullptr, &b, 1, 1, 1, 0);
     if (st != -1)
-        st = QueryValues(0x06, nullptr, &w, 1, 1, 1, 0);
+        st = QueryValues(kOpReadControlWord, nullptr, &w, 1, 1, 1, 0);
     if (st != -1)
         st = Reconnect(nullptr, nullptr, nullptr, 1);
     if (st != -1)
     {
-        GwCore* owner = busy ? busy->Window() : nullptr;
+        GwCore* owner = busy ? OnlineBusy(busy).Window() : nullptr;
         if (ReadPendingError(owner, 604, 1) != 0)
             st = -1;
     }
     if (st != -1)
     {
         long v = static_cast<long>(a);
-        st = QueryValues(0x0B, &v, nullptr, 0, 1, 1, 0);
+        st = QueryValues(kOpWriteStartProgramA, &v, nullptr, 0, 1, 1, 0);
         if (st != -1)
         {
             v = static_cast<long>(b);
-            st = QueryValues(0x0D, &v, nullptr, 0, 1, 1, 0);
+            st = QueryValues(kOpWriteStartProgramB, &v, nullptr, 0, 1, 1, 0);
         }
         if (st != -1)
         {
             v = static_cast<long>(w);
-            st = QueryValues(0x07, &v, nullptr, 0, 1, 1, 0);
+            st = QueryValues(kOpWriteControlWord, &v, nullptr, 0, 1, 1, 0);
         }
     }
     if (st != -1)
     {
         long n = 0;
-        st = SendCommand(1, 0x81, &n, nullptr);
+        st = SendCommand(1, kOpDeleteProgram, &n, nullptr);
         if (st != -1)
         {
             n = 1;
-            st = SendCommand(1, 0x81, &n, nullptr);
+            st = SendCommand(1, kOpDeleteProgram, &n, nullptr);
         }
     }
     d->SetOwnerWindow(nullptr);
@@ -267,9 +257,7 @@ int OOnline::ResetControllerError()
     PDCcKAchsenSteuern* d = Domain();
     if (!d)
         return 0;
-    GwCore* debugList = nullptr;
-    if (G_op_MainVw)
-        debugList = G_op_MainVw->FindControl("DEBUG_LIST");
+    GwCore* debugList = OnlineMainWindowControl("DEBUG_LIST");
     PollPause pause;
     if (d->IsDebugWindowOpen() && d->m_callStack[0][0] != -1)
         d->CloseDebugWindowIfOpen();
@@ -279,7 +267,7 @@ int OOnline::ResetControllerError()
         d->SetReportErrors(0);
         d->SetReportTimeouts(0);
         unsigned long err = 0;
-        int st = QueryValues(0xDB, nullptr, &err, 1, 1, 1, 0);
+        int st = QueryValues(kOpPendingError, nullptr, &err, 1, 1, 1, 0);
         if (st == -1)
             result = 0; // the error state cannot be known
         else if ((err & 0xF00F) == 0x4008 || (err & 0xF00F) == 0x2008)
@@ -289,7 +277,7 @@ int OOnline::ResetControllerError()
             result = 0;
         }
         else
-            st = SendCommand(1, 0xC2, nullptr, nullptr);
+            st = SendCommand(1, kOpAcknowledgeError, nullptr, nullptr);
         if (st == 15 && result != 0)
         {
             st = d->ResetAfterError();
@@ -319,7 +307,7 @@ int OOnline::SendProgramStatus()
         long index = 0x200 + k;
         unsigned long v = 0;
         // The index goes out in decimal, the answer comes in hexadecimal.
-        const int st = QueryValues(0xD7, &index, &v, 1, 1, 0, 0);
+        const int st = QueryValues(kOpReadIndexedValue, &index, &v, 1, 1, 0, 0);
         if (st == -1 || !accepted(st))
             return 0;
         mask[k] = v;
@@ -341,13 +329,13 @@ int OOnline::SendProgramStatus()
     {
         int index = 0x200 + k;
         long v = static_cast<long>(mask[k] & 0xFFFFFFFFUL);
-        st = SendIndexedValue(1, 0xD8, &index, &v, 1);
+        st = SendIndexedValue(1, kOpWriteIndexedValue, &index, &v, 1);
     }
     if (st != -1 && fw >= 0x480)
     {
         int index = 0x204;
         long v = summary > 1 ? 0x440 : summary == 1 ? 0x431 : 0;
-        st = SendIndexedValue(1, 0xD8, &index, &v, 1);
+        st = SendIndexedValue(1, kOpWriteIndexedValue, &index, &v, 1);
     }
     // A refused write leaves the mask unknown: only accepted writes count.
     return accepted(st) ? 1 : 0;
@@ -357,8 +345,8 @@ void OOnline::FinishBusyStep()
 {
     if (!m_busy)
         return;
-    m_busy->SetDateiValue(m_busy->DateiEnd());
-    m_busy->AdvanceGesamt();
+    OnlineBusy(m_busy).SetDateiValue(OnlineBusy(m_busy).DateiEnd());
+    OnlineBusy(m_busy).AdvanceGesamt();
 }
 
 int OOnline::UploadDefaultList(int** directory)
@@ -368,7 +356,7 @@ int OOnline::UploadDefaultList(int** directory)
         return 1;
     GwCore* kept = d->GetOwnerWindow();
     if (m_busy)
-        d->SetOwnerWindow(m_busy->Window());
+        d->SetOwnerWindow(OnlineBusy(m_busy).Window());
     const int st = d->UploadDefaultList(m_busy);
     d->SetOwnerWindow(kept);
     if (st != 0)

@@ -2,7 +2,7 @@
 #include "link_fixture.h"
 
 #include "gw/gwprofile.h"
-#include "ONLINE/link/comdlg.h"
+#include "ONLINE/link/views/comdlg.h"
 
 namespace linktest
 {

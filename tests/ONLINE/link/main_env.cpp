@@ -7,6 +7,7 @@
 #include "gw/gwtest.h"
 #include "link_fixture.h"
 #include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/views/link_views.h"
 #include "platform/program.h"
 #include "platform/ui.h"
 
@@ -67,6 +68,7 @@ public:
         pf::set_program_path(TAM_BIN_DIR "/tamsio");
         pf::set_beep_hook([](unsigned, unsigned) {});
         gwtest::enable(true);
+        OnlineInstallViews();
     }
 };
 const auto* env = ::testing::AddGlobalTestEnvironment(new KitEnvironment);

@@ -6,9 +6,9 @@
 
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
-#include "ONLINE/link/konfigfehler_dlg.h"
-#include "ONLINE/link/comport.h"
-#include "ONLINE/link/onlinestatusbar.h"
+#include "ONLINE/link/views/konfigfehler_dlg.h"
+#include "ONLINE/link/views/comport.h"
+#include "ONLINE/link/views/onlinestatusbar.h"
 
 namespace linktest
 {

@@ -12,8 +12,10 @@
 #include "gw/gwtest.h"
 #include "hardware/pdckhardware.h"
 #include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/views/link_views.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "project/prj_link_hooks.h"
 #include "project/projekt_download_cmd.h"
 #include "sim_session.h"
 
@@ -72,6 +74,8 @@ public:
         HwSetRTModuleTable(rt);
         DinProgInstallServices();
         PrjInstallTransferCommands();
+        PrjInstallLinkHooks();
+        OnlineInstallViews();
     }
 };
 const auto* env = ::testing::AddGlobalTestEnvironment(new KitEnvironment);

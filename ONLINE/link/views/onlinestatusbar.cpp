@@ -1,4 +1,4 @@
-#include "ONLINE/link/onlinestatusbar.h"
+#include "ONLINE/link/views/onlinestatusbar.h"
 
 #include <atomic>
 #include <cstdio>
@@ -6,40 +6,13 @@
 #include "framework/globals.h"
 #include "framework/toolbar.h"
 #include "gw/gwdc.h"
-#include "ONLINE/link/comport.h"
-#include "ONLINE/link/link_ui.h"
-#include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/status_poll.h"
 #include "ONLINE/link/thread_mgr.h"
 
 namespace
 {
-int g_failures = 0; // worker thread only
 std::atomic<bool> g_hidden{false};
-
-struct AxisReply
-{
-    long var = -1, w1 = -1, w0 = -1;
-};
-
-struct Update
-{
-    PCtrlOnlineStatusBar* bar;
-    unsigned long ioA, ioB, status;
-    int lastStatus;
-    bool extendedIo;
-    bool offline;
-    AxisReply axis[4];
-    int axisCode[4];
-};
-
-int job(GwCore* owner, GwEvent* e, GwUD* ud)
-{
-    (void)owner;
-    if (G_op_OnlineStatusBar)
-        return G_op_OnlineStatusBar->RefreshStatus(owner, e, ud ? *ud : GwUD());
-    return 1;
-}
 
 int caption_cb(GwCore* c, GwEvent* e, const GwUD& ud) { return PCtToolBar::Button_CB(c, e, ud); }
 
@@ -61,7 +34,6 @@ int segment_expose(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-void defer_601(void*) { OnlineDeferCommand(601); }
 void show_online(void*)
 {
     if (G_op_OnlineStatusBar)
@@ -75,7 +47,8 @@ void reset_offline(void*)
 } // namespace
 
 void PCtrlOnlineStatusBar::SetHidden(bool hidden) { g_hidden = hidden; }
-int PCtrlOnlineStatusBar::FailureCount() { return g_failures; }
+int PCtrlOnlineStatusBar::FailureCount() { return OStatusPoll::FailureCount(); }
+int PCtrlOnlineStatusBar::LastStatus() const { return OStatusPoll::Latest().lastStatus; }
 
 PCtrlOnlineStatusBar::PCtrlOnlineStatusBar(const char* controlName, PCncptVw* view) : PControl(GwString(controlName), view)
 {
@@ -142,7 +115,7 @@ PCtrlOnlineStatusBar::PCtrlOnlineStatusBar(const char* controlName, PCncptVw* vi
 PCtrlOnlineStatusBar::~PCtrlOnlineStatusBar()
 {
     if (m_pollRegistered && OThreadManager::Exists())
-        OThreadManager::RemovePollJob(job, Core());
+        OStatusPoll::Stop(Core());
     if (G_op_OnlineStatusBar == this)
         G_op_OnlineStatusBar = nullptr;
     delete m_activationEvent;
@@ -216,30 +189,26 @@ void PCtrlOnlineStatusBar::ShowOnline()
     }
     if (g_hidden || !G_op_Online || !G_op_Online->PollingManager())
         return;
-    // The job reads what is set here: it rests meanwhile.
-    const bool pause = OThreadManager::IsPollingActive();
-    if (pause)
-        OThreadManager::SuspendPolling();
-    G_op_Online->GetControllerInfo(&m_info);
-    m_extendedIo = (m_info.presenceWord & 0x100) != 0;
-    m_ioArgA = m_extendedIo ? 13 : 0;
-    m_ioArgB = m_extendedIo ? 16 : 2;
-    m_newFirmware = (m_info.slotVersion[0] & 0xFFF) > 0x3FF ? 1 : 0;
-    if (pause)
-        OThreadManager::ResumePolling();
+    // the panes follow the identification (read while the worker rests); the poll takes its own copy
+    {
+        const bool pause = OThreadManager::IsPollingActive();
+        if (pause)
+            OThreadManager::SuspendPolling();
+        G_op_Online->GetControllerInfo(&m_info);
+        if (pause)
+            OThreadManager::ResumePolling();
+    }
     ResetSegments(true);
     if (!m_pollRegistered)
     {
-        GwUDInt zero(0);
-        OThreadManager::AddPollJob(job, Core(), m_activationEvent, &zero, true, false);
+        OStatusPoll::Start(Core(), m_activationEvent);
         m_pollRegistered = true;
     }
 }
 
 void PCtrlOnlineStatusBar::ShowOffline()
 {
-    if (G_op_Online && G_op_Online->PollingManager())
-        OThreadManager::RemovePollJob(job, Core());
+    OStatusPoll::Stop(Core());
     m_pollRegistered = false;
     if (gw_is_gui_thread())
         ResetSegments(false);
@@ -247,120 +216,30 @@ void PCtrlOnlineStatusBar::ShowOffline()
         gw_run_on_gui(reset_offline, nullptr, false);
 }
 
-int PCtrlOnlineStatusBar::RefreshStatus(GwCore*, GwEvent*, const GwUD&)
+void PCtrlOnlineStatusBar::ShowReadings()
 {
-    OOnline* o = G_op_Online;
-    if (!o || OnlineIsMessageShown() || OnlineIsScrolling())
-        return 1;
-    if (G_op_ComPort)
-        G_op_ComPort->DisableLogging();
-    const int keptErrors = o->GetReportErrors();
-    o->SetReportErrors(0);
-    auto* u = new Update{};
-    u->bar = this;
-    u->extendedIo = m_extendedIo;
-    m_queryValue = m_ioArgA;
-    m_lastStatus = o->QueryValues(0x5B, &m_queryValue, &m_ioWordA, 1, 1, 0, 0);
-    if (m_lastStatus != -1)
-    {
-        m_queryValue = m_ioArgB;
-        m_lastStatus = o->QueryValues(0x5B, &m_queryValue, &m_ioWordB, 1, 1, 0, 0);
-    }
-    o->SetReportErrors(0);
-    if (m_lastStatus != -1)
-    {
-        m_queryValue = 0;
-        m_lastStatus = o->QueryValues(0xD5, &m_queryValue, &m_statusWord, 1, 1, 1, 0);
-    }
-    o->SetReportErrors(0);
-    u->ioA = m_ioWordA;
-    u->ioB = m_ioWordB;
-    u->status = m_statusWord;
-    u->lastStatus = m_lastStatus;
+    if (this != G_op_OnlineStatusBar || !m_pollRegistered)
+        return;
+    const OnlineStatusReadings u = OStatusPoll::Latest();
+    auto bit = [](unsigned long w, int n) { return (w >> n) & 1ul; };
+    const bool x = u.extendedIo;
+    paint(0, 0, bit(u.ioA, x ? 0 : 9) ? kGreen : kLightGray, true);
+    paint(0, 1, bit(u.ioA, x ? 2 : 7) ? kGreen : kLightGray, true);
+    paint(0, 2, bit(u.ioB, x ? 0 : 7) ? kGreen : kLightGray, true);
+    paint(0, 3, u.lastStatus == 15 ? kRed : kLightGray, true);
+    paint(0, 4, (u.status & 0xF00000ul) ? kGreen : kLightGray, true);
     for (int i = 0; i < 4; ++i)
     {
-        AxisReply& a = u->axis[i];
-        u->axisCode[i] = m_info.axisModule[i];
-        const int addr = 1 << i;
-        unsigned long v = 0;
-        if (m_lastStatus != -1 && m_info.axisOnAxisInterface[i])
-        {
-            m_queryValue = 1;
-            m_lastStatus = o->QueryValues(0x6B, &m_queryValue, &v, 1, addr, 1, 0);
-            if (m_lastStatus != -1)
-                a.w1 = static_cast<long>(v);
-            if (m_lastStatus != -1)
-            {
-                m_queryValue = 0;
-                m_lastStatus = o->QueryValues(0x6B, &m_queryValue, &v, 1, addr, 1, 0);
-                if (m_lastStatus != -1)
-                    a.w0 = static_cast<long>(v);
-            }
-            if (m_lastStatus != -1 && m_info.axisClass[i] == 3)
-            {
-                m_queryValue = 5404;
-                m_lastStatus = o->QueryValues(0x2E, &m_queryValue, &v, 1, addr, 0, 0);
-                if (m_lastStatus != -1)
-                    a.var = static_cast<long>(v);
-            }
-        }
-        else if (m_lastStatus != -1 && m_info.axisOnStepper[i])
-        {
-            m_queryValue = 5404;
-            m_lastStatus = o->QueryValues(0x2E, &m_queryValue, &v, 1, addr, 0, 0);
-            if (m_lastStatus != -1)
-                a.var = static_cast<long>(v);
-        }
-        o->SetReportErrors(0);
+        if (u.axisCode[i] == 0)
+            continue;
+        auto seg = [&](int s, long v, unsigned long mask, unsigned otherwise) {
+            if (v == -1)
+                paint(i + 1, s, kLightGray, false);
+            else
+                paint(i + 1, s, (static_cast<unsigned long>(v) & mask) ? kGreen : otherwise, true);
+        };
+        seg(0, u.var[i], 0x2000000ul, kRed);
+        seg(1, u.w1[i], 0x10000ul, kYellow);
+        seg(2, u.w0[i], 0x1000000ul, kYellow);
     }
-    u->lastStatus = m_lastStatus;
-    if (G_op_ComPort)
-        G_op_ComPort->EnableLogging();
-    o->SetReportErrors(keptErrors);
-    if (gw_is_gui_thread())
-        apply(u);
-    else
-        gw_run_on_gui(apply, u, false);
-    if (m_lastStatus == -1 && g_failures > 5)
-    {
-        ShowOffline();
-        gw_run_on_gui(defer_601, nullptr, false);
-    }
-    if (m_lastStatus == -1)
-        ++g_failures;
-    else
-        g_failures = 0;
-    return 1;
-}
-
-void PCtrlOnlineStatusBar::apply(void* p)
-{
-    auto* u = static_cast<Update*>(p);
-    PCtrlOnlineStatusBar* b = u->bar;
-    if (b == G_op_OnlineStatusBar && b->m_pollRegistered)
-    {
-        auto bit = [](unsigned long w, int n) { return (w >> n) & 1ul; };
-        const bool x = u->extendedIo;
-        b->paint(0, 0, bit(u->ioA, x ? 0 : 9) ? kGreen : kLightGray, true);
-        b->paint(0, 1, bit(u->ioA, x ? 2 : 7) ? kGreen : kLightGray, true);
-        b->paint(0, 2, bit(u->ioB, x ? 0 : 7) ? kGreen : kLightGray, true);
-        b->paint(0, 3, u->lastStatus == 15 ? kRed : kLightGray, true);
-        b->paint(0, 4, (u->status & 0xF00000ul) ? kGreen : kLightGray, true);
-        for (int i = 0; i < 4; ++i)
-        {
-            if (u->axisCode[i] == 0)
-                continue;
-            const AxisReply& a = u->axis[i];
-            auto seg = [&](int s, long v, unsigned long mask, unsigned otherwise) {
-                if (v == -1)
-                    b->paint(i + 1, s, kLightGray, false);
-                else
-                    b->paint(i + 1, s, (static_cast<unsigned long>(v) & mask) ? kGreen : otherwise, true);
-            };
-            seg(0, a.var, 0x2000000ul, kRed);
-            seg(1, a.w1, 0x10000ul, kYellow);
-            seg(2, a.w0, 0x1000000ul, kYellow);
-        }
-    }
-    delete u;
 }

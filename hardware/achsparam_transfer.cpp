@@ -2,16 +2,15 @@
 #include <cstdint>
 
 #include "framework/globals.h"
-#include "hardware/pdckhardware.h"
 #include "hardware/qmcparameter.h"
 #include "HAUPTFST/services/ladendlg.h"
 #include "HAUPTFST/services/shell_globals.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "platform/timing.h"
-#include "project/oprojektlader.h"
-#include "project/pdckprojekt.h"
+#include "ONLINE/link/link_project.h"
 #include "ONLINE/link/link_scopes.h"
 
 
@@ -66,17 +65,17 @@ int PDCcKAchsenSteuern::TransferParameterRecord(QMCParameter* rec, int address, 
             bool readIt = true;
             if (index == -1)
                 status = o->SendCommand(address, rop, nullptr, &v);
-            else if (rop == 0xE4 && index == 2 && fw > 0x460)
+            else if (rop == kOpReadAxisPair && index == 2 && fw > 0x460)
             {
                 long q = 4;
-                status = o->SendCommand(address, 0xE4, &q, &v);
+                status = o->SendCommand(address, kOpReadAxisPair, &q, &v);
                 if ((v & 0x8000) == 0)
                 {
                     q = 2;
-                    status = o->SendCommand(address, 0xE4, &q, &v);
+                    status = o->SendCommand(address, kOpReadAxisPair, &q, &v);
                 }
             }
-            else if (rop == 0x2E && index == 534 && fw < 0x493)
+            else if (rop == kOpReadParameter && index == 534 && fw < 0x493)
             {
                 v = 0;
                 readIt = true;
@@ -97,23 +96,23 @@ int PDCcKAchsenSteuern::TransferParameterRecord(QMCParameter* rec, int address, 
             long v = static_cast<long>(rec->AsDouble());
             if (index == -1)
                 status = o->SendCommand(address, wop, &v, nullptr);
-            else if (wop == 0xE5 && index == 2 && (v & 0x8000))
+            else if (wop == kOpWriteAxisPair && index == 2 && (v & 0x8000))
             {
                 if (fw > 0x460)
                 {
                     int ix = 4;
-                    status = o->SendIndexedValue(address, 0xE5, &ix, &v, 0);
+                    status = o->SendIndexedValue(address, kOpWriteAxisPair, &ix, &v, 0);
                 }
                 int ix = 2;
                 long zero = 0;
-                status = o->SendIndexedValue(address, 0xE5, &ix, &zero, 0);
+                status = o->SendIndexedValue(address, kOpWriteAxisPair, &ix, &zero, 0);
             }
-            else if (wop == 0x2F && index == 7000)
+            else if (wop == kOpWriteParameter && index == 7000)
             {
                 if (fw > 0x481 || v < 5)
                     status = o->SendIndexedValue(address, wop, &index, &v, 0);
             }
-            else if (wop == 0x2F && index == 534)
+            else if (wop == kOpWriteParameter && index == 534)
             {
                 if (fw > 0x492)
                     status = o->SendIndexedValue(address, wop, &index, &v, 0);
@@ -134,7 +133,7 @@ int PDCcKAchsenSteuern::TransferParameterRecord(QMCParameter* rec, int address, 
             else
                 status = o->SendIndexedDouble(address, wop, &index, &v);
         }
-        if (wop == 0x19)
+        if (wop == kOpWriteSlowAxisValue)
             OOnline::WaitMilliseconds(100);
     }
     SetReportErrors(keptErrors);
@@ -151,9 +150,7 @@ int PDCcKAchsenSteuern::DownloadAxisParameters(ODynQMCParameterPtrArray* set, si
     const ControllerInfo info = o->Info();
     const int fw = info.Firmware();
     const bool newFirmware = fw > 0x3FF;
-    bool rackCheck = false;
-    if (G_op_ProjektLader && G_op_ProjektLader->project && G_op_ProjektLader->project->hardware)
-        rackCheck = G_op_ProjektLader->project->hardware->CountModulesOfKind(3) > 0;
+    const bool rackCheck = OnlineProjectModulesOfKind(3) > 0;
 
     const int keptErrors = GetReportErrors(), keptTimeouts = GetReportTimeouts();
     SetReportErrors(0);
@@ -165,15 +162,15 @@ int PDCcKAchsenSteuern::DownloadAxisParameters(ODynQMCParameterPtrArray* set, si
     {
         if (group == 0 || group == 1 || group == -1)
             CloseDebugWindowIfOpen();
-        status = o->SendCommand(1, 0xC0, nullptr, nullptr);
+        status = o->SendCommand(1, kOpStop, nullptr, nullptr);
         if (status == 0)
         {
             OOnline::WaitMilliseconds(100);
             long zero = 0;
-            status = o->QueryValues(0xFC, &zero, nullptr, 0, 1, 1, 0);
+            status = o->QueryValues(kOpWriteFCWord, &zero, nullptr, 0, 1, 1, 0);
         }
         if (status == 0)
-            status = o->SendCommand(address, 0x52, nullptr, nullptr);
+            status = o->SendCommand(address, kOpBeginParameterDownload, nullptr, nullptr);
     }
     if (status == 0)
     {
@@ -217,7 +214,7 @@ int PDCcKAchsenSteuern::DownloadAxisParameters(ODynQMCParameterPtrArray* set, si
     }
     if (!read && status == 0)
     {
-        status = o->SendCommand(address, 0x53, nullptr, nullptr);
+        status = o->SendCommand(address, kOpEndParameterDownload, nullptr, nullptr);
         OOnline::WaitMilliseconds(100);
         if (status == 0 && fw >= 0x300)
         {
@@ -226,11 +223,11 @@ int PDCcKAchsenSteuern::DownloadAxisParameters(ODynQMCParameterPtrArray* set, si
             for (int round = 0; round < 10; ++round)
             {
                 long zero = 0;
-                status = o->SendCommand(address, 0x50, &zero, nullptr);
+                status = o->SendCommand(address, kOpAxisHandshake, &zero, nullptr);
                 if (status != 0)
                     break;
                 OOnline::WaitMilliseconds(100);
-                status = o->QueryValues(0x51, nullptr, &hs, 1, address, 1, 0);
+                status = o->QueryValues(kOpAxisHandshakeWord, nullptr, &hs, 1, address, 1, 0);
                 if (status != 0)
                     break;
                 if (hs == 0)
@@ -243,12 +240,12 @@ int PDCcKAchsenSteuern::DownloadAxisParameters(ODynQMCParameterPtrArray* set, si
                 status = 1;
             if (status == 0)
             {
-                status = o->SendCommand(address, 0x50, nullptr, nullptr);
+                status = o->SendCommand(address, kOpAxisHandshake, nullptr, nullptr);
                 OOnline::WaitMilliseconds(100);
                 const std::uint32_t since = pf::tick_count();
                 while (status == 0 && !pf::ticks_passed(since, 2000))
                 {
-                    status = o->QueryValues(0x51, nullptr, &hs, 1, address, 1, 0);
+                    status = o->QueryValues(kOpAxisHandshakeWord, nullptr, &hs, 1, address, 1, 0);
                     if ((hs & 0x8000FFFFUL) == 0xFFFF)
                         break;
                 }

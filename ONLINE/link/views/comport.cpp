@@ -1,4 +1,4 @@
-#include "ONLINE/link/comport.h"
+#include "ONLINE/link/views/comport.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ONLINE/link/konfigfehler_dlg.h"
+#include "ONLINE/link/views/konfigfehler_dlg.h"
 
 #include <cassert>
 #include <string>

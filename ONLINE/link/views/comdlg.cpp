@@ -1,4 +1,4 @@
-#include "ONLINE/link/comdlg.h"
+#include "ONLINE/link/views/comdlg.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
-// The online status bar: coloured segments for the controller and for each axis, refreshed by
-// the polling worker while online; its poll is also the watchdog of the connection.
+// The online status bar: coloured segments for the controller and for each axis. It shows what
+// the link's status poll read (OStatusPoll) and sends no queries of its own.
 #pragma once
 
 #include "framework/pcontrol.h"
@@ -20,8 +20,8 @@ public:
 
     void ShowOnline();
     void ShowOffline();
-    // One poll cycle (on the worker): reads the controller and hands the colours to the GUI.
-    int RefreshStatus(GwCore* c, GwEvent* e, const GwUD& ud);
+    // Paints the status poll's latest readings (GUI thread).
+    void ShowReadings();
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
 
     bool PollRegistered() const { return m_pollRegistered; }
@@ -31,7 +31,7 @@ public:
     bool PaneLive(int pane) const { return pane >= 0 && pane < 5 && m_paneLive[pane]; }
     GwCore* Segment(int pane, int seg) const;
     GwCore* Caption(int pane) const { return pane >= 0 && pane < 5 ? m_panes[pane].caption : nullptr; }
-    int LastStatus() const { return m_lastStatus; }
+    int LastStatus() const;
     static int FailureCount();
 
     // The hidden setting "HideOnlineStatusBar".
@@ -46,20 +46,12 @@ private:
     };
     void ResetSegments(bool online);
     void paint(int pane, int seg, unsigned colour, bool enabled);
-    static void apply(void* update);
 
     Pane m_panes[5];
     unsigned m_colour[5][5];
     bool m_enabled[5][5];
     bool m_paneLive[5] = {false, false, false, false, false};
     ControllerInfo m_info{};
-    bool m_extendedIo = false;
-    int m_lastStatus = 0;
-    int m_ioArgA = 0, m_ioArgB = 2;
-    int m_address = 1;
-    int m_newFirmware = 0;
-    long m_queryValue = 0;
-    unsigned long m_ioWordA = 0, m_ioWordB = 0, m_statusWord = 0;
     bool m_pollRegistered = false;
     GwEvent* m_activationEvent = nullptr;
 };
