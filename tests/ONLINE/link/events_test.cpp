@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gw/gwtest.h"
+#include "tests/support/wait_events.h"
 #include "ONLINE/link/link_events.h"
 #include "ONLINE/link/status_poll.h"
 #include "ONLINE/link/views/link_views.h"
@@ -119,7 +120,7 @@ TEST_F(StatusPollTest, KeepsItsReadingsForTheViewsWithoutABar)
     GwEvent activation(GwCB_ACTIVATE);
     OStatusPoll::Start(nullptr, &activation);
     sim.controller().raise_error(0x13005);
-    ASSERT_TRUE(wait_until([&] { return listener.readings > 0 && OStatusPoll::Latest().lastStatus == 15; }));
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return listener.readings > 0 && OStatusPoll::Latest().lastStatus == 15; }));
     const OnlineStatusReadings r = OStatusPoll::Latest();
     EXPECT_FALSE(r.extendedIo);
     EXPECT_NE(r.axisCode[0], 0); // X on the built-in interface

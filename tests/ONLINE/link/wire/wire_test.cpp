@@ -140,7 +140,9 @@ TEST(WireReplyTest, Classification)
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.hasValue, c.hasValue) << c.name;
         if (c.hasValue)
+        {
             EXPECT_EQ(r.value100, c.value100) << c.name;
+        }
     }
 }
 
