@@ -233,6 +233,7 @@ TEST_F(Fw, DialogBaseFillsAppliesConfirmsAndCancels)
     });
     EXPECT_EQ(15, d.Core()->go());
     EXPECT_EQ(2, d.applies);
+    d.Detach(); // the view lets go of its window before the owner takes the window with it
     delete owner;
 }
 
@@ -349,6 +350,7 @@ TEST_F(Fw, ConceptViewShowsRunsModallyAndEndsWithOkOrCancel)
     EXPECT_EQ(1, d.Cache(0)); // no control name: nothing cached
     EXPECT_EQ(nullptr, d.CachedControl());
     EXPECT_EQ(0, d.ShowStatusText(GwString("x"), 0));
+    d.Detach(); // the view lets go of its window before the owner takes the window with it
     delete owner;
 }
 
