@@ -16,6 +16,7 @@ int DinReadProgramHeader(const std::string& path, DinProgramRecord& rec)
 int DinParseProgramText(const std::string& textIn, const std::string& path, DinProgramRecord& rec)
 {
     std::string text = textIn;
+    DinDropByteOrderMark(text);
     if (text.find("[PROG]") == std::string::npos || text.find("[VAR]") == std::string::npos ||
         text.find("[CODE]") == std::string::npos)
         return -1;
@@ -29,7 +30,9 @@ int DinParseProgramText(const std::string& textIn, const std::string& path, DinP
     std::size_t c = text.find("[CODE]", v);
     if (c == std::string::npos)
         return -1;
-    rec.code = text.substr(std::min(text.size(), c + 6 + 1));
+    std::string code = text.substr(std::min(text.size(), c + 6 + 1));
+    DinDropByteOrderMark(code);
+    rec.code = code;
     int commas = 0;
     for (char ch : line)
         commas += ch == ',';
@@ -101,6 +104,7 @@ bool DinCodeOfFileText(const std::string& text, std::string& code)
     if (c == std::string::npos)
         return false;
     code = text.substr(std::min(text.size(), c + 6 + 1));
+    DinDropByteOrderMark(code);
     return true;
 }
 

@@ -1,25 +1,64 @@
 #include "DINPROG/dinsyntax.h"
 
 #include <cstring>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
 
-const DinSyntaxWord DinSyntaxDirectives[] = {{"S", 1},  {"s", 1},  {"R", 1},  {"r", 1},  {"T", 1},
-                                             {"t", 1},  {"TN", 1}, {"tn", 1}, {"LR", 1}, {"lr", 1},
-                                             {"AR", 1}, {"ar", 1}, {"TR", 1}, {"tr", 1}, {nullptr, 0}};
+#include "drivers/xlate/keywords.h"
 
-const DinSyntaxWord DinSyntaxKeywords[] = {
-    {"G0", 1},   {"g0", 1},   {"G1", 1},   {"g1", 1},   {"G2", 1},   {"g2", 1},   {"G00", 1},  {"g00", 1},
-    {"G01", 1},  {"g01", 1},  {"G02", 1},  {"g02", 1},  {"G4", 1},   {"g4", 1},   {"G04", 1},  {"g04", 1},
-    {"G8", 1},   {"g8", 1},   {"G9", 1},   {"g9", 1},   {"G08", 1},  {"g08", 1},  {"G09", 1},  {"g09", 1},
-    {"G25", 1},  {"g25", 1},  {"G28", 1},  {"g28", 1},  {"G29", 1},  {"g29", 1},  {"G60", 1},  {"g60", 1},
-    {"G61", 1},  {"g61", 1},  {"G62", 1},  {"g62", 1},  {"G74", 1},  {"g74", 1},  {"G90", 1},  {"g90", 1},
-    {"G91", 1},  {"g91", 1},  {"M0", 1},   {"m0", 1},   {"M2", 1},   {"m2", 1},   {"M00", 1},  {"m00", 1},
-    {"M02", 1},  {"m02", 1},  {"M10", 1},  {"m10", 1},  {"M11", 1},  {"m11", 1},  {"M12", 1},  {"m12", 1},
-    {"M13", 1},  {"m13", 1},  {"M14", 1},  {"m14", 1},  {"M15", 1},  {"m15", 1},  {"M16", 1},  {"m16", 1},
-    {"M17", 1},  {"m17", 1},  {"M18", 1},  {"m18", 1},  {"M19", 1},  {"m19", 1},  {"M20", 1},  {"m20", 1},
-    {"M21", 1},  {"m21", 1},  {"M22", 1},  {"m22", 1},  {"M24", 1},  {"m24", 1},  {"M25", 1},  {"m25", 1},
-    {"M30", 1},  {"m30", 1},  {"M37", 1},  {"m37", 1},  {"M38", 1},  {"m38", 1},  {"M39", 1},  {"m39", 1},
-    {"M40", 1},  {"m40", 1},  {"M41", 1},  {"m41", 1},  {"L", 1},    {"l", 1},    {"E5", 1},   {"e5", 1},
-    {"E05", 1},  {"e05", 1},  {nullptr, 0}};
+namespace
+{
+// The compiler's words in both spellings it takes, as rows for LookupWord.
+struct WordTable
+{
+    std::deque<std::string> spelled;
+    std::vector<DinSyntaxWord> rows;
+    void add(std::string_view word)
+    {
+        std::string low(word);
+        for (char& c : low)
+            c = xlate::words::lower(c);
+        for (const std::string& w : {std::string(word), low})
+            rows.push_back({spelled.emplace_back(w).c_str(), 1});
+    }
+    const DinSyntaxWord* done()
+    {
+        rows.push_back({nullptr, 0});
+        return rows.data();
+    }
+};
+
+const DinSyntaxWord* keyword_table()
+{
+    static const DinSyntaxWord* table = [] {
+        static WordTable t;
+        for (std::string_view w : xlate::words::kG)
+            t.add(w);
+        for (std::string_view w : xlate::words::kM)
+            t.add(w);
+        t.add(xlate::words::kCall);
+        t.add(xlate::words::kJump);
+        return t.done();
+    }();
+    return table;
+}
+
+const DinSyntaxWord* directive_table()
+{
+    static const DinSyntaxWord* table = [] {
+        static WordTable t;
+        for (std::string_view w : xlate::words::kDirectives)
+            t.add(w);
+        return t.done();
+    }();
+    return table;
+}
+} // namespace
+
+const DinSyntaxWord* const DinSyntaxDirectives = directive_table();
+const DinSyntaxWord* const DinSyntaxKeywords = keyword_table();
 
 static GwSyntax* make_din_syntax()
 {
@@ -70,12 +109,12 @@ int DinSyntax::is_directive(const char* text, int length) const
 {
     if (length == 0)
         return GwSyntax::is_directive(text, length);
-    return LookupWord(DinSyntaxDirectives, text, length) > 0 ? 1 : 0;
+    return LookupWord(directive_table(), text, length) > 0 ? 1 : 0;
 }
 
 int DinSyntax::IsKeyword(const char* text, int length) const
 {
-    return LookupWord(DinSyntaxKeywords, text, length) > 0 ? 1 : 0;
+    return LookupWord(keyword_table(), text, length) > 0 ? 1 : 0;
 }
 
 int DinSyntax::DirectiveWordLength(const char* text)

@@ -9,8 +9,10 @@ struct DinSyntaxWord
     const char* word;
     int value;
 };
-extern const DinSyntaxWord DinSyntaxDirectives[];
-extern const DinSyntaxWord DinSyntaxKeywords[];
+// The words the compiler takes (drivers/xlate/keywords.h) in upper and lower case; each table
+// ends with a null word.
+extern const DinSyntaxWord* const DinSyntaxDirectives;
+extern const DinSyntaxWord* const DinSyntaxKeywords;
 
 class DinSyntax : public GwSyntax
 {

@@ -24,8 +24,15 @@ bool DinReadTextFile(const std::string& path, std::string& text)
             continue;
         out += raw[i];
     }
+    DinDropByteOrderMark(out);
     text.swap(out);
     return true;
+}
+
+void DinDropByteOrderMark(std::string& text)
+{
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
 }
 
 bool DinWriteTextFile(const std::string& path, const std::string& text)

@@ -1459,11 +1459,22 @@ int GwVwNummerierungDlg::bDialogAuslesen()
         GwCore* f = core->child(n);
         return f ? GwAtol(f->text().c_str()) : 0L;
     };
+    // An empty field would read as 0 and renumber every block and jump to 0: stay open on it.
+    for (const char* n : {"FB_VONSATZNUMMER", "FB_BISSATZNUMMER", "FB_BEGINN", "FB_SCHRITTWEITE"})
+    {
+        GwCore* f = core->child(n);
+        if (f && std::string(f->text().c_str()).find_first_not_of(" \t") == std::string::npos)
+        {
+            GwSound::beep();
+            f->set_focus();
+            return 0;
+        }
+    }
     long from = get("FB_VONSATZNUMMER"), to = get("FB_BISSATZNUMMER"), start = get("FB_BEGINN"),
          step = get("FB_SCHRITTWEITE");
     int r = e->Renumber(from, to, start, step);
     if (r == -1)
-        PPrjMessage("MX_I_062", GwString(), 0, core);
+        PPrjMessage("MX_I_062", GwString(from), 0, core);
     else if (r == -2)
         PPrjMessage("MX_I_007", GwString(), 0, core);
     if (r == 1)
@@ -1479,9 +1490,10 @@ int GwVwNummerierungDlg::RenumberProgram()
     PCcVKDEditor* e = m_cnpt->GetActiveEditor();
     if (!e)
         return 0;
-    int r = e->Renumber(e->FirstBlockNumber(), 99999, 0, 1);
+    const long from = e->FirstBlockNumber();
+    int r = e->Renumber(from, 99999, 0, 1);
     if (r == -1)
-        PPrjMessage("MX_I_062");
+        PPrjMessage("MX_I_062", GwString(from));
     else if (r == -2)
         PPrjMessage("MX_I_007");
     return r;

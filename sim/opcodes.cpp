@@ -87,6 +87,13 @@ Reply check_limits(const Model& m, int axis_index, int key, double v) {
   return ok();
 }
 
+double measuring_system(const Hardware& h, int axis) {
+  if (axis < 0 || axis >= static_cast<int>(h.axis_module.size())) return 0;
+  const int module = h.axis_module[static_cast<std::size_t>(axis)];
+  if (module != kAxisModule && module != kBuiltInAxes) return 0;
+  return h.axis_class[static_cast<std::size_t>(axis)];
+}
+
 // --- generic read/write pairs: the even opcode reads, the odd one writes. An argument of the
 // read is the index; the write takes "index,value" or just the value (index -1).
 Reply pair_read(Context& c, const Request& r) {
@@ -94,7 +101,12 @@ Reply pair_read(Context& c, const Request& r) {
   if (!idx) return bad();
   auto& store = axis(c, r).pairs[r.opcode];
   auto it = store.find(static_cast<int>(*idx));
-  const Value v = it == store.end() ? Value{} : it->second;
+  Value v = it == store.end() ? Value{} : it->second;
+  // The measuring system (0x16) of an axis on module 11 or 15 is the class code its
+  // identification reports, until someone writes it: an uploaded hardware then passes the
+  // check before its own download.
+  if (r.opcode == 0x16 && *idx == -1 && it == store.end())
+    v = Value{measuring_system(c.m.found, r.axis), false};
   if (r.opcode == 0x1A) {  // read as a plain floating-point text, five decimals
     const long long s = std::llround(v.number * 100000.0), mag = s < 0 ? -s : s;
     char buf[48];

@@ -1,6 +1,7 @@
 #include "compiler.h"
 
 #include "files.h"
+#include "keywords.h"
 #include "xlate.h"
 
 #include <algorithm>
@@ -27,18 +28,6 @@ long digitsValue(std::string_view s, long limit) {
         if (v > limit) return -1;
     }
     return v;
-}
-
-// Word forms of the G and M tables; a word is the letter and exactly one of these.
-constexpr std::string_view kGForms[] = {"0", "1", "2", "00", "01", "02", "4", "04", "8", "9", "08",
-                                        "09", "25", "28", "29", "60", "61", "62", "74", "90", "91"};
-constexpr std::string_view kMForms[] = {"0",  "2",  "00", "02", "10", "11", "12", "13", "14", "15",
-                                        "16", "17", "18", "19", "20", "21", "22", "24", "25", "30",
-                                        "37", "38", "39", "40", "41"};
-
-template <size_t N>
-bool inForms(const std::string_view (&forms)[N], std::string_view s) {
-    return std::find(std::begin(forms), std::end(forms), s) != std::end(forms);
 }
 
 constexpr long kMaxBlockNumber = 999999999;
@@ -68,6 +57,7 @@ public:
     void compileLine(std::string_view text, int sourceLine);
     void resolveJumps();
     int errors() const { return static_cast<int>(result_.diagnostics.size()); }
+    bool tooLong() const { return tooLongReported_; }
     CompiledProgram take() {
         std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
                          [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
@@ -98,11 +88,20 @@ private:
         return atEnd() ? std::string_view() : readToken();
     }
 
+    // A message is given once per line. Lines come in order, so only the current line's messages
+    // are looked at: a scan of all earlier ones made long bad files take seconds.
     void error(int message) {
-        for (const Diagnostic& d : result_.diagnostics)
-            if (d.line == line_ && d.message == message) return;
-        result_.diagnostics.push_back({line_, message});
+        auto& all = result_.diagnostics;
+        if (lineDiagnosticsLine_ != line_ || lineDiagnostics_ > all.size()) {
+            lineDiagnostics_ = all.size();
+            lineDiagnosticsLine_ = line_;
+        }
+        for (size_t i = lineDiagnostics_; i < all.size(); ++i)
+            if (all[i].message == message) return;
+        all.push_back({line_, message});
     }
+    size_t lineDiagnostics_ = 0;  // where the messages of lineDiagnosticsLine_ begin
+    int lineDiagnosticsLine_ = -1;
 
     // Block under construction.
     std::vector<Item> items_;
@@ -189,7 +188,7 @@ void ProgramCompiler::word(std::string_view tok) {
     case 'U': axisWord(3, tok.substr(1)); return;
     case 'L': callWord(tok); return;
     case 'E':
-        if (tok == "E05" || tok == "e05") {
+        if (words::spells(words::kJump, tok)) {
             jumpWord();
             return;
         }
@@ -208,7 +207,7 @@ void ProgramCompiler::word(std::string_view tok) {
 
 void ProgramCompiler::gWord(std::string_view tok) {
     const std::string_view num = tok.substr(1);
-    if (!inForms(kGForms, num)) {
+    if (!words::isG(std::string(1, upper(tok[0])).append(num))) {
         error(XLATE_MSG_UNKNOWN_WORD);
         return;
     }
@@ -252,7 +251,7 @@ void ProgramCompiler::gWord(std::string_view tok) {
 
 void ProgramCompiler::mWord(std::string_view tok) {
     const std::string_view num = tok.substr(1);
-    if (!inForms(kMForms, num)) {
+    if (!words::isM(std::string(1, upper(tok[0])).append(num))) {
         error(XLATE_MSG_UNKNOWN_WORD);
         return;
     }
@@ -528,14 +527,17 @@ void ProgramCompiler::directiveBody() {
     };
     while (p_ < s_.size() && !stops(s_[p_])) ++p_;
     const std::string_view w = s_.substr(from, p_ - from);
-    enum { S, R, T, TN, LR, AR, TR, None } kind = None;
-    if (w == "S" || w == "s") kind = S;
-    else if (w == "R" || w == "r") kind = R;
-    else if (w == "T" || w == "t") kind = T;
-    else if (w == "TN" || w == "tn") kind = TN;
-    else if (w == "LR" || w == "lr") kind = LR;
-    else if (w == "AR" || w == "ar") kind = AR;
-    else if (w == "TR" || w == "tr") kind = TR;
+    enum {
+        S = words::SetBit,
+        R = words::ResetBit,
+        T = words::JumpIfSet,
+        TN = words::JumpIfClear,
+        LR = words::LoadRegister,
+        AR = words::AddRegister,
+        TR = words::JumpIfRegister,
+        None = -1
+    };
+    const int kind = words::directive(w);
     if (kind == None) {
         error(XLATE_MSG_UNKNOWN_DIRECTIVE);
         return;
@@ -645,7 +647,7 @@ void ProgramCompiler::resolveJumps() {
 
 CompiledProgram compileProgram(std::string_view code, const Environment& env, const Progress& progress) {
     ProgramCompiler c(env);
-    const std::vector<std::string> lines = splitLines(code);
+    const std::vector<std::string> lines = splitLines(withoutByteOrderMark(code));
     int n = 0;
     for (const std::string& l : lines) {
         c.compileLine(l, ++n);
@@ -654,8 +656,10 @@ CompiledProgram compileProgram(std::string_view code, const Environment& env, co
             c.result().cancelled = true;
             return c.take();
         }
+        // Nothing past the limit can be loaded, and its jumps would only add noise.
+        if (c.tooLong()) break;
     }
-    c.resolveJumps();
+    if (!c.tooLong()) c.resolveJumps();
     if (progress && !progress(n, c.errors())) c.result().cancelled = true;
     return c.take();
 }

@@ -63,7 +63,7 @@ CompileItem splitItem(const std::string& line) {
 CompileList parseCompileList(std::string_view text) {
     CompileList list;
     std::vector<std::string> lines;
-    for (std::string& l : splitLines(text))
+    for (std::string& l : splitLines(withoutByteOrderMark(text)))
         if (!trimBlanks(l).empty()) lines.push_back(std::move(l));
 
     size_t i = 0;

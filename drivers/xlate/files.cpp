@@ -111,6 +111,11 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
 bool endsWithNoCase(std::string_view s, std::string_view tail) {
     if (s.size() < tail.size()) return false;
     s = s.substr(s.size() - tail.size());

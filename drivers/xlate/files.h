@@ -28,6 +28,10 @@ std::string toLf(std::string_view text);
 std::vector<std::string> splitLines(std::string_view text);
 
 std::string_view trimBlanks(std::string_view s);
+
+// Text saved or pasted from UTF-8 editors may start with a byte-order mark; it is no part of the
+// first line.
+std::string_view withoutByteOrderMark(std::string_view text);
 bool endsWithNoCase(std::string_view s, std::string_view tail);
 
 }  // namespace xlate

@@ -56,7 +56,7 @@ int leadingNumber(std::string_view s) {
 int readProgram(const std::string& path, ProgramHeader& h) {
     auto data = readFile(path);
     if (!data) return XLATE_MSG_PROGRAM_UNREADABLE;
-    const std::string text = toLf(*data);
+    const std::string text = toLf(withoutByteOrderMark(*data));
     const size_t prog = text.find("[PROG]");
     if (prog == std::string::npos || text.find("[VAR]") == std::string::npos ||
         text.find("[CODE]") == std::string::npos)

@@ -102,6 +102,12 @@ TEST(DinFile, ReaderCases)
          "[PROG]\n[CODE]\n\n\n"},
         {"three commas", "[PROG]\n1,5,0,T\n[VAR]\n[CODE]\nN1\n", -2, -1, -1, 0, "", "", "N1\n"},
         {"format 2", "[PROG]\n2,5,0,T,D\n[VAR]\n[CODE]\n", -2, 2, -1, 0, "", "", ""},
+        {"byte-order mark before the file", "\xEF\xBB\xBF[PROG]\r\n,5,0,T,D\r\n[VAR]\r\n[CODE]\r\nN1\r\n", 1,
+         -1, 5, 0, "T", "D", "N1\n"},
+        {"byte-order mark before the code", "[PROG]\n1,5,0,T,D\n[VAR]\n[CODE]\n\xEF\xBB\xBFN1 G1\n", 1, 1, 5,
+         0, "T", "D", "N1 G1\n"},
+        {"only the first mark goes", "[PROG]\n1,5,0,T,D\n[VAR]\n[CODE]\nN1\n\xEF\xBB\xBF\n", 1, 1, 5, 0, "T",
+         "D", "N1\n\xEF\xBB\xBF\n"},
     };
     for (const Case& c : cases)
     {
@@ -117,6 +123,28 @@ TEST(DinFile, ReaderCases)
         EXPECT_EQ(r.description, c.description);
         EXPECT_EQ(r.code, c.code);
     }
+}
+
+TEST(DinFile, TextFilesAndPastedTextLoseTheirByteOrderMark)
+{
+    TempDir t;
+    const std::string p = t.file("p.pst");
+    put(p, "\xEF\xBB\xBFTamsio position list\r\n[POSLIST]\r\n");
+    std::string text;
+    ASSERT_TRUE(DinReadTextFile(p, text));
+    EXPECT_EQ(text, "Tamsio position list\n[POSLIST]\n");
+
+    // The clipboard form of a program, pasted from a UTF-8 editor.
+    DinProgramRecord r;
+    ASSERT_EQ(DinParseProgramText("\xEF\xBB\xBF[PROG]\n1,3,0,T,D\n[VAR]\n[CODE]\nN5\n", "", r), 1);
+    EXPECT_EQ(r.number, 3);
+    std::string code;
+    ASSERT_TRUE(DinCodeOfFileText("[CODE]\n\xEF\xBB\xBFN5 M02\n", code));
+    EXPECT_EQ(code, "N5 M02\n");
+
+    std::string lone = "\xEF\xBB";
+    DinDropByteOrderMark(lone);
+    EXPECT_EQ(lone, "\xEF\xBB");
 }
 
 TEST(DinFile, MissingFileAndMissingMarkersLeaveTheRecord)

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "DINPROG/dinsyntax.h"
+#include "drivers/xlate/keywords.h"
+
+#include <iterator>
 
 namespace
 {
@@ -55,7 +58,9 @@ TEST(DinSyntaxTokens, Table)
         {"'a'", "5:'a'"},
         {"L'x'", "5:L'x'"},
         {"E05 20", "0:E05 2:20"},
-        {"e5", "0:e5"},
+        {"e5", ""},
+        {"E5 20", "2:20"},
+        {"E05 20 e05", "0:E05 2:20 0:e05"},
         {"X-12.5 Y.5", "2:12.5"}, {"G04 300", "0:G04 2:300"},
         {"#LR5 = 100", "1:#LR 2:100"},
     };
@@ -77,14 +82,15 @@ TEST(DinSyntaxTokens, StringContinuationAndTables)
     EXPECT_EQ(s.NextToken(nullptr, "G1", GwTOKEN_PLAIN, -1, &type, &len), 0);
     EXPECT_EQ(type, GwTOKEN_ERROR);
 
+    // The tables are the compiler's words, in upper and in lower case.
     int rows = 0;
-    for (const DinSyntaxWord* w = DinSyntaxKeywords; w->word; ++w)
-        ++rows;
-    EXPECT_EQ(rows, 98);
+    for (const DinSyntaxWord* w = DinSyntaxKeywords; w->word; ++w, ++rows)
+        EXPECT_TRUE(xlate::words::isKeyword(w->word)) << w->word;
+    EXPECT_EQ(rows, 2 * (int)(std::size(xlate::words::kG) + std::size(xlate::words::kM) + 2));
     rows = 0;
-    for (const DinSyntaxWord* w = DinSyntaxDirectives; w->word; ++w)
-        ++rows;
-    EXPECT_EQ(rows, 14);
+    for (const DinSyntaxWord* w = DinSyntaxDirectives; w->word; ++w, ++rows)
+        EXPECT_GE(xlate::words::directive(w->word), 0) << w->word;
+    EXPECT_EQ(rows, 2 * (int)std::size(xlate::words::kDirectives));
     EXPECT_EQ(DinSyntax::LookupWord(DinSyntaxKeywords, "G01", 3), 1);
     EXPECT_EQ(DinSyntax::LookupWord(DinSyntaxKeywords, "G01", 0), 0);
     EXPECT_EQ(DinSyntax::LookupWord(nullptr, "G01", 3), 0);

@@ -27,10 +27,12 @@ namespace fs = std::filesystem;
 namespace
 {
 std::vector<std::string> g_boxes;
+std::vector<std::string> g_boxTexts; // what fills each box's "%s"
 int g_answer = 8;
-int record_box(const char* id, const GwString&, unsigned long, GwCore*)
+int record_box(const char* id, const GwString& text, unsigned long, GwCore*)
 {
     g_boxes.push_back(id ? id : "");
+    g_boxTexts.push_back(text.c_str());
     return g_answer;
 }
 
@@ -198,6 +200,31 @@ TEST_F(EditorTest, RenumberSearchAndReplaceInTheWindow)
     ed->SetActiveEditor(e);
     ed->RenumberCommand(0);
     EXPECT_EQ(e->Text(), "N000 G1\nN001 E05 0\nN002 M2\n");
+
+    // the dialog: an empty field keeps it open and changes nothing; a start block that no line
+    // carries is named in the box
+    gwtest::respond("DF_NUMMERIERUNG", [e](GwCore* w) {
+        w->child("FB_VONSATZNUMMER")->set_text("1");
+        w->child("FB_BISSATZNUMMER")->set_text("2");
+        w->child("FB_BEGINN")->set_text("");
+        w->child("FB_SCHRITTWEITE")->set_text("5");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+        EXPECT_TRUE(w->is_visible());
+        EXPECT_EQ(e->Text(), "N000 G1\nN001 E05 0\nN002 M2\n");
+        w->child("FB_BEGINN")->set_text("10");
+        w->child("FB_VONSATZNUMMER")->set_text("77");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+        EXPECT_TRUE(w->is_visible());
+        w->child("FB_VONSATZNUMMER")->set_text("1");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    g_boxes.clear();
+    g_boxTexts.clear();
+    ed->RenumberCommand(1);
+    EXPECT_EQ(g_boxes, std::vector<std::string>{"MX_I_062"});
+    EXPECT_EQ(g_boxTexts, std::vector<std::string>{"77"});
+    EXPECT_EQ(e->Text(), "N000 G1\nN010 E05 0\nN015 M2\n");
+    e->op_TextEditor->set_text("N000 G1\nN001 E05 0\nN002 M2\n");
 
     ed->SetSearchTexts("G1", "G01");
     e->op_TextEditor->set_cursor(0, 0);

@@ -27,6 +27,13 @@ TEST_F(Protocol, CommandsAndTheirAnswers) {
       {"104", "1040C,0,4704,0,0"},
       {"105", "105013000000"},
       {"103", "10300,0,0,0"},
+      // The measuring system follows the class codes of module word C (X 0, Y 4) until it is
+      // written; an axis on a stepper module has none.
+      {"116", "11600"},
+      {"216", "21604"},
+      {"216", "21600", [](sim::Model& m) { m.found.axis_module[1] = sim::kStepperModule; }},
+      {"216", "21607", [](sim::Model& m) { m.found.axis_class[1] = 7; }},
+      {"216", "21602", [](sim::Model& m) { m.axes[1].pairs[0x16][-1] = {2.0, false}; }},
       // Raw reads of the identification: stepper version bytes and the processor serial.
       {"1F0828380,0", "1F0000000001"},
       {"1F0828381,0", "1F0000000012"},

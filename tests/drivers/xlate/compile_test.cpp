@@ -1,7 +1,11 @@
 // Programs in, object lines and messages out.
 #include "xlate_fixture.h"
 
+#include "drivers/xlate/keywords.h"
+
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 
 namespace xlate_test {
 namespace {
@@ -253,6 +257,80 @@ TEST_F(CompileTest, ProgramLongerThanTheControllerCanNumberIsRefused) {
     ASSERT_EQ(compile({prog + ","}, false), 0);
     EXPECT_EQ(messages(), (std::vector<Msg>{{1, 4097, XLATE_MSG_TOO_LONG}, {1, 0, XLATE_MSG_FAILED}}));
     EXPECT_FALSE(exists(objectName(1)));
+}
+
+// The editor highlights the words of the shared table; each of them, in both spellings, must
+// compile, and words next to them must not.
+TEST_F(CompileTest, EveryHighlightedWordCompiles) {
+    namespace w = xlate::words;
+    auto lowered = [](std::string_view word) {
+        std::string s(word);
+        for (char& c : s) c = w::lower(c);
+        return s;
+    };
+    std::string code = "N1 M00\n";
+    auto both = [&](std::string_view word, const std::string& operand) {
+        code += std::string(word) + operand + "\n" + lowered(word) + operand + "\n";
+    };
+    for (std::string_view g : w::kG) both(g, g.substr(1) == "4" || g.substr(1) == "04" ? " 10" : "");
+    for (std::string_view m : w::kM) both(m, "");
+    both(w::kCall, "5");
+    both(w::kJump, " 1");
+    const std::string operands[] = {"F1", "F1", "F1 1", "F1 1", "5 = 1", "5 = 1", "5 = 1 1"};
+    for (size_t i = 0; i < std::size(w::kDirectives); ++i) both("#" + std::string(w::kDirectives[i]), operands[i]);
+    const Outcome o = compileCode(code);
+    EXPECT_EQ(o.messages, (std::vector<Msg>{{1, 0, XLATE_MSG_COMPILED}})) << code;
+
+    for (const char* bad : {"E5 1", "e5 1", "G03", "M23", "G010", "#Tn F1 1", "E005 1"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(w::isKeyword(bad) || w::directive(bad + 1) >= 0);
+        const Outcome b = compileCode(std::string("N1 M00\n") + bad);
+        ASSERT_FALSE(b.messages.empty());
+        EXPECT_EQ(b.messages.back(), (Msg{1, 0, XLATE_MSG_FAILED}));
+    }
+}
+
+// Files saved by UTF-8 editors start with a byte-order mark, before the header or before the
+// code; it must not make the first block number unreadable.
+TEST_F(CompileTest, ByteOrderMarkIsNoPartOfTheFirstLine) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string plain = din(1, "N10 G90\nN20 E05 10\n");
+    const std::string atCode = plain.substr(0, plain.find("N10")) + bom + crlf("N10 G90\nN20 E05 10\n");
+    for (const std::string& bytes : {bom + plain, atCode}) {
+        writeFile("prog_01.din", bytes);
+        removeObjects();
+        ASSERT_EQ(compile({path("prog_01.din") + ","}), 0);
+        EXPECT_EQ(messages(), (std::vector<Msg>{{1, 0, XLATE_MSG_COMPILED}}));
+        EXPECT_EQ(texts(objectName(1)), (std::vector<std::string>{"G90", "E05 0"}));
+    }
+    // A mark anywhere else is a character of its line.
+    writeFile("prog_01.din", plain + bom + "M02\r\n");
+    ASSERT_EQ(compile({path("prog_01.din") + ","}), 0);
+    EXPECT_EQ(messages(), (std::vector<Msg>{{1, 3, XLATE_MSG_UNKNOWN_WORD}, {1, 0, XLATE_MSG_FAILED}}));
+}
+
+// A pasted log or a wrong file: every line an error, far past what the controller holds. The
+// compiler stops at the limit, says so once, and is quick about it.
+TEST_F(CompileTest, HugeBadProgramIsRefusedAtTheLimitQuickly) {
+    std::string code;
+    for (int i = 0; i < 169000; ++i) code += "Q1 N5 E05 77\n";
+    const std::string prog = writeProgram(1, code);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(compile({prog + ","}), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+
+    const std::vector<Msg> m = messages();
+    ASSERT_GE(m.size(), 2u);
+    EXPECT_EQ(m[m.size() - 2], (Msg{1, 4097, XLATE_MSG_TOO_LONG}));
+    EXPECT_EQ(m.back(), (Msg{1, 0, XLATE_MSG_FAILED}));
+    // One message per word kind and line, nothing after the limit, no unresolved-jump noise.
+    EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const Msg& x) { return x.number == XLATE_MSG_UNKNOWN_WORD; }),
+              4097);
+    EXPECT_TRUE(std::all_of(m.begin(), m.end(),
+                            [](const Msg& x) { return x.line <= 4097 && x.number != XLATE_MSG_NO_SUCH_BLOCK; }));
+    EXPECT_FALSE(exists(objectName(1)));
+    ASSERT_FALSE(recorder_.calls.empty());
+    EXPECT_EQ(recorder_.calls.back().lines, 4097);
 }
 
 }  // namespace
