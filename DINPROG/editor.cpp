@@ -24,6 +24,8 @@
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
 #include "DINPROG/editor_p.h"
+#include "gw/gwanswers.h"
+#include "framework/commands.h"
 
 namespace
 {
@@ -370,7 +372,7 @@ int PDCcKEditor::bNeuesProgrammEinfuegen(int mode, const char* path)
         if (!dlg.HasCore())
             return 1;
         int r = dlg.Run();
-        if (r == 15)
+        if (r == kAnswerCancel)
             return 0;
         if (r == 6)
             SortProgramEntries();
@@ -462,15 +464,15 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
     };
     switch (id)
     {
-    case 5:
+    case kCmdClose:
         if (e && activate)
         {
             GwEvent ev(GwCB_CLOSE);
             e->OnClose(e->Core(), &ev, GwUDInt(0));
         }
         break;
-    case 6:
-    case 2103:
+    case kCmdSave:
+    case kCmdPpSave:
         if (e && activate)
         {
             e->Speichern(0, nullptr);
@@ -478,14 +480,14 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
                 e->op_TextEditor->set_focus();
         }
         break;
-    case 7:
+    case kCmdSaveAs:
         if (e)
         {
             GwFileSelector fs(e->Core(), (PPrjText(54) + " " + PPrjText(12)).c_str(), "*.din", e->gwsVerzeichnis.c_str(), 1);
             if (fs.go() == 1)
             {
                 GwString chosen = fs.file();
-                if (DinFileExists(chosen.str()) && PPrjMessage("MX_W_007", chosen) == 17)
+                if (DinFileExists(chosen.str()) && PPrjMessage("MX_W_007", chosen) == kAnswerNo2)
                     break;
                 e->Speichern(1, chosen.c_str());
             }
@@ -493,32 +495,32 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
                 e->op_TextEditor->set_focus();
         }
         break;
-    case 17: break; // printing is the project's print concept's
-    case 201:
+    case kCmdPrintProgram: break; // printing is the project's print concept's
+    case kCmdUndo:
         if (e)
             e->Undo();
         break;
-    case 202:
+    case kCmdCut:
         if (e)
             e->Cut();
         break;
-    case 203:
+    case kCmdCopy:
         if (e)
             e->Copy();
         break;
-    case 204:
+    case kCmdPaste:
         if (e)
             e->Paste();
         break;
-    case 205:
+    case kCmdDelete:
         if (e)
             e->DeleteSelection();
         break;
-    case 206:
+    case kCmdSelectAll:
         if (e)
             e->SelectAll();
         break;
-    case 207:
+    case kCmdFind:
         if (e)
         {
             iLetzteSuche = 0;
@@ -526,14 +528,14 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
             e->SearchDialog(3515, 1);
         }
         break;
-    case 208:
+    case kCmdReplace:
         if (e)
         {
             iLetzteSuche = 1;
             e->SearchDialog(3516, 1);
         }
         break;
-    case 215:
+    case kCmdFindNext:
         if (e)
         {
             if (iLetzteSuche == 0)
@@ -545,16 +547,16 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
                 e->Replace(iAllesErsetzen ? 1 : 0);
         }
         break;
-    case 219: RenumberCommand(1); break;
-    case 220:
-    case 2101: RenumberCommand(0); break;
-    case 212:
-    case 2102:
-    case 2006:
+    case kCmdRenumber: RenumberCommand(1); break;
+    case kCmdRenumberProgram:
+    case kCmdPpRenumber: RenumberCommand(0); break;
+    case kCmdConfigure:
+    case kCmdPpInfo:
+    case kCmdSwInfo:
     {
         if (!activate)
             break;
-        if (id == 2006)
+        if (id == kCmdSwInfo)
         {
             if (!popupProgram())
                 break;
@@ -605,44 +607,44 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
         }
         break;
     }
-    case 501:
-    case 2100:
+    case kCmdSyntaxCheck:
+    case kCmdPpSyntax:
         if (e && activate)
             e->WriteTempFile();
         break;
-    case 502:
+    case kCmdCompileProgram:
         if (e && activate && op_Projekt)
             op_Projekt->CompileProgramNumbers({e->iProgrammNr}, 0, gwCp_Parent ? gwCp_Parent->frame() : nullptr);
         break;
-    case 2002:
+    case kCmdSwDelete:
         if (popupProgram())
-            ExternControlAktiviert(211, control, event, GwUD(opTE_SelektProgramm));
+            ExternControlAktiviert(kCmdDeleteObject, control, event, GwUD(opTE_SelektProgramm));
         break;
-    case 2003:
+    case kCmdSwCut:
         if (popupProgram())
-            ExternControlAktiviert(218, control, event, GwUD(opTE_SelektProgramm));
+            ExternControlAktiviert(kCmdCutProgram, control, event, GwUD(opTE_SelektProgramm));
         break;
-    case 2004:
+    case kCmdSwCopy:
         if (popupProgram())
-            ExternControlAktiviert(217, control, event, GwUD(opTE_SelektProgramm));
+            ExternControlAktiviert(kCmdCopyProgram, control, event, GwUD(opTE_SelektProgramm));
         break;
-    case 2007:
+    case kCmdSwOpen:
         if (popupProgram())
-            ExternControlAktiviert(2007, control, event, GwUD(opTE_SelektProgramm));
+            ExternControlAktiviert(kCmdSwOpen, control, event, GwUD(opTE_SelektProgramm));
         break;
-    case 2008:
-    case 2009:
-    case 2104:
-    case 2105:
+    case kCmdSwDownload:
+    case kCmdSwUpload:
+    case kCmdPpDownload:
+    case kCmdPpUpload:
         if (op_Projekt)
         {
-            if ((id == 2009 || id == 2105) && PPrjMessage("MX_W_003") != 8)
+            if ((id == kCmdSwUpload || id == kCmdPpUpload) && PPrjMessage("MX_W_003") != kAnswerOk)
                 break;
-            int n = (id == 2008 || id == 2009) ? entry_number(opTE_SelektProgramm) : (e ? e->iProgrammNr : -1);
+            int n = (id == kCmdSwDownload || id == kCmdSwUpload) ? entry_number(opTE_SelektProgramm) : (e ? e->iProgrammNr : -1);
             if (n < 0)
                 break;
             op_Projekt->directDownloadProgram = n;
-            op_Projekt->ControlAktiviert((id == 2008 || id == 2104) ? 605 : 614, control, event, GwUD());
+            op_Projekt->ControlAktiviert((id == kCmdSwDownload || id == kCmdPpDownload) ? 605 : 614, control, event, GwUD());
             op_Projekt->directDownloadProgram = -1;
         }
         break;
@@ -657,7 +659,7 @@ void PDCcKEditor::ExternControlAktiviert(int request, GwCore* control, GwEvent* 
     TEData* entry = ud.as<TEData>();
     switch (request)
     {
-    case 210:
+    case kCmdInsertObject:
         if (!CanOpenEditor())
             PPrjMessage("MX_I_090");
         else if (bNeuesProgrammEinfuegen(0, nullptr) && op_Projekt)
@@ -666,12 +668,12 @@ void PDCcKEditor::ExternControlAktiviert(int request, GwCore* control, GwEvent* 
             op_Projekt->WriteProjectFile(0, nullptr, 1);
         }
         break;
-    case 211:
+    case kCmdDeleteObject:
     {
         if (!op_EditorFenster || !entry)
             break;
         int n = entry_number(entry);
-        if (PPrjMessage("MX_A_015", PPrjText(54) + " " + GwString(n), 0x24200) != 10)
+        if (PPrjMessage("MX_A_015", PPrjText(54) + " " + GwString(n), 0x24200) != kAnswerYes2)
             break;
         op_EditorFenster->DeleteProgram(n);
         if (op_Projekt)
@@ -681,18 +683,18 @@ void PDCcKEditor::ExternControlAktiviert(int request, GwCore* control, GwEvent* 
         }
         break;
     }
-    case 217:
+    case kCmdCopyProgram:
         if (op_EditorFenster && entry)
             DinCopyProgramToClipboard(this, entry_number(entry));
         break;
-    case 218:
+    case kCmdCutProgram:
         if (op_EditorFenster && entry)
         {
-            ExternControlAktiviert(217, control, event, ud);
-            ExternControlAktiviert(211, control, event, ud);
+            ExternControlAktiviert(kCmdCopyProgram, control, event, ud);
+            ExternControlAktiviert(kCmdDeleteObject, control, event, ud);
         }
         break;
-    case 216:
+    case kCmdPasteProgram:
         if (!CanOpenEditor())
             PPrjMessage("MX_I_090");
         else if (DinPasteProgram(this) == 1 && op_Projekt)
@@ -701,7 +703,7 @@ void PDCcKEditor::ExternControlAktiviert(int request, GwCore* control, GwEvent* 
             op_Projekt->SetModified(2);
         }
         break;
-    case 2007:
+    case kCmdSwOpen:
         if (op_EditorFenster && entry && entry_number(entry) >= 0)
             op_EditorFenster->ShowEditor(entry_number(entry));
         break;

@@ -23,6 +23,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
+#include "gw/gwanswers.h"
 
 static void wire_buttons(GwView* v)
 {
@@ -58,7 +59,7 @@ GwVwProgrammInfoDlg::GwVwProgrammInfoDlg(PDCcKEditor* cnpt, GwCore* parent, PCcV
 int GwVwProgrammInfoDlg::Run()
 {
     if (!Core())
-        return 15;
+        return kAnswerCancel;
     OModalScope modal;
     int r = Core()->go();
     return r == 6 ? 6 : 15;
@@ -143,7 +144,7 @@ int GwVwProgrammInfoDlg::Accept()
         return 0;
     }
     GwString path = m_cnpt->ProgramPath(number);
-    if (m_mode != 0 && changed && DinFileExists(path.str()) && PPrjMessage("MX_W_007", path, 0, core) == 17)
+    if (m_mode != 0 && changed && DinFileExists(path.str()) && PPrjMessage("MX_W_007", path, 0, core) == kAnswerNo2)
     {
         nr->set_focus();
         return 0;
@@ -155,7 +156,7 @@ int GwVwProgrammInfoDlg::Accept()
     if (m_mode == 0)
     {
         int exists = DinFileExists(path.str()) ? 1 : 0;
-        if (exists && PPrjMessage("MX_W_007", path, 0, core) == 17)
+        if (exists && PPrjMessage("MX_W_007", path, 0, core) == kAnswerNo2)
             return 0;
         m_cnpt->bNeuesProgramm(0, 1, number, title.c_str(), description.c_str(), path.c_str(), 0, 0);
     }

@@ -24,6 +24,7 @@
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
 #include "DINPROG/editor_p.h"
+#include "gw/gwanswers.h"
 
 namespace
 {
@@ -368,14 +369,14 @@ int PCcVKDEditor::OnClose(GwCore* frame, GwEvent* event, const GwUD& ud)
     if (reason != 3514 && IsModified())
     {
         unsigned long buttons = reason == 3513 ? 0x24200 : 0x34200;
-        int answer = program_exit_save() ? 10 : PPrjMessage("MX_I_010", question, buttons);
-        if (reason != 3513 && answer == 15)
+        int answer = program_exit_save() ? kAnswerYes2 : PPrjMessage("MX_I_010", question, buttons);
+        if (reason != 3513 && answer == kAnswerCancel)
         {
             if (op_TextEditor)
                 op_TextEditor->set_focus();
             return 1;
         }
-        if (answer == 10)
+        if (answer == kAnswerYes2)
             Speichern(0, gwsPfad.c_str());
     }
     if (frame->is_iconic())
@@ -510,7 +511,7 @@ void PCcVKDDinEditor::WriteTempFile()
         return;
     if (op_Projekt->IsEditorActive() && op_Projekt->positionListWindow)
     {
-        if (PPrjMessage("MX_I_104") == 10)
+        if (PPrjMessage("MX_I_104") == kAnswerYes2)
             op_Projekt->positionListWindow->Save(0, nullptr);
     }
     GwString tmp = gwsVerzeichnis + GwString(iProgrammNr) + ".tmp";

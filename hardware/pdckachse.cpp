@@ -10,6 +10,7 @@
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
 #include "hardware/pdckhardware_p.h"
+#include "framework/commands.h"
 
 using namespace hwtree;
 
@@ -193,13 +194,13 @@ void PDCcKAchse::ExternControlAktiviert(int id, GwCore* core, GwEvent* event, co
         return;
     switch (id)
     {
-    case 212:
-    case 2509:
+    case kCmdConfigure:
+    case HW_PM_KONFIGURIEREN:
         if (fromMenu(core, event, true))
             OpenParameterDialog(frame);
         return;
-    case 2510:
-    case 2511:
+    case HW_PM_DOWNLOAD:
+    case HW_PM_UPLOAD:
         if (fromMenu(core, event, true) && project)
             project->ControlAktiviert(id, core, event, GwUD(static_cast<PDCcKorvan*>(this)));
         return;
@@ -338,7 +339,7 @@ void PDCcKRTModul::ExternControlAktiviert(int id, GwCore* core, GwEvent* event, 
 {
     if (!core || !event)
         return;
-    if (id == 212 || id == 2509)
+    if (id == kCmdConfigure || id == HW_PM_KONFIGURIEREN)
     {
         if (fromMenu(core, event, true))
             OpenRTModuleDialog(frame);

@@ -10,6 +10,8 @@
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
 #include "hardware/pdckhardware_p.h"
+#include "gw/gwanswers.h"
+#include "framework/commands.h"
 
 PDCcKQMC400* theController = nullptr;
 
@@ -163,33 +165,33 @@ void PDCcKHardware::ControlAktiviert(int id, GwCore* source, GwEvent* event, con
         return;
     switch (id)
     {
-    case 2504:
-    case 2506:
-    case 2507:
-    case 2508: return;
-    case 2501:
-    case 2502:
-    case 2503:
-    case 2505:
-    case 2509:
-    case 2510:
-    case 2511:
+    case HW_PM_RTMODUL:
+    case HW_PM_AUSSCHNEIDEN:
+    case HW_PM_KOPIEREN:
+    case HW_PM_EINFUEGEN: return;
+    case HW_PM_CONTROLLER:
+    case HW_PM_SERVO:
+    case HW_PM_ACHSE:
+    case HW_PM_LOESCHEN:
+    case HW_PM_KONFIGURIEREN:
+    case HW_PM_DOWNLOAD:
+    case HW_PM_UPLOAD:
         if (popupChild == this)
         {
-            if (id == 2501)
+            if (id == HW_PM_CONTROLLER)
                 OpenControllerDialog(frame);
-            else if (id == 2505)
+            else if (id == HW_PM_LOESCHEN)
             {
                 GwTreeEntry* prev = Entry() ? Entry()->prev_entry() : nullptr;
                 DeleteAll(1);
                 SelectEntry(prev);
             }
-            else if (id == 2511)
+            else if (id == HW_PM_UPLOAD)
             {
                 if (project)
                     project->ControlAktiviert(621, source, event, ud);
             }
-            else if (id != 2509)
+            else if (id != HW_PM_KONFIGURIEREN)
                 PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
             return;
         }
@@ -203,7 +205,7 @@ void PDCcKHardware::ExternControlAktiviert(int id, GwCore* source, GwEvent* even
 {
     if (!source || !event)
         return;
-    if (id == 211)
+    if (id == kCmdDeleteObject)
     {
         if (!fromMenu(source, event))
             return;
@@ -216,7 +218,7 @@ void PDCcKHardware::ExternControlAktiviert(int id, GwCore* source, GwEvent* even
         SelectEntry(prev);
         return;
     }
-    if (id == 212)
+    if (id == kCmdConfigure)
         return;
     PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud);
 }
@@ -242,7 +244,7 @@ void PDCcKHardware::DeleteController(int index, int ask)
         GwString t = PPrjText(261) + " " + PPrjText(291) + " " + GwString(index + 1) + " " + controller->GetName();
         answer = PPrjMessage("MX_A_015", t);
     }
-    if (answer != 10)
+    if (answer != kAnswerYes2)
         return;
     PDCcKQMC400* c = controller;
     controller = nullptr;
@@ -488,7 +490,7 @@ int PDCcKQMC400::LoescheStrang(int slot, int ask)
         answer = PPrjMessage("MX_A_015", strands[slot]->GetName());
         RefreshTreeEntry();
     }
-    if (answer != 10)
+    if (answer != kAnswerYes2)
         return 0;
     PDCcKStrang* s = strands[slot];
     strands[slot] = nullptr;
@@ -615,16 +617,16 @@ void PDCcKQMC400::ExternControlAktiviert(int id, GwCore* source, GwEvent* event,
         return;
     switch (id)
     {
-    case 212:
-    case 2509:
+    case kCmdConfigure:
+    case HW_PM_KONFIGURIEREN:
         if (fromMenu(source, event, true))
             OpenControllerDialog(frame);
         return;
-    case 2510:
+    case HW_PM_DOWNLOAD:
         if (fromMenu(source, event, true) && project)
             project->ControlAktiviert(607, source, event, ud);
         return;
-    case 2511:
+    case HW_PM_UPLOAD:
         if (fromMenu(source, event, true) && project)
             project->ControlAktiviert(616, source, event, ud);
         return;

@@ -10,6 +10,8 @@
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
 #include "hardware/pdckhardware_p.h"
+#include "gw/gwanswers.h"
+#include "framework/commands.h"
 
 using namespace hwtree;
 
@@ -60,7 +62,7 @@ void PDCcKStrang::ExternControlAktiviert(int id, GwCore* source, GwEvent* event,
         return;
     switch (id)
     {
-    case 210:
+    case kCmdInsertObject:
         if (fromMenu(source, event))
             OpenInsertHardwareDialog(frame);
         return;
@@ -159,7 +161,7 @@ int PDCcKStrang::DeleteAxis(int index, int ask)
         answer = PPrjMessage("MX_A_015", axes[index]->GetName());
         RefreshTreeEntry();
     }
-    if (answer != 10)
+    if (answer != kAnswerYes2)
         return 0;
     PDCcKAchse* a = axes[index];
     for (int i = index; i < 3; ++i)
@@ -184,7 +186,7 @@ int PDCcKStrang::DeleteRTModule(int index, int ask)
         answer = PPrjMessage("MX_A_015", t);
         RefreshTreeEntry();
     }
-    if (answer != 10)
+    if (answer != kAnswerYes2)
         return 0;
     PDCcKRTModul* m = rtModules[index];
     rtModules[index] = index == 0 ? rtModules[1] : nullptr;
