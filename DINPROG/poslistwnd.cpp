@@ -16,6 +16,8 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
+#include "gw/gwanswers.h"
+#include "framework/commands.h"
 
 namespace
 {
@@ -250,7 +252,7 @@ void PDCcKPositionsListeQMC400::ControlAktiviert(int id, GwCore* control, GwEven
         }
         break;
     case 6:
-    case 2200:
+    case kCmdPlSave:
         if (activate)
             w->Save(0, nullptr);
         break;
@@ -260,33 +262,33 @@ void PDCcKPositionsListeQMC400::ControlAktiviert(int id, GwCore* control, GwEven
         if (fs.go() != 1)
             break;
         GwString chosen = fs.file();
-        if (DinFileExists(chosen.str()) && PPrjMessage("MX_W_007", chosen) == 17)
+        if (DinFileExists(chosen.str()) && PPrjMessage("MX_W_007", chosen) == kAnswerNo2)
             break;
         w->Save(1, chosen.c_str());
         break;
     }
     case 18: break; // printing belongs to the project's print concept
-    case 201: break;
-    case 202:
-    case 203:
-    case 204: GwSound::beep(); break;
-    case 205: w->DeleteSelectedRows(); break;
-    case 206: w->SelectAll(1); break;
-    case 223:
+    case kCmdUndo: break;
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdPaste: GwSound::beep(); break;
+    case kCmdDelete: w->DeleteSelectedRows(); break;
+    case kCmdSelectAll: w->SelectAll(1); break;
+    case kCmdTeachPosition:
         if (op_Projekt && PPrjGetDienste().projectCommand)
             PPrjGetDienste().projectCommand(op_Projekt, 223, control, event, GwUD(this));
         break;
-    case 2007:
+    case kCmdSwOpen:
         if (activate)
-            ExternControlAktiviert(2007, control, event, GwUD());
+            ExternControlAktiviert(kCmdSwOpen, control, event, GwUD());
         break;
-    case 2008:
-    case 2201:
+    case kCmdSwDownload:
+    case kCmdPlDownload:
         if (op_Projekt)
             op_Projekt->ControlAktiviert(606, control, event, GwUD());
         break;
-    case 2009:
-    case 2202:
+    case kCmdSwUpload:
+    case kCmdPlUpload:
         if (op_Projekt)
             op_Projekt->ControlAktiviert(615, control, event, GwUD());
         break;
@@ -961,10 +963,10 @@ int PCcVKPositionsListeQMC400::Close(GwCore* frame, GwEvent* event, const GwUD& 
     if (mode != 3514 && iGeaendert)
     {
         const unsigned long buttons = mode == 3513 ? 0x24200 : 0x34200;
-        int answer = program_exit_save() ? 10 : PPrjMessage("MX_I_010", PPrjText(8), buttons);
-        if (mode != 3513 && answer == 15)
+        int answer = program_exit_save() ? kAnswerYes2 : PPrjMessage("MX_I_010", PPrjText(8), buttons);
+        if (mode != 3513 && answer == kAnswerCancel)
             return 0;
-        if (answer == 10)
+        if (answer == kAnswerYes2)
             Save(0, op_Konzept ? op_Konzept->gwsPfad.c_str() : nullptr);
     }
     if (frame->is_iconic())

@@ -14,6 +14,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
+#include "framework/commands.h"
 
 int DinCopyProgramToClipboard(PDCcKEditor* cnpt, int number)
 {
@@ -162,9 +163,9 @@ void editor_command(PDCcKEditor* e, int id, GwCore* c, GwEvent* ev, TEData* d)
 {
     if (!e)
         return;
-    if (id == 2001)
+    if (id == kCmdSwNew)
         id = 210;
-    else if (id == 2005)
+    else if (id == kCmdSwPaste)
         id = 216;
     e->ExternControlAktiviert(id, c, ev, GwUD(d));
 }

@@ -1011,10 +1011,11 @@ GwRcMgr* gw_def_mgr()
 const std::vector<GwButtonInfo>& gw_button_table()
 {
     static const std::vector<GwButtonInfo> t = {
-        {GwBT_YES, "&Yes", 10},       {GwBT_YES1, "&Yes", 1},     {GwBT_OK, "OK", 8},
-        {GwBT_CONTINUE, "&Continue", 8}, {GwBT_RETRY, "&Retry", 9}, {GwBT_IGNORE, "&Ignore", 11},
-        {GwBT_NO, "&No", 17},         {GwBT_NO2, "&No", 2},       {GwBT_CANCEL, "Cancel", 15},
-        {GwBT_HELP, "&Help", 18}};
+        {GwBT_YES, "&Yes", kAnswerYes2},         {GwBT_YES1, "&Yes", kAnswerYes},
+        {GwBT_OK, "OK", kAnswerOk},              {GwBT_CONTINUE, "&Continue", kAnswerContinue},
+        {GwBT_RETRY, "&Retry", kAnswerRetry},    {GwBT_IGNORE, "&Ignore", kAnswerIgnore},
+        {GwBT_NO, "&No", kAnswerNo2},            {GwBT_NO2, "&No", kAnswerNo},
+        {GwBT_CANCEL, "Cancel", kAnswerCancel}, {GwBT_HELP, "&Help", kAnswerHelp}};
     return t;
 }
 int gw_button_result(int bit)

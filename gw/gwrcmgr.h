@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gw/gwcore.h"
+#include "gw/gwanswers.h"
 
 struct GwRcNode;
 struct GwRcFile;
@@ -72,20 +73,6 @@ private:
 // The kit's default resource manager.
 GwRcMgr* gw_def_mgr();
 
-// Message-box button bits and the results of their buttons: one table for the whole kit.
-enum GwButtonBits : int
-{
-    GwBT_YES1 = 0x00001,     // "Yes" -> 1
-    GwBT_NO2 = 0x00002,      // "No" -> 2
-    GwBT_RETRY = 0x00008,    // "Retry" -> 9
-    GwBT_IGNORE = 0x00010,   // "Ignore" -> 11
-    GwBT_OK = 0x00020,       // "OK" -> 8
-    GwBT_CONTINUE = 0x00080, // "Continue" -> 8
-    GwBT_YES = 0x00200,      // "Yes" -> 10
-    GwBT_NO = 0x04000,       // "No" -> 17
-    GwBT_CANCEL = 0x10000,   // "Cancel" -> 15
-    GwBT_HELP = 0x20000      // "Help" -> 18
-};
 struct GwButtonInfo
 {
     int bit;

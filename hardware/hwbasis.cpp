@@ -6,6 +6,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
+#include "framework/commands.h"
 
 PDCcKHardwareBasis::PDCcKHardwareBasis(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKorvan* pa, int mc)
     : PDCcKorvan(kConceptFlags, nullptr), project(pr), parent(pa), parentEntry(pe), modelCode(mc), frame(fr)
@@ -161,7 +162,7 @@ void PDCcKHardwareBasis::ExternControlAktiviert(int id, GwCore* source, GwEvent*
     bool menu = fromMenu(source, event);
     switch (id)
     {
-    case 202:
+    case kCmdCut:
         if (menu)
             if (PDCcKHardwareBasis* it = itemOf(ud))
             {
@@ -169,20 +170,20 @@ void PDCcKHardwareBasis::ExternControlAktiviert(int id, GwCore* source, GwEvent*
                 RemoveChild(it);
             }
         break;
-    case 203:
+    case kCmdCopy:
         if (menu)
             Copy();
         break;
-    case 204:
+    case kCmdPaste:
     case HW_PM_EINFUEGEN:
         if (menu)
             Paste();
         break;
-    case 210:
+    case kCmdInsertObject:
         if (menu)
             OpenInsertHardwareDialog(frame);
         break;
-    case 211:
+    case kCmdDeleteObject:
         if (menu)
         {
             GwTreeEntry* prev = Entry() ? Entry()->prev_entry() : nullptr;
@@ -191,7 +192,7 @@ void PDCcKHardwareBasis::ExternControlAktiviert(int id, GwCore* source, GwEvent*
             SelectEntry(prev);
         }
         break;
-    case 212: break;
+    case kCmdConfigure: break;
     default: PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud); break;
     }
 }

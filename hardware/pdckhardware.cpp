@@ -1,3 +1,4 @@
+// The hardware tree's root and the controller: the tree's commands and the project file's hardware section.
 #include "hardware/pdckhardware.h"
 
 #include "HAUPTFST/services/oparametermanager.h"
@@ -8,13 +9,14 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "HAUPTFST/services/projektbasis.h"
 #include "framework/tedata.h"
+#include "hardware/pdckhardware_p.h"
+#include "gw/gwanswers.h"
+#include "framework/commands.h"
 
 PDCcKQMC400* theController = nullptr;
 
-namespace
+namespace hwtree
 {
-GwCore* g_rtTable = nullptr;
-
 GwBitmap* sharedBitmap(const char* name)
 {
     // one object per name for the whole run
@@ -50,7 +52,13 @@ void insertSubmenu(GwVwPopupMenu* popup, bool enable)
     else
         c->disable();
 }
+} // namespace hwtree
 
+using namespace hwtree;
+
+namespace
+{
+GwCore* g_rtTable = nullptr;
 
 // "a, b, c" of ints
 GwString joined(const int* v, int n)
@@ -157,33 +165,33 @@ void PDCcKHardware::ControlAktiviert(int id, GwCore* source, GwEvent* event, con
         return;
     switch (id)
     {
-    case 2504:
-    case 2506:
-    case 2507:
-    case 2508: return;
-    case 2501:
-    case 2502:
-    case 2503:
-    case 2505:
-    case 2509:
-    case 2510:
-    case 2511:
+    case HW_PM_RTMODUL:
+    case HW_PM_AUSSCHNEIDEN:
+    case HW_PM_KOPIEREN:
+    case HW_PM_EINFUEGEN: return;
+    case HW_PM_CONTROLLER:
+    case HW_PM_SERVO:
+    case HW_PM_ACHSE:
+    case HW_PM_LOESCHEN:
+    case HW_PM_KONFIGURIEREN:
+    case HW_PM_DOWNLOAD:
+    case HW_PM_UPLOAD:
         if (popupChild == this)
         {
-            if (id == 2501)
+            if (id == HW_PM_CONTROLLER)
                 OpenControllerDialog(frame);
-            else if (id == 2505)
+            else if (id == HW_PM_LOESCHEN)
             {
                 GwTreeEntry* prev = Entry() ? Entry()->prev_entry() : nullptr;
                 DeleteAll(1);
                 SelectEntry(prev);
             }
-            else if (id == 2511)
+            else if (id == HW_PM_UPLOAD)
             {
                 if (project)
                     project->ControlAktiviert(621, source, event, ud);
             }
-            else if (id != 2509)
+            else if (id != HW_PM_KONFIGURIEREN)
                 PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
             return;
         }
@@ -197,7 +205,7 @@ void PDCcKHardware::ExternControlAktiviert(int id, GwCore* source, GwEvent* even
 {
     if (!source || !event)
         return;
-    if (id == 211)
+    if (id == kCmdDeleteObject)
     {
         if (!fromMenu(source, event))
             return;
@@ -210,7 +218,7 @@ void PDCcKHardware::ExternControlAktiviert(int id, GwCore* source, GwEvent* even
         SelectEntry(prev);
         return;
     }
-    if (id == 212)
+    if (id == kCmdConfigure)
         return;
     PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud);
 }
@@ -236,7 +244,7 @@ void PDCcKHardware::DeleteController(int index, int ask)
         GwString t = PPrjText(261) + " " + PPrjText(291) + " " + GwString(index + 1) + " " + controller->GetName();
         answer = PPrjMessage("MX_A_015", t);
     }
-    if (answer != 10)
+    if (answer != kAnswerYes2)
         return;
     PDCcKQMC400* c = controller;
     controller = nullptr;
@@ -482,7 +490,7 @@ int PDCcKQMC400::LoescheStrang(int slot, int ask)
         answer = PPrjMessage("MX_A_015", strands[slot]->GetName());
         RefreshTreeEntry();
     }
-    if (answer != 10)
+    if (answer != kAnswerYes2)
         return 0;
     PDCcKStrang* s = strands[slot];
     strands[slot] = nullptr;
@@ -609,16 +617,16 @@ void PDCcKQMC400::ExternControlAktiviert(int id, GwCore* source, GwEvent* event,
         return;
     switch (id)
     {
-    case 212:
-    case 2509:
+    case kCmdConfigure:
+    case HW_PM_KONFIGURIEREN:
         if (fromMenu(source, event, true))
             OpenControllerDialog(frame);
         return;
-    case 2510:
+    case HW_PM_DOWNLOAD:
         if (fromMenu(source, event, true) && project)
             project->ControlAktiviert(607, source, event, ud);
         return;
-    case 2511:
+    case HW_PM_UPLOAD:
         if (fromMenu(source, event, true) && project)
             project->ControlAktiviert(616, source, event, ud);
         return;
@@ -805,719 +813,4 @@ int PDCcKQMC400::SchreibeControllerSektion(GwProfile* profile, const GwString& f
                     ++k;
                 }
     return ok;
-}
-
-// =========================================================================================================
-// strands
-
-PDCcKStrang::PDCcKStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
-    : PDCcKHardwareBasis(fr, pe, pr, c, code), position(pos)
-{
-}
-
-PDCcKStrang::~PDCcKStrang()
-{
-    for (int i = 1; i >= 0; --i)
-        if (rtModules[i])
-            DeleteRTModule(i, 0);
-    for (int i = 3; i >= 0; --i)
-    {
-        PDCcKAchse* a = axes[i];
-        axes[i] = nullptr;
-        delete a;
-    }
-}
-
-PDCcKQMC400* PDCcKStrang::Controller() const { return dynamic_cast<PDCcKQMC400*>(parent); }
-
-int PDCcKStrang::RTModuleCount() const { return (rtModules[0] ? 1 : 0) + (rtModules[1] ? 1 : 0); }
-
-int PDCcKStrang::AxisCount()
-{
-    int n = 0;
-    for (int i = 0; i < maxAxes && i < 4; ++i)
-        if (axes[i])
-            ++n;
-    return n;
-}
-
-void PDCcKStrang::ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
-{
-    if (id == TE_ZQFSTRANG || id == TE_SMSTRANG)
-        return;
-    PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud);
-}
-
-void PDCcKStrang::ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
-{
-    if (!source && !event)
-        return;
-    switch (id)
-    {
-    case 210:
-        if (fromMenu(source, event))
-            OpenInsertHardwareDialog(frame);
-        return;
-    case HW_PM_ACHSE:
-        if (fromMenu(source, event))
-        {
-            if (PDCcKAchse* a = AddAxis(GwString()))
-                a->OpenParameterDialog(frame);
-            if (project)
-                project->ManageAxisParamMenuItems();
-        }
-        return;
-    case HW_PM_RTMODUL:
-        if (fromMenu(source, event))
-            OpenRTModuleDialog(frame);
-        return;
-    default: PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud); return;
-    }
-}
-
-void PDCcKStrang::RemoveChild(PDCcKHardwareBasis* child)
-{
-    if (!child)
-        return;
-    for (int i = 0; i < maxAxes && i < 4; ++i)
-        if (axes[i] == child)
-        {
-            if (DeleteAxis(i, 1))
-                if (project)
-                    project->ManageAxisParamMenuItems();
-            return;
-        }
-    for (int i = 0; i < 2; ++i)
-        if (rtModules[i] == child)
-        {
-            DeleteRTModule(i, 1);
-            return;
-        }
-}
-
-void PDCcKStrang::AttachTreeEntry(TEData* data)
-{
-    if (!data || !data->entry || !parentEntry || parentEntry->id() != "TE_CONTROLLER")
-        return;
-    GwTree* t = data->entry->owner();
-    if (!t)
-        return;
-    t->release_entry(data->entry);
-    t->add_entry(data->entry, parentEntry, position);
-}
-
-void PDCcKStrang::FillInsertPopup(GwVwPopupMenu* popup)
-{
-    if (!popup)
-        return;
-    removeItems(popup, {2501, 2506, 2507, 2510, 2511});
-    if (!CanPaste())
-        popup->RemoveItem(HW_PM_EINFUEGEN);
-    if (!CanConfigure())
-        popup->RemoveItem(HW_PM_KONFIGURIEREN);
-    if (!CanDelete())
-        popup->RemoveItem(HW_PM_LOESCHEN);
-    if (CanInsert(TE_PNEUACHSE) != 1 && CanInsert(TE_SERVOACHSE) != 1 && CanInsert(TE_SCHRITTACHSE) != 1)
-        popup->RemoveItem(HW_PM_ACHSE);
-    if (CanInsert(TE_RTMODUL) != 1)
-        popup->RemoveItem(HW_PM_RTMODUL);
-    popup->HideItem(HW_PM_SERVO);
-    insertSubmenu(popup, CanInsert(-1) != 0);
-}
-
-void PDCcKStrang::RenumberAxes()
-{
-    PDCcKQMC400* c = Controller();
-    if (!c)
-        return;
-    int bit = c->AxisBitOf(this) >> AxisCount();
-    for (int i = 0; i < maxAxes && i < 4; ++i)
-        if (axes[i])
-        {
-            axes[i]->AssignAxisLetter(bit);
-            bit <<= 1;
-        }
-}
-
-int PDCcKStrang::ChooseAxisFromFile(GwCore*) { return 0; }
-PDCcKAchse* PDCcKStrang::AddAxis(const GwString&) { return nullptr; }
-PDCcKRTModul* PDCcKStrang::AddRTModule(int) { return nullptr; }
-
-int PDCcKStrang::DeleteAxis(int index, int ask)
-{
-    if (index < 0 || index >= maxAxes || index >= 4 || !axes[index])
-        return 0;
-    int answer = 10;
-    if (ask)
-    {
-        answer = PPrjMessage("MX_A_015", axes[index]->GetName());
-        RefreshTreeEntry();
-    }
-    if (answer != 10)
-        return 0;
-    PDCcKAchse* a = axes[index];
-    for (int i = index; i < 3; ++i)
-        axes[i] = axes[i + 1];
-    axes[3] = nullptr;
-    delete a;
-    if (PDCcKQMC400* c = Controller())
-        c->RenumberAxesFrom(this, 1);
-    MarkChanged();
-    return 1;
-}
-
-int PDCcKStrang::DeleteRTModule(int index, int ask)
-{
-    if (index < 0 || index >= 2 || !rtModules[index])
-        return 0;
-    int answer = 10;
-    if (ask)
-    {
-        GwString t = PPrjText(286) + " " + PPrjText(291) + " " + GwString(index + 1) + "\n" +
-                     rtModules[index]->GetName();
-        answer = PPrjMessage("MX_A_015", t);
-        RefreshTreeEntry();
-    }
-    if (answer != 10)
-        return 0;
-    PDCcKRTModul* m = rtModules[index];
-    rtModules[index] = index == 0 ? rtModules[1] : nullptr;
-    rtModules[1] = nullptr;
-    delete m;
-    MarkChanged();
-    if (PDCcKQMC400* c = Controller())
-        c->BerechneKanalMasken();
-    return 1;
-}
-
-// ---- ZQF strand ----------------------------------------------------------------------------------------
-
-PDCcKZqfStrang::PDCcKZqfStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
-    : PDCcKStrang(fr, pe, pr, c, pos, code)
-{
-    maxAxes = 2;
-    typeId = TE_ZQFSTRANG;
-    textId = "TE_ZQFSTRANG";
-    bitmapName = "BM_ZQFSTRANG";
-    bitmap = sharedBitmap("BM_ZQFSTRANG");
-    name = PPrjText(code == 11 ? 339 : code == 15 ? 338 : 428);
-    AddTreeEntry();
-}
-
-PDCcKZqfStrang::~PDCcKZqfStrang() = default;
-
-int PDCcKZqfStrang::InputCount()
-{
-    int n = 0;
-    for (PDCcKRTModul* m : rtModules)
-        if (m)
-            n += m->inputCount;
-    return n;
-}
-int PDCcKZqfStrang::OutputCount()
-{
-    int n = 0;
-    for (PDCcKRTModul* m : rtModules)
-        if (m)
-            n += m->outputCount;
-    return n;
-}
-
-int PDCcKZqfStrang::CanInsert(int type)
-{
-    PDCcKQMC400* c = Controller();
-    bool axis = AxisCount() < maxAxes && c && c->AxisCount() < 4;
-    bool rt = RTModuleCount() < 2 && (InputCount() == 0 || OutputCount() == 0);
-    switch (type)
-    {
-    case TE_PNEUACHSE:
-    case TE_SCHRITTACHSE: return axis ? 1 : 0;
-    case TE_RTMODUL: return rt ? 1 : 0;
-    case -1: return axis || rt ? 1 : 0;
-    default: return 0;
-    }
-}
-
-int PDCcKZqfStrang::CanPaste()
-{
-    int kind = 0;
-    GwString text;
-    if (!PPrjPasteFromClipboard(&kind, text))
-        return 0;
-    if (kind == TE_PNEUACHSE)
-        return CanInsert(TE_PNEUACHSE);
-    if (kind == TE_RTMODUL)
-    {
-        GwCore* table = HwRTModuleTable();
-        int r = HwFindRow(table, GwString(text.to_int() & 0x3FFF), 0);
-        if (r < 0)
-            return 0;
-        int in = HwCell(table, r, 2).to_int(), out = HwCell(table, r, 3).to_int();
-        return RTModuleCount() < 2 && (InputCount() == 0 || in == 0) && (OutputCount() == 0 || out == 0) ? 1 : 0;
-    }
-    return 0;
-}
-
-void PDCcKZqfStrang::Paste()
-{
-    int kind = 0;
-    GwString text;
-    if (!CanPaste() || !PPrjPasteFromClipboard(&kind, text))
-        return;
-    if (kind == TE_RTMODUL)
-        AddRTModule(text.to_int());
-    else if (kind == TE_PNEUACHSE)
-        AddAxis(text);
-}
-
-int PDCcKZqfStrang::ChooseAxisFromFile(GwCore* parentWindow)
-{
-    const PPrjDienste& d = PPrjGetDienste();
-    GwString file;
-    if (!d.axisChooseFile || d.axisChooseFile(0, parentWindow, file) != 1)
-        return 0;
-    AddAxis(file);
-    return 1;
-}
-
-PDCcKAchse* PDCcKZqfStrang::AddAxis(const GwString& source)
-{
-    PDCcKQMC400* c = Controller();
-    if (!c || c->AxisCount() >= 4)
-        return nullptr;
-    int place = -1;
-    for (int i = 0; i < maxAxes; ++i)
-        if (!axes[i])
-        {
-            place = i;
-            break;
-        }
-    if (place < 0)
-        return nullptr;
-    int bit = c->AxisBitOf(this);
-    auto* a = new PDCcKPAchse(frame, Entry(), project, this, source, bit, modelCode);
-    axes[place] = a;
-    c->RenumberAxesFrom(this, 0);
-    MarkChanged();
-    return a;
-}
-
-PDCcKRTModul* PDCcKZqfStrang::AddRTModule(int value)
-{
-    if (RTModuleCount() >= 2 || !entryData)
-        return nullptr;
-    int place = rtModules[0] ? 1 : 0;
-    rtModules[place] = new PDCcKRTModul(frame, Entry(), project, this, value);
-    MarkChanged();
-    RefreshTreeEntry();
-    return rtModules[place];
-}
-
-// ---- stepper strand -----------------------------------------------------------------------------------
-
-PDCcKSmStrang::PDCcKSmStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
-    : PDCcKStrang(fr, pe, pr, c, pos, code)
-{
-    maxAxes = 1;
-    typeId = TE_SMSTRANG;
-    textId = "TE_SMSTRANG";
-    bitmapName = "BM_ZQFSTRANG";
-    bitmap = sharedBitmap("BM_SMSTRANG");
-    name = PPrjText(340);
-    AddTreeEntry();
-}
-
-PDCcKSmStrang::~PDCcKSmStrang() = default;
-
-int PDCcKSmStrang::CanInsert(int type)
-{
-    if (type != TE_SCHRITTACHSE && type != -1)
-        return 0;
-    PDCcKQMC400* c = Controller();
-    return AxisCount() < maxAxes && c && c->AxisCount() < 4 ? 1 : 0;
-}
-
-int PDCcKSmStrang::CanPaste()
-{
-    int kind = 0;
-    GwString text;
-    if (!PPrjPasteFromClipboard(&kind, text) || kind != TE_SCHRITTACHSE)
-        return 0;
-    return CanInsert(TE_SCHRITTACHSE);
-}
-
-void PDCcKSmStrang::Paste()
-{
-    int kind = 0;
-    GwString text;
-    if (CanPaste() && PPrjPasteFromClipboard(&kind, text) && kind == TE_SCHRITTACHSE)
-        AddAxis(text);
-}
-
-int PDCcKSmStrang::ChooseAxisFromFile(GwCore* parentWindow)
-{
-    const PPrjDienste& d = PPrjGetDienste();
-    GwString file;
-    if (!d.axisChooseFile || d.axisChooseFile(1, parentWindow, file) != 1)
-        return 0;
-    AddAxis(file);
-    return 1;
-}
-
-PDCcKAchse* PDCcKSmStrang::AddAxis(const GwString& source)
-{
-    PDCcKQMC400* c = Controller();
-    if (!c || AxisCount() >= maxAxes || c->AxisCount() >= 4)
-        return nullptr;
-    int place = -1;
-    for (int i = 0; i < maxAxes; ++i)
-        if (!axes[i])
-        {
-            place = i;
-            break;
-        }
-    if (place < 0)
-        return nullptr;
-    int bit = c->AxisBitOf(this);
-    auto* a = new PDCcKSchrittAchse(frame, Entry(), project, this, source, bit, modelCode);
-    axes[place] = a;
-    c->RenumberAxesFrom(this, 0);
-    MarkChanged();
-    return a;
-}
-
-// =========================================================================================================
-// axes
-
-PDCcKAchse::PDCcKAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand, const GwString& source,
-                       int bit, int mc)
-    : PDCcKHardwareBasis(fr, pe, pr, strand, mc), parameterSource(source), axisBit(bit)
-{
-    typeId = -1;
-    textId = "FE_ACHSE";
-    bitmapName = "BM_ACHSE";
-}
-
-PDCcKAchse::~PDCcKAchse()
-{
-    delete parameterSet;
-    parameterSet = nullptr;
-}
-
-char PDCcKAchse::AxisLetter() const
-{
-    switch (axisBit)
-    {
-    case 2: return 'Y';
-    case 4: return 'Z';
-    case 8: return 'U';
-    default: return 'X';
-    }
-}
-
-void PDCcKAchse::LoadAxisParameters(int bit)
-{
-    if (parameterSet)
-    {
-        PDCcKQMC400* c = theController;
-        int fieldbus = c ? c->AnzahlModuleVomTyp(7) + c->AnzahlModuleVomTyp(14) + c->AnzahlModuleVomTyp(9) : 0;
-        int code3 = c ? c->AnzahlModuleVomTyp(3) : 0;
-        if (fieldbus && !code3)
-            if (QMCParameter* p = parameterSet->Find(0x2E2F, 7000))
-                p->SetFromDouble(5);
-        if (!parameterSource.is_empty())
-        {
-            if (parameterSource.contains("@PTLV"))
-                parameterSet->ReadParameterText(parameterSource);
-            else if (parameterSource.upper().starts_with("ACHSE"))
-            {
-                parameterSource.to_upper();
-                GwString folder = project ? project->folder : GwString();
-                if (PPrjInsideFolder(folder, parameterSource).is_empty())
-                    PPrjMessage("MX_I_079", parameterSource);
-                else
-                    parameterSet->ReadParameterFile(PPrjFindNoCase(folder, parameterSource));
-            }
-            else
-            {
-                // a file chosen by the user: read once, then kept in the project folder
-                parameterSet->ReadParameterFile(parameterSource);
-                parameterSource.clear();
-            }
-        }
-    }
-    SetAxisLetter(bit);
-    AddTreeEntry();
-}
-
-void PDCcKAchse::SetAxisLetter(int bit)
-{
-    axisBit = bit;
-    int nr = bit == 2 ? 48 : bit == 4 ? 49 : bit == 8 ? 50 : 47;
-    GwString t = PPrjText(nr);
-    if (t.is_empty())
-        t = GwString(1, AxisLetter());
-    GwString desc = parameterSet ? parameterSet->description : GwString();
-    name = t + (desc.is_empty() ? GwString(" ") : " : " + desc);
-    char first = name.at(0);
-    // the letter names a file: only letters and digits will do
-    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9')))
-        first = AxisLetter();
-    if (parameterSource.is_empty() || parameterSource.at(0) != name.at(0))
-        parameterSource = GwString("ACHSE_") + first + ".DAT";
-    int kindValue = parameterSet ? (int)parameterSet->GetParameterValue(0x1011, -1) : 0;
-    bitmap = sharedBitmap(kindValue == 2 ? "BM_ROTATIV" : kindValue == 0 ? "BM_KSTACHSE" : "BM_ACHSE");
-    if (entryData && entryData->entry)
-        entryData->entry->set_bitmap(bitmap);
-}
-
-void PDCcKAchse::AssignAxisLetter(int bit)
-{
-    SetAxisLetter(bit);
-    if (entryData)
-        entryData->SetEntryText(name);
-    RefreshTreeEntry();
-}
-
-int PDCcKAchse::WriteParameterFile(const GwString& prefix)
-{
-    if (!parameterSet)
-        return 0;
-    GwString p = prefix;
-    if (!p.is_empty() && !p.ends_with("/"))
-        p += "/";
-    return parameterSet->WriteParameterFileChecked(p + parameterSource);
-}
-
-int PDCcKAchse::TransferParameters(signed char group, int read, ODynQMCParameterPtrArray* set)
-{
-    const PPrjDienste& d = PPrjGetDienste();
-    if (!d.isOnline || !d.isOnline() || !d.transferAxis)
-        return 1;
-    int r = d.transferAxis(set ? set : parameterSet, group, axisBit, read);
-    SetAxisLetter(axisBit);
-    return r;
-}
-
-int PDCcKAchse::Download(int, int upload, ODynQMCParameterPtrArray* set)
-{
-    return TransferParameters(-1, upload, set) ? 0 : 1;
-}
-
-void PDCcKAchse::Copy()
-{
-    if (!parameterSet)
-        return;
-    GwString text;
-    parameterSet->WriteParameterText(text);
-    PPrjCopyToClipboard(typeId, text);
-}
-
-void PDCcKAchse::AttachTreeEntry(TEData* data)
-{
-    if (!data || !data->entry)
-        return;
-    GwTreeEntry* pe = data->entry->parent();
-    if (!pe || pe->child_count() <= 1)
-        return;
-    int i = pe->child_index(data->entry);
-    if (i < 0)
-        i = pe->child_count();
-    int j = i;
-    while (j > 0)
-    {
-        GwTreeEntry* s = pe->child(j - 1);
-        char c = s->text().at(0);
-        if (s->id() == data->entry->id() && (c == 'X' || c == 'Y' || c == 'Z'))
-            break;
-        --j;
-    }
-    if (pe->loose_child(data->entry))
-        pe->add_child(data->entry, j);
-}
-
-void PDCcKAchse::FillInsertPopup(GwVwPopupMenu* popup)
-{
-    if (!popup)
-        return;
-    removeItems(popup, {2501, 2503, 2504, 2508});
-    if (!CanConfigure())
-        popup->RemoveItem(HW_PM_KONFIGURIEREN);
-    insertSubmenu(popup, false);
-}
-
-void PDCcKAchse::ControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
-{
-    if (!core || !event)
-        return;
-    if (id >= TE_PNEUACHSE && id <= TE_SERVOACHSE)
-    {
-        auto* data = static_cast<TEData*>(ud.pointer());
-        if (core->is_subclass(GwTREE_CLASS) && event->reason() == GwCB_DEFAULT && data && data->cnpt == this)
-            OpenParameterDialog(frame);
-        return;
-    }
-    PDCcKHardwareBasis::ControlAktiviert(id, core, event, ud);
-}
-
-void PDCcKAchse::ExternControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
-{
-    if (!core || !event)
-        return;
-    switch (id)
-    {
-    case 212:
-    case 2509:
-        if (fromMenu(core, event, true))
-            OpenParameterDialog(frame);
-        return;
-    case 2510:
-    case 2511:
-        if (fromMenu(core, event, true) && project)
-            project->ControlAktiviert(id, core, event, GwUD(static_cast<PDCcKorvan*>(this)));
-        return;
-    default: PDCcKHardwareBasis::ExternControlAktiviert(id, core, event, ud); return;
-    }
-}
-
-int PDCcKAchse::OpenParameterDialog(GwCore* parentWindow)
-{
-    const PPrjDienste& d = PPrjGetDienste();
-    if (!d.axisDialog)
-        return 0;
-    int r = d.axisDialog(this, parentWindow ? parentWindow : frame);
-    if (r)
-        RefreshTreeEntry();
-    return r ? 1 : 0;
-}
-
-GwString PDCcKAchse::ParameterText()
-{
-    const PPrjDienste& d = PPrjGetDienste();
-    return d.axisParameterText ? d.axisParameterText(this) : GwString();
-}
-
-PDCcKPAchse::PDCcKPAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand, const GwString& source,
-                         int bit, int mc)
-    : PDCcKAchse(fr, pe, pr, strand, source, bit, mc)
-{
-    typeId = TE_PNEUACHSE;
-    textId = "TE_PNEU_ACHSE";
-    parameterSet = new ODynQMCParameterPtrArray(0, 10, 10);
-    LoadAxisParameters(bit);
-}
-PDCcKPAchse::~PDCcKPAchse() = default;
-
-PDCcKSchrittAchse::PDCcKSchrittAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand,
-                                     const GwString& source, int bit, int mc)
-    : PDCcKAchse(fr, pe, pr, strand, source, bit, mc)
-{
-    typeId = TE_SCHRITTACHSE;
-    textId = "TE_SCHRITT_ACHSE";
-    parameterSet = new ODynQMCParameterPtrArray(1, 10, 10);
-    LoadAxisParameters(bit);
-}
-PDCcKSchrittAchse::~PDCcKSchrittAchse() = default;
-
-// =========================================================================================================
-// RT module
-
-namespace
-{
-void lookupModule(int number, int value, GwString& name, int& in, int& out)
-{
-    GwCore* table = HwRTModuleTable();
-    int row = HwFindRow(table, GwString(number), 0);
-    if (row >= 0)
-    {
-        name = HwCell(table, row, 1);
-        in = HwCell(table, row, 2).to_int();
-        out = HwCell(table, row, 3).to_int();
-        return;
-    }
-    name = PPrjText(286) + " [" + GwString(number) + "]";
-    in = value & 0x8000 ? 16 : 0;
-    out = value & 0x4000 ? 16 : 0;
-}
-} // namespace
-
-PDCcKRTModul::PDCcKRTModul(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKHardwareBasis* pa, int value)
-    : PDCcKHardwareBasis(fr, pe, pr, pa, value)
-{
-    modelCode = value & ~0xC000;
-    lookupModule(modelCode, value, name, inputCount, outputCount);
-    typeId = TE_RTMODUL;
-    textId = "TE_RTMODUL";
-    bitmapName = name.contains("RTV") ? "BM_RTV" : "BM_RTMODUL";
-    ownBitmap = new GwBitmap(bitmapName);
-    bitmap = ownBitmap;
-    AddTreeEntry();
-}
-
-PDCcKRTModul::~PDCcKRTModul()
-{
-    // the entry goes first: it shows the bitmap
-    delete entryData;
-    entryData = nullptr;
-    delete ownBitmap;
-}
-
-void PDCcKRTModul::SetModule(int number, const GwString& typeName, int inputs, int outputs)
-{
-    modelCode = number;
-    name = typeName;
-    inputCount = inputs;
-    outputCount = outputs;
-    bitmapName = name.contains("RTV") ? "BM_RTV" : "BM_RTMODUL";
-    if (entryData)
-    {
-        entryData->SetEntryText(typeName);
-        GwBitmap* old = ownBitmap;
-        ownBitmap = new GwBitmap(bitmapName);
-        bitmap = ownBitmap;
-        entryData->SetEntryBitmap(ownBitmap);
-        delete old;
-    }
-    MarkChanged();
-    if (theController)
-        theController->BerechneKanalMasken();
-}
-
-void PDCcKRTModul::Copy() { PPrjCopyToClipboard(TE_RTMODUL, GwString(modelCode)); }
-
-void PDCcKRTModul::FillInsertPopup(GwVwPopupMenu* popup)
-{
-    if (!popup)
-        return;
-    removeItems(popup, {2501, 2503, 2504, 2508, 2510, 2511});
-    insertSubmenu(popup, false);
-}
-
-void PDCcKRTModul::ControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
-{
-    if (!core || !event)
-        return;
-    if (id == TE_RTMODUL)
-    {
-        auto* data = static_cast<TEData*>(ud.pointer());
-        if (core->is_subclass(GwTREE_CLASS) && event->reason() == GwCB_DEFAULT && data && data->cnpt == this)
-            OpenRTModuleDialog(frame);
-        return;
-    }
-    PDCcKHardwareBasis::ControlAktiviert(id, core, event, ud);
-}
-
-void PDCcKRTModul::ExternControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
-{
-    if (!core || !event)
-        return;
-    if (id == 212 || id == 2509)
-    {
-        if (fromMenu(core, event, true))
-            OpenRTModuleDialog(frame);
-        return;
-    }
-    if (id == TE_RTMODUL)
-        return;
-    PDCcKHardwareBasis::ExternControlAktiviert(id, core, event, ud);
 }

@@ -19,6 +19,8 @@
 #include "project/projekt_compile.h"
 #include "project/projektinfodlg.h"
 #include "framework/tedata.h"
+#include "gw/gwanswers.h"
+#include "framework/commands.h"
 
 namespace
 {
@@ -332,10 +334,10 @@ int PDCcKProjekt::CloseProject()
         // also without a program management: a project must always be closable
         return finish();
     }
-    int answer = G_op_TextMgr && G_op_TextMgr->projectExitSave ? 10 : PPrjMessage("MX_I_114", GwString(), 0x14200);
-    if (answer == 15)
+    int answer = G_op_TextMgr && G_op_TextMgr->projectExitSave ? kAnswerYes2 : PPrjMessage("MX_I_114", GwString(), 0x14200);
+    if (answer == kAnswerCancel)
         return 15;
-    if (answer == 17)
+    if (answer == kAnswerNo2)
     {
         if (newProjectMark == 1)
         {
@@ -350,7 +352,7 @@ int PDCcKProjekt::CloseProject()
             D().posClose(positionListWindow, TE_CLOSE_NOASK);
         return finish();
     }
-    if (answer == 10)
+    if (answer == kAnswerYes2)
     {
         if (editor && D().editorSaveAllModified)
             D().editorSaveAllModified(editor);
@@ -724,29 +726,29 @@ void PDCcKProjekt::ControlAktiviert(int id, GwCore* control, GwEvent* event, con
             SaveProject(0, nullptr);
         return;
     case 7: saveAsCommand(); return;
-    case 202:
-    case 203:
-    case 204:
-    case 210:
-    case 211:
-    case 212:
-    case 213:
-    case 2001:
-    case 2005:
-    case 2006:
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdPaste:
+    case kCmdInsertObject:
+    case kCmdDeleteObject:
+    case kCmdConfigure:
+    case kCmdOpenProgram:
+    case kCmdSwNew:
+    case kCmdSwPaste:
+    case kCmdSwInfo:
     case 3500: editCommand(id, control, event, ud); return;
-    case 505: ShowMessageWindow(1); return;
-    case 909: ShowMessageWindow(0); return;
-    case 915: ShowMessageWindow(2); return;
-    case 921: ShowMessageWindow(3); return;
-    case 906:
+    case kCmdShowCompilerMessages: ShowMessageWindow(1); return;
+    case kCmdCloseMessages: ShowMessageWindow(0); return;
+    case kCmdMinimizeMessages: ShowMessageWindow(2); return;
+    case kCmdRestoreMessages: ShowMessageWindow(3); return;
+    case kCmdCloseEditors:
         if (editor && D().editorCloseAll && D().editorCloseAll(editor) == 15)
             return;
         if (positionListWindow && D().posClose && D().posState && (D().posState(positionListWindow) & 1))
             D().posClose(positionListWindow, TE_CLOSE_ASK);
         return;
-    case 912:
-    case 918:
+    case kCmdMinimizeEditors:
+    case kCmdRestoreEditors:
         if (editor && D().editorCommand)
             D().editorCommand(editor, id, control, event, nullptr);
         return;
@@ -803,7 +805,7 @@ void PDCcKProjekt::saveAsCommand()
     if (PPrjFileExists(np))
     {
         int a = PPrjMessage("MX_A_002", GwString(), 0x14200);
-        if (a == 17 || a == 15 || a < 0)
+        if (a == kAnswerNo2 || a == kAnswerCancel || a < 0)
             return;
         if (D().projektDateienLoeschen)
             D().projektDateienLoeschen(np);
@@ -815,9 +817,9 @@ void PDCcKProjekt::saveAsCommand()
     if (modifiedEditors || posShown)
     {
         int a = PPrjMessage("MX_I_036", GwString(), 0x14200);
-        if (a == 15 || a < 0)
+        if (a == kAnswerCancel || a < 0)
             return;
-        if (a == 10)
+        if (a == kAnswerYes2)
         {
             if (D().editorSaveAllModified)
                 D().editorSaveAllModified(editor);
@@ -862,7 +864,7 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
 {
     TEData* data = window ? window->SelectedEntryData() : nullptr;
     bool activation = event && event->reason() == GwCB_ACTIVATE;
-    if (id == 2006)
+    if (id == kCmdSwInfo)
     {
         if (activation)
             editCommand(212, control, event, GwUD());
@@ -890,7 +892,7 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
 
     switch (id)
     {
-    case 202:
+    case kCmdCut:
     {
         GwTreeEntry* prev = data->entry ? data->entry->prev_entry() : nullptr;
         if (t == TE_PROGRAMM)
@@ -898,7 +900,7 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
         else if (leafHw)
         {
             if (owner)
-                owner->ExternControlAktiviert(202, control, event, itemUd);
+                owner->ExternControlAktiviert(kCmdCut, control, event, itemUd);
         }
         else
         {
@@ -908,15 +910,15 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
         select(prev);
         break;
     }
-    case 203:
+    case kCmdCopy:
         if (t == TE_PROGRAMM)
             editorReq(217);
         else if (leafHw && item)
-            item->ExternControlAktiviert(203, control, event, itemUd);
+            item->ExternControlAktiviert(kCmdCopy, control, event, itemUd);
         else
             PPrjBadCase(id, "PDCcKProjekt::ControlAktiviert bei MI_KOPIEREN");
         break;
-    case 204:
+    case kCmdPaste:
         if (t == TE_SOFTWARE)
         {
             editorReq(216);
@@ -924,26 +926,26 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
         }
         else if (item && (t == TE_RTMODUL || (t >= TE_ZQFSTRANG && t <= TE_SVSTRANG)))
         {
-            item->ExternControlAktiviert(204, control, event, itemUd);
+            item->ExternControlAktiviert(kCmdPaste, control, event, itemUd);
             select(nullptr);
             UpdateEditMenu(data);
         }
         else
             PPrjBadCase(id, "PDCcKProjekt::ControlAktiviert, MI_EINFUEGEN");
         break;
-    case 210:
+    case kCmdInsertObject:
         if (t == TE_SOFTWARE)
             editorReq(210);
         else if (item && (t == TE_HARDWARE || (t >= TE_ZQFSTRANG && t <= TE_SVSTRANG)))
         {
-            item->ExternControlAktiviert(210, control, event, itemUd);
+            item->ExternControlAktiviert(kCmdInsertObject, control, event, itemUd);
             select(nullptr);
             UpdateEditMenu(data);
         }
         else
             PPrjBadCase(id, "PDCcKProjekt::ControlAktiviert");
         break;
-    case 211:
+    case kCmdDeleteObject:
     {
         GwTreeEntry* prev = data->entry ? data->entry->prev_entry() : nullptr;
         if (t == TE_PROGRAMM)
@@ -956,20 +958,20 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
         else if (t == TE_HARDWARE)
         {
             if (hardware)
-                hardware->ExternControlAktiviert(211, control, event,
+                hardware->ExternControlAktiviert(kCmdDeleteObject, control, event,
                                                  GwUD(static_cast<PDCcKorvan*>(hardware)));
         }
         else if (hw)
         {
             if (owner)
-                owner->ExternControlAktiviert(211, control, event, itemUd);
+                owner->ExternControlAktiviert(kCmdDeleteObject, control, event, itemUd);
             select(prev);
         }
         else
             PPrjBadCase(id, "PDCcKProjekt::ControlAktiviert");
         break;
     }
-    case 212:
+    case kCmdConfigure:
         if (!activation)
             return;
         if (t == TE_ROOT)
@@ -977,33 +979,33 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
         else if (t == TE_PROGRAMM)
         {
             if (data->cnpt)
-                data->cnpt->ControlAktiviert(2006, control, event, GwUD(data->cnpt));
+                data->cnpt->ControlAktiviert(kCmdSwInfo, control, event, GwUD(data->cnpt));
         }
         else if (item && t != TE_ZQFSTRANG && t != TE_SMSTRANG)
         {
-            item->ExternControlAktiviert(212, control, event, itemUd);
+            item->ExternControlAktiviert(kCmdConfigure, control, event, itemUd);
             select(nullptr);
         }
         return;
-    case 213:
+    case kCmdOpenProgram:
         if (!activation)
             return;
         if (t == TE_POSITIONSLISTE)
         {
             if (data->cnpt)
-                data->cnpt->ExternControlAktiviert(2007, control, event, GwUD(data));
+                data->cnpt->ExternControlAktiviert(kCmdSwOpen, control, event, GwUD(data));
         }
         else if (t == TE_PROGRAMM)
             editorReq(2007);
         return;
-    case 2001:
+    case kCmdSwNew:
         if (activation && t == TE_SOFTWARE)
         {
             editorReq(210);
             modified = 2;
         }
         return;
-    case 2005:
+    case kCmdSwPaste:
         if (activation && t == TE_SOFTWARE)
         {
             editorReq(216);

@@ -13,6 +13,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "project/projekt_compile.h"
 #include "project/projekt_download_cmd.h"
+#include "gw/gwanswers.h"
 
 namespace
 {
@@ -260,7 +261,7 @@ int GwVwProgrammListeDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
         }
         else if (m_mode == 3 && m_qmc && m_qmc->selected_item_count() > 0)
         {
-            if (PPrjMessage("MX_W_003", GwString(), 0, core) == 8)
+            if (PPrjMessage("MX_W_003", GwString(), 0, core) == kAnswerOk)
             {
                 uploadResult = UploadSelected();
                 if (uploadResult)

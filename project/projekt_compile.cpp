@@ -10,6 +10,7 @@
 #include "project/pdckprojekt.h"
 #include "platform/ui.h"
 #include "HAUPTFST/services/prjdienste.h"
+#include "gw/gwanswers.h"
 
 namespace
 {
@@ -155,7 +156,7 @@ int ProjektCompileNumbers(PDCcKProjekt* project, const std::vector<int>& numbers
         bool all = false;
         if (unsaved > 1)
         {
-            if (PPrjMessage("MX_A_019", GwString(unsaved)) != 8)
+            if (PPrjMessage("MX_A_019", GwString(unsaved)) != kAnswerOk)
                 return 15;
             all = true;
         }
@@ -189,7 +190,7 @@ int ProjektDownloadPrograms(PDCcKProjekt* project, const std::vector<int>& numbe
     bool saved = false;
     if (project->modified & 1)
     {
-        if (PPrjMessage("MX_I_107", PPrjText(10)) != 8)
+        if (PPrjMessage("MX_I_107", PPrjText(10)) != kAnswerOk)
             return 15;
         project->SaveProject(0, nullptr);
         saved = true;
@@ -225,7 +226,7 @@ int ProjektDownloadPrograms(PDCcKProjekt* project, const std::vector<int>& numbe
         }
         else if (!DinFileExists(e->gwsObjektDatei.str()))
         {
-            if (PPrjMessage("MX_I_108", what) != 8)
+            if (PPrjMessage("MX_I_108", what) != kAnswerOk)
                 return 15;
             toCompile.push_back(n);
         }

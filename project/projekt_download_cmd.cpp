@@ -19,6 +19,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "project/programmliste_dlg.h"
 #include "project/projekt_compile.h"
+#include "gw/gwanswers.h"
 
 namespace
 {
@@ -318,7 +319,7 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
         const int steps = 2 + list->item_count() + (!pos.is_empty() && PPrjFileExists(pos) ? 1 : 0);
         if (!o->CheckConfigChanged())
             return 1;
-        if (o->IsConfigChanged() && PPrjMessage("MX_I_027") != 8)
+        if (o->IsConfigChanged() && PPrjMessage("MX_I_027") != kAnswerOk)
             return 1;
         open_busy(p);
         if (GwVwLadenStatusDlg* b = busy_of(p))
@@ -356,7 +357,7 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
             return 1;
         if (p->IsEditorActive())
         {
-            if (PPrjMessage("MX_I_107", PPrjText(8)) != 8)
+            if (PPrjMessage("MX_I_107", PPrjText(8)) != kAnswerOk)
                 return 1;
             if (PPrjGetDienste().posSave)
                 PPrjGetDienste().posSave(p->positionListWindow);

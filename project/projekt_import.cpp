@@ -15,6 +15,7 @@
 #include "project/projekt_compile.h"
 #include "project/projekt_download_cmd.h"
 #include "gw/gwconv.h"
+#include "gw/gwanswers.h"
 
 namespace
 {
@@ -62,7 +63,7 @@ int ProjektImportPositionList(PDCcKProjekt* project, const GwString& file)
         PPrjMessage("MX_I_098", GwString(), 0x20200);
         return 0;
     }
-    if (PPrjMessage("MX_W_006", GwString(), 0x30080) != 8)
+    if (PPrjMessage("MX_W_006", GwString(), 0x30080) != kAnswerOk)
         return 0;
     PDCcKPositionsListe* l = project->positionList;
     // the copy first, through a temporary file: the old list stays when it fails
@@ -91,7 +92,7 @@ int ProjektImportHardware(PDCcKProjekt* project, const GwString& file)
         PPrjMessage("MX_I_011");
         return 0;
     }
-    if (PPrjMessage("MX_I_070") != 8)
+    if (PPrjMessage("MX_I_070") != kAnswerOk)
         return 0;
     if (!project->hardware)
         project->CreateHardwareRoot();

@@ -18,6 +18,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "project/programmliste_dlg.h"
 #include "project/projekt_download_cmd.h"
+#include "gw/gwanswers.h"
 
 int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud);
 
@@ -291,7 +292,7 @@ int upload_command(PDCcKProjekt* p, int id)
     {
         if (!connected() || !p->hardware || !hardware_check(p))
             return 1;
-        if (!p->uploadActive && PPrjMessage("MX_W_004") != 8)
+        if (!p->uploadActive && PPrjMessage("MX_W_004") != kAnswerOk)
             return 1;
         open_busy(p);
         set_total(p, 1);
@@ -312,7 +313,7 @@ int upload_command(PDCcKProjekt* p, int id)
         return 1;
     case 621:
     {
-        if (!p->uploadActive && PPrjMessage("MX_I_070") == 15)
+        if (!p->uploadActive && PPrjMessage("MX_I_070") == kAnswerCancel)
             return 1;
         if (!p->hardware)
             return 1;

@@ -29,6 +29,8 @@
 #include "project/prj_link_hooks.h"
 #include "ONLINE/link/link_project.h"
 #include "ONLINE/link/views/link_views.h"
+#include "gw/gwanswers.h"
+#include "framework/commands.h"
 
 namespace
 {
@@ -300,32 +302,32 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
     };
     switch (id)
     {
-    case 2:
+    case kCmdNewProject:
         if (c && e && isItemOrButton() && activate && mw)
             mw->ProjektNeu();
         return;
-    case 3:
+    case kCmdOpenProject:
         if (c && e && isItemOrButton() && activate && mw)
             mw->ProjektOeffnen(nullptr);
         return;
-    case 5: return;
-    case 12: deleteProjectCommand(); return;
+    case kCmdClose: return;
+    case kCmdDeleteProject: deleteProjectCommand(); return;
     case 13:
     case 14:
         if (G_op_TextMgr)
             G_op_TextMgr->ShowMessage("MX_I_023", nullptr);
         return;
-    case 22:
+    case kCmdExit:
         if (IsValid() && mw)
         {
             m_pendingCommand = 22;
             mw->Beenden(nullptr, nullptr, GwUD());
         }
         return;
-    case 23:
+    case kCmdRecentProject1:
     case 24:
     case 25:
-    case 26:
+    case kCmdRecentProject4:
         if (c && e && c->class_id() == GwITEM_CLASS && activate && IsValid() && mw)
         {
             GwString p = mw->LastProject(id - 23);
@@ -333,64 +335,64 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
                 mw->ProjektOeffnen(p.c_str());
         }
         return;
-    case 601:
+    case kCmdOnlineMode:
         if (c && e && (c->is_subclass(GwTOOLBUTTON_CLASS) || c->is_subclass(GwTOGGLEITEM_CLASS)))
             onlineSwitch(c, e);
         return;
-    case 613:
+    case kCmdProjectUpload:
         if (activate && mw && mw->OnlineCommand(mainCore, c) == 0)
             mw->ProjektUpload();
         return;
-    case 741:
+    case kCmdDataTransfer:
         if (mw)
             mw->SchnittstelleDialog(1, 1);
         return;
-    case 901:
-    case 902:
-    case 903:
-    case 904:
+    case kCmdTile:
+    case kCmdTileHorizontally:
+    case kCmdCascade:
+    case kCmdArrangeIcons:
         if (mw && mw->MdiArea())
         {
-            if (id == 903)
+            if (id == kCmdCascade)
                 mw->MdiArea()->cascade();
-            else if (id == 904)
+            else if (id == kCmdArrangeIcons)
                 mw->MdiArea()->arrange();
             else
                 mw->MdiArea()->tile();
         }
         return;
-    case 1001:
-    case 1002:
+    case kCmdHelpContents:
+    case kCmdHelpSearch:
         if (activate && mainCore)
             pf::win_help(mainCore->help_file().c_str(), pf::HELP_TAB, "");
         return;
-    case 1003:
+    case kCmdHelpWorkingWith:
         if (activate && mainCore)
             mainCore->show_help(2, "HLP_MI_ARBEITEN_MIT_TAMSIO");
         return;
-    case 1004:
+    case kCmdHelpCommandReference:
         if (activate && mainCore)
             mainCore->show_help(2, "HLP_MI_THEMATISCH_GEORDNETE_BEFEHLSREFERENZ");
         return;
-    case 1005:
+    case kCmdAbout:
         if (activate)
             InfoDialog();
         return;
-    case 1101:
+    case kCmdFolders:
         if (activate)
             VerzeichnisseDialog();
         return;
-    case 1102:
+    case kCmdConfigureExecutables:
         if (activate)
             ExeKonfigDialog(true, true);
         return;
-    case 1103:
+    case kCmdSettings:
         if (activate)
             EinstellungenDialog();
         return;
-    case 1105:
-    case 1137:
-    case 1153:
+    case kCmdLanguageEnglish:
+    case kCmdLanguageFrench:
+    case kCmdLanguageGerman:
         // a language entry: it becomes the settings file's language, used from the next start
         if (e && e->reason() == GwCB_VALUE)
             chooseLanguage(id - 1104);
@@ -470,7 +472,7 @@ void KATamsio::deleteProjectCommand()
         t->Ask("MX_A_003", 0x20020, nullptr);
         return;
     }
-    if (t->ShowMessageFormat("MX_A_015", chosen, nullptr, 0x4200) == 10)
+    if (t->ShowMessageFormat("MX_A_015", chosen, nullptr, 0x4200) == kAnswerYes2)
         ProjektDateienBearbeiten(chosen);
 }
 

@@ -21,6 +21,7 @@
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "platform/program.h"
+#include "gw/gwanswers.h"
 
 namespace
 {
@@ -244,7 +245,7 @@ void KMVTamsio::ProjektUpload()
 {
     if (!G_op_Online)
         return;
-    if (G_op_ProjektLader && (!G_op_TextMgr || G_op_TextMgr->ShowMessage("MX_W_005", nullptr) != 8))
+    if (G_op_ProjektLader && (!G_op_TextMgr || G_op_TextMgr->ShowMessage("MX_W_005", nullptr) != kAnswerOk))
         return;
     if (ProjektSchliessen() != 1 || G_op_ProjektLader)
         return;

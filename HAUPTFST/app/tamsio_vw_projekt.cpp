@@ -10,6 +10,7 @@
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "project/projektinfodlg.h"
+#include "gw/gwanswers.h"
 
 int KMVTamsio::ProjektSchliessen()
 {
@@ -114,10 +115,10 @@ void KMVTamsio::ProjektNeu()
             t->Ask("MX_A_003", 0x20020, nullptr);
             continue;
         }
-        int answer = startup ? 10 : t->Ask("MX_A_002", 0x34200, nullptr);
-        if (answer == 10)
+        int answer = startup ? kAnswerYes2 : t->Ask("MX_A_002", 0x34200, nullptr);
+        if (answer == kAnswerYes2)
             erase = create = done = true;
-        else if (answer == 15)
+        else if (answer == kAnswerCancel)
             done = true;
     }
     if (!create)

@@ -8,6 +8,7 @@
 #include "framework/globals.h"
 #include "gw/gwconv.h"
 #include "gw/gwrcmgr.h"
+#include "gw/gwanswers.h"
 
 OTextManager::OTextManager(GwString name, GwCore* parent) : GwView(name, parent), ownerWindow(parent)
 {
@@ -197,7 +198,7 @@ int OTextManager::RunModal(GwCore* box)
         box->set_buttons(box->buttons() & ~0x20000);
     // the kit centres a box over its parent, so it is not moved to (0, 0) here
     int r = box->go();
-    while (r == 18)
+    while (r == kAnswerHelp)
     {
         box->show_help(2, box->help_id().c_str());
         r = box->go();

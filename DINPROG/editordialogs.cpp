@@ -1,0 +1,411 @@
+// The editor's dialogs: program info, renumbering, search and replace.
+#include "DINPROG/editor.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "DINPROG/dinsyntax.h"
+#include "DINPROG/dintext.h"
+#include "DINPROG/poslistwnd.h"
+#include "DINPROG/renumber.h"
+#include "DINPROG/programs.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "framework/callbacks.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/popupmenu.h"
+#include "framework/statusbar.h"
+#include "framework/toolbar.h"
+#include "gw/gwconv.h"
+#include "gw/gwrcmgr.h"
+#include "platform/program.h"
+#include "platform/ui.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "HAUPTFST/services/projektbasis.h"
+#include "framework/tedata.h"
+#include "gw/gwanswers.h"
+
+static void wire_buttons(GwView* v)
+{
+    GwCore* core = v->Core();
+    if (!core)
+        return;
+    core->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
+    for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE", "PB_SUCHEN", "PB_ERSETZEN", "PB_ALLE"})
+        if (GwCore* pb = core->child(b))
+            pb->set_callback(GwCB_ACTIVATE, GwCallback(GwVwDinDialog_Button_CB), GwUD());
+}
+
+static void append_accelerators(GwCore* core)
+{
+    for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE"})
+        if (GwCore* pb = core->child(b))
+        {
+            GwString label = pb->text();
+            int k = label.index('&');
+            if (k >= 0 && k + 1 < label.length())
+                pb->append_accelerator((unsigned char)label[k + 1], 0xC00, GwCB_ACTIVATE, pb);
+        }
+}
+
+GwVwProgrammInfoDlg::GwVwProgrammInfoDlg(PDCcKEditor* cnpt, GwCore* parent, PCcVKDEditor* editor,
+                                         const char* importPath, int importFlag)
+    : GwVwDialog("DF_PROGRAMM_INFO", parent, cnpt), m_cnpt(cnpt), m_editor(editor),
+      m_import(importPath ? importPath : ""), m_mode(editor ? 2 : (importFlag ? 1 : 0))
+{
+    wire_buttons(this);
+}
+
+int GwVwProgrammInfoDlg::Run()
+{
+    if (!Core())
+        return kAnswerCancel;
+    OModalScope modal;
+    int r = Core()->go();
+    return r == 6 ? 6 : 15;
+}
+
+int GwVwProgrammInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    GwCore* core = Core();
+    if (!core)
+        return 1;
+    append_accelerators(core);
+    GwCore* nr = core->child("FB_NUMMER");
+    GwCore* ti = core->child("EB_TITEL");
+    GwCore* de = core->child("EB_BESCHREIBUNG");
+    if (m_mode == 0)
+    {
+        if (nr)
+            nr->set_text(GwString(m_cnpt->FreeProgramNumber()));
+    }
+    else if (m_mode == 1)
+    {
+        if (nr)
+            nr->set_text(GwString(m_cnpt->m_rec.number));
+        if (ti)
+            ti->set_text(m_cnpt->m_rec.title.stripped());
+        if (de)
+            de->set_text(m_cnpt->m_rec.description.stripped());
+    }
+    else
+    {
+        if (nr)
+            nr->set_text(GwString(m_editor->iProgrammNr));
+        if (ti)
+            ti->set_text(m_editor->gwsTitel.stripped());
+        if (de)
+            de->set_text(m_editor->gwsBeschreibung.stripped());
+    }
+    return 1;
+}
+
+int GwVwProgrammInfoDlg::Accept()
+{
+    GwCore* core = Core();
+    GwCore* nr = core ? core->child("FB_NUMMER") : nullptr;
+    GwCore* ti = core ? core->child("EB_TITEL") : nullptr;
+    GwCore* de = core ? core->child("EB_BESCHREIBUNG") : nullptr;
+    if (!nr || !ti || !de)
+        return 0;
+    GwString nrText = nr->text().stripped();
+    if (nrText.is_empty())
+    {
+        PPrjMessage("MX_I_051", GwString(), 0, core);
+        nr->set_focus();
+        return 0;
+    }
+    int number = GwAtoi(nrText.c_str());
+    if (number < 0 || number > 99)
+    {
+        PPrjMessage("MX_I_051", GwString(), 0, core);
+        nr->set_focus();
+        return 0;
+    }
+    GwString title = ti->text(), description = de->text();
+    // what the program line cannot hold is refused here, not lost on the next read
+    if (!DinTitleFits(title.str()))
+    {
+        PPrjMessage("MX_I_118", PPrjText(24), 0, core);
+        ti->set_focus();
+        return 0;
+    }
+    if (!DinDescriptionFits(description.str()))
+    {
+        PPrjMessage("MX_I_118", PPrjText(270), 0, core);
+        de->set_focus();
+        return 0;
+    }
+    bool changed = m_mode != 2 || number != m_editor->iProgrammNr;
+    if (changed && m_cnpt->op_EditorFenster && m_cnpt->op_EditorFenster->IsProgramOpen(number))
+    {
+        PPrjMessage("MX_I_006", GwString(), 0, core);
+        nr->set_focus();
+        return 0;
+    }
+    GwString path = m_cnpt->ProgramPath(number);
+    if (m_mode != 0 && changed && DinFileExists(path.str()) && PPrjMessage("MX_W_007", path, 0, core) == kAnswerNo2)
+    {
+        nr->set_focus();
+        return 0;
+    }
+    if (title.is_empty())
+        title = " ";
+    if (description.is_empty())
+        description = " ";
+    if (m_mode == 0)
+    {
+        int exists = DinFileExists(path.str()) ? 1 : 0;
+        if (exists && PPrjMessage("MX_W_007", path, 0, core) == kAnswerNo2)
+            return 0;
+        m_cnpt->bNeuesProgramm(0, 1, number, title.c_str(), description.c_str(), path.c_str(), 0, 0);
+    }
+    else if (m_mode == 1)
+    {
+        m_cnpt->m_rec.number = number;
+        m_cnpt->m_rec.title = title;
+        m_cnpt->m_rec.description = description;
+    }
+    else
+    {
+        m_editor->iProgrammNr = number;
+        m_editor->gwsTitel = title;
+        m_editor->gwsBeschreibung = description;
+    }
+    return 1;
+}
+
+int GwVwProgrammInfoDlg::Ok(GwCore*, GwEvent*, const GwUD&)
+{
+    if (Accept() && Core())
+    {
+        SetClosed();
+        Core()->hide();
+        Core()->set_result(6);
+    }
+    return 1;
+}
+
+int GwVwProgrammInfoDlg::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return GwVwDialog::Cancel(c, e, ud);
+}
+
+GwVwNummerierungDlg::GwVwNummerierungDlg(PDCcKEditor* cnpt, GwCore* parent)
+    : GwVwDialog("DF_NUMMERIERUNG", parent, cnpt), m_cnpt(cnpt)
+{
+    wire_buttons(this);
+}
+
+int GwVwNummerierungDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    GwCore* core = Core();
+    PCcVKDEditor* e = m_cnpt->GetActiveEditor();
+    if (!core || !e)
+        return 1;
+    append_accelerators(core);
+    auto set = [core](const char* n, long v) {
+        if (GwCore* f = core->child(n))
+            f->set_text(GwString(v));
+    };
+    set("FB_VONSATZNUMMER", e->FirstBlockNumber());
+    set("FB_BISSATZNUMMER", 99999);
+    set("FB_BEGINN", m_cnpt->lBeginn);
+    set("FB_SCHRITTWEITE", m_cnpt->lSchrittweite);
+    return 1;
+}
+
+int GwVwNummerierungDlg::bDialogAuslesen()
+{
+    GwCore* core = Core();
+    PCcVKDEditor* e = m_cnpt->GetActiveEditor();
+    if (!core || !e)
+        return 0;
+    auto get = [core](const char* n) {
+        GwCore* f = core->child(n);
+        return f ? GwAtol(f->text().c_str()) : 0L;
+    };
+    // An empty field would read as 0 and renumber every block and jump to 0: stay open on it.
+    for (const char* n : {"FB_VONSATZNUMMER", "FB_BISSATZNUMMER", "FB_BEGINN", "FB_SCHRITTWEITE"})
+    {
+        GwCore* f = core->child(n);
+        if (f && std::string(f->text().c_str()).find_first_not_of(" \t") == std::string::npos)
+        {
+            GwSound::beep();
+            f->set_focus();
+            return 0;
+        }
+    }
+    long from = get("FB_VONSATZNUMMER"), to = get("FB_BISSATZNUMMER"), start = get("FB_BEGINN"),
+         step = get("FB_SCHRITTWEITE");
+    int r = e->Renumber(from, to, start, step);
+    if (r == -1)
+        PPrjMessage("MX_I_062", GwString(from), 0, core);
+    else if (r == -2)
+        PPrjMessage("MX_I_007", GwString(), 0, core);
+    if (r == 1)
+    {
+        m_cnpt->lBeginn = start;
+        m_cnpt->lSchrittweite = step;
+    }
+    return r;
+}
+
+int GwVwNummerierungDlg::RenumberProgram()
+{
+    PCcVKDEditor* e = m_cnpt->GetActiveEditor();
+    if (!e)
+        return 0;
+    const long from = e->FirstBlockNumber();
+    int r = e->Renumber(from, 99999, 0, 1);
+    if (r == -1)
+        PPrjMessage("MX_I_062", GwString(from));
+    else if (r == -2)
+        PPrjMessage("MX_I_007");
+    return r;
+}
+
+int GwVwNummerierungDlg::Ok(GwCore*, GwEvent*, const GwUD&)
+{
+    if (bDialogAuslesen() == 1 && Core())
+    {
+        SetClosed();
+        Core()->hide();
+        Core()->set_result(6);
+    }
+    return 1;
+}
+
+int GwVwNummerierungDlg::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return GwVwDialog::Cancel(c, e, ud);
+}
+
+static int search_button(GwCore* c, GwEvent* e, const GwUD& ud);
+
+GwVwSuchenErsetzenDlg::GwVwSuchenErsetzenDlg(PDCcKEditor* cnpt, const char* resource, GwCore* parent, int kind)
+    : GwView(GwString(resource), parent), m_cnpt(cnpt), m_kind(kind)
+{
+    GwCore* core = Core();
+    if (!core)
+        return;
+    core->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
+    m_search = core->child("EB_SUCHEN");
+    if (kind == 3516)
+        m_replace = core->child("EB_ERSETZEN");
+    for (GwCore* f : {m_search, m_replace})
+        if (f)
+            f->set_callback(GwCB_KEY, GwCallback(GwView_Key_CB), GwUD());
+    for (const char* b : {"PB_SUCHEN", "PB_ERSETZEN", "PB_ALLESERSETZEN", "PB_SCHLIESSEN", "PB_HILFE"})
+        if (GwCore* pb = core->child(b))
+            pb->set_callback(GwCB_ACTIVATE, GwCallback(search_button), GwUD());
+}
+
+void GwVwSuchenErsetzenDlg::buttons()
+{
+    GwCore* core = Core();
+    if (!core)
+        return;
+    bool s = m_search && !m_search->text().is_empty();
+    bool r = m_replace && !m_replace->text().is_empty();
+    if (m_kind == 3515)
+    {
+        if (GwCore* pb = core->child("PB_SUCHEN"))
+            s ? pb->enable() : pb->disable();
+        return;
+    }
+    for (const char* b : {"PB_ERSETZEN", "PB_ALLESERSETZEN"})
+        if (GwCore* pb = core->child(b))
+            (s && r) ? pb->enable() : pb->disable();
+}
+
+int GwVwSuchenErsetzenDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    if (m_search)
+        m_search->set_text(m_cnpt->gwsSuchText);
+    if (m_replace)
+        m_replace->set_text(m_cnpt->gwsErsetzText);
+    buttons();
+    if (m_search)
+        m_search->set_focus();
+    return 1;
+}
+
+int GwVwSuchenErsetzenDlg::Key(GwCore* c, GwEvent* e, const GwUD&)
+{
+    // the key has reached the field already when the buttons follow it
+    if (c && e)
+        buttons();
+    return 1;
+}
+
+int GwVwSuchenErsetzenDlg::present(const GwString& text) const
+{
+    PCcVKDEditor* e = m_cnpt->GetActiveEditor();
+    if (!e || text.is_empty())
+        return 0;
+    return e->Text().upper().contains(text.upper().c_str()) ? 1 : 0;
+}
+
+int GwVwSuchenErsetzenDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
+{
+    GwCore* core = Core();
+    if (!core || !c)
+        return 1;
+    GwString name = c->id();
+    GwString search = m_search ? m_search->text() : GwString();
+    GwString replace = m_replace ? m_replace->text() : GwString();
+    if (name == "PB_SCHLIESSEN")
+    {
+        m_cnpt->SetSearchTexts(search, m_kind == 3516 ? replace : GwString());
+        m_found = 0;
+        core->hide();
+        return 1;
+    }
+    if (name == "PB_HILFE")
+    {
+        core->show_help(2, core->help_id().c_str());
+        return 1;
+    }
+    if (search.is_empty())
+        return 1;
+    bool all = name == "PB_ALLESERSETZEN";
+    if (name == "PB_SUCHEN")
+        m_cnpt->SetSearchTexts(search, GwString());
+    else if (name == "PB_ERSETZEN" || all)
+        m_cnpt->SetSearchTexts(search, replace);
+    else
+        return 1;
+    if (present(search))
+    {
+        m_found = 1;
+        m_replaceAll = all ? 1 : 0;
+        core->hide();
+        return 1;
+    }
+    m_found = 0;
+    m_replaceAll = 0;
+    PPrjMessage("MX_I_095", search, 0x20, core);
+    return 1;
+}
+
+int GwVwDinDialog_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    GwVwDialog* d = dynamic_cast<GwVwDialog*>(GwView::ViewFromCore(c));
+    if (!d || !c)
+        return 1;
+    GwString name = c->id();
+    if (name == "PB_OK")
+        return d->Ok(c, e, ud);
+    if (name == "PB_ABBRUCH")
+        return d->Cancel(c, e, ud);
+    if (name == "PB_HILFE")
+        return d->Help(c, e, ud);
+    return d->Activate(c, e, ud);
+}
+
+static int search_button(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    auto* d = dynamic_cast<GwVwSuchenErsetzenDlg*>(GwView::ViewFromCore(c));
+    return d ? d->Activate(c, e, ud) : 1;
+}

@@ -1,0 +1,396 @@
+// The controller's strands: the ZQF strand and the stepper strand, with their axes and RT modules.
+#include "hardware/pdckhardware.h"
+
+#include "HAUPTFST/services/oparametermanager.h"
+#include "framework/globals.h"
+#include "framework/popupmenu.h"
+#include "gw/gwprofile.h"
+#include "hardware/hwdialogs.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "HAUPTFST/services/projektbasis.h"
+#include "framework/tedata.h"
+#include "hardware/pdckhardware_p.h"
+#include "gw/gwanswers.h"
+#include "framework/commands.h"
+
+using namespace hwtree;
+
+// =========================================================================================================
+// strands
+
+PDCcKStrang::PDCcKStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
+    : PDCcKHardwareBasis(fr, pe, pr, c, code), position(pos)
+{
+}
+
+PDCcKStrang::~PDCcKStrang()
+{
+    for (int i = 1; i >= 0; --i)
+        if (rtModules[i])
+            DeleteRTModule(i, 0);
+    for (int i = 3; i >= 0; --i)
+    {
+        PDCcKAchse* a = axes[i];
+        axes[i] = nullptr;
+        delete a;
+    }
+}
+
+PDCcKQMC400* PDCcKStrang::Controller() const { return dynamic_cast<PDCcKQMC400*>(parent); }
+
+int PDCcKStrang::RTModuleCount() const { return (rtModules[0] ? 1 : 0) + (rtModules[1] ? 1 : 0); }
+
+int PDCcKStrang::AxisCount()
+{
+    int n = 0;
+    for (int i = 0; i < maxAxes && i < 4; ++i)
+        if (axes[i])
+            ++n;
+    return n;
+}
+
+void PDCcKStrang::ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
+{
+    if (id == TE_ZQFSTRANG || id == TE_SMSTRANG)
+        return;
+    PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud);
+}
+
+void PDCcKStrang::ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
+{
+    if (!source && !event)
+        return;
+    switch (id)
+    {
+    case kCmdInsertObject:
+        if (fromMenu(source, event))
+            OpenInsertHardwareDialog(frame);
+        return;
+    case HW_PM_ACHSE:
+        if (fromMenu(source, event))
+        {
+            if (PDCcKAchse* a = AddAxis(GwString()))
+                a->OpenParameterDialog(frame);
+            if (project)
+                project->ManageAxisParamMenuItems();
+        }
+        return;
+    case HW_PM_RTMODUL:
+        if (fromMenu(source, event))
+            OpenRTModuleDialog(frame);
+        return;
+    default: PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud); return;
+    }
+}
+
+void PDCcKStrang::RemoveChild(PDCcKHardwareBasis* child)
+{
+    if (!child)
+        return;
+    for (int i = 0; i < maxAxes && i < 4; ++i)
+        if (axes[i] == child)
+        {
+            if (DeleteAxis(i, 1))
+                if (project)
+                    project->ManageAxisParamMenuItems();
+            return;
+        }
+    for (int i = 0; i < 2; ++i)
+        if (rtModules[i] == child)
+        {
+            DeleteRTModule(i, 1);
+            return;
+        }
+}
+
+void PDCcKStrang::AttachTreeEntry(TEData* data)
+{
+    if (!data || !data->entry || !parentEntry || parentEntry->id() != "TE_CONTROLLER")
+        return;
+    GwTree* t = data->entry->owner();
+    if (!t)
+        return;
+    t->release_entry(data->entry);
+    t->add_entry(data->entry, parentEntry, position);
+}
+
+void PDCcKStrang::FillInsertPopup(GwVwPopupMenu* popup)
+{
+    if (!popup)
+        return;
+    removeItems(popup, {2501, 2506, 2507, 2510, 2511});
+    if (!CanPaste())
+        popup->RemoveItem(HW_PM_EINFUEGEN);
+    if (!CanConfigure())
+        popup->RemoveItem(HW_PM_KONFIGURIEREN);
+    if (!CanDelete())
+        popup->RemoveItem(HW_PM_LOESCHEN);
+    if (CanInsert(TE_PNEUACHSE) != 1 && CanInsert(TE_SERVOACHSE) != 1 && CanInsert(TE_SCHRITTACHSE) != 1)
+        popup->RemoveItem(HW_PM_ACHSE);
+    if (CanInsert(TE_RTMODUL) != 1)
+        popup->RemoveItem(HW_PM_RTMODUL);
+    popup->HideItem(HW_PM_SERVO);
+    insertSubmenu(popup, CanInsert(-1) != 0);
+}
+
+void PDCcKStrang::RenumberAxes()
+{
+    PDCcKQMC400* c = Controller();
+    if (!c)
+        return;
+    int bit = c->AxisBitOf(this) >> AxisCount();
+    for (int i = 0; i < maxAxes && i < 4; ++i)
+        if (axes[i])
+        {
+            axes[i]->AssignAxisLetter(bit);
+            bit <<= 1;
+        }
+}
+
+int PDCcKStrang::ChooseAxisFromFile(GwCore*) { return 0; }
+PDCcKAchse* PDCcKStrang::AddAxis(const GwString&) { return nullptr; }
+PDCcKRTModul* PDCcKStrang::AddRTModule(int) { return nullptr; }
+
+int PDCcKStrang::DeleteAxis(int index, int ask)
+{
+    if (index < 0 || index >= maxAxes || index >= 4 || !axes[index])
+        return 0;
+    int answer = 10;
+    if (ask)
+    {
+        answer = PPrjMessage("MX_A_015", axes[index]->GetName());
+        RefreshTreeEntry();
+    }
+    if (answer != kAnswerYes2)
+        return 0;
+    PDCcKAchse* a = axes[index];
+    for (int i = index; i < 3; ++i)
+        axes[i] = axes[i + 1];
+    axes[3] = nullptr;
+    delete a;
+    if (PDCcKQMC400* c = Controller())
+        c->RenumberAxesFrom(this, 1);
+    MarkChanged();
+    return 1;
+}
+
+int PDCcKStrang::DeleteRTModule(int index, int ask)
+{
+    if (index < 0 || index >= 2 || !rtModules[index])
+        return 0;
+    int answer = 10;
+    if (ask)
+    {
+        GwString t = PPrjText(286) + " " + PPrjText(291) + " " + GwString(index + 1) + "\n" +
+                     rtModules[index]->GetName();
+        answer = PPrjMessage("MX_A_015", t);
+        RefreshTreeEntry();
+    }
+    if (answer != kAnswerYes2)
+        return 0;
+    PDCcKRTModul* m = rtModules[index];
+    rtModules[index] = index == 0 ? rtModules[1] : nullptr;
+    rtModules[1] = nullptr;
+    delete m;
+    MarkChanged();
+    if (PDCcKQMC400* c = Controller())
+        c->BerechneKanalMasken();
+    return 1;
+}
+
+// ---- ZQF strand ----------------------------------------------------------------------------------------
+
+PDCcKZqfStrang::PDCcKZqfStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
+    : PDCcKStrang(fr, pe, pr, c, pos, code)
+{
+    maxAxes = 2;
+    typeId = TE_ZQFSTRANG;
+    textId = "TE_ZQFSTRANG";
+    bitmapName = "BM_ZQFSTRANG";
+    bitmap = sharedBitmap("BM_ZQFSTRANG");
+    name = PPrjText(code == 11 ? 339 : code == 15 ? 338 : 428);
+    AddTreeEntry();
+}
+
+PDCcKZqfStrang::~PDCcKZqfStrang() = default;
+
+int PDCcKZqfStrang::InputCount()
+{
+    int n = 0;
+    for (PDCcKRTModul* m : rtModules)
+        if (m)
+            n += m->inputCount;
+    return n;
+}
+int PDCcKZqfStrang::OutputCount()
+{
+    int n = 0;
+    for (PDCcKRTModul* m : rtModules)
+        if (m)
+            n += m->outputCount;
+    return n;
+}
+
+int PDCcKZqfStrang::CanInsert(int type)
+{
+    PDCcKQMC400* c = Controller();
+    bool axis = AxisCount() < maxAxes && c && c->AxisCount() < 4;
+    bool rt = RTModuleCount() < 2 && (InputCount() == 0 || OutputCount() == 0);
+    switch (type)
+    {
+    case TE_PNEUACHSE:
+    case TE_SCHRITTACHSE: return axis ? 1 : 0;
+    case TE_RTMODUL: return rt ? 1 : 0;
+    case -1: return axis || rt ? 1 : 0;
+    default: return 0;
+    }
+}
+
+int PDCcKZqfStrang::CanPaste()
+{
+    int kind = 0;
+    GwString text;
+    if (!PPrjPasteFromClipboard(&kind, text))
+        return 0;
+    if (kind == TE_PNEUACHSE)
+        return CanInsert(TE_PNEUACHSE);
+    if (kind == TE_RTMODUL)
+    {
+        GwCore* table = HwRTModuleTable();
+        int r = HwFindRow(table, GwString(text.to_int() & 0x3FFF), 0);
+        if (r < 0)
+            return 0;
+        int in = HwCell(table, r, 2).to_int(), out = HwCell(table, r, 3).to_int();
+        return RTModuleCount() < 2 && (InputCount() == 0 || in == 0) && (OutputCount() == 0 || out == 0) ? 1 : 0;
+    }
+    return 0;
+}
+
+void PDCcKZqfStrang::Paste()
+{
+    int kind = 0;
+    GwString text;
+    if (!CanPaste() || !PPrjPasteFromClipboard(&kind, text))
+        return;
+    if (kind == TE_RTMODUL)
+        AddRTModule(text.to_int());
+    else if (kind == TE_PNEUACHSE)
+        AddAxis(text);
+}
+
+int PDCcKZqfStrang::ChooseAxisFromFile(GwCore* parentWindow)
+{
+    const PPrjDienste& d = PPrjGetDienste();
+    GwString file;
+    if (!d.axisChooseFile || d.axisChooseFile(0, parentWindow, file) != 1)
+        return 0;
+    AddAxis(file);
+    return 1;
+}
+
+PDCcKAchse* PDCcKZqfStrang::AddAxis(const GwString& source)
+{
+    PDCcKQMC400* c = Controller();
+    if (!c || c->AxisCount() >= 4)
+        return nullptr;
+    int place = -1;
+    for (int i = 0; i < maxAxes; ++i)
+        if (!axes[i])
+        {
+            place = i;
+            break;
+        }
+    if (place < 0)
+        return nullptr;
+    int bit = c->AxisBitOf(this);
+    auto* a = new PDCcKPAchse(frame, Entry(), project, this, source, bit, modelCode);
+    axes[place] = a;
+    c->RenumberAxesFrom(this, 0);
+    MarkChanged();
+    return a;
+}
+
+PDCcKRTModul* PDCcKZqfStrang::AddRTModule(int value)
+{
+    if (RTModuleCount() >= 2 || !entryData)
+        return nullptr;
+    int place = rtModules[0] ? 1 : 0;
+    rtModules[place] = new PDCcKRTModul(frame, Entry(), project, this, value);
+    MarkChanged();
+    RefreshTreeEntry();
+    return rtModules[place];
+}
+
+// ---- stepper strand -----------------------------------------------------------------------------------
+
+PDCcKSmStrang::PDCcKSmStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
+    : PDCcKStrang(fr, pe, pr, c, pos, code)
+{
+    maxAxes = 1;
+    typeId = TE_SMSTRANG;
+    textId = "TE_SMSTRANG";
+    bitmapName = "BM_ZQFSTRANG";
+    bitmap = sharedBitmap("BM_SMSTRANG");
+    name = PPrjText(340);
+    AddTreeEntry();
+}
+
+PDCcKSmStrang::~PDCcKSmStrang() = default;
+
+int PDCcKSmStrang::CanInsert(int type)
+{
+    if (type != TE_SCHRITTACHSE && type != -1)
+        return 0;
+    PDCcKQMC400* c = Controller();
+    return AxisCount() < maxAxes && c && c->AxisCount() < 4 ? 1 : 0;
+}
+
+int PDCcKSmStrang::CanPaste()
+{
+    int kind = 0;
+    GwString text;
+    if (!PPrjPasteFromClipboard(&kind, text) || kind != TE_SCHRITTACHSE)
+        return 0;
+    return CanInsert(TE_SCHRITTACHSE);
+}
+
+void PDCcKSmStrang::Paste()
+{
+    int kind = 0;
+    GwString text;
+    if (CanPaste() && PPrjPasteFromClipboard(&kind, text) && kind == TE_SCHRITTACHSE)
+        AddAxis(text);
+}
+
+int PDCcKSmStrang::ChooseAxisFromFile(GwCore* parentWindow)
+{
+    const PPrjDienste& d = PPrjGetDienste();
+    GwString file;
+    if (!d.axisChooseFile || d.axisChooseFile(1, parentWindow, file) != 1)
+        return 0;
+    AddAxis(file);
+    return 1;
+}
+
+PDCcKAchse* PDCcKSmStrang::AddAxis(const GwString& source)
+{
+    PDCcKQMC400* c = Controller();
+    if (!c || AxisCount() >= maxAxes || c->AxisCount() >= 4)
+        return nullptr;
+    int place = -1;
+    for (int i = 0; i < maxAxes; ++i)
+        if (!axes[i])
+        {
+            place = i;
+            break;
+        }
+    if (place < 0)
+        return nullptr;
+    int bit = c->AxisBitOf(this);
+    auto* a = new PDCcKSchrittAchse(frame, Entry(), project, this, source, bit, modelCode);
+    axes[place] = a;
+    c->RenumberAxesFrom(this, 0);
+    MarkChanged();
+    return a;
+}
+
