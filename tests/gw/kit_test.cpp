@@ -311,8 +311,72 @@ TEST_F(Kit, MenusToolBarsAndPopups)
     delete frame;
 }
 
+TEST_F(Kit, OpeningASubmenuAtAnyDepthSendsItsShowEvent)
+{
+    GwCore* frame = mgr()->load(nullptr, "AF_DEMO", 1);
+    ASSERT_NE(nullptr, frame);
+    frame->show();
+    gw_process_events();
+    GwCore* bar = frame->frame_child("MB_MENU");
+    GwCore* download = bar->child("SU_DOWNLOAD");
+    GwCore* entry = bar->child("MI_PROJEKT_DOWNLOAD");
+    ASSERT_NE(nullptr, download);
+    ASSERT_NE(nullptr, entry);
+    static std::vector<std::string> shown;
+    static int chosen;
+    shown.clear();
+    chosen = 0;
+    auto onShow = GwCallback([](GwCore* c, GwEvent*, const GwUD&) {
+        shown.push_back(c->id().c_str());
+        // the owner enables the entry when its submenu opens, as the shell does for Download
+        if (c->id() == "SU_DOWNLOAD")
+            c->child("MI_PROJEKT_DOWNLOAD")->enable();
+        return 1;
+    });
+    for (const char* s : {"SU_ONLINE", "SU_DOWNLOAD", "SU_TIEF", "SU_UPLOAD"})
+        bar->child(s)->set_callback(GwCB_SHOW, onShow, GwUD());
+    entry->set_callback(GwCB_ACTIVATE, GwCallback([](GwCore*, GwEvent*, const GwUD&) {
+                            ++chosen;
+                            return 1;
+                        }),
+                        GwUD());
+
+    EXPECT_EQ(0, entry->is_enabled());
+    EXPECT_TRUE(gwtest::choose(entry));
+    EXPECT_EQ((std::vector<std::string>{"SU_ONLINE", "SU_DOWNLOAD"}), shown);
+    EXPECT_EQ(1, chosen);
+
+    // three levels down, each opening is heard once
+    shown.clear();
+    EXPECT_TRUE(gwtest::open_menu(bar->child("SU_TIEF")));
+    EXPECT_EQ((std::vector<std::string>{"SU_ONLINE", "SU_DOWNLOAD", "SU_TIEF"}), shown);
+    gwtest::close_menus();
+
+    // a disabled submenu does not open, and says nothing
+    shown.clear();
+    EXPECT_FALSE(gwtest::open_menu(bar->child("SU_UPLOAD")));
+    EXPECT_EQ((std::vector<std::string>{"SU_ONLINE"}), shown);
+    gwtest::close_menus();
+    delete frame;
+}
+
 TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
 {
+    // a dialog, rows inside it and a button in the innermost: 64 levels below <cgw> load, 65 do not
+    auto nested = [](int rows) {
+        std::string b = "<cgw>\n<dialog name=\"DF_TIEF\">\n";
+        for (int i = 0; i < rows; ++i)
+            b += "<row>\n";
+        b += "<control name=\"PB_A\"/>\n";
+        for (int i = 0; i < rows; ++i)
+            b += "</row>\n";
+        return b + "</dialog>\n</cgw>\n";
+    };
+    std::string deep = nested(63);
+    {
+        GwRcMgr m;
+        EXPECT_EQ(1, m.use(write_temp("deep64.cgw", nested(62)).c_str())) << m.last_error();
+    }
     struct Case
     {
         const char* name;
