@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
@@ -394,6 +395,13 @@ TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
          "<cgw>\n<dialog name=\"DF_E\">\n<control name=\"PB_A\"/>\n<control name=\"PB_A\"/>\n</dialog>\n</cgw>\n",
          "duplicate control name", 4},
         {"elem.cgw", "<cgw>\n<widget name=\"X\"/>\n</cgw>\n", "unknown element", 2},
+        {"grid0.cgw", "<cgw>\n<dialog name=\"DF_G\">\n<grid columns=\"0\">\n<control name=\"PB_A\"/>\n</grid>\n</dialog>\n</cgw>\n",
+         "<grid> needs a positive number of columns", 3},
+        {"gridneg.cgw", "<cgw>\n<dialog name=\"DF_G\">\n<grid columns=\"-3\"/>\n</dialog>\n</cgw>\n",
+         "<grid> needs a positive number of columns", 3},
+        {"gridtext.cgw", "<cgw>\n<dialog name=\"DF_G\">\n<grid columns=\"two\"/>\n</dialog>\n</cgw>\n",
+         "<grid> needs a positive number of columns", 3},
+        {"deep.cgw", deep.c_str(), "elements nest deeper than 64 levels", 66},
     };
     for (auto& c : cases)
     {
