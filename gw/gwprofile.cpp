@@ -99,6 +99,7 @@ GwProfile::~GwProfile() = default;
 void GwProfile::clear()
 {
     sections_.clear();
+    marks_.clear();
     sections_.push_back(std::make_unique<Section>());
     current_.clear();
 }
@@ -108,8 +109,11 @@ void GwProfile::parse(const std::string& text)
     clear();
     Section* s = sections_.front().get();
     std::size_t pos = 0;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        pos = 3; // a byte-order mark some editors put in front
+    // Byte-order marks that editors put in front, sometimes more than one after several round trips:
+    // none of them is part of the first line, and a save writes them back as they were.
+    while (text.compare(pos, 3, "\xEF\xBB\xBF") == 0)
+        pos += 3;
+    marks_ = text.substr(0, pos);
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
         std::size_t end = nl == std::string::npos ? text.size() : nl;
@@ -177,7 +181,7 @@ int GwProfile::load(const char* path)
 
 std::string GwProfile::render() const
 {
-    std::string out;
+    std::string out = marks_;
     for (const auto& s : sections_) {
         if (s != sections_.front())
             out += (s->header.empty() ? "[" + s->name + "]" : s->header) + "\r\n";

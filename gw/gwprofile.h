@@ -127,6 +127,7 @@ private:
     void parse(const std::string& text);
 
     std::vector<std::unique_ptr<Section>> sections_; // [0] is the part before the first header
+    std::string marks_; // byte-order marks the file began with, written back in front
     GwString current_;
     GwString name_;
     GwString error_;
