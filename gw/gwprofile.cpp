@@ -201,11 +201,12 @@ int GwProfile::save(const char* path)
     }
     const std::string text = render();
 
+    // Errors name the target, not the temporary file beside it: that is the file the user knows.
     static std::atomic<unsigned> serial{0};
     std::string tmp = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(serial++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error_ = errno_text("cannot create", tmp);
+        error_ = errno_text("cannot write", target);
         return 0;
     }
     struct stat st;
@@ -219,18 +220,18 @@ int GwProfile::save(const char* path)
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0) {
-            error_ = errno_text("cannot write", tmp);
+            error_ = errno_text("cannot write", target);
             ok = false;
         } else {
             done += std::size_t(w);
         }
     }
     if (ok && ::fsync(fd) != 0) {
-        error_ = errno_text("cannot write", tmp);
+        error_ = errno_text("cannot write", target);
         ok = false;
     }
     if (::close(fd) != 0 && ok) {
-        error_ = errno_text("cannot write", tmp);
+        error_ = errno_text("cannot write", target);
         ok = false;
     }
     if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {

@@ -78,7 +78,8 @@ public:
     int save(const char* path = nullptr);
     const GwString& name() const { return name_; }
     void set_name(const char* name) { name_ = name; }
-    // Why the last load or save failed.
+    // Why the last load or save failed: what failed, the file's path and the system's reason
+    // ("cannot write /x/tamsio.ini: No space left on device").
     const GwString& error() const { return error_; }
 
     // Drops everything (sections, keys, comments); no section is current.

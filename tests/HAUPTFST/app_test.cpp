@@ -1,6 +1,11 @@
 // The whole shell with the shipped description files: start, settings, menus, project deletion,
 // shut-down and a picture of the main window. Each case runs in a process of its own.
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +172,61 @@ TEST(ShellProgram, SettingsOptionsAndLastProjects)
 {
     ProgramDir dir("settings");
     TAM_IN_CHILD([&] { return settingsAndLastProjects(dir); });
+}
+
+// Runs fn while no file may grow beyond a few bytes, as on a full disk.
+template <class Fn>
+void withFullDisk(Fn fn)
+{
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &small);
+    fn();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+}
+
+int settingsThatCannotBeWritten(const ProgramDir& dir)
+{
+    const std::string ini = (dir / "tamsio.ini").string();
+    const std::string why = "cannot write " + ini + ": " + std::strerror(EFBIG);
+    // the first start cannot write its defaults
+    KATamsio* failed = nullptr;
+    withFullDisk([&] { failed = StartTool(dir); });
+    CHILD_CHECK(1, !failed);
+    CHILD_CHECK(2, hasBox("Error: System Error. Tamsio.ini creation failure!\n" + why));
+    CHILD_CHECK(3, !fs::exists(ini));
+    return 0;
+}
+
+int settingsThatCannotBeSaved(const ProgramDir& dir)
+{
+    const std::string ini = (dir / "tamsio.ini").string();
+    const std::string why = "cannot write " + ini + ": " + std::strerror(EFBIG);
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    const std::string before = tamtest::ReadFile(ini);
+    // saving at shut-down and choosing a language say what went wrong, and keep the file
+    withFullDisk([&] { app->MainWindow()->SaveSettings(); });
+    CHILD_CHECK(2, hasBox("Error: tamsio.ini cannot be saved:\n" + why));
+    GwEvent value(GwCB_VALUE);
+    shelltest::Boxes().clear();
+    withFullDisk([&] { app->ControlAktiviert(1153, item("MI_049", "SU_OPTIONEN"), &value, GwUD()); });
+    CHILD_CHECK(3, hasBox("Error: tamsio.ini cannot be saved:\n" + why));
+    CHILD_CHECK(4, !hasBox("Error: tamsio.ini invalid!"));
+    CHILD_CHECK(5, tamtest::ReadFile(ini) == before);
+    return 0;
+}
+
+TEST(ShellProgram, SettingsThatCannotBeWrittenSayWhyAndWhere)
+{
+    ProgramDir first("ini_full_first");
+    TAM_IN_CHILD([&] { return settingsThatCannotBeWritten(first); });
+    ProgramDir later("ini_full_later");
+    TAM_IN_CHILD([&] { return settingsThatCannotBeSaved(later); });
 }
 
 int menuState(const ProgramDir& dir)
