@@ -356,14 +356,25 @@ int menuState(const ProgramDir& dir)
                         G_op_TextMgr->pttoolDir.compare(ptaField.c_str()) == 0 && !G_op_TextMgr->IsModal());
     // the about box: four lines over the picture and at most eight of the liability text
     std::size_t aboutLines = 0;
+    int aboutArea = 0, aboutText = 0, aboutBox = 0;
     gwtest::respond("DF_INFO", [&](GwCore* w) {
+        gw_process_events();
+        GwCore* area = w->child("DA_INFO_BMP");
         if (auto* v = dynamic_cast<GwVwInfoDlg*>(GwView::ViewFromCore(w)))
+        {
             aboutLines = v->Lines().size();
+            aboutText = v->TextWidth(area);
+        }
+        aboutArea = area->dimension().width();
+        aboutBox = w->dimension().width();
+        gw_grab_png(w, TAM_TEST_OUT "/shell_about_box.png");
         GwEvent a(GwCB_ACTIVATE);
         w->child("PB_OK")->fire(a);
     });
     app->ControlAktiviert(1005, item("MI_INFO", "SU_HILFE"), &act, GwUD());
     CHILD_CHECK(26, aboutLines >= 4 && aboutLines <= 12 && !G_op_TextMgr->IsModal());
+    // every line fits, with its left margin on both sides, and the box holds the picture
+    CHILD_CHECK(27, aboutText > 100 && aboutArea >= aboutText + 2 * 25 && aboutBox >= aboutArea);
     return 0;
 }
 
