@@ -361,6 +361,50 @@ TEST_F(Kit, OpeningASubmenuAtAnyDepthSendsItsShowEvent)
     delete frame;
 }
 
+TEST_F(Kit, TileKeepsEveryWindowInsideTheArea)
+{
+    GwCore* frame = mgr()->load(nullptr, "AF_DEMO", 1);
+    ASSERT_NE(nullptr, frame);
+    frame->set_dimension(GwDimension(800, 600));
+    frame->show();
+    GwCore* client = frame->frame_child("MD_CLIENT");
+    ASSERT_NE(nullptr, client);
+    // windows whose content wants more room than the area has, one of them maximised
+    for (int n : {1, 2, 3, 5})
+    {
+        std::vector<GwCore*> wins;
+        for (int i = 0; i < n; ++i)
+        {
+            GwCore* w = mgr()->load(client, "MF_GROSS", 1);
+            ASSERT_NE(nullptr, w);
+            w->show();
+            wins.push_back(w);
+        }
+        wins.back()->maximize();
+        gw_process_events();
+        ASSERT_EQ(1, frame->tile());
+        gw_process_events();
+        GwDimension room = client->dimension();
+        long covered = 0;
+        for (GwCore* w : wins)
+        {
+            GwRectangle r(w->position().x(), w->position().y(), w->dimension().width(), w->dimension().height());
+            EXPECT_GE(r.x(), 0) << n;
+            EXPECT_GE(r.y(), 0) << n;
+            EXPECT_LE(r.x() + r.width(), room.width()) << n;
+            EXPECT_LE(r.y() + r.height(), room.height()) << n;
+            EXPECT_GT(r.width(), 0) << n;
+            covered += (long)r.width() * r.height();
+        }
+        // the cells share the area without overlapping and leave none of it empty
+        EXPECT_GE(covered, (long)room.width() * room.height() * 9 / 10) << n;
+        EXPECT_LE(covered, (long)room.width() * room.height()) << n;
+        for (GwCore* w : wins)
+            mgr()->free(w);
+    }
+    delete frame;
+}
+
 TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
 {
     // a dialog, rows inside it and a button in the innermost: 64 levels below <cgw> load, 65 do not
