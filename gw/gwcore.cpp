@@ -191,6 +191,9 @@ int GwCore::is_subclass(int cls) const
         return 1;
     if (cls == GwSCROLLEDLIST_CLASS && d->cls == GwTABLELIST_CLASS)
         return 1;
+    // a radio button is a toggle whose siblings let go when it is chosen
+    if (cls == GwTOGGLEBUTTON_CLASS && d->cls == GwRADIOBUTTON_CLASS)
+        return 1;
     return 0;
 }
 GwString GwCore::id() const { return GwString(d->name.c_str()); }
