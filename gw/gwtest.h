@@ -45,6 +45,7 @@ struct Shown
     int buttons = 0;
     int result = 0;
     bool answered = false;
+    int width = 0; // file selectors: the width they open with
 };
 // Every modal loop run while enabled, in order.
 const std::vector<Shown>& log();

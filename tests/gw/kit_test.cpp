@@ -405,6 +405,20 @@ TEST_F(Kit, TileKeepsEveryWindowInsideTheArea)
     delete frame;
 }
 
+TEST_F(Kit, FileSelectorsOpenWideEnoughForTheirNames)
+{
+    for (int save : {0, 1})
+    {
+        gwtest::reset();
+        gwtest::respond_file("/tmp/x.prj");
+        GwFileSelector fs(nullptr, "Open project", "*.prj", "/tmp", save);
+        EXPECT_EQ(1, fs.go());
+        EXPECT_STREQ("/tmp/x.prj", fs.file().c_str());
+        ASSERT_EQ(1u, gwtest::log().size());
+        EXPECT_GE(gwtest::log()[0].width, 720) << save;
+    }
+}
+
 TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
 {
     // a dialog, rows inside it and a button in the innermost: 64 levels below <cgw> load, 65 do not
