@@ -686,7 +686,7 @@ struct GwRcLoader
                 w->setVisible(false);
         }
         if (auto* cb = qobject_cast<QComboBox*>(w))
-            cb->setEditable(n.get("editable") == "1");
+            gw_combo_set_editable(cb, n.get("editable") == "1");
         if (auto* pb = qobject_cast<QPushButton*>(w))
             if (n.get("default") == "1")
                 pb->setDefault(true);

@@ -614,6 +614,9 @@ std::vector<int> GwCore::selected_item_list() const
     QWidget* w = d->w;
     if (auto* cb = qobject_cast<QComboBox*>(w))
     {
+        // an editable choice holding a text of its own has no list item chosen
+        if (cb->isEditable() && cb->currentIndex() >= 0 && cb->currentText() != cb->itemText(cb->currentIndex()))
+            return r;
         if (cb->currentIndex() >= 0)
             r.push_back(cb->currentIndex());
     }

@@ -419,6 +419,32 @@ TEST_F(Kit, FileSelectorsOpenWideEnoughForTheirNames)
     }
 }
 
+TEST_F(Kit, EditableChoiceKeepsATextOfItsOwnBesideItsList)
+{
+    GwCore* dlg = mgr()->load(nullptr, "DF_DEMO", 1);
+    ASSERT_NE(nullptr, dlg);
+    GwCore* port = dlg->child("CB_PORT");
+    ASSERT_NE(nullptr, port);
+    // code refills the list, then puts the setting back, which need not be in it
+    port->delete_all_items();
+    for (const char* p : {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"})
+        port->add_item(p);
+    port->set_text("/tmp/qmc400");
+    EXPECT_STREQ("/tmp/qmc400", port->text().c_str());
+    EXPECT_EQ(3, port->item_count());
+    EXPECT_EQ(-1, port->selected_item());
+    // choosing from the list gives the item's text
+    port->select_item(2);
+    EXPECT_STREQ("/dev/ttyUSB0", port->text().c_str());
+    EXPECT_EQ(2, port->selected_item());
+    // a text typed over a chosen item is the value, and no item counts as chosen
+    port->set_text("/dev/ttyACM0");
+    EXPECT_STREQ("/dev/ttyACM0", port->text().c_str());
+    EXPECT_EQ(-1, port->selected_item());
+    EXPECT_EQ(-1, port->item_pos("/dev/ttyACM0"));
+    mgr()->free(dlg);
+}
+
 TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
 {
     // a dialog, rows inside it and a button in the innermost: 64 levels below <cgw> load, 65 do not
