@@ -354,6 +354,35 @@ int menuState(const ProgramDir& dir)
     CHILD_CHECK(24, ptaOnly && ptaField == (tree / "a" / ".." / "a").string());
     CHILD_CHECK(25, G_op_TextMgr->projectsDir.compare((tree / "a" / "b").string().c_str()) == 0 &&
                         G_op_TextMgr->pttoolDir.compare(ptaField.c_str()) == 0 && !G_op_TextMgr->IsModal());
+    // a folder that is gone keeps its text, the list shows what of it exists, a double click
+    // enters a folder, and OK refuses a chosen folder that vanished, naming the missing part
+    G_op_TextMgr->projectsDir = (tree / "gone" / "deeper").string().c_str();
+    std::string keptText, entered;
+    std::vector<std::string> goneLines;
+    bool stayedOpen = false;
+    gwtest::respond("DF_VERZEICHNISSE", [&](GwCore* w) {
+        keptText = w->child("EB_PROJEKT")->text().c_str();
+        GwCore* list = w->child("SL_VERZEICHNISSE");
+        for (int i = 0; i < list->item_count(); ++i)
+            goneLines.push_back(list->item_text(i).c_str());
+        list->select_item(list->item_pos("[ a ]"), 0);
+        list->fire(GwCB_ACTIVATE);
+        list->select_item(list->item_pos("[ b ]"), 0);
+        list->fire(GwCB_ACTIVATE);
+        entered = w->child("EB_PROJEKT")->text().c_str();
+        fs::remove(tree / "a" / "b");
+        shelltest::Boxes().clear();
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+        stayedOpen = w->is_visible();
+        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+    });
+    app->ControlAktiviert(1101, item("MI_VERZEICHNISSE", "SU_OPTIONEN"), &act, GwUD());
+    CHILD_CHECK(30, keptText == (tree / "gone" / "deeper").string());
+    CHILD_CHECK(31, goneLines == (std::vector<std::string>{"[ .. ]", "[ a ]"}));
+    CHILD_CHECK(32, entered == (tree / "a" / "b").string());
+    CHILD_CHECK(33, stayedOpen && hasBox("Directories: The folder " + (tree / "a" / "b").string() + " does not exist: " +
+                                         (tree / "a").string() + " has no folder \"b\"."));
+    CHILD_CHECK(34, G_op_TextMgr->projectsDir.compare((tree / "gone" / "deeper").string().c_str()) == 0);
     // the about box: four lines over the picture and at most eight of the liability text
     std::size_t aboutLines = 0;
     int aboutArea = 0, aboutText = 0, aboutBox = 0;
