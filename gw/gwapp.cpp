@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <memory>
+
 #include "gw/gwcore_p.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
@@ -82,14 +84,33 @@ GwFileSelector::GwFileSelector(GwCore* parent, const char* title, const char* pa
       save_(save)
 {
 }
+// File names and folders need room: a selector opens at least this wide and high.
+static constexpr int kFileSelectorMinWidth = 720;
+static constexpr int kFileSelectorMinHeight = 440;
+
+static QFileDialog* make_file_dialog(QWidget* parent, const std::string& title, const std::string& dir,
+                                     const std::string& pattern, int save)
+{
+    auto* dlg = new QFileDialog(parent, gw_qs(title), gw_qs(dir), gw_qs(pattern));
+    dlg->setOption(QFileDialog::DontUseNativeDialog);
+    dlg->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg->setMinimumSize(kFileSelectorMinWidth, kFileSelectorMinHeight);
+    return dlg;
+}
+
 int GwFileSelector::go()
 {
+    QWidget* pw = parent_ ? (QWidget*)parent_->window() : nullptr;
+    // "*.prj" patterns match without regard to case
+    std::unique_ptr<QFileDialog> dlg(make_file_dialog(pw, title_, dir_, pattern_, save_));
     if (gwtest::enabled())
     {
         std::string f;
         gwtest::Shown s;
         s.resource = "IDD_FILESELECTOR";
         s.text = title_;
+        s.width = dlg->sizeHint().expandedTo(dlg->minimumSize()).width();
         if (!gwtest::take_file(f))
         {
             s.result = -1;
@@ -104,13 +125,9 @@ int GwFileSelector::go()
         file_ = GwString(f.c_str());
         return 1;
     }
-    QWidget* pw = parent_ ? (QWidget*)parent_->window() : nullptr;
-    // "*.prj" patterns match without regard to case
-    QString filter = gw_qs(pattern_);
-    QString f = save_ ? QFileDialog::getSaveFileName(pw, gw_qs(title_), gw_qs(dir_), filter, nullptr,
-                                                     QFileDialog::DontUseNativeDialog)
-                      : QFileDialog::getOpenFileName(pw, gw_qs(title_), gw_qs(dir_), filter, nullptr,
-                                                     QFileDialog::DontUseNativeDialog);
+    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
+        return 0;
+    QString f = dlg->selectedFiles().first();
     if (f.isEmpty())
         return 0;
     file_ = G(f);

@@ -191,6 +191,9 @@ int GwCore::is_subclass(int cls) const
         return 1;
     if (cls == GwSCROLLEDLIST_CLASS && d->cls == GwTABLELIST_CLASS)
         return 1;
+    // a radio button is a toggle whose siblings let go when it is chosen
+    if (cls == GwTOGGLEBUTTON_CLASS && d->cls == GwRADIOBUTTON_CLASS)
+        return 1;
     return 0;
 }
 GwString GwCore::id() const { return GwString(d->name.c_str()); }
@@ -447,6 +450,14 @@ int GwCore::activate()
     }
     return 1;
 }
+void gw_combo_set_editable(QComboBox* cb, bool on)
+{
+    cb->setEditable(on);
+    // what the user types is the value; it does not join the list, which code fills
+    if (on)
+        cb->setInsertPolicy(QComboBox::NoInsert);
+}
+
 int GwCore::set_editable(int on)
 {
     d->editable = on != 0;
@@ -455,7 +466,7 @@ int GwCore::set_editable(int on)
     else if (auto* t = qobject_cast<QPlainTextEdit*>(d->w.data()))
         t->setReadOnly(!on);
     else if (auto* cb = qobject_cast<QComboBox*>(d->w.data()))
-        cb->setEditable(on != 0);
+        gw_combo_set_editable(cb, on != 0);
     return 1;
 }
 int GwCore::editable() const { return d->editable ? 1 : 0; }

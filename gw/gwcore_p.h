@@ -103,6 +103,10 @@ QIcon gw_icon(const std::string& bitmapName);
 void gw_build_box(GwCore* box);
 void gw_wire(GwCore* c);
 
+class QComboBox;
+// Makes a combo box an editable choice (or a fixed list again).
+void gw_combo_set_editable(QComboBox* cb, bool on);
+
 // Shared by the kit's own sources.
 QWidget* gw_make_widget(GwCore* c);
 QWidget* gw_make_drawing_area(GwCore* c);

@@ -37,6 +37,8 @@ public:
     void fill_polygon(const GwPoint* pts, int n);
     void draw_text(int x, int y, const char* text); // baseline at y
     void draw_bitmap(int x, int y, const char* bitmapName);
+    // the bitmap scaled into w x h
+    void draw_bitmap(int x, int y, const char* bitmapName, int w, int h);
     int text_width(const char* text) const;
     int text_height() const;
     int text_ascent() const;

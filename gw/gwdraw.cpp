@@ -224,6 +224,17 @@ void GwBaseDC::draw_bitmap(int x, int y, const char* name)
     d->p().drawPixmap(x, y, pm);
     d->done();
 }
+void GwBaseDC::draw_bitmap(int x, int y, const char* name, int w, int h)
+{
+    if (!d->dev() || !name || w <= 0 || h <= 0)
+        return;
+    QPixmap pm(Q(gw_def_mgr()->bitmap_file(name).c_str()));
+    if (pm.isNull())
+        return;
+    d->p().setRenderHint(QPainter::SmoothPixmapTransform);
+    d->p().drawPixmap(QRect(x, y, w, h), pm);
+    d->done();
+}
 int GwBaseDC::text_width(const char* text) const
 {
     return QFontMetrics(d->font).horizontalAdvance(Q(text));

@@ -270,6 +270,10 @@ void gw_wire(GwCore* c)
             QObject::connect(m, &QMenu::aboutToHide, a, [c]() { c->fire(GwCB_FOCUSOUT); });
             QObject::connect(m, &QMenu::aboutToShow, a, [c]() { c->fire(GwCB_SHOW); });
         }
+        // a submenu hears its own opening, at whatever depth it sits, so its owner can set its
+        // entries' state before they are seen
+        if (d->cls == GwSUBITEM_CLASS && d->menu)
+            QObject::connect(d->menu, &QMenu::aboutToShow, a, [c]() { c->fire(GwCB_SHOW); });
         return;
     }
     if (!w)

@@ -9,6 +9,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <vector>
+
 #include "gw/gwcore_p.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
@@ -180,12 +182,38 @@ int GwCore::cascade()
 }
 int GwCore::tile()
 {
-    if (QMdiArea* a = mdi_area(d))
-    {
-        a->tileSubWindows();
+    QMdiArea* a = mdi_area(d);
+    if (!a)
+        return 0;
+    // Our own tiling: Qt's keeps each window's minimum size and so lets windows run past the
+    // area. Here every window gets one cell of a grid that fills the area, and no more.
+    std::vector<QMdiSubWindow*> wins;
+    for (QMdiSubWindow* s : a->subWindowList())
+        if (s->isVisible() && !s->isMinimized())
+            wins.push_back(s);
+    if (wins.empty())
         return 1;
+    const int n = (int)wins.size();
+    int cols = 1;
+    while (cols * cols < n)
+        ++cols;
+    const int rows = (n + cols - 1) / cols;
+    const QRect area = a->viewport()->rect();
+    for (int i = 0; i < n; ++i)
+    {
+        QMdiSubWindow* s = wins[(size_t)i];
+        // the last row shares its width among the windows it has
+        int row = i / cols, col = i % cols;
+        int inRow = row == rows - 1 ? n - row * cols : cols;
+        int x0 = area.width() * col / inRow, x1 = area.width() * (col + 1) / inRow;
+        int y0 = area.height() * row / rows, y1 = area.height() * (row + 1) / rows;
+        QRect cell(area.x() + x0, area.y() + y0, x1 - x0, y1 - y0);
+        if (s->isMaximized())
+            s->showNormal();
+        s->setMinimumSize(s->minimumSize().boundedTo(cell.size()));
+        s->setGeometry(cell);
     }
-    return 0;
+    return 1;
 }
 int GwCore::arrange()
 {

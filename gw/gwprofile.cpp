@@ -99,6 +99,7 @@ GwProfile::~GwProfile() = default;
 void GwProfile::clear()
 {
     sections_.clear();
+    marks_.clear();
     sections_.push_back(std::make_unique<Section>());
     current_.clear();
 }
@@ -108,8 +109,11 @@ void GwProfile::parse(const std::string& text)
     clear();
     Section* s = sections_.front().get();
     std::size_t pos = 0;
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        pos = 3; // a byte-order mark some editors put in front
+    // Byte-order marks that editors put in front, sometimes more than one after several round trips:
+    // none of them is part of the first line, and a save writes them back as they were.
+    while (text.compare(pos, 3, "\xEF\xBB\xBF") == 0)
+        pos += 3;
+    marks_ = text.substr(0, pos);
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
         std::size_t end = nl == std::string::npos ? text.size() : nl;
@@ -177,7 +181,7 @@ int GwProfile::load(const char* path)
 
 std::string GwProfile::render() const
 {
-    std::string out;
+    std::string out = marks_;
     for (const auto& s : sections_) {
         if (s != sections_.front())
             out += (s->header.empty() ? "[" + s->name + "]" : s->header) + "\r\n";
@@ -197,11 +201,12 @@ int GwProfile::save(const char* path)
     }
     const std::string text = render();
 
+    // Errors name the target, not the temporary file beside it: that is the file the user knows.
     static std::atomic<unsigned> serial{0};
     std::string tmp = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(serial++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        error_ = errno_text("cannot create", tmp);
+        error_ = errno_text("cannot write", target);
         return 0;
     }
     struct stat st;
@@ -215,18 +220,18 @@ int GwProfile::save(const char* path)
         if (w < 0 && errno == EINTR)
             continue;
         if (w <= 0) {
-            error_ = errno_text("cannot write", tmp);
+            error_ = errno_text("cannot write", target);
             ok = false;
         } else {
             done += std::size_t(w);
         }
     }
     if (ok && ::fsync(fd) != 0) {
-        error_ = errno_text("cannot write", tmp);
+        error_ = errno_text("cannot write", target);
         ok = false;
     }
     if (::close(fd) != 0 && ok) {
-        error_ = errno_text("cannot write", tmp);
+        error_ = errno_text("cannot write", target);
         ok = false;
     }
     if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {

@@ -78,7 +78,8 @@ public:
     int save(const char* path = nullptr);
     const GwString& name() const { return name_; }
     void set_name(const char* name) { name_ = name; }
-    // Why the last load or save failed.
+    // Why the last load or save failed: what failed, the file's path and the system's reason
+    // ("cannot write /x/tamsio.ini: No space left on device").
     const GwString& error() const { return error_; }
 
     // Drops everything (sections, keys, comments); no section is current.
@@ -127,6 +128,7 @@ private:
     void parse(const std::string& text);
 
     std::vector<std::unique_ptr<Section>> sections_; // [0] is the part before the first header
+    std::string marks_; // byte-order marks the file began with, written back in front
     GwString current_;
     GwString name_;
     GwString error_;

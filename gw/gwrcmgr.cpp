@@ -209,6 +209,9 @@ int GwRcMgr::use(const char* file)
     return ok;
 }
 
+// Nesting of elements below <cgw> that a description file may use; real dialogs stay far below it.
+static constexpr size_t kMaxNesting = 64;
+
 int GwRcMgr::parse(const std::string& path, int depth, std::string& err)
 {
     if (depth > 8)
@@ -265,6 +268,17 @@ int GwRcMgr::parse(const std::string& path, int depth, std::string& err)
             if (parent == file->root.get() && !window_elements().count(e) && e != "bitmap" && e != "font" &&
                 e != "color" && e != "include" && e != "database")
                 return fail(n->line, "<" + e + "> cannot stand at the top of a file");
+            // a resource this deep is a mistake in the file, and building it would only exhaust the stack
+            if (stack.size() > kMaxNesting)
+                return fail(n->line, "elements nest deeper than " + std::to_string(kMaxNesting) + " levels");
+            if (e == "grid" && n->has("columns"))
+            {
+                const std::string& cs = n->get("columns");
+                char* end = nullptr;
+                long cols = strtol(cs.c_str(), &end, 10);
+                if (cs.empty() || *end || cols < 1 || cols > 1000)
+                    return fail(n->line, "<grid> needs a positive number of columns, not \"" + cs + "\"");
+            }
             if (e == "include")
                 includes.push_back(n->get("file"));
             if (n->has("lang"))
@@ -672,7 +686,7 @@ struct GwRcLoader
                 w->setVisible(false);
         }
         if (auto* cb = qobject_cast<QComboBox*>(w))
-            cb->setEditable(n.get("editable") == "1");
+            gw_combo_set_editable(cb, n.get("editable") == "1");
         if (auto* pb = qobject_cast<QPushButton*>(w))
             if (n.get("default") == "1")
                 pb->setDefault(true);

@@ -4,7 +4,11 @@
 #include <deque>
 #include <map>
 
+#include <QMenu>
+#include <QMenuBar>
+
 #include "gw/gwcore.h"
+#include "gw/gwcore_p.h"
 
 namespace gwtest
 {
@@ -15,6 +19,7 @@ std::map<std::string, std::deque<Action>> g_actions;
 std::deque<std::string> g_files;
 std::deque<std::string> g_popups;
 std::vector<Shown> g_log;
+std::vector<QPointer<QMenu>> g_open;
 } // namespace
 
 void enable(bool on) { g_on = on; }
@@ -92,4 +97,61 @@ bool take_popup(std::string& item)
     return true;
 }
 void record(const Shown& s) { g_log.push_back(s); }
+
+bool open_menu(GwCore* submenu)
+{
+    if (!submenu || !submenu->is_subclass(GwSUBITEM_CLASS))
+        return false;
+    std::vector<GwCore*> chain;
+    for (GwCore* p = submenu; p && p->is_subclass(GwSUBITEM_CLASS); p = p->parent())
+        chain.insert(chain.begin(), p);
+    for (GwCore* s : chain)
+    {
+        GwCoreImpl* d = s->impl();
+        if (!d->menu || !d->action)
+            return false;
+        if (d->menu->isVisible())
+            continue;
+        // the entry in the bar or in the enclosing menu opens it, as hovering or clicking does
+        GwCore* p = s->parent();
+        QWidget* pw = p ? p->impl()->w.data() : nullptr;
+        if (auto* bar = qobject_cast<QMenuBar*>(pw))
+            bar->setActiveAction(d->action);
+        else if (p && p->impl()->menu)
+            p->impl()->menu->setActiveAction(d->action);
+        gw_process_events();
+        if (!d->menu->isVisible())
+            return false;
+        g_open.push_back(d->menu);
+    }
+    return true;
+}
+
+bool choose(GwCore* item)
+{
+    if (!item || !item->impl()->action)
+        return false;
+    GwCore* p = item->parent();
+    if (p && p->is_subclass(GwSUBITEM_CLASS) && !open_menu(p))
+        return false;
+    QAction* a = item->impl()->action;
+    bool ok = a->isEnabled();
+    if (ok)
+    {
+        // a click closes the menus before the command runs
+        close_menus();
+        a->trigger();
+    }
+    gw_process_events();
+    return ok;
+}
+
+void close_menus()
+{
+    for (auto it = g_open.rbegin(); it != g_open.rend(); ++it)
+        if (*it)
+            (*it)->hide();
+    g_open.clear();
+    gw_process_events();
+}
 } // namespace gwtest

@@ -29,6 +29,15 @@ void respond_file(const std::string& path);
 // The next popup menu answers with its item of that name ("" closes it).
 void respond_popup(const std::string& item);
 
+// Opens a submenu the way the mouse does: the menus that hold it first, outermost first, each
+// through its parent's entry, so every one sends its show event. False when one of them is
+// disabled or cannot open.
+bool open_menu(GwCore* submenu);
+// Opens the menus that hold the item, then chooses the item as a click does (only when enabled).
+bool choose(GwCore* item);
+// Closes every menu that open_menu left open.
+void close_menus();
+
 struct Shown
 {
     std::string resource; // resource name of the window or box
@@ -36,6 +45,7 @@ struct Shown
     int buttons = 0;
     int result = 0;
     bool answered = false;
+    int width = 0; // file selectors: the width they open with
 };
 // Every modal loop run while enabled, in order.
 const std::vector<Shown>& log();

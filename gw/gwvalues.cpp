@@ -207,8 +207,19 @@ int GwCore::set_value(long v, int notify)
     QSignalBlocker b(notify ? nullptr : w);
     switch (d->cls)
     {
-    case GwTOGGLEBUTTON_CLASS:
-    case GwRADIOBUTTON_CLASS: static_cast<QAbstractButton*>(w)->setChecked(v != 0); break;
+    case GwTOGGLEBUTTON_CLASS: static_cast<QAbstractButton*>(w)->setChecked(v != 0); break;
+    case GwRADIOBUTTON_CLASS:
+    {
+        // 0 clears a radio button even when it is the one chosen (Qt would keep it), so code can
+        // clear a whole choice before it picks one
+        auto* r = static_cast<QAbstractButton*>(w);
+        bool exclusive = r->autoExclusive();
+        if (!v)
+            r->setAutoExclusive(false);
+        r->setChecked(v != 0);
+        r->setAutoExclusive(exclusive);
+        break;
+    }
     case GwPUSHBUTTON_CLASS:
         static_cast<QPushButton*>(w)->setCheckable(true);
         static_cast<QPushButton*>(w)->setChecked(v != 0);
@@ -603,6 +614,9 @@ std::vector<int> GwCore::selected_item_list() const
     QWidget* w = d->w;
     if (auto* cb = qobject_cast<QComboBox*>(w))
     {
+        // an editable choice holding a text of its own has no list item chosen
+        if (cb->isEditable() && cb->currentIndex() >= 0 && cb->currentText() != cb->itemText(cb->currentIndex()))
+            return r;
         if (cb->currentIndex() >= 0)
             r.push_back(cb->currentIndex());
     }

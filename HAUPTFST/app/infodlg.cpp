@@ -1,5 +1,6 @@
 #include "HAUPTFST/app/infodlg.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "HAUPTFST/services/otextmanager.h"
@@ -25,6 +26,8 @@ bool pngSize(const std::string& file, int& w, int& h)
     h = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
     return w > 0 && h > 0;
 }
+// left edge of the lines over the picture, and the margin kept on their right
+constexpr int kTextLeft = 25;
 GwString text(int nr) { return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString(""); }
 } // namespace
 
@@ -65,10 +68,20 @@ int GwVwInfoDlg::Create(GwCore*, GwEvent*, const GwUD&)
     int w = 0, h = 0;
     if (!HasCore() || bitmapFile.is_empty() || !pngSize(bitmapFile.str(), w, h))
         return 1;
+    // the lines over the picture may be wider than it: the picture then grows with them, keeping
+    // its proportions
     if (GwCore* first = Core()->first_control())
+    {
+        int need = TextWidth(first) + 2 * kTextLeft;
+        if (need > w)
+        {
+            h = h * need / w;
+            w = need;
+        }
         first->set_dimension(GwDimension(w, h));
+    }
     if (GwCore* ok = Core()->child("PB_OK"))
-        ok->set_position(GwPosition(25, h - ok->dimension().height() - 10));
+        ok->set_position(GwPosition(kTextLeft, h - ok->dimension().height() - 10));
     return 1;
 }
 
@@ -85,6 +98,21 @@ std::vector<GwString> GwVwInfoDlg::Lines()
     return lines;
 }
 
+int GwVwInfoDlg::TextWidth(GwCore* area)
+{
+    GwBaseDC* dc = area ? area->device() : nullptr;
+    if (!dc)
+        return 0;
+    std::vector<GwString> lines = Lines();
+    int widest = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        dc->set_font(i < 4 ? "MS_SANS_SERIF8_BOLD" : "MS_SANS_SERIF8");
+        widest = std::max(widest, dc->text_width(lines[i].c_str()));
+    }
+    return widest;
+}
+
 int GwVwInfoDlg::Expose(GwCore* area, GwEvent*, const GwUD&)
 {
     if (!area || bitmapFile.is_empty())
@@ -94,14 +122,14 @@ int GwVwInfoDlg::Expose(GwCore* area, GwEvent*, const GwUD&)
         return 1;
     GwDeviceLock lock(dc);
     const int H = area->dimension().height();
-    dc->draw_bitmap(0, 0, "TAMSIOINFO");
+    dc->draw_bitmap(0, 0, "TAMSIOINFO", area->dimension().width(), H);
     std::vector<GwString> lines = Lines();
     dc->set_foreground("black");
     dc->set_font("MS_SANS_SERIF8_BOLD");
     for (int i = 0; i < 4; ++i)
-        dc->draw_text(25, H - 270 + 20 * i, lines[static_cast<std::size_t>(i)].c_str());
+        dc->draw_text(kTextLeft, H - 270 + 20 * i, lines[static_cast<std::size_t>(i)].c_str());
     dc->set_font("MS_SANS_SERIF8");
     for (std::size_t i = 4; i < lines.size(); ++i)
-        dc->draw_text(25, H - 165 + static_cast<int>(i - 4) * 15, lines[i].c_str());
+        dc->draw_text(kTextLeft, H - 165 + static_cast<int>(i - 4) * 15, lines[i].c_str());
     return 1;
 }

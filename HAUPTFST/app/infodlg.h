@@ -20,6 +20,8 @@ public:
     static int Close_CB(GwCore* c, GwEvent* e, const GwUD& ud);
     // the lines Expose draws, top to bottom (for checks)
     std::vector<GwString> Lines();
+    // width of the widest of those lines in the fonts Expose draws them with
+    int TextWidth(GwCore* area);
 
 private:
     GwString versionText;

@@ -164,7 +164,10 @@ int KATamsio::CreateDefaultIni(GwString programDir)
     p.set_section("ONLINE", 1);
     p.set_value("port", "COM1:");
     p.set_value("baud", "9600");
-    return p.save(m_settingsPath.c_str()) ? 1 : 0;
+    if (p.save(m_settingsPath.c_str()))
+        return 1;
+    m_settingsError = p.error();
+    return 0;
 }
 
 int KATamsio::Init()
@@ -183,7 +186,7 @@ int KATamsio::Init()
             delete p;
             if (!CreateDefaultIni(dir))
             {
-                errorBox("System Error. Tamsio.ini creation failure!");
+                errorBox((std::string("System Error. Tamsio.ini creation failure!\n") + m_settingsError.c_str()).c_str());
                 return 0;
             }
             p = new GwProfile;
@@ -420,7 +423,8 @@ void KATamsio::chooseLanguage(int lang)
     if (p.load(m_settingsPath.c_str()) && p.set_section("COUNTRY", 1))
     {
         p.set_value("language", lang);
-        p.save();
+        if (!p.save())
+            errorBox((std::string("tamsio.ini cannot be saved:\n") + p.error().c_str()).c_str());
     }
     MarkLanguage(lang);
 }

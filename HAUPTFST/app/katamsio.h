@@ -47,6 +47,7 @@ private:
     void chooseLanguage(int lang);
 
     GwString m_settingsPath;
+    GwString m_settingsError; // why the default settings file could not be written
     GwString m_startProject;
     int m_language = 0;
     int m_pendingCommand = 0;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "platform/program.h"
+#include "platform/ui.h"
 
 GwString G_strMessPfad;
 
@@ -34,6 +36,37 @@ std::string dropDots(std::string p)
         p.erase(s);
     }
     return p.empty() ? std::string("/") : p;
+}
+
+bool isDir(const std::string& p)
+{
+    struct stat st{};
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The deepest folder of the path that exists ("/" at least).
+std::string existingPart(const std::string& path)
+{
+    std::string p = path;
+    while (p.size() > 1 && !isDir(p))
+    {
+        std::size_t s = p.find_last_of('/');
+        p = s == std::string::npos || s == 0 ? std::string("/") : p.substr(0, s);
+    }
+    return p;
+}
+
+// "" when the folder exists; else a sentence naming the folder that is missing in it.
+std::string missingFolderText(const std::string& path)
+{
+    if (path.empty())
+        return "No folder is given.";
+    if (isDir(path))
+        return "";
+    std::string have = existingPart(path);
+    std::string rest = path.substr(have == "/" ? 1 : have.size() + 1);
+    std::string first = rest.substr(0, rest.find('/'));
+    return "The folder " + path + " does not exist: " + have + " has no folder \"" + first + "\".";
 }
 
 std::string rootOf(const std::string& path)
@@ -85,7 +118,9 @@ int GwVwPfadDlg::BindControls()
         b->set_callback(GwCB_ACTIVATE, GwCallback(Button_CB), none);
     for (GwCore* t : {gwCp_TB_PROJEKT, gwCp_TB_PTA, gwCp_TB_MESSDATEN})
         t->set_callback(GwCB_VALUE, GwCallback(Target_CB), none);
+    // a double click (or Return) on a folder enters it
     gwCp_SL_VERZEICHNISSE->set_callback(GwCB_DEFAULT, GwCallback(Directory_CB), none);
+    gwCp_SL_VERZEICHNISSE->set_callback(GwCB_ACTIVATE, GwCallback(Directory_CB), none);
     gwCp_SL_VERZEICHNISSE->set_visible_items(5);
     gwCp_CB_LAUFWERKE->set_callback(GwCB_SELECT, GwCallback(Drive_CB), none);
 
@@ -105,12 +140,16 @@ int GwVwPfadDlg::BindControls()
     gwCp_EB_MESSDATEN->set_text(t ? t->measureDir : GwString(""));
     for (GwCore* e : {gwCp_EB_PROJEKT, gwCp_EB_PTA, gwCp_EB_MESSDATEN})
         e->set_editable(0);
+    // a folder that is missing keeps its text in the field; the list shows what of it exists
     if (ListDirectory(gwCp_EB_PROJEKT->text()) == -1)
-        ListDirectory(currentPath);
+    {
+        std::string have = existingPart(gwCp_EB_PROJEKT->text().str());
+        ListDirectory(have.empty() ? currentPath : GwString(have), false);
+    }
     return 1;
 }
 
-int GwVwPfadDlg::ListDirectory(GwString pathIn)
+int GwVwPfadDlg::ListDirectory(GwString pathIn, bool intoField)
 {
     if (pathIn.is_empty() || !gwCp_SL_VERZEICHNISSE)
         return -1;
@@ -144,7 +183,10 @@ int GwVwPfadDlg::ListDirectory(GwString pathIn)
         return a < b;
     });
     gwCp_SL_VERZEICHNISSE->delete_all_items();
-    SetCurrentPath(GwString(path));
+    if (intoField)
+        SetCurrentPath(GwString(path));
+    else
+        currentPath = GwString(path);
     for (const std::string& n : names)
         gwCp_SL_VERZEICHNISSE->add_item(("[ " + n + " ]").c_str(), -1);
     return 0;
@@ -226,6 +268,22 @@ int GwVwPfadDlg::OnButton(GwCore* c, GwEvent*, const GwUD&)
 {
     if (c == gwCp_PB_OK)
     {
+        // a changed folder that does not exist is not taken: the box names the missing part
+        OTextManager* tm = G_op_TextMgr;
+        const std::pair<GwCore*, GwString> fields[] = {{gwCp_EB_PROJEKT, tm ? tm->projectsDir : GwString("")},
+                                                       {gwCp_EB_PTA, tm ? tm->pttoolDir : GwString("")},
+                                                       {gwCp_EB_MESSDATEN, tm ? tm->measureDir : GwString("")}};
+        for (const auto& [e, before] : fields)
+        {
+            if (e->text().compare(before.c_str()) == 0)
+                continue;
+            std::string why = missingFolderText(e->text().str());
+            if (!why.empty())
+            {
+                pf::message_box(why, "Directories");
+                return 1;
+            }
+        }
         if (OTextManager* t = G_op_TextMgr)
         {
             t->projectsDir = gwCp_EB_PROJEKT->text();

@@ -12,7 +12,8 @@ public:
     ~GwVwPfadDlg() override;
     int Create(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int BindControls();
-    int ListDirectory(GwString path);
+    // lists the folders in path; with intoField the chosen target's field takes the path
+    int ListDirectory(GwString path, bool intoField = true);
     void SetCurrentPath(GwString path);
     void FillDriveList();
     int OnButton(GwCore* c, GwEvent* e, const GwUD& ud);

@@ -456,7 +456,7 @@ void KMVTamsio::SaveSettings()
         for (int i = 0; i < 4; ++i)
             p.set_value(std::to_string(i + 1).c_str(), lastProjects[i]);
     if (!p.save())
-        errorBox("tamsio.ini invalid!");
+        errorBox((std::string("tamsio.ini cannot be saved:\n") + p.error().c_str()).c_str());
 }
 
 int KMVTamsio::FindLastProject(GwString path)

@@ -1,6 +1,11 @@
 // The whole shell with the shipped description files: start, settings, menus, project deletion,
 // shut-down and a picture of the main window. Each case runs in a process of its own.
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +174,61 @@ TEST(ShellProgram, SettingsOptionsAndLastProjects)
     TAM_IN_CHILD([&] { return settingsAndLastProjects(dir); });
 }
 
+// Runs fn while no file may grow beyond a few bytes, as on a full disk.
+template <class Fn>
+void withFullDisk(Fn fn)
+{
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &small);
+    fn();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+}
+
+int settingsThatCannotBeWritten(const ProgramDir& dir)
+{
+    const std::string ini = (dir / "tamsio.ini").string();
+    const std::string why = "cannot write " + ini + ": " + std::strerror(EFBIG);
+    // the first start cannot write its defaults
+    KATamsio* failed = nullptr;
+    withFullDisk([&] { failed = StartTool(dir); });
+    CHILD_CHECK(1, !failed);
+    CHILD_CHECK(2, hasBox("Error: System Error. Tamsio.ini creation failure!\n" + why));
+    CHILD_CHECK(3, !fs::exists(ini));
+    return 0;
+}
+
+int settingsThatCannotBeSaved(const ProgramDir& dir)
+{
+    const std::string ini = (dir / "tamsio.ini").string();
+    const std::string why = "cannot write " + ini + ": " + std::strerror(EFBIG);
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    const std::string before = tamtest::ReadFile(ini);
+    // saving at shut-down and choosing a language say what went wrong, and keep the file
+    withFullDisk([&] { app->MainWindow()->SaveSettings(); });
+    CHILD_CHECK(2, hasBox("Error: tamsio.ini cannot be saved:\n" + why));
+    GwEvent value(GwCB_VALUE);
+    shelltest::Boxes().clear();
+    withFullDisk([&] { app->ControlAktiviert(1153, item("MI_049", "SU_OPTIONEN"), &value, GwUD()); });
+    CHILD_CHECK(3, hasBox("Error: tamsio.ini cannot be saved:\n" + why));
+    CHILD_CHECK(4, !hasBox("Error: tamsio.ini invalid!"));
+    CHILD_CHECK(5, tamtest::ReadFile(ini) == before);
+    return 0;
+}
+
+TEST(ShellProgram, SettingsThatCannotBeWrittenSayWhyAndWhere)
+{
+    ProgramDir first("ini_full_first");
+    TAM_IN_CHILD([&] { return settingsThatCannotBeWritten(first); });
+    ProgramDir later("ini_full_later");
+    TAM_IN_CHILD([&] { return settingsThatCannotBeSaved(later); });
+}
+
 int menuState(const ProgramDir& dir)
 {
     tamtest::WriteFile(dir / "QMC400.FSH", "fw");
@@ -294,16 +354,56 @@ int menuState(const ProgramDir& dir)
     CHILD_CHECK(24, ptaOnly && ptaField == (tree / "a" / ".." / "a").string());
     CHILD_CHECK(25, G_op_TextMgr->projectsDir.compare((tree / "a" / "b").string().c_str()) == 0 &&
                         G_op_TextMgr->pttoolDir.compare(ptaField.c_str()) == 0 && !G_op_TextMgr->IsModal());
+    // a folder that is gone keeps its text, the list shows what of it exists, a double click
+    // enters a folder, and OK refuses a chosen folder that vanished, naming the missing part
+    G_op_TextMgr->projectsDir = (tree / "gone" / "deeper").string().c_str();
+    std::string keptText, entered;
+    std::vector<std::string> goneLines;
+    bool stayedOpen = false;
+    gwtest::respond("DF_VERZEICHNISSE", [&](GwCore* w) {
+        keptText = w->child("EB_PROJEKT")->text().c_str();
+        GwCore* list = w->child("SL_VERZEICHNISSE");
+        for (int i = 0; i < list->item_count(); ++i)
+            goneLines.push_back(list->item_text(i).c_str());
+        list->select_item(list->item_pos("[ a ]"), 0);
+        list->fire(GwCB_ACTIVATE);
+        list->select_item(list->item_pos("[ b ]"), 0);
+        list->fire(GwCB_ACTIVATE);
+        entered = w->child("EB_PROJEKT")->text().c_str();
+        fs::remove(tree / "a" / "b");
+        shelltest::Boxes().clear();
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+        stayedOpen = w->is_visible();
+        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+    });
+    app->ControlAktiviert(1101, item("MI_VERZEICHNISSE", "SU_OPTIONEN"), &act, GwUD());
+    CHILD_CHECK(30, keptText == (tree / "gone" / "deeper").string());
+    CHILD_CHECK(31, goneLines == (std::vector<std::string>{"[ .. ]", "[ a ]"}));
+    CHILD_CHECK(32, entered == (tree / "a" / "b").string());
+    CHILD_CHECK(33, stayedOpen && hasBox("Directories: The folder " + (tree / "a" / "b").string() + " does not exist: " +
+                                         (tree / "a").string() + " has no folder \"b\"."));
+    CHILD_CHECK(34, G_op_TextMgr->projectsDir.compare((tree / "gone" / "deeper").string().c_str()) == 0);
     // the about box: four lines over the picture and at most eight of the liability text
     std::size_t aboutLines = 0;
+    int aboutArea = 0, aboutText = 0, aboutBox = 0;
     gwtest::respond("DF_INFO", [&](GwCore* w) {
+        gw_process_events();
+        GwCore* area = w->child("DA_INFO_BMP");
         if (auto* v = dynamic_cast<GwVwInfoDlg*>(GwView::ViewFromCore(w)))
+        {
             aboutLines = v->Lines().size();
+            aboutText = v->TextWidth(area);
+        }
+        aboutArea = area->dimension().width();
+        aboutBox = w->dimension().width();
+        gw_grab_png(w, TAM_TEST_OUT "/shell_about_box.png");
         GwEvent a(GwCB_ACTIVATE);
         w->child("PB_OK")->fire(a);
     });
     app->ControlAktiviert(1005, item("MI_INFO", "SU_HILFE"), &act, GwUD());
     CHILD_CHECK(26, aboutLines >= 4 && aboutLines <= 12 && !G_op_TextMgr->IsModal());
+    // every line fits, with its left margin on both sides, and the box holds the picture
+    CHILD_CHECK(27, aboutText > 100 && aboutArea >= aboutText + 2 * 25 && aboutBox >= aboutArea);
     return 0;
 }
 

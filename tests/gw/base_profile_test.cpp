@@ -121,6 +121,41 @@ TEST_F(BaseProfile, UntouchedFileSavesBackUnchangedButForLineEnds)
     EXPECT_EQ(read(), crlf_text);
 }
 
+TEST_F(BaseProfile, LeadingByteOrderMarksStayOutOfTheFirstLineAndAreWrittenBack)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    for (int marks : {1, 2, 3}) {
+        std::string lead;
+        for (int i = 0; i < marks; ++i)
+            lead += bom;
+        for (const std::string& body : {std::string("[TAMSIO]\r\nprojects=/p\r\n"),
+                                        std::string("first=1\r\n[TAMSIO]\r\nprojects=/p\r\n")}) {
+            write(lead + body);
+            GwProfile p(path_.c_str());
+            ASSERT_EQ(p.is_loaded(), 1);
+            EXPECT_EQ(p.section_count(), 1) << marks;
+            EXPECT_EQ(p.value("TAMSIO", "projects").string(), "/p") << marks;
+            ASSERT_EQ(p.save(), 1);
+            EXPECT_EQ(read(), lead + body) << marks;
+            // a changed key does not move the marks either
+            p.set_section("TAMSIO");
+            p.set_value("projects", "/q");
+            ASSERT_EQ(p.save(), 1);
+            GwProfile again(path_.c_str());
+            EXPECT_EQ(again.value("TAMSIO", "projects").string(), "/q") << marks;
+            EXPECT_EQ(read().rfind(bom), std::size_t(3 * (marks - 1))) << marks;
+        }
+    }
+    // clearing starts a file without them
+    write(bom + bom + "[A]\r\nk=v\r\n");
+    GwProfile p(path_.c_str());
+    p.clear();
+    p.set_section("B", 1);
+    p.set_value("x", "1");
+    ASSERT_EQ(p.save(), 1);
+    EXPECT_EQ(read(), "[B]\r\nx=1\r\n");
+}
+
 TEST_F(BaseProfile, MissingAndUnreadableFilesAreReported)
 {
     GwProfile p;

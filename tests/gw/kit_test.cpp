@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
@@ -311,8 +312,156 @@ TEST_F(Kit, MenusToolBarsAndPopups)
     delete frame;
 }
 
+TEST_F(Kit, OpeningASubmenuAtAnyDepthSendsItsShowEvent)
+{
+    GwCore* frame = mgr()->load(nullptr, "AF_DEMO", 1);
+    ASSERT_NE(nullptr, frame);
+    frame->show();
+    gw_process_events();
+    GwCore* bar = frame->frame_child("MB_MENU");
+    GwCore* download = bar->child("SU_DOWNLOAD");
+    GwCore* entry = bar->child("MI_PROJEKT_DOWNLOAD");
+    ASSERT_NE(nullptr, download);
+    ASSERT_NE(nullptr, entry);
+    static std::vector<std::string> shown;
+    static int chosen;
+    shown.clear();
+    chosen = 0;
+    auto onShow = GwCallback([](GwCore* c, GwEvent*, const GwUD&) {
+        shown.push_back(c->id().c_str());
+        // the owner enables the entry when its submenu opens, as the shell does for Download
+        if (c->id() == "SU_DOWNLOAD")
+            c->child("MI_PROJEKT_DOWNLOAD")->enable();
+        return 1;
+    });
+    for (const char* s : {"SU_ONLINE", "SU_DOWNLOAD", "SU_TIEF", "SU_UPLOAD"})
+        bar->child(s)->set_callback(GwCB_SHOW, onShow, GwUD());
+    entry->set_callback(GwCB_ACTIVATE, GwCallback([](GwCore*, GwEvent*, const GwUD&) {
+                            ++chosen;
+                            return 1;
+                        }),
+                        GwUD());
+
+    EXPECT_EQ(0, entry->is_enabled());
+    EXPECT_TRUE(gwtest::choose(entry));
+    EXPECT_EQ((std::vector<std::string>{"SU_ONLINE", "SU_DOWNLOAD"}), shown);
+    EXPECT_EQ(1, chosen);
+
+    // three levels down, each opening is heard once
+    shown.clear();
+    EXPECT_TRUE(gwtest::open_menu(bar->child("SU_TIEF")));
+    EXPECT_EQ((std::vector<std::string>{"SU_ONLINE", "SU_DOWNLOAD", "SU_TIEF"}), shown);
+    gwtest::close_menus();
+
+    // a disabled submenu does not open, and says nothing
+    shown.clear();
+    EXPECT_FALSE(gwtest::open_menu(bar->child("SU_UPLOAD")));
+    EXPECT_EQ((std::vector<std::string>{"SU_ONLINE"}), shown);
+    gwtest::close_menus();
+    delete frame;
+}
+
+TEST_F(Kit, TileKeepsEveryWindowInsideTheArea)
+{
+    GwCore* frame = mgr()->load(nullptr, "AF_DEMO", 1);
+    ASSERT_NE(nullptr, frame);
+    frame->set_dimension(GwDimension(800, 600));
+    frame->show();
+    GwCore* client = frame->frame_child("MD_CLIENT");
+    ASSERT_NE(nullptr, client);
+    // windows whose content wants more room than the area has, one of them maximised
+    for (int n : {1, 2, 3, 5})
+    {
+        std::vector<GwCore*> wins;
+        for (int i = 0; i < n; ++i)
+        {
+            GwCore* w = mgr()->load(client, "MF_GROSS", 1);
+            ASSERT_NE(nullptr, w);
+            w->show();
+            wins.push_back(w);
+        }
+        wins.back()->maximize();
+        gw_process_events();
+        ASSERT_EQ(1, frame->tile());
+        gw_process_events();
+        GwDimension room = client->dimension();
+        long covered = 0;
+        for (GwCore* w : wins)
+        {
+            GwRectangle r(w->position().x(), w->position().y(), w->dimension().width(), w->dimension().height());
+            EXPECT_GE(r.x(), 0) << n;
+            EXPECT_GE(r.y(), 0) << n;
+            EXPECT_LE(r.x() + r.width(), room.width()) << n;
+            EXPECT_LE(r.y() + r.height(), room.height()) << n;
+            EXPECT_GT(r.width(), 0) << n;
+            covered += (long)r.width() * r.height();
+        }
+        // the cells share the area without overlapping and leave none of it empty
+        EXPECT_GE(covered, (long)room.width() * room.height() * 9 / 10) << n;
+        EXPECT_LE(covered, (long)room.width() * room.height()) << n;
+        for (GwCore* w : wins)
+            mgr()->free(w);
+    }
+    delete frame;
+}
+
+TEST_F(Kit, FileSelectorsOpenWideEnoughForTheirNames)
+{
+    for (int save : {0, 1})
+    {
+        gwtest::reset();
+        gwtest::respond_file("/tmp/x.prj");
+        GwFileSelector fs(nullptr, "Open project", "*.prj", "/tmp", save);
+        EXPECT_EQ(1, fs.go());
+        EXPECT_STREQ("/tmp/x.prj", fs.file().c_str());
+        ASSERT_EQ(1u, gwtest::log().size());
+        EXPECT_GE(gwtest::log()[0].width, 720) << save;
+    }
+}
+
+TEST_F(Kit, EditableChoiceKeepsATextOfItsOwnBesideItsList)
+{
+    GwCore* dlg = mgr()->load(nullptr, "DF_DEMO", 1);
+    ASSERT_NE(nullptr, dlg);
+    GwCore* port = dlg->child("CB_PORT");
+    ASSERT_NE(nullptr, port);
+    // code refills the list, then puts the setting back, which need not be in it
+    port->delete_all_items();
+    for (const char* p : {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"})
+        port->add_item(p);
+    port->set_text("/tmp/qmc400");
+    EXPECT_STREQ("/tmp/qmc400", port->text().c_str());
+    EXPECT_EQ(3, port->item_count());
+    EXPECT_EQ(-1, port->selected_item());
+    // choosing from the list gives the item's text
+    port->select_item(2);
+    EXPECT_STREQ("/dev/ttyUSB0", port->text().c_str());
+    EXPECT_EQ(2, port->selected_item());
+    // a text typed over a chosen item is the value, and no item counts as chosen
+    port->set_text("/dev/ttyACM0");
+    EXPECT_STREQ("/dev/ttyACM0", port->text().c_str());
+    EXPECT_EQ(-1, port->selected_item());
+    EXPECT_EQ(-1, port->item_pos("/dev/ttyACM0"));
+    mgr()->free(dlg);
+}
+
 TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
 {
+    // a dialog, rows inside it and a button in the innermost: 64 levels below <cgw> load, 65 do not
+    auto nested = [](int rows) {
+        std::string b = "<cgw>\n<dialog name=\"DF_TIEF\">\n";
+        for (int i = 0; i < rows; ++i)
+            b += "<row>\n";
+        b += "<control name=\"PB_A\"/>\n";
+        for (int i = 0; i < rows; ++i)
+            b += "</row>\n";
+        return b + "</dialog>\n</cgw>\n";
+    };
+    std::string deep = nested(63);
+    {
+        GwRcMgr m;
+        EXPECT_EQ(1, m.use(write_temp("deep64.cgw", nested(62)).c_str())) << m.last_error();
+    }
     struct Case
     {
         const char* name;
@@ -330,6 +479,13 @@ TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
          "<cgw>\n<dialog name=\"DF_E\">\n<control name=\"PB_A\"/>\n<control name=\"PB_A\"/>\n</dialog>\n</cgw>\n",
          "duplicate control name", 4},
         {"elem.cgw", "<cgw>\n<widget name=\"X\"/>\n</cgw>\n", "unknown element", 2},
+        {"grid0.cgw", "<cgw>\n<dialog name=\"DF_G\">\n<grid columns=\"0\">\n<control name=\"PB_A\"/>\n</grid>\n</dialog>\n</cgw>\n",
+         "<grid> needs a positive number of columns", 3},
+        {"gridneg.cgw", "<cgw>\n<dialog name=\"DF_G\">\n<grid columns=\"-3\"/>\n</dialog>\n</cgw>\n",
+         "<grid> needs a positive number of columns", 3},
+        {"gridtext.cgw", "<cgw>\n<dialog name=\"DF_G\">\n<grid columns=\"two\"/>\n</dialog>\n</cgw>\n",
+         "<grid> needs a positive number of columns", 3},
+        {"deep.cgw", deep.c_str(), "elements nest deeper than 64 levels", 66},
     };
     for (auto& c : cases)
     {

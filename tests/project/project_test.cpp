@@ -352,6 +352,9 @@ TEST_F(ProjectTest, InsertDialogAndRtModuleDialog)
         EXPECT_TRUE(w->child("TB_RT_MODUL")->is_enabled());
         EXPECT_EQ(1, w->child("TB_ACHSE")->value());
         EXPECT_EQ(0, w->child("TB_RT_MODUL")->value());
+        // one choice only: taking the RT module lets go of the axis
+        w->child("TB_RT_MODUL")->set_value(1);
+        EXPECT_EQ(0, w->child("TB_ACHSE")->value());
         w->child("TB_ACHSE")->set_value(0);
         w->child("TB_RT_MODUL")->set_value(1);
         w->child("PB_OK")->fire(GwCB_ACTIVATE);

@@ -146,6 +146,36 @@ std::set<std::string> NamesInSources()
     return MatchesInSources(literal);
 }
 
+TEST_F(Shipped, InsertHardwareOffersOneChoiceOfItsKinds)
+{
+    GwCore* dlg = mgr->load(nullptr, "DF_HARDWARE_EINFUEGEN", 1);
+    ASSERT_NE(nullptr, dlg);
+    const char* choices[] = {"TB_QMC", "TB_VDR", "TB_RT_MODUL", "TB_ACHSE"};
+    for (const char* c : choices)
+    {
+        ASSERT_NE(nullptr, dlg->child(c)) << c;
+        EXPECT_TRUE(dlg->child(c)->is_subclass(GwRADIOBUTTON_CLASS)) << c;
+    }
+    // the code clears them all, then picks one: only that one is chosen
+    for (const char* pick : choices)
+    {
+        for (const char* c : choices)
+            dlg->child(c)->set_value(0);
+        for (const char* c : choices)
+            EXPECT_EQ(0, dlg->child(c)->value()) << c;
+        dlg->child("TB_ACHSE")->set_value(1);
+        dlg->child(pick)->set_value(1);
+        for (const char* c : choices)
+            EXPECT_EQ(c == pick ? 1 : 0, dlg->child(c)->value()) << pick << " " << c;
+    }
+    dlg->child("TB_VDR")->hide();
+    dlg->show();
+    gw_process_events();
+    // the tests run in the build tree's tests folder
+    EXPECT_EQ(1, gw_grab_png(dlg, "insert_hardware_dialog.png"));
+    mgr->free(dlg);
+}
+
 TEST_F(Shipped, EveryTextNumberTheSourcesNameExists)
 {
     struct Kind
