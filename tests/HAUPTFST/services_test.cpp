@@ -30,9 +30,13 @@ TEST(ShellParameterLists, MeasuringSystemByOptionAndValidity)
     EXPECT_EQ(standard.FindItem(nullptr, "x", 0), -1);
     OParameterManager partial("DF_PARAMANAGER_8", shelltest::Owner());
     EXPECT_FALSE(partial.IsValid());
+    // the views let go of their windows before the windows go
     for (OParameterManager* p : {&standard, &mw, &partial})
-        if (p->Core())
-            p->Core()->destroy();
+        if (GwCore* c = p->Core())
+        {
+            p->Detach();
+            c->destroy();
+        }
 }
 
 class ShellProgress : public ::testing::Test

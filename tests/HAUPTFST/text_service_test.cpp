@@ -66,8 +66,11 @@ TEST_F(ShellTextService, ValidOnlyWithItsLists)
     EXPECT_FALSE(none.IsValid());
     EXPECT_STREQ(none.GetText(1).c_str(), "");
     EXPECT_EQ(none.ShowMessage("MX_T_ONE", nullptr), -1);
-    if (other.Core())
-        other.Core()->destroy();
+    if (GwCore* c = other.Core())
+    {
+        other.Detach();
+        c->destroy();
+    }
 }
 
 TEST_F(ShellTextService, BoxTextsAreFilledByTheCheckedFormat)

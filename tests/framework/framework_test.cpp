@@ -444,6 +444,7 @@ TEST_F(FwMain, StatusLineFields)
         EXPECT_EQ(1, partial.SetText2("y"));
     }
     view.Detach();
+    hv.Detach();
     delete half;
 }
 
