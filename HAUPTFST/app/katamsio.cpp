@@ -27,6 +27,7 @@
 #include "platform/ui.h"
 #include "project/oprojektlader.h"
 #include "project/prj_link_hooks.h"
+#include "hardware/pccvkdqmc400.h"
 #include "ONLINE/link/link_project.h"
 #include "ONLINE/link/views/link_views.h"
 #include "gw/gwanswers.h"
@@ -246,6 +247,7 @@ int KATamsio::Init()
     // the project's services, its programs and its transfers with the controller
     PPrjInstallServices();
     InstallShellHooks();
+    HwInstallControllerDialog();
     PrjInstallTransferCommands();
     installLinkHooks();
     new KMVTamsio(this); // links itself as the main view
