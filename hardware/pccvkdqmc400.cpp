@@ -553,6 +553,20 @@ int PCcVKDQMC400::Apply()
         PPrjMessage("MX_I_069", GwString(), 0, Core());
         return 0;
     }
+    int codes[6] = {};
+    for (int i = 0; i < 6; ++i)
+        codes[i] = i < RackRows() && slots[i] ? ModuleTableValue(slotBitmaps[i], 3) : 0;
+    bool hasIo = false;
+    for (int code : codes)
+        hasIo = hasIo || code == 3;
+    // modules that leave the rack take their axes with them, and a rack without digital I/O
+    // resets the axes' I/O parameters: the user says yes to that first
+    if (controller && !summary)
+    {
+        GwString gone = WhatOkRemoves(codes, hasIo);
+        if (!gone.is_empty() && PPrjMessage("MX_A_015", gone, 0, Core()) != kAnswerYes2)
+            return 0;
+    }
     if (!controller)
     {
         if (root)
@@ -561,12 +575,9 @@ int PCcVKDQMC400::Apply()
             return 0;
     }
     for (int i = 0; i < 6; ++i)
-        modules[i] = i < RackRows() && slots[i] ? ModuleTableValue(slotBitmaps[i], 3) : 0;
-    bool hasIo = false;
-    for (int code : modules)
-        hasIo = hasIo || code == 3;
-    if (!hasIo)
-        ResetAxisIoParameters();
+        modules[i] = codes[i];
+    if (!hasIo && ResetAxisIoParameters(true) > 0)
+        controller->MarkChanged();
     if (IsModified())
         controller->MarkChanged();
     controller->SetzeCPUTyp(cpuVariant, modules);
@@ -602,10 +613,60 @@ bool PCcVKDQMC400::IsModified()
     return false;
 }
 
-void PCcVKDQMC400::ResetAxisIoParameters()
+GwString PCcVKDQMC400::WhatOkRemoves(const int* codes, bool hasIo)
 {
+    GwString out;
+    auto add = [&out](const GwString& part)
+    {
+        if (!out.is_empty())
+            out += ", ";
+        out += part;
+    };
+    auto axisNames = [](PDCcKStrang* s)
+    {
+        GwString names;
+        if (s)
+            for (PDCcKAchse* a : s->axes)
+                if (a)
+                {
+                    if (!names.is_empty())
+                        names += ", ";
+                    names += a->GetName();
+                }
+        return names;
+    };
+    for (int i = 1; i < 6; ++i)
+    {
+        const int old = controller->modules[i];
+        if (old == 0 || old == codes[i])
+            continue;
+        GwString part = cell(moduleTable, FindModuleRow(GwString(old), 3), 2);
+        part += GwString::format(" (slot %d)", i);
+        GwString names = axisNames(controller->strands[i]);
+        if (!names.is_empty())
+            part += GwString(" with ") + names;
+        add(part);
+    }
+    if (!hasIo && ResetAxisIoParameters(false) > 0)
+    {
+        GwString names;
+        for (PDCcKStrang* s : controller->strands)
+        {
+            GwString n = axisNames(s);
+            if (!n.is_empty() && !names.is_empty())
+                names += ", ";
+            names += n;
+        }
+        add(GwString("the I/O parameters of ") + names);
+    }
+    return out;
+}
+
+int PCcVKDQMC400::ResetAxisIoParameters(bool apply)
+{
+    int changes = 0;
     if (!controller)
-        return;
+        return 0;
     for (PDCcKStrang* s : controller->strands)
     {
         if (!s)
@@ -615,6 +676,14 @@ void PCcVKDQMC400::ResetAxisIoParameters()
             if (!a || !a->parameterSet)
                 continue;
             ODynQMCParameterPtrArray* set = a->parameterSet;
+            auto put = [&changes, apply](QMCParameter* r, double v)
+            {
+                if (r->AsDouble() == v)
+                    return;
+                ++changes;
+                if (apply)
+                    r->SetFromDouble(v);
+            };
             for (int p = 0; p < set->size(); ++p)
             {
                 QMCParameter* r = set->At(p);
@@ -624,20 +693,20 @@ void PCcVKDQMC400::ResetAxisIoParameters()
                 {
                 case 7000:
                 case 7010:
-                    r->SetFromDouble(fieldbusCode == 0 ? 1 : 5);
+                    put(r, fieldbusCode == 0 ? 1 : 5);
                     break;
                 case 7001:
-                    r->SetFromDouble(10);
+                    put(r, 10);
                     break;
                 case 7002:
                 case 7011:
                 case 7012:
                 case 7013:
-                    r->SetFromDouble(0);
+                    put(r, 0);
                     break;
                 case 7003:
                     if (fieldbusCode == 0)
-                        r->SetFromDouble(p < 25 ? 2 : 0);
+                        put(r, p < 25 ? 2 : 0);
                     break;
                 default:
                     break;
@@ -645,6 +714,7 @@ void PCcVKDQMC400::ResetAxisIoParameters()
             }
         }
     }
+    return changes;
 }
 
 // ---- operating mode page ---------------------------------------------------------------------------------

@@ -40,7 +40,10 @@ public:
     bool IsModified();
     void EnableCloseButtons(bool on);
     void PrepareClose();
-    void ResetAxisIoParameters();
+    // the records that change (written only with apply)
+    int ResetAxisIoParameters(bool apply);
+    // what an OK with these module codes takes away, as the question names it ("" nothing)
+    GwString WhatOkRemoves(const int* codes, bool hasIo);
 
     // operating mode page
     void FillOperatingModePage();

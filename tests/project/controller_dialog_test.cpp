@@ -442,9 +442,71 @@ TEST_F(ControllerDialog, OkWithoutDigitalIoResetsTheAxesIoParameters)
     QMCParameter* p7001 = a->parameterSet->Find(0x2E2F, 7001);
     ASSERT_NE(nullptr, p7001);
     p7001->SetFromDouble(3);
+    // asked first: No keeps the dialog open and the parameters as they are
+    gwtest::respond("DF_QMC400",
+                    [](GwCore* w)
+                    {
+                        gwtest::respond_result("MX_A_015", kAnswerNo2);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        gwtest::respond_result("MX_A_015", kAnswerYes2);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    c->OpenControllerDialog(world().frame);
+    std::vector<std::string> texts;
+    for (const gwtest::Shown& s : gwtest::log())
+        if (s.resource == "MX_A_015")
+            texts.push_back(s.text);
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_NE(std::string::npos, texts[0].find("the I/O parameters of " + a->GetName().str())) << texts[0];
+    EXPECT_DOUBLE_EQ(10.0, a->parameterSet->GetParameterValue(0x2E2F, 7001));
+    // nothing left to reset: no question
+    gwtest::reset();
     gwtest::respond_button("DF_QMC400", "PB_OK");
     c->OpenControllerDialog(world().frame);
-    EXPECT_DOUBLE_EQ(10.0, a->parameterSet->GetParameterValue(0x2E2F, 7001));
+    for (const gwtest::Shown& s : gwtest::log())
+        EXPECT_NE("MX_A_015", s.resource);
+}
+
+TEST_F(ControllerDialog, FewerSlotsAskFirstAndNameWhatGoes)
+{
+    for (int answer : {kAnswerNo2, kAnswerYes2})
+    {
+        root()->DeleteAll(0);
+        PDCcKQMC400* c = controller({15, 1, 3, 0, 12, 11});
+        ASSERT_NE(nullptr, c->strands[5]);
+        PDCcKAchse* a = c->strands[5]->AddAxis(GwString());
+        ASSERT_NE(nullptr, a);
+        const std::string axis = a->GetName().str();
+        gwtest::reset();
+        gwtest::respond("DF_QMC400",
+                        [answer](GwCore* w)
+                        {
+                            w->child("TB_QMC400_CPU_4")->set_value(1, 1);
+                            gwtest::respond_result("MX_A_015", answer);
+                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                            if (answer != kAnswerYes2)
+                                w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                        });
+        c->OpenControllerDialog(world().frame);
+        std::string text;
+        for (const gwtest::Shown& s : gwtest::log())
+            if (s.resource == "MX_A_015")
+                text = s.text;
+        EXPECT_NE(std::string::npos, text.find("Stepper motor module (slot 4)")) << text;
+        EXPECT_NE(std::string::npos, text.find("Axis interface module (slot 5) with " + axis)) << text;
+        if (answer == kAnswerYes2)
+        {
+            EXPECT_EQ(0, c->GetModelCode());
+            EXPECT_EQ(0, c->modules[4]);
+            EXPECT_EQ(nullptr, c->strands[5]);
+        }
+        else
+        {
+            EXPECT_EQ(1, c->GetModelCode());
+            EXPECT_EQ(11, c->modules[5]);
+            EXPECT_NE(nullptr, c->strands[5]);
+        }
+    }
 }
 
 TEST_F(ControllerDialog, TreeOffersTheDialogForRootAndController)
