@@ -81,6 +81,18 @@ protected:
         // a line that died is brought back for the next case
         if (!o()->IsOnline())
             o()->GoOnline(nullptr, nullptr, GwUD());
+        if (otherHardware)
+        {
+            sim().with_model(
+                [](sim::Model& m)
+                {
+                    m.found = sim::default_hardware();
+                    m.configured = m.found;
+                });
+            OThreadManager::SuspendPolling();
+            o()->IdentifyController();
+            OThreadManager::ResumePolling();
+        }
     }
     sim::Controller& sim() { return s_session->controller(); }
     OOnline* o() { return s_session->online(); }
@@ -114,6 +126,7 @@ protected:
     PDCcKHardware* root = nullptr;
     PDCcKQMC400* controller = nullptr;
     PCcVKDQMC400* dlg = nullptr;
+    bool otherHardware = false;
 };
 SimSession* ControllerDialogSim::s_session = nullptr;
 
@@ -196,5 +209,56 @@ TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
     for (const gwtest::Shown& s : gwtest::log())
         busyWaited = busyWaited || s.resource == "DF_DOWNLOAD";
     EXPECT_TRUE(busyWaited);
+}
+
+TEST_F(ControllerDialogSim, FieldbusPagesGoDownAndComeBackUp)
+{
+    // a controller with a PROFIBUS module in slot 2, identified again
+    otherHardware = true;
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.found.slot = {1, 7, 3, 0, 0};
+            m.configured = m.found;
+        });
+    OThreadManager::SuspendPolling();
+    o()->IdentifyController();
+    OThreadManager::ResumePolling();
+    delete dlg;
+    int codes[6] = {15, 1, 7, 3, 0, 0};
+    controller->SetzeCPUTyp(0, codes);
+    controller->fieldbusAddress = 9;
+    dlg = new PCcVKDQMC400(controller, "DF_QMC400", TestFrame(), 0);
+    dlg->Core()->show();
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        gw_process_events();
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(7, dlg->fieldbusCode);
+
+    showPage("TP_FELDBUS");
+    dlg->Core()->child("FB_ADRESSE")->set_text("17");
+    gwtest::respond_result("MX_I_110", kAnswerOk);
+    ASSERT_TRUE(press(dlg->downloadButton));
+    EXPECT_EQ(17, sim().with_model([](sim::Model& m) { return m.station[0xE0][0]; }));
+    sim().with_model([](sim::Model& m) { m.station[0xE0][0] = 23; });
+    ASSERT_TRUE(press(dlg->uploadButton));
+    EXPECT_EQ(23, dlg->address);
+    EXPECT_EQ(GwString("23"), dlg->Core()->child("FB_ADRESSE")->text());
+
+    showPage("TP_FELDBUS_EA");
+    GwCore* fq1 = dlg->Core()->child("CB_FQ1");
+    ASSERT_GE(fq1->item_pos("Program running"), 0);
+    fq1->select_item(fq1->item_pos("Program running"));
+    gwtest::respond_result("MX_I_110", kAnswerOk);
+    ASSERT_TRUE(press(dlg->downloadButton));
+    EXPECT_EQ(8, sim().with_model([](sim::Model& m) { return m.io_image[0x205 + 3]; }));
+    sim().with_model([](sim::Model& m) { m.io_image[0x205 + 0] = 4; });
+    ASSERT_TRUE(press(dlg->uploadButton));
+    EXPECT_EQ(4, dlg->ioImage[0]);
+    GwCore* fi1 = dlg->Core()->child("CB_FI1");
+    EXPECT_EQ(GwString("Reset error"), fi1->item_text(fi1->selected_item()));
 }
 } // namespace
