@@ -297,14 +297,16 @@ int PCcVKDQMC400::Help(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-int PCcVKDQMC400::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
+int PCcVKDQMC400::Activate(GwCore* c, GwEvent*, const GwUD&)
 {
-    (void)ud;
     if (closing || !c)
         return 1;
     const GwString id = c->id();
     if (id == "PB_DOWNLOAD" || id == "PB_UPLOAD")
-        return RunTransfer(c) ? 1 : 1;
+    {
+        RunTransfer(c);
+        return 1;
+    }
     if (id == "PB_MODUL")
         SelectSlot(c);
     else if (id == "PB_DEL_ASSIGNMENTS")
@@ -313,7 +315,6 @@ int PCcVKDQMC400::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
             if (a && a->item_count() > 0)
                 a->select_item(0);
     }
-    (void)e;
     EnableCloseButtons(true);
     return 1;
 }

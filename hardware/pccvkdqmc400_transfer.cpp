@@ -54,16 +54,18 @@ int transferJob(GwCore* owner, GwEvent*, GwUD* data)
 class Busy
 {
 public:
-    Busy(GwCore* parent, const GwString& status) : m_parent(parent)
+    // status: the caption given, or display text `textNr`
+    Busy(GwCore* parent, const GwString& status, int textNr = 0) : m_parent(parent)
     {
         onGui(
             [&]
             {
+                const GwString text = textNr ? PPrjText(textNr) : status;
                 m_w = G_op_Online ? G_op_Online->ShowBusyWindow(1, m_parent, 0) : nullptr;
                 OBusyHandle b(m_w);
                 if (m_w)
                 {
-                    b.SetStatusText(status);
+                    b.SetStatusText(text);
                     b.SetGesamtRange(0, 1.0);
                     b.SetDateiRange(0, 1.0);
                     b.SetGesamtValue(0);
@@ -149,15 +151,25 @@ int PCcVKDQMC400::RunTransfer(GwCore* button)
             return 1;
         }
     }
-    if (closing || !online())
+    if (!online())
         return 1;
-    const bool up = button == uploadButton, down = button == downloadButton;
-    if (!up && !down)
+    // what the press is about, as the window stands now
+    bool up = false, down = false, closed = false;
+    GwCore* page = nullptr;
+    onGui(
+        [&]
+        {
+            closed = closing != 0;
+            page = currentPage;
+            up = button == uploadButton;
+            down = button == downloadButton;
+            if (!closed && (up || down))
+                EnableCloseButtons(false);
+        });
+    if (closed || (!up && !down))
         return 1;
-    onGui([this] { EnableCloseButtons(false); });
     if (G_op_Online->Domain())
         G_op_Online->Domain()->SetOwnerWindow(Core());
-    GwCore* page = currentPage;
     if (up)
     {
         if (page == modulePage)
@@ -296,7 +308,7 @@ int PCcVKDQMC400::TransferOperatingMode(int direction)
             onGui([dom] { dom->CloseDebugWindowIfOpen(); });
         }
     }
-    Busy busy(Core(), PPrjText(364));
+    Busy busy(Core(), GwString(), 364);
     G_op_Online->SetReportErrors(0);
     if (direction == kHwDownload && offered)
         root->TransferFieldbusSettings(direction, code, &addr, &baud, &prof, &proto, &noDiag, image, nullptr);
@@ -347,7 +359,7 @@ int PCcVKDQMC400::TransferFieldbus(int direction, GwCore* page)
             for (int i = 0; i < 6; ++i)
                 image[i] = ioImage[i];
         });
-    Busy busy(Core(), PPrjText(363));
+    Busy busy(Core(), GwString(), 363);
     G_op_Online->SetReportErrors(0);
     const int r =
         root->TransferFieldbusSettings(direction, code, &addr, &baud, &prof, &proto, &noDiag, image, page);
