@@ -137,11 +137,19 @@ int PCcVKDQMC400::RunTransfer(GwCore* button)
         return 1;
     if (!OThreadManager::IsWorkerThread())
     {
-        if (!G_op_Online)
-            return 1;
-        if (!G_op_Online->IsOnline() && !G_op_Online->GoOnline(Core(), nullptr, GwUD()))
-            return 1;
-        if (!G_op_Online->IsOnline())
+        // offline: online mode comes first, the way the main window switches it on
+        if (!online())
+        {
+            const PPrjDienste& d = PPrjGetDienste();
+            if (d.goOnline)
+            {
+                if (d.goOnline(Core()) != 0)
+                    return 1;
+            }
+            else if (G_op_Online)
+                G_op_Online->GoOnline(Core(), nullptr, GwUD());
+        }
+        if (!online())
             return 1;
         if (OThreadManager::Exists())
         {

@@ -57,9 +57,12 @@ void projektWiederOeffnen(const GwString& f)
     if (G_op_MainVw)
         G_op_MainVw->SetReopen(f);
 }
+int goOnline(GwCore* window) { return G_op_MainVw ? G_op_MainVw->OnlineCommand(window, nullptr) : 1; }
 void InstallShellHooks()
 {
     PPrjDienste d = PPrjGetDienste();
+    if (!d.goOnline)
+        d.goOnline = &goOnline;
     if (!d.projektSchliessen)
         d.projektSchliessen = &projektSchliessen;
     if (!d.projektDateienLoeschen)

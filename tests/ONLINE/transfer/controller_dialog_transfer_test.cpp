@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "HAUPTFST/services/oparametermanager.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "ONLINE/link/wire/opcodes.h"
@@ -260,5 +261,29 @@ TEST_F(ControllerDialogSim, FieldbusPagesGoDownAndComeBackUp)
     EXPECT_EQ(4, dlg->ioImage[0]);
     GwCore* fi1 = dlg->Core()->child("CB_FI1");
     EXPECT_EQ(GwString("Reset error"), fi1->item_text(fi1->selected_item()));
+}
+
+TEST_F(ControllerDialogSim, APressWhileOfflineSwitchesOnlineFirst)
+{
+    static int switches = 0;
+    switches = 0;
+    PPrjDienste saved = PPrjGetDienste();
+    PPrjDienste d = saved;
+    d.goOnline = [](GwCore*)
+    {
+        ++switches;
+        return G_op_Online->GoOnline(nullptr, nullptr, GwUD()) ? 0 : 1;
+    };
+    PPrjSetDienste(d);
+    showPage("TP_BETRIEBSART");
+    sim().with_model([](sim::Model& m) { m.start_program_a = 21; });
+    o()->GoOffline(nullptr, nullptr, GwUD());
+    ASSERT_FALSE(o()->IsOnline());
+    const bool done = press(dlg->uploadButton);
+    PPrjSetDienste(saved);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(1, switches);
+    EXPECT_TRUE(o()->IsOnline());
+    EXPECT_EQ(21, dlg->startA);
 }
 } // namespace
