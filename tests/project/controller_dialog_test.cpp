@@ -515,4 +515,44 @@ TEST_F(ControllerDialog, TreeOffersTheDialogForRootAndController)
     PDCcKQMC400* c = controller({15, 1, 0, 0});
     EXPECT_TRUE(c->CanConfigure());
 }
+
+TEST_F(ControllerDialog, EqualStartProgramsAreRefusedWhenChosen)
+{
+    controller({15, 1, 0, 0});
+    root()->startProgramA = 5;
+    root()->startProgramB = 2;
+    open(root()->controller);
+    gwtest::respond_result("MX_I_086", kAnswerOk);
+    choose("CB_B", "5");
+    EXPECT_EQ(2, dlg->startB);
+    EXPECT_EQ(GwString("2"), child("CB_B")->item_text(child("CB_B")->selected_item()));
+    choose("CB_B", "***");
+    EXPECT_EQ(-1, dlg->startB);
+    choose("CB_A", "7");
+    EXPECT_EQ(7, dlg->startA);
+    int boxes = 0;
+    for (const gwtest::Shown& s : gwtest::log())
+        boxes += s.resource == "MX_I_086";
+    EXPECT_EQ(1, boxes);
+}
+
+TEST_F(ControllerDialog, CancelAfterATransferAsksBeforeDiscarding)
+{
+    PDCcKQMC400* c = controller({15, 1, 0, 0});
+    gwtest::respond("DF_QMC400",
+                    [](GwCore* w)
+                    {
+                        auto* d = dynamic_cast<PCcVKDQMC400*>(GwView::ViewFromCore(w));
+                        d->changedByTransfer = 1;
+                        d->startA = 9;
+                        gwtest::respond_result("MX_W_002", kAnswerCancel);
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                        EXPECT_EQ(0, d->closing);
+                        gwtest::respond_result("MX_W_002", kAnswerOk);
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                        EXPECT_EQ(1, d->closing);
+                    });
+    c->OpenControllerDialog(world().frame);
+    EXPECT_EQ(0, root()->startProgramA);
+}
 } // namespace
