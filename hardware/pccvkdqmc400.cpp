@@ -471,9 +471,9 @@ int PCcVKDQMC400::Value(GwCore* c, GwEvent* e, const GwUD&)
 
 int PCcVKDQMC400::Key(GwCore* c, GwEvent* e, const GwUD&)
 {
-    if (!c || !e || !(e->state() & 0x2000))
+    if (!c || !e || !(e->state() & GwSTATE_PRESSED))
         return 1;
-    const bool shift = (e->state() & 0x100) != 0;
+    const bool shift = (e->state() & (GwSTATE_SHIFT_TAB | GwSTATE_SHIFT)) != 0;
     if (c == selectedSlot)
     {
         int slot = selectedSlot->order();

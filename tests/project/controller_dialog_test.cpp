@@ -555,4 +555,28 @@ TEST_F(ControllerDialog, CancelAfterATransferAsksBeforeDiscarding)
     c->OpenControllerDialog(world().frame);
     EXPECT_EQ(0, root()->startProgramA);
 }
+
+TEST_F(ControllerDialog, ArrowKeysMoveTheSlotSelection)
+{
+    open(controller({15, 1, 11, 0}));
+    // the key as the kit hands it to the slot button's key callback
+    auto key = [](GwCore* c, int k)
+    {
+        GwEvent e(GwCB_KEY);
+        e.set_key(k);
+        e.set_state(GwSTATE_PRESSED);
+        c->fire(e);
+    };
+    pressSlot(1);
+    key(dlg->selectedSlot, GwKEY_RIGHT);
+    EXPECT_EQ(2, dlg->selectedIndex);
+    EXPECT_EQ(11, dlg->modules[2]);
+    key(dlg->selectedSlot, GwKEY_RIGHT);
+    key(dlg->selectedSlot, GwKEY_RIGHT);
+    EXPECT_EQ(3, dlg->selectedIndex) << "the last slot of four stays selected";
+    for (int i = 0; i < 4; ++i)
+        key(dlg->selectedSlot, GwKEY_LEFT);
+    EXPECT_EQ(0, dlg->selectedIndex);
+    EXPECT_FALSE(child("CX_MODULE")->is_enabled());
+}
 } // namespace
