@@ -45,6 +45,12 @@ const GwFuncDesc kHardware[] = {
     {"PCcVKDialog::Hide_CB", Trampoline<GV, &GV::Hide>},
     // the RT module dialog takes its combo-box selection through its default event
     {"PCcVKDRTModul::Select_CB", Trampoline<GV, &GV::DefaultEvent>},
+    // the controller dialog sorts its row-fill, selection and value events by reason
+    {"PCcVKDQMC400::RowFill_CB", Trampoline<GV, &GV::DefaultEvent>},
+    {"PCcVKDQMC400::Select_CB", Trampoline<GV, &GV::DefaultEvent>},
+    {"PCcVKDQMC400::Value_CB", Trampoline<GV, &GV::DefaultEvent>},
+    {"PCcVKDQMC400::Activate_CB", Trampoline<KD, &KD::Activate>},
+    {"PCcVKDQMC400::Key_CB", Trampoline<GV, &GV::Key>},
     {"GwView::Create_CB", Trampoline<GV, &GV::Create>},
     {"GwView::Show_CB", Trampoline<GV, &GV::Show>},
     {"GwVwDialog::Create_CB", Trampoline<GV, &GV::Create>},

@@ -766,8 +766,19 @@ struct GwRcLoader
                     p->set_considered(0);
                 }
             break;
-        case GwTABPAGE_CLASS:
         case GwCONTAINER_CLASS:
+            // layout="row" lines the container's children (also those added later) up side by side
+            if (n.get("layout") == "row" && d->content)
+            {
+                delete d->layout;
+                auto* h = new QHBoxLayout(d->content);
+                h->setContentsMargins(0, 0, 0, 0);
+                h->setSpacing(0);
+                d->layout = h;
+            }
+            fill(n, k, d->layout);
+            break;
+        case GwTABPAGE_CLASS:
         case GwGROUP_CLASS: fill(n, k, d->layout); break;
         case GwSUBITEM_CLASS:
         case GwMENUBAR_CLASS:

@@ -1,5 +1,6 @@
 // The hardware tree's root and the controller: the tree's commands and the project file's hardware section.
 #include "hardware/pdckhardware.h"
+#include "hardware/pccvkdqmc400.h"
 
 #include "HAUPTFST/services/oparametermanager.h"
 #include "framework/globals.h"
@@ -766,7 +767,14 @@ GwString PDCcKQMC400::KanalMaskenText2()
     return joined(v, 14);
 }
 
-GwString PDCcKQMC400::FeldbusText(int) { return GwString(); }
+GwString PDCcKQMC400::FeldbusText(int moduleCode)
+{
+    if (moduleCode == 0 || FeldbusModulTyp() != moduleCode)
+        return GwString();
+    // the dialog's fieldbus page, built for its texts and never shown
+    PCcVKDQMC400 summary(this, "DF_QMC400", frame, 1);
+    return summary.Core() ? summary.FieldbusSummaryText() : GwString();
+}
 
 int PDCcKQMC400::SchreibeControllerSektion(GwProfile* profile, const GwString& folder)
 {

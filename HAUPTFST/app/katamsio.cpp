@@ -27,6 +27,7 @@
 #include "platform/ui.h"
 #include "project/oprojektlader.h"
 #include "project/prj_link_hooks.h"
+#include "hardware/pccvkdqmc400.h"
 #include "ONLINE/link/link_project.h"
 #include "ONLINE/link/views/link_views.h"
 #include "gw/gwanswers.h"
@@ -56,9 +57,12 @@ void projektWiederOeffnen(const GwString& f)
     if (G_op_MainVw)
         G_op_MainVw->SetReopen(f);
 }
+int goOnline(GwCore* window) { return G_op_MainVw ? G_op_MainVw->OnlineCommand(window, nullptr) : 1; }
 void InstallShellHooks()
 {
     PPrjDienste d = PPrjGetDienste();
+    if (!d.goOnline)
+        d.goOnline = &goOnline;
     if (!d.projektSchliessen)
         d.projektSchliessen = &projektSchliessen;
     if (!d.projektDateienLoeschen)
@@ -249,6 +253,7 @@ int KATamsio::Init()
     // the project's services, its programs and its transfers with the controller
     PPrjInstallServices();
     InstallShellHooks();
+    HwInstallControllerDialog();
     PrjInstallTransferCommands();
     installLinkHooks();
     new KMVTamsio(this); // links itself as the main view

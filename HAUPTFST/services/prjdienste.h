@@ -91,6 +91,8 @@ struct PPrjDienste
     int (*axisChooseFile)(int stepper, GwCore* parent, GwString& file) = nullptr;
     // online: 1 while online; transfer of an axis set (group, axis bit, read)
     int (*isOnline)() = nullptr;
+    // switches online mode on for a dialog's window, as the main window's switch does; 0 when online
+    int (*goOnline)(GwCore* window) = nullptr;
     int (*transferAxis)(ODynQMCParameterPtrArray* set, signed char group, int axisBit, int read) = nullptr;
     // a project command that a later subsystem carries out (downloads, uploads, print, import ...)
     int (*projectCommand)(PDCcKProjektBasis* p, int id, GwCore* c, GwEvent* e, const GwUD& ud) = nullptr;

@@ -1,0 +1,289 @@
+// The controller dialog's page transfers against the simulated controller: the press goes to the
+// polling worker, the pages are filled on the GUI thread, and a link that dies in the middle of
+// an upload leaves the dialog's values as they were.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "HAUPTFST/services/oparametermanager.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+#include "ONLINE/link/wire/opcodes.h"
+#include "framework/globals.h"
+#include "gw/gwtest.h"
+#include "hardware/pccvkdqmc400.h"
+#include "hardware/pdckhardware.h"
+#include "sim_session.h"
+#include <thread>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+class ControllerDialogSim : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sim::Model m;
+        m.restart_ms = 100;
+        s_session = new SimSession(38400, m);
+        if (!G_op_ParaMgr)
+        {
+            auto* pm = new OParameterManager(GwString("DF_PARAMANAGER_1"), TestFrame());
+            pm->Core()->hide();
+            auto* global = new GwView(GwString("DF_GLOBAL"), TestFrame());
+            global->Core()->hide();
+            pm->gwCp_MaxModulListe = global->FindControl("ST_MAX_MODULE");
+            pm->gwCp_FEAAssignListe = global->FindControl("ST_FELD_EA");
+            G_op_ParaMgr = pm;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_session;
+        s_session = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_session && s_session->ok()) << "online with the simulated controller";
+        sim().clear_faults();
+        sim().restore_line();
+        sim().clear_log();
+        gwtest::reset();
+        root = new PDCcKHardware(TestFrame(), nullptr, GwString(s_session->dir().c_str()), nullptr);
+        controller = root->CreateController(0);
+        ASSERT_NE(nullptr, controller);
+        int codes[6] = {15, 1, 3, 0, 0, 0};
+        controller->SetzeCPUTyp(0, codes);
+        root->operatingMode = 0;
+        root->startProgramA = 1;
+        root->startProgramB = -1;
+        dlg = new PCcVKDQMC400(controller, "DF_QMC400", TestFrame(), 0);
+        ASSERT_TRUE(dlg->Core());
+        dlg->Core()->show();
+        // the module page comes to the front shortly after the dialog shows
+        const auto until = std::chrono::steady_clock::now() + 300ms;
+        while (std::chrono::steady_clock::now() < until)
+        {
+            gw_process_events();
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_EQ(dlg->Core()->child("TP_BAUGRUPPEN"), dlg->currentPage);
+    }
+    void TearDown() override
+    {
+        delete dlg;
+        delete root;
+        gw_process_events();
+        sim().clear_faults();
+        sim().restore_line();
+        // a line that died is brought back for the next case
+        if (!o()->IsOnline())
+            o()->GoOnline(nullptr, nullptr, GwUD());
+        if (otherHardware)
+        {
+            sim().with_model(
+                [](sim::Model& m)
+                {
+                    m.found = sim::default_hardware();
+                    m.configured = m.found;
+                });
+            OThreadManager::SuspendPolling();
+            o()->IdentifyController();
+            OThreadManager::ResumePolling();
+        }
+    }
+    sim::Controller& sim() { return s_session->controller(); }
+    OOnline* o() { return s_session->online(); }
+    void showPage(const char* name)
+    {
+        dlg->Core()->child(name)->activate();
+        gw_process_events();
+        ASSERT_EQ(dlg->Core()->child(name), dlg->currentPage);
+    }
+    // a press of the page's button as the user makes it; true once the worker's transfer ended
+    bool press(GwCore* button)
+    {
+        EXPECT_NE(nullptr, button);
+        if (!button)
+            return false;
+        const int jobsBefore = OThreadManager::JobCount(false);
+        button->fire(GwCB_ACTIVATE);
+        const unsigned long before = OThreadManager::Passes();
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < limit)
+        {
+            gw_process_events();
+            if (OThreadManager::Passes() > before + 1 && OThreadManager::JobCount(false) <= jobsBefore &&
+                dlg->Core()->child("PB_OK")->is_enabled())
+                return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+    static SimSession* s_session;
+    PDCcKHardware* root = nullptr;
+    PDCcKQMC400* controller = nullptr;
+    PCcVKDQMC400* dlg = nullptr;
+    bool otherHardware = false;
+};
+SimSession* ControllerDialogSim::s_session = nullptr;
+
+TEST_F(ControllerDialogSim, OperatingModeGoesDownAndComesBackUp)
+{
+    ASSERT_TRUE(OThreadManager::Exists());
+    showPage("TP_BETRIEBSART");
+    dlg->Core()->child("TB_SATZSELEKTION")->set_value(1, 1);
+    dlg->Core()->child("CB_A")->select_item(12);
+    dlg->Core()->child("CB_B")->select_item(6);
+    gwtest::respond_result("MX_I_110", kAnswerOk);
+    ASSERT_TRUE(press(dlg->downloadButton));
+    auto model = sim().with_model(
+        [](sim::Model& m) { return std::make_tuple(m.start_program_a, m.start_program_b, m.control_word); });
+    EXPECT_EQ(12u, std::get<0>(model));
+    EXPECT_EQ(5u, std::get<1>(model));
+    EXPECT_EQ(0x200u, std::get<2>(model) & 0x200u);
+    // the download changed the dialog against the project: Cancel now asks
+    EXPECT_EQ(1, dlg->changedByTransfer);
+
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.start_program_a = 33;
+            m.start_program_b = 44;
+            m.control_word = (m.control_word & ~0x2FFu) | 2u;
+        });
+    ASSERT_TRUE(press(dlg->uploadButton));
+    EXPECT_EQ(33, dlg->startA);
+    EXPECT_EQ(44, dlg->startB);
+    EXPECT_EQ(0, dlg->operatingMode);
+    EXPECT_EQ(GwString("33"),
+              dlg->Core()->child("CB_A")->item_text(dlg->Core()->child("CB_A")->selected_item()));
+    EXPECT_EQ(1, dlg->Core()->child("TB_STARTSTOP")->value());
+    // nothing of it reached the project
+    EXPECT_EQ(1, root->startProgramA);
+}
+
+TEST_F(ControllerDialogSim, RackUploadTakesTheControllersModules)
+{
+    showPage("TP_BAUGRUPPEN");
+    EXPECT_FALSE(dlg->downloadButton->is_enabled());
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.found.slot = {1, 11, 3, 12, 0};
+            m.configured = m.found;
+        });
+    ASSERT_TRUE(press(dlg->uploadButton));
+    // a module in slot 4 makes the rack six slots wide
+    const int expected[6] = {15, 1, 11, 3, 12, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(expected[i], dlg->modules[i]) << i;
+    EXPECT_EQ(1, dlg->cpuVariant);
+    EXPECT_TRUE(dlg->SlotButton(4)->is_visible());
+}
+
+TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
+{
+    showPage("TP_BETRIEBSART");
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.start_program_a = 55;
+            m.start_program_b = 66;
+        });
+    // the first two answers come, then the line dies
+    sim::Match m;
+    m.opcode = kOpReadControlWord;
+    sim().inject(sim::Fault::cut_in_answer(m, 3));
+    ASSERT_TRUE(press(dlg->uploadButton));
+    EXPECT_EQ(1, dlg->startA);
+    EXPECT_EQ(-1, dlg->startB);
+    EXPECT_EQ(0, dlg->operatingMode);
+    EXPECT_EQ(GwString("1"),
+              dlg->Core()->child("CB_A")->item_text(dlg->Core()->child("CB_A")->selected_item()));
+    EXPECT_EQ(0, dlg->changedByTransfer);
+    // and says so: the busy window stayed for the user to close it
+    bool busyWaited = false;
+    for (const gwtest::Shown& s : gwtest::log())
+        busyWaited = busyWaited || s.resource == "DF_DOWNLOAD";
+    EXPECT_TRUE(busyWaited);
+}
+
+TEST_F(ControllerDialogSim, FieldbusPagesGoDownAndComeBackUp)
+{
+    // a controller with a PROFIBUS module in slot 2, identified again
+    otherHardware = true;
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.found.slot = {1, 7, 3, 0, 0};
+            m.configured = m.found;
+        });
+    OThreadManager::SuspendPolling();
+    o()->IdentifyController();
+    OThreadManager::ResumePolling();
+    delete dlg;
+    int codes[6] = {15, 1, 7, 3, 0, 0};
+    controller->SetzeCPUTyp(0, codes);
+    controller->fieldbusAddress = 9;
+    dlg = new PCcVKDQMC400(controller, "DF_QMC400", TestFrame(), 0);
+    dlg->Core()->show();
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        gw_process_events();
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(7, dlg->fieldbusCode);
+
+    showPage("TP_FELDBUS");
+    dlg->Core()->child("FB_ADRESSE")->set_text("17");
+    gwtest::respond_result("MX_I_110", kAnswerOk);
+    ASSERT_TRUE(press(dlg->downloadButton));
+    EXPECT_EQ(17, sim().with_model([](sim::Model& m) { return m.station[0xE0][0]; }));
+    sim().with_model([](sim::Model& m) { m.station[0xE0][0] = 23; });
+    ASSERT_TRUE(press(dlg->uploadButton));
+    EXPECT_EQ(23, dlg->address);
+    EXPECT_EQ(GwString("23"), dlg->Core()->child("FB_ADRESSE")->text());
+
+    showPage("TP_FELDBUS_EA");
+    GwCore* fq1 = dlg->Core()->child("CB_FQ1");
+    ASSERT_GE(fq1->item_pos("Program running"), 0);
+    fq1->select_item(fq1->item_pos("Program running"));
+    gwtest::respond_result("MX_I_110", kAnswerOk);
+    ASSERT_TRUE(press(dlg->downloadButton));
+    EXPECT_EQ(8, sim().with_model([](sim::Model& m) { return m.io_image[0x205 + 3]; }));
+    sim().with_model([](sim::Model& m) { m.io_image[0x205 + 0] = 4; });
+    ASSERT_TRUE(press(dlg->uploadButton));
+    EXPECT_EQ(4, dlg->ioImage[0]);
+    GwCore* fi1 = dlg->Core()->child("CB_FI1");
+    EXPECT_EQ(GwString("Reset error"), fi1->item_text(fi1->selected_item()));
+}
+
+TEST_F(ControllerDialogSim, APressWhileOfflineSwitchesOnlineFirst)
+{
+    static int switches = 0;
+    switches = 0;
+    PPrjDienste saved = PPrjGetDienste();
+    PPrjDienste d = saved;
+    d.goOnline = [](GwCore*)
+    {
+        ++switches;
+        return G_op_Online->GoOnline(nullptr, nullptr, GwUD()) ? 0 : 1;
+    };
+    PPrjSetDienste(d);
+    showPage("TP_BETRIEBSART");
+    sim().with_model([](sim::Model& m) { m.start_program_a = 21; });
+    o()->GoOffline(nullptr, nullptr, GwUD());
+    ASSERT_FALSE(o()->IsOnline());
+    const bool done = press(dlg->uploadButton);
+    PPrjSetDienste(saved);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(1, switches);
+    EXPECT_TRUE(o()->IsOnline());
+    EXPECT_EQ(21, dlg->startA);
+}
+} // namespace
