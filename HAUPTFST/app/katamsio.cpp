@@ -27,6 +27,7 @@
 #include "platform/ui.h"
 #include "project/oprojektlader.h"
 #include "project/prj_link_hooks.h"
+#include "ONLINE/observation/beobachten.h"
 #include "ONLINE/link/link_project.h"
 #include "ONLINE/link/views/link_views.h"
 #include "gw/gwanswers.h"
@@ -89,6 +90,8 @@ void installLinkHooks()
     main.control = mainWindowControl;
     OnlineSetMainWindowHooks(main);
     OnlineInstallViews();
+    // the observation windows come with online mode
+    ObservationInstall();
 }
 } // namespace
 // ----
