@@ -4,6 +4,7 @@
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/obs_quiet.h"
 #include "ONLINE/observation/obs_rules.h"
 
 namespace
@@ -33,22 +34,6 @@ void collectToggles(GwCore* parent, GwCore** out, int& n)
 }
 
 // The controller-error boxes stay shut while a window talks to the controller.
-class QuietErrors
-{
-public:
-    QuietErrors()
-    {
-        if (G_op_Online)
-            G_op_Online->SetReportErrors(0);
-    }
-    ~QuietErrors()
-    {
-        if (G_op_Online)
-            G_op_Online->SetReportErrors(1);
-    }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-};
 } // namespace
 
 GwVwEAFenster::GwVwEAFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea, int kind,
@@ -158,7 +143,7 @@ int GwVwEAFenster::writeRecord(int record, std::uint32_t value)
 
 int GwVwEAFenster::Pass()
 {
-    QuietErrors quiet;
+    ObsQuietLink quiet;
     BlinkTestMode();
     std::uint32_t in = 0, out = 0;
     int st = readRecord(m_record[kIn], &in);
@@ -266,7 +251,7 @@ int GwVwEAFenster::BitChanged(GwCore* c, GwEvent*, const GwUD&)
 
 int GwVwEAFenster::Request(int action, long arg)
 {
-    QuietErrors quiet;
+    ObsQuietLink quiet;
     if (action == kWriteRow)
     {
         const int row = static_cast<int>(arg >> 16);

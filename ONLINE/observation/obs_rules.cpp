@@ -74,7 +74,8 @@ const char* ResourceOfKind(int kind, bool)
     if (kind == kKindRegister)
         return "DF_REGISTER_ANZEIGE";
     // the flags, record and set-position windows are not built yet: their kinds have no form
-    if (kind == kKindFlags || kind == kKindIoRecord || kind == kKindFieldbusRecord || kind == kKindSetPositions)
+    if (kind == kKindFlags || kind == kKindIoRecord || kind == kKindFieldbusRecord ||
+        kind == kKindSetPositions)
         return "";
     if (kind >= 20 && kind <= 23)
         return "DF_SM_ANZEIGE";

@@ -9,6 +9,7 @@
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/obs_quiet.h"
 #include "ONLINE/observation/obs_rules.h"
 
 namespace
@@ -27,23 +28,6 @@ int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
     auto* w = dynamic_cast<GwVwRegisterFenster*>(GwView::ViewFromCore(c));
     return w ? (w->*M)(c, e, ud) : 1;
 }
-
-class QuietErrors
-{
-public:
-    QuietErrors()
-    {
-        if (G_op_Online)
-            G_op_Online->SetReportErrors(0);
-    }
-    ~QuietErrors()
-    {
-        if (G_op_Online)
-            G_op_Online->SetReportErrors(1);
-    }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-};
 
 // Entered values wait for the worker in a small table: (row, value).
 struct PendingWrite
@@ -167,7 +151,7 @@ int GwVwRegisterFenster::Request(int action, long arg)
     delete p;
     if (!G_op_Online)
         return -1;
-    QuietErrors quiet;
+    ObsQuietLink quiet;
     int r = w.row;
     if (!isPosition())
     {
@@ -207,7 +191,7 @@ int GwVwRegisterFenster::read(int r, GwString* row)
 
 int GwVwRegisterFenster::Pass()
 {
-    QuietErrors quiet;
+    ObsQuietLink quiet;
     BlinkTestMode();
     const int first = m_first.load();
     std::vector<std::pair<int, GwString>> rows;

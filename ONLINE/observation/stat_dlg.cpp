@@ -7,6 +7,7 @@
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/obs_quiet.h"
 #include "ONLINE/observation/obs_rules.h"
 
 namespace
@@ -29,23 +30,6 @@ int axisKind(const ControllerInfo& info, int axis)
 {
     return (info.axisCodeWord >> (8 * axis)) & 0xF;
 }
-
-class QuietErrors
-{
-public:
-    QuietErrors()
-    {
-        if (G_op_Online)
-            G_op_Online->SetReportErrors(0);
-    }
-    ~QuietErrors()
-    {
-        if (G_op_Online)
-            G_op_Online->SetReportErrors(1);
-    }
-    QuietErrors(const QuietErrors&) = delete;
-    QuietErrors& operator=(const QuietErrors&) = delete;
-};
 
 // What a pass read, handed to the GUI thread as label texts.
 struct LabelText
@@ -139,6 +123,7 @@ int GwVwStatusFenster::Layout()
     if (m_first && m_tabs && m_pages[kPageErrors])
         ActivatePage(m_pages[kPageErrors]);
     m_first = false;
+    syncActive();
     return 1;
 }
 
@@ -185,6 +170,14 @@ void GwVwStatusFenster::fillVersions(const ControllerInfo& info)
     }
 }
 
+void GwVwStatusFenster::syncActive()
+{
+    GwCore* a = m_tabs ? m_tabs->active_page() : nullptr;
+    for (int p = 0; p < kPageCount; ++p)
+        if (a && a == m_pages[p])
+            m_active.store(p);
+}
+
 int GwVwStatusFenster::PageShown(GwCore* c, GwEvent*, const GwUD&)
 {
     for (int p = 0; p < kPageCount; ++p)
@@ -224,7 +217,7 @@ int GwVwStatusFenster::Request(int action, long)
 {
     if (action != kClearError || !G_op_Online)
         return 0;
-    QuietErrors quiet;
+    ObsQuietLink quiet;
     return G_op_Online->SendCommand(1, kOpAcknowledgeError, nullptr, nullptr);
 }
 
@@ -232,22 +225,28 @@ int GwVwStatusFenster::Request(int action, long)
 
 int GwVwStatusFenster::Pass()
 {
-    QuietErrors quiet;
+    ObsQuietLink quiet;
     ControllerInfo info{};
     if (G_op_Online)
         G_op_Online->GetControllerInfo(&info);
+    int st = 0;
     switch (m_active.load())
     {
     case kPageAxis:
-        return HasPage(kPageAxis, info) ? passAxis(info) : 0;
+        st = HasPage(kPageAxis, info) ? passAxis(info) : 0;
+        break;
     case kPageErrors:
-        return passErrors();
+        st = passErrors();
+        break;
     case kPageFieldbus:
         // the same test that put the page there
-        return HasPage(kPageFieldbus, info) ? passFieldbus() : 0;
+        st = HasPage(kPageFieldbus, info) ? passFieldbus() : 0;
+        break;
     default:
-        return 0;
+        break;
     }
+    PostToGui([](GwVwBeobachtenFenster* w) { static_cast<GwVwStatusFenster*>(w)->syncActive(); });
+    return st;
 }
 
 int GwVwStatusFenster::passAxis(ControllerInfo&)

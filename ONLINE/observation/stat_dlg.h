@@ -48,6 +48,8 @@ private:
     int passErrors();
     int passFieldbus();
     void fillVersions(const ControllerInfo& info);
+    // the page a pass serves: the one the tab control shows (GUI thread)
+    void syncActive();
     void setLabel(int p, int row, int col, const GwString& text);
 
     GwCore* m_tabs = nullptr;
