@@ -15,7 +15,9 @@
 #include "ONLINE/link/thread_mgr.h"
 #include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/observation/beob_fenster.h"
+#include "ONLINE/observation/beob_konfig.h"
 #include "ONLINE/observation/ea_fenster.h"
+#include "ONLINE/observation/merker_fenster.h"
 #include "ONLINE/observation/register_fenster.h"
 #include "ONLINE/observation/stat_dlg.h"
 
@@ -98,6 +100,8 @@ PDCcKBeobachten::PDCcKBeobachten(GwCore* ownerFrame) : PDCcKorvan(kConceptFlags,
 PDCcKBeobachten::~PDCcKBeobachten()
 {
     RemoveMenus();
+    delete m_dialog;
+    m_dialog = nullptr;
     // the windows go without a question: online mode ends or the link is gone
     for (int k = 0; k < obs::kKindCount; ++k)
     {
@@ -132,7 +136,8 @@ void PDCcKBeobachten::ControlAktiviert(int id, GwCore*, GwEvent* e, const GwUD&)
             m_current->Close(m_current->Frame(), nullptr, GwUD());
         return;
     case kCmdConfigDialog:
-        return; // the selection dialog is not there yet; its item stays as the shell left it
+        OpenConfigDialog(m_owner);
+        return;
     case kCmdCloseAll:
         CloseAll();
         return;
@@ -170,8 +175,10 @@ int PDCcKBeobachten::OpenWindow(int kind)
             w = new GwVwStatusFenster(this, res, MdiArea(), kind);
         else if (obs::FindIoGroup(kind) && kind != obs::kKindIoRecord && kind != obs::kKindFieldbusRecord)
             w = new GwVwEAFenster(this, res, MdiArea(), kind, in, out);
-        else if (kind == obs::kKindRegister)
+        else if (kind == obs::kKindRegister || (kind >= 1 && kind <= 4))
             w = new GwVwRegisterFenster(this, res, MdiArea(), kind);
+        else if (kind == obs::kKindFlags)
+            w = new GwVwMerkerFenster(this, res, MdiArea(), kind);
         if (w && !w->Created())
         {
             delete w;
@@ -261,6 +268,24 @@ int PDCcKBeobachten::CountOtherVisibleWindows(const GwVwBeobachtenFenster* excep
         if (m_windows[k] != except)
             n += IsWindowVisible(k);
     return n;
+}
+
+// ---- the selection dialog ----------------------------------------------------------------------
+
+int PDCcKBeobachten::OpenConfigDialog(GwCore* owner)
+{
+    if (!m_dialog)
+        m_dialog = new PCcVKDBeobachtenDialog(this, owner);
+    if (!m_dialog->Core())
+        return 0;
+    m_dialog->Refresh();
+    m_dialog->Core()->show();
+    return 1;
+}
+
+GwCore* PDCcKBeobachten::ConfigDialogCore() const
+{
+    return m_dialog ? m_dialog->Core() : nullptr;
 }
 
 // ---- link failure -------------------------------------------------------------------------------
@@ -381,6 +406,8 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
     }
     if (G_op_MenuBar)
         G_op_MenuBar->SetItemValue("TI_TESTMODUS", m_testMode.load(), kOnline, 0);
+    if (m_dialog)
+        m_dialog->Refresh();
     return result;
 }
 
@@ -493,14 +520,23 @@ void PDCcKBeobachten::UpdateMenus(int mode)
         G_op_MenuBar->SetItemValue("TI_TESTMODUS", m_testMode.load(), kOnline, 0);
         ShowTestModeStatus();
         enableItem("MI_REGISTER", true);
+        enableItem("MI_MERKER", true);
         for (int k = 1; k < obs::kKindCount; ++k)
-            if (k != obs::kKindRegister)
+            if (k != obs::kKindRegister && k != obs::kKindFlags)
                 enableItem(obs::ItemOfKind(k), false);
         G_op_MenuBar->DisableSubmenu("SU_FELDBUS");
         G_op_MenuBar->DisableSubmenu("SU_SCHRITTMOTOR");
         G_op_MenuBar->DisableSubmenu("SU_POSREGISTER");
-        // The windows that exist so far: status, I/O groups and registers. The others keep their
-        // items off until they are there.
+        bool positions = false;
+        for (int i = 0; i < 4; ++i)
+        {
+            const bool axis = ((info.axisCodeWord >> (8 * i)) & 0xF) != 0;
+            enableItem(obs::ItemOfKind(1 + i), axis);
+            positions = positions || axis;
+        }
+        if (positions)
+            G_op_MenuBar->EnableSubmenu("SU_POSREGISTER");
+        // The record and set-position windows are not there yet: their items stay off.
         const std::uint32_t f = static_cast<std::uint32_t>(info.presenceWord);
         enableItem("MI_KOMMUNIKATIONS_EA", f & 0x2);
         m_recordWindows.store(UsesRecordWindows());
@@ -546,6 +582,8 @@ void PDCcKBeobachten::UpdateMenus(int mode)
          {"MI_BEOBACHTEN_SCHLIESSEN", "MI_BEOBACHTEN_WIEDERHERSTELLEN", "MI_BEOBACHTEN_SYMBOLE"})
         enableItem(it, any, kWindowMenu);
     enableItem("TI_TESTMODUS", CountOtherVisibleWindows(nullptr) > 0);
+    if (m_dialog)
+        m_dialog->Refresh();
 }
 
 void PDCcKBeobachten::rebuildAvailableList()

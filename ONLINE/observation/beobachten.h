@@ -15,6 +15,7 @@
 #include "ONLINE/observation/obs_rules.h"
 
 class GwVwBeobachtenFenster;
+class PCcVKDBeobachtenDialog;
 
 class PDCcKBeobachten : public PDCcKorvan
 {
@@ -67,6 +68,11 @@ public:
     int AvailableCount() const { return m_availableCount; }
     int AvailableKind(int i) const { return i >= 0 && i < m_availableCount ? m_available[i] : -1; }
 
+    // ---- the selection dialog (made on first use, kept until the domain goes)
+    int OpenConfigDialog(GwCore* owner);
+    PCcVKDBeobachtenDialog* ConfigDialog() const { return m_dialog; }
+    GwCore* ConfigDialogCore() const;
+
     // ---- the link failed in a window's pass (any thread): every window closes once
     void ReportLinkLost();
     bool LinkLostPending() const { return m_linkLost.load(); }
@@ -76,6 +82,7 @@ private:
     static void linkLostOnGui(void* arg);
 
     GwCore* m_owner = nullptr;
+    PCcVKDBeobachtenDialog* m_dialog = nullptr;
     GwVwBeobachtenFenster* m_windows[obs::kKindCount] = {};
     int m_available[obs::kKindCount] = {};
     int m_availableCount = 0;

@@ -73,9 +73,10 @@ const char* ResourceOfKind(int kind, bool)
         return "DF_POS_REGISTER";
     if (kind == kKindRegister)
         return "DF_REGISTER_ANZEIGE";
-    // the flags, record and set-position windows are not built yet: their kinds have no form
-    if (kind == kKindFlags || kind == kKindIoRecord || kind == kKindFieldbusRecord ||
-        kind == kKindSetPositions)
+    if (kind == kKindFlags)
+        return "DF_MERKER_ANZEIGE";
+    // the record and set-position windows are not built yet: their kinds have no form
+    if (kind == kKindIoRecord || kind == kKindFieldbusRecord || kind == kKindSetPositions)
         return "";
     if (kind >= 20 && kind <= 23)
         return "DF_SM_ANZEIGE";

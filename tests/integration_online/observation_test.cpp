@@ -14,10 +14,13 @@
 #include "gw/gwtest.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/observation/beob_fenster.h"
+#include "ONLINE/observation/beob_konfig.h"
 #include "ONLINE/observation/beobachten.h"
 #include "ONLINE/observation/ea_fenster.h"
+#include "ONLINE/observation/merker_fenster.h"
 #include "ONLINE/observation/register_fenster.h"
 #include "ONLINE/observation/stat_dlg.h"
+#include "sim/cfloat.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
@@ -282,6 +285,87 @@ TEST(ObservationWindows, RegistersAreReadAndWrittenByNumber)
     TAM_IN_CHILD(registers_read_and_write);
 }
 
+// ---- flags ------------------------------------------------------------------------------------
+int flags_read_and_write()
+{
+    sim::Model m;
+    m.io_records[4] = 0x80000001;
+    m.io_records[5] = 0x00000001;
+    tamtest::ToolOnSim tool("obs_flags", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    CHILD_CHECK(2, item("MI_MERKER")->is_enabled());
+    choose("MI_MERKER");
+    auto* w = dynamic_cast<GwVwMerkerFenster*>(G_op_Beobachten->Window(6));
+    CHILD_CHECK(3, w && waitPasses(w));
+    CHILD_CHECK(4, has(sim.controller().commands(), "15B4") && has(sim.controller().commands(), "15B5"));
+    CHILD_CHECK(5, w->HexField(0)->text() == "80000001" && w->HexField(1)->text() == "00000001");
+    CHILD_CHECK(6, w->Flag(0)->value() == 1 && w->Flag(31)->value() == 1 && w->Flag(32)->value() == 1 &&
+                       w->Flag(33)->value() == 0);
+    // outside test mode too: a flag click switches the one bit, a field writes all 32
+    sim.controller().clear_log();
+    click(w->Flag(33));
+    CHILD_CHECK(10, waitCommand(sim, "15C5,3"));
+    enter(w->HexField(0), "deadbeef");
+    CHILD_CHECK(11, waitCommand(sim, "15C4,DEADBEEF"));
+    CHILD_CHECK(12, record(sim, 4) == 0xDEADBEEF && record(sim, 5) == 3);
+    sim.controller().clear_log();
+    enter(w->HexField(1), "");
+    CHILD_CHECK(13, waitPasses(w, 3));
+    for (const std::string& c : sim.controller().commands())
+        CHILD_CHECK(14, c.rfind("15C", 0) != 0);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, FlagsAreReadAndWrittenAsTwoRecords)
+{
+    TAM_IN_CHILD(flags_read_and_write);
+}
+
+// ---- position registers -----------------------------------------------------------------------
+int position_registers_of_an_axis()
+{
+    sim::Model m;
+    m.positions[1][1] = sim::double_to_cfloat(-3.25);
+    tamtest::ToolOnSim tool("obs_pos", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    // the default controller has axes X and Y
+    CHILD_CHECK(2, item("MI_POS1")->is_enabled() && item("MI_POS2")->is_enabled() &&
+                       !item("MI_POS4")->is_enabled());
+    choose("MI_POS2");
+    auto* w = dynamic_cast<GwVwRegisterFenster*>(G_op_Beobachten->Window(2));
+    CHILD_CHECK(3, w && w->AxisAddress() == 2 && waitPasses(w));
+    GwCore* list = w->Frame()->child("SL_REGISTER");
+    CHILD_CHECK(4, list->item_text(1) == GwVwRegisterFenster::PositionRow(1, -3.25));
+    CHILD_CHECK(5, list->item_text(0) == "@0\t   -"); // 65536 is "not set"
+    CHILD_CHECK(6, has(sim.controller().commands(), "1901") && has(sim.controller().commands(), "291"));
+    list->select_item(4, 1);
+    GwCore* field = w->Frame()->child("FB_REGISTER");
+    CHILD_CHECK(7, field->prompt() == "@4:" && field->text() == "-");
+    enter(field, "12.5");
+    CHILD_CHECK(
+        10, tamtest::WaitWithEvents(
+                [&] { return sim.controller().snapshot().positions[4][1] == sim::double_to_cfloat(12.5); },
+                milliseconds(3000)));
+    list->select_item(4, 1);
+    enter(field, "-");
+    CHILD_CHECK(
+        11, tamtest::WaitWithEvents(
+                [&] { return sim.controller().snapshot().positions[4][1] == sim::double_to_cfloat(65536.0); },
+                milliseconds(3000)));
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, PositionRegistersOfTheChosenAxis)
+{
+    TAM_IN_CHILD(position_registers_of_an_axis);
+}
+
 // ---- the status window ------------------------------------------------------------------------
 int status_pages_follow_the_hardware(bool fieldbus)
 {
@@ -334,6 +418,41 @@ TEST(ObservationWindows, StatusPagesFollowTheControllersModules)
 {
     TAM_IN_CHILD(status_without_fieldbus);
     TAM_IN_CHILD(status_with_fieldbus);
+}
+
+// ---- the selection dialog ---------------------------------------------------------------------
+int selection_dialog_opens_and_closes_windows()
+{
+    tamtest::ToolOnSim tool("obs_sel", ioModel());
+    CHILD_CHECK(1, tool.Start());
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_AUSWAHL");
+    PCcVKDBeobachtenDialog* d = G_op_Beobachten->ConfigDialog();
+    CHILD_CHECK(2, d && d->Core()->is_visible());
+    GwCore* list = d->Core()->child("SL_FENSTER");
+    const int n = G_op_Beobachten->AvailableCount();
+    CHILD_CHECK(3, n > 0 && list->item_count() == n);
+    int row = -1;
+    for (int i = 0; i < n; ++i)
+        if (G_op_Beobachten->AvailableKind(i) == 7)
+            row = i;
+    CHILD_CHECK(4, row >= 0 && list->item_text(row) == PCcVKDBeobachtenDialog::RowText(7));
+    CHILD_CHECK(5, !d->Core()->child("TB_TESTMODUS")->is_enabled());
+    list->select_item(row, 1);
+    CHILD_CHECK(6, G_op_Beobachten->IsWindowVisible(7) == 1);
+    CHILD_CHECK(7, d->Core()->child("TB_TESTMODUS")->is_enabled());
+    click(d->Core()->child("TB_ALLE"));
+    for (int i = 0; i < n; ++i)
+        CHILD_CHECK(8, G_op_Beobachten->IsWindowVisible(G_op_Beobachten->AvailableKind(i)) == 1);
+    click(d->Core()->child("TB_ALLE"));
+    CHILD_CHECK(9, G_op_Beobachten->CountVisibleWindows() == 0);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, TheSelectionDialogOpensAndClosesWindows)
+{
+    TAM_IN_CHILD(selection_dialog_opens_and_closes_windows);
 }
 
 // ---- a link failure ---------------------------------------------------------------------------
