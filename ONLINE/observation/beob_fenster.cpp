@@ -93,7 +93,10 @@ int GwVwBeobachtenFenster::Show(GwCore* c, GwEvent*, const GwUD&)
     GwCore* f = Core();
     if (!f || (c && c != f))
         return 1;
-    Layout();
+    // Laid out once: a window shown again keeps its controls' last values, and the worker's
+    // jobs read what Layout set without it changing under them.
+    if (!m_shown)
+        Layout();
     m_shown = 1;
     if (!m_jobRegistered)
     {
