@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
@@ -17,6 +18,7 @@
 #include "ONLINE/observation/beob_fenster.h"
 #include "ONLINE/observation/beob_konfig.h"
 #include "ONLINE/observation/ea_fenster.h"
+#include "ONLINE/observation/obs_quiet.h"
 #include "ONLINE/observation/merker_fenster.h"
 #include "ONLINE/observation/register_fenster.h"
 #include "ONLINE/observation/stat_dlg.h"
@@ -333,6 +335,10 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
     }
     PausePolling paused;
     QuietReports quiet;
+    // with the link already gone, the attempt to leave asks nothing more
+    std::optional<ObsQuietLink> silent;
+    if (answer == -1)
+        silent.emplace();
     enum Outcome
     {
         kUnchanged,

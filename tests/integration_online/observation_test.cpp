@@ -456,7 +456,8 @@ TEST(ObservationWindows, TheSelectionDialogOpensAndClosesWindows)
 }
 
 // ---- a link failure ---------------------------------------------------------------------------
-int link_failure_closes_every_window()
+// The windows read with the link's boxes shut; the link's own status poll asks about the failure.
+int link_failure_closes_every_window(bool testMode)
 {
     tamtest::ToolOnSim tool("obs_fail", ioModel());
     CHILD_CHECK(1, tool.Start());
@@ -467,7 +468,13 @@ int link_failure_closes_every_window()
     choose("MI_FEHLERSTATUS");
     for (int k : {0, 5, 7})
         CHILD_CHECK(2, G_op_Beobachten->IsWindowVisible(k) && waitPasses(G_op_Beobachten->Window(k)));
-    for (int i = 0; i < 5; ++i)
+    if (testMode)
+    {
+        gwtest::respond_result("MX_I_067", 8);
+        toggle("TI_TESTMODUS", 1);
+        CHILD_CHECK(3, G_op_Beobachten->TestMode() == 1);
+    }
+    for (int i = 0; i < 10; ++i)
         gwtest::respond_result("MX_I_017", 15); // no new attempt
     sim.controller().cut_line();
     CHILD_CHECK(10, tamtest::WaitWithEvents(
@@ -476,12 +483,34 @@ int link_failure_closes_every_window()
     int boxes = 0;
     for (const auto& s : gwtest::log())
         boxes += s.resource == "MX_I_017";
-    CHILD_CHECK(11, boxes == 1);
+    if (!testMode)
+        CHILD_CHECK(11, boxes == 1);
+    // the test mode counts as left, without a question about it; leaving was still tried
+    CHILD_CHECK(12, G_op_Beobachten->TestMode() == 0);
+    for (const auto& s : gwtest::log())
+        CHILD_CHECK(13, s.resource != "MX_W_012");
+    if (testMode)
+    {
+        bool tried = false;
+        for (const auto& e : sim.controller().log())
+            tried = tried || e.text.find("3135450D") != std::string::npos || e.text == "15E";
+        CHILD_CHECK(14, tried);
+    }
     return 0;
+}
+
+int link_failure_plain()
+{
+    return link_failure_closes_every_window(false);
+}
+int link_failure_in_test_mode()
+{
+    return link_failure_closes_every_window(true);
 }
 
 TEST(ObservationWindows, ALinkFailureClosesEveryWindowWithOneMessage)
 {
-    TAM_IN_CHILD(link_failure_closes_every_window);
+    TAM_IN_CHILD(link_failure_plain);
+    TAM_IN_CHILD(link_failure_in_test_mode);
 }
 } // namespace
