@@ -28,6 +28,7 @@
 #include "project/oprojektlader.h"
 #include "project/prj_link_hooks.h"
 #include "hardware/pccvkdqmc400.h"
+#include "ONLINE/observation/beobachten.h"
 #include "ONLINE/link/link_project.h"
 #include "ONLINE/link/views/link_views.h"
 #include "gw/gwanswers.h"
@@ -93,6 +94,8 @@ void installLinkHooks()
     main.control = mainWindowControl;
     OnlineSetMainWindowHooks(main);
     OnlineInstallViews();
+    // the observation windows come with online mode
+    ObservationInstall();
 }
 } // namespace
 // ----

@@ -17,6 +17,7 @@
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/views/onlinestatusbar.h"
 #include "ONLINE/link/thread_mgr.h"
+#include "ONLINE/observation/beobachten.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
@@ -229,8 +230,13 @@ void KMVTamsio::ForwardToAxisControl(int commandId, GwCore* control, GwEvent* e)
         G_op_Online->Domain()->ControlAktiviert(commandId, control, e, GwUD());
 }
 
-// The observation domain comes with the observation windows.
-void KMVTamsio::ForwardToObservation(int, GwCore*, GwEvent*) {}
+// Error status (723) and the observation windows go to the observation domain, which exists
+// while online mode is on.
+void KMVTamsio::ForwardToObservation(int commandId, GwCore* control, GwEvent* e)
+{
+    if (G_op_Beobachten)
+        G_op_Beobachten->ControlAktiviert(commandId, control, e, GwUD());
+}
 
 // The terminal comes with the commissioning dialogs.
 void KMVTamsio::OpenTerminal() {}

@@ -1,0 +1,145 @@
+#include "ONLINE/observation/beob_konfig.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/obs_rules.h"
+
+namespace
+{
+template <int (PCcVKDBeobachtenDialog::*M)(GwCore*, GwEvent*, const GwUD&)>
+int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    auto* v = dynamic_cast<PCcVKDBeobachtenDialog*>(GwView::ViewFromCore(c));
+    return v ? (v->*M)(c, e, ud) : 1;
+}
+
+// Menu captions without their mnemonic marks.
+std::string plain(const GwString& t)
+{
+    std::string s = t.c_str();
+    s.erase(std::remove(s.begin(), s.end(), '&'), s.end());
+    return s;
+}
+} // namespace
+
+PCcVKDBeobachtenDialog::PCcVKDBeobachtenDialog(PDCcKBeobachten* domain, GwCore* owner)
+    : GwView("DF_BEOBACHTEN_KONFIG", owner), m_domain(domain)
+{
+    GwCore* f = Core();
+    if (!f)
+        return;
+    f->set_close_mode(0);
+    f->set_callback(GwCB_CLOSE, GwCallback(tramp<&PCcVKDBeobachtenDialog::Close>), GwUD());
+    if ((m_list = f->child("SL_FENSTER")) != nullptr)
+        m_list->set_callback(GwCB_SELECT, GwCallback(tramp<&PCcVKDBeobachtenDialog::RowsChanged>), GwUD());
+    if ((m_all = f->child("TB_ALLE")) != nullptr)
+        m_all->set_callback(GwCB_VALUE, GwCallback(tramp<&PCcVKDBeobachtenDialog::AllChanged>), GwUD());
+    if ((m_testMode = f->child("TB_TESTMODUS")) != nullptr)
+        m_testMode->set_callback(GwCB_VALUE, GwCallback(tramp<&PCcVKDBeobachtenDialog::TestModeChanged>),
+                                 GwUD());
+    if (GwCore* ok = f->child("PB_SCHLIESSEN"))
+        ok->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&PCcVKDBeobachtenDialog::Close>), GwUD());
+}
+
+PCcVKDBeobachtenDialog::~PCcVKDBeobachtenDialog()
+{
+    if (GwCore* f = Core())
+    {
+        Detach();
+        f->destroy();
+    }
+}
+
+GwString PCcVKDBeobachtenDialog::RowText(int kind)
+{
+    GwCore* it = G_op_MenuBar ? G_op_MenuBar->HasItem(obs::ItemOfKind(kind), "SU_ONLINE") : nullptr;
+    if (!it)
+        return GwString("");
+    std::string t = plain(it->text());
+    const bool grouped = (kind >= 1 && kind <= 4) || (kind >= 7 && kind <= 10) ||
+                         (kind >= 14 && kind <= 17) || (kind >= 20 && kind <= 23);
+    if (grouped && it->parent())
+        t = plain(it->parent()->text()) + "  " + t;
+    return GwString(t.c_str());
+}
+
+void PCcVKDBeobachtenDialog::Refresh()
+{
+    if (!m_domain || !Core())
+        return;
+    m_filling = true;
+    const int n = m_domain->AvailableCount();
+    if (m_list)
+    {
+        m_list->delete_all_items();
+        for (int i = 0; i < n; ++i)
+            m_list->add_item(RowText(m_domain->AvailableKind(i)).c_str());
+        for (int i = 0; i < n; ++i)
+            m_domain->IsWindowVisible(m_domain->AvailableKind(i)) ? m_list->select_item(i, 0)
+                                                                  : m_list->deselect_item(i);
+    }
+    int visible = 0;
+    for (int i = 0; i < n; ++i)
+        visible += m_domain->IsWindowVisible(m_domain->AvailableKind(i));
+    if (m_all && m_all->value() != (visible == n ? 1 : 0))
+        m_all->set_value(visible == n ? 1 : 0, 0);
+    if (m_testMode)
+    {
+        m_testMode->set_value(m_domain->TestMode(), 0);
+        m_domain->CountOtherVisibleWindows(nullptr) > 0 ? m_testMode->enable() : m_testMode->disable();
+    }
+    m_filling = false;
+}
+
+int PCcVKDBeobachtenDialog::RowsChanged(GwCore*, GwEvent*, const GwUD&)
+{
+    if (m_filling || !m_domain || !m_list)
+        return 1;
+    const std::vector<int> sel = m_list->selected_item_list();
+    const int n = m_domain->AvailableCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const int kind = m_domain->AvailableKind(i);
+        const bool want = std::find(sel.begin(), sel.end(), i) != sel.end();
+        if (want && !m_domain->IsWindowVisible(kind))
+            m_domain->OpenWindow(kind);
+        else if (!want && m_domain->IsWindowVisible(kind))
+            m_domain->CloseWindow(kind);
+    }
+    Refresh();
+    return 1;
+}
+
+int PCcVKDBeobachtenDialog::AllChanged(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (m_filling || !m_domain || !c)
+        return 1;
+    const bool on = c->value() != 0;
+    const int n = m_domain->AvailableCount();
+    for (int i = 0; i < n; ++i)
+        on ? (void)m_domain->OpenWindow(m_domain->AvailableKind(i))
+           : m_domain->CloseWindow(m_domain->AvailableKind(i));
+    Refresh();
+    return 1;
+}
+
+int PCcVKDBeobachtenDialog::TestModeChanged(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (m_filling || !m_domain || !c)
+        return 1;
+    m_domain->SetTestMode(c->value() ? 1 : 0, 0);
+    Refresh();
+    return 1;
+}
+
+int PCcVKDBeobachtenDialog::Close(GwCore*, GwEvent*, const GwUD&)
+{
+    if (Core())
+        Core()->hide();
+    return 1;
+}

@@ -1,0 +1,315 @@
+#include "ONLINE/observation/ea_fenster.h"
+
+#include "framework/globals.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/obs_quiet.h"
+#include "ONLINE/observation/obs_rules.h"
+
+namespace
+{
+constexpr int kAddress = 1;
+constexpr int kOpReadRecord = 0x5B;
+constexpr int kOpWriteRecord = 0x5C;
+
+template <int (GwVwEAFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
+int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    auto* w = dynamic_cast<GwVwEAFenster*>(GwView::ViewFromCore(c));
+    return w ? (w->*M)(c, e, ud) : 1;
+}
+
+// The toggle buttons below a group control, in order.
+void collectToggles(GwCore* parent, GwCore** out, int& n)
+{
+    for (int i = 0; parent && i < parent->child_count() && n < 16; ++i)
+    {
+        GwCore* c = parent->child_at(i);
+        if (c->class_id() == GwTOGGLEBUTTON_CLASS)
+            out[n++] = c;
+        else
+            collectToggles(c, out, n);
+    }
+}
+
+// The controller-error boxes stay shut while a window talks to the controller.
+} // namespace
+
+GwVwEAFenster::GwVwEAFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea, int kind,
+                             int inputs, int outputs)
+    : GwVwBeobachtenFenster(domain, resource, parentArea, kind)
+{
+    m_count[kIn] = inputs > 16 ? 16 : (inputs < 0 ? 0 : inputs);
+    m_count[kOut] = outputs > 16 ? 16 : (outputs < 0 ? 0 : outputs);
+}
+
+int GwVwEAFenster::Layout()
+{
+    GwCore* f = Frame();
+    const obs::IoGroup* g = obs::FindIoGroup(m_kind);
+    if (!f || !g)
+        return 1;
+    m_record[kIn] = g->inRecord;
+    m_record[kOut] = g->outRecord;
+    m_shift = g->shift;
+    const GwString title = OnlineText(g->caption);
+    if (!title.is_empty())
+        f->set_title(title.c_str());
+    const char* groups[2] = {"CN_EINGANG", "CN_AUSGANG"};
+    const char* fields[2] = {"EB_EINGANG", "EB_AUSGANG"};
+    const int captions[2] = {309, 310};
+    for (int row = 0; row < 2; ++row)
+    {
+        m_mask[row] = 0;
+        for (GwCore*& b : m_bits[row])
+            b = nullptr;
+        m_group[row] = f->child(groups[row]);
+        if (m_group[row])
+        {
+            if (g->group != -1)
+                m_group[row]->set_title(
+                    (OnlineText(captions[row]) + GwString(g->group) + GwString(".")).c_str());
+            int n = 0;
+            collectToggles(m_group[row], m_bits[row], n);
+        }
+        m_hex[row] = f->child(fields[row]);
+        if (m_hex[row])
+        {
+            m_hex[row]->set_text("");
+            m_hex[row]->set_callback(GwCB_FOCUSIN, GwCallback(tramp<&GwVwEAFenster::FieldFocus>), GwUD());
+            m_hex[row]->set_callback(GwCB_FOCUSOUT, GwCallback(tramp<&GwVwEAFenster::FieldFocus>), GwUD());
+            m_hex[row]->set_callback(GwCB_KEY, GwCallback(tramp<&GwVwEAFenster::FieldKey>), GwUD());
+            if (m_count[row] == 0)
+                m_hex[row]->disable();
+        }
+        for (int i = 0; i < 16; ++i)
+        {
+            GwCore* b = m_bits[row][i];
+            if (!b)
+                continue;
+            if (g->group != -1)
+                b->set_text(GwString::format("%02d", i).c_str());
+            b->set_value(0, 0);
+            if (i < m_count[row])
+            {
+                m_mask[row] |= 1u << (i + m_shift);
+                if (G_op_Online)
+                    b->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwEAFenster::BitChanged>), GwUD());
+            }
+            else
+                b->disable();
+        }
+    }
+    updateEditable(true);
+    return 1;
+}
+
+void GwVwEAFenster::updateEditable(bool force)
+{
+    const int tm = m_domain ? m_domain->TestMode() : 0;
+    if (tm == m_testCopy && !force)
+        return;
+    m_testCopy = tm;
+    if (m_hex[kIn] && m_count[kIn] > 0)
+        tm ? m_hex[kIn]->enable() : m_hex[kIn]->disable();
+    for (int i = 0; i < m_count[kIn]; ++i)
+        if (GwCore* b = m_bits[kIn][i])
+            tm ? b->enable() : b->disable();
+}
+
+// ---- the pass (worker) --------------------------------------------------------------------------
+
+int GwVwEAFenster::readRecord(int record, std::uint32_t* value)
+{
+    if (!G_op_Online)
+        return -1;
+    long r = record;
+    unsigned long v = 0;
+    const int st = G_op_Online->QueryValues(kOpReadRecord, &r, &v, 1, kAddress, 0, 0);
+    if (obs::Answered(st) && value)
+        *value = static_cast<std::uint32_t>(v);
+    return obs::Answered(st) ? 0 : st;
+}
+
+int GwVwEAFenster::writeRecord(int record, std::uint32_t value)
+{
+    if (!G_op_Online)
+        return -1;
+    int r = record;
+    long v = static_cast<long>(value);
+    return G_op_Online->SendIndexedValue(kAddress, kOpWriteRecord, &r, &v, 1);
+}
+
+int GwVwEAFenster::Pass()
+{
+    ObsQuietLink quiet;
+    BlinkTestMode();
+    std::uint32_t in = 0, out = 0;
+    int st = readRecord(m_record[kIn], &in);
+    if (st == -1)
+        return -1;
+    const bool withOut = m_count[kOut] > 0;
+    if (withOut)
+    {
+        const int so = readRecord(m_record[kOut], &out);
+        if (so == -1)
+            return -1;
+        st = st ? st : so;
+    }
+    if (st != 0)
+        return st; // a controller error: the next pass tries again
+    const std::uint32_t iv = obs::ExtractRow(in, m_mask[kIn], m_shift);
+    const std::uint32_t ov = obs::ExtractRow(out, m_mask[kOut], m_shift);
+    PostToGui([iv, ov, withOut](GwVwBeobachtenFenster* w)
+              { static_cast<GwVwEAFenster*>(w)->show(iv, ov, withOut); });
+    return 0;
+}
+
+void GwVwEAFenster::show(std::uint32_t in, std::uint32_t out, bool withOut)
+{
+    updateEditable(false);
+    const std::uint32_t v[2] = {in, out};
+    for (int row = 0; row < (withOut ? 2 : 1); ++row)
+    {
+        m_shown[row] = v[row];
+        for (int i = 0; i < m_count[row]; ++i)
+            if (GwCore* b = m_bits[row][i])
+            {
+                const long bit = (v[row] >> i) & 1u;
+                if (b->value() != bit)
+                    b->set_value(bit, 0);
+            }
+        if (m_hex[row] && !m_editing[row])
+        {
+            const GwString t = GwString::format("%04X", static_cast<unsigned>(v[row]));
+            if (m_hex[row]->text() != t)
+                m_hex[row]->set_text(t.c_str());
+        }
+    }
+}
+
+// ---- the user's writes --------------------------------------------------------------------------
+
+int GwVwEAFenster::FieldFocus(GwCore* c, GwEvent* e, const GwUD&)
+{
+    for (int row = 0; row < 2; ++row)
+        if (c == m_hex[row])
+            m_editing[row] = e && e->reason() == GwCB_FOCUSIN;
+    return 1;
+}
+
+int GwVwEAFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
+{
+    if (!c || !e || c->class_id() != GwEDITBUTTON_CLASS)
+        return 1;
+    const int row = c == m_hex[kIn] ? kIn : (c == m_hex[kOut] ? kOut : -1);
+    if (row < 0)
+        return 1;
+    if (e->key() != GwKEY_RETURN)
+    {
+        const int ch = e->key_char();
+        if (ch >= 0x20 && ch < 0x7F && !obs::IsHexDigit(ch))
+        {
+            GwSound::beep(1000, 100);
+            return 0;
+        }
+        return 1;
+    }
+    if (row == kIn && !(m_domain && m_domain->TestMode()))
+        return 1;
+    if (m_count[row] == 0)
+        return 1;
+    std::uint32_t v = 0;
+    if (!obs::ParseHexEntry(c->text().c_str(), &v) || v > 0xFFFF)
+    {
+        // nothing goes to the controller: the field shows what it held
+        GwSound::beep(1000, 100);
+        c->set_text(GwString::format("%04X", static_cast<unsigned>(m_shown[row])).c_str());
+        return 0;
+    }
+    Defer(kWriteRow, row * 0x10000L + static_cast<long>(v));
+    m_editing[row] = false;
+    if (GwCore* b = m_bits[row][0])
+        b->set_focus();
+    return 1;
+}
+
+int GwVwEAFenster::BitChanged(GwCore* c, GwEvent*, const GwUD&)
+{
+    for (int row = 0; row < 2; ++row)
+        for (int i = 0; i < m_count[row]; ++i)
+            if (m_bits[row][i] == c)
+            {
+                if (row == kIn && !(m_domain && m_domain->TestMode()))
+                    return 1;
+                Defer(kToggleBit, row * 0x100L + i);
+                return 1;
+            }
+    return 1;
+}
+
+int GwVwEAFenster::Request(int action, long arg)
+{
+    ObsQuietLink quiet;
+    if (action == kWriteRow)
+    {
+        const int row = static_cast<int>(arg >> 16);
+        const std::uint32_t entered = static_cast<std::uint32_t>(arg & 0xFFFF);
+        if (row < 0 || row > 1 || m_count[row] == 0)
+            return 0;
+        std::uint32_t cur = 0;
+        int st = readRecord(m_record[row], &cur);
+        if (st != 0)
+            return st;
+        st = writeRecord(m_record[row], obs::MergeRow(cur, entered, m_mask[row], m_shift));
+        if (st == 0 && row == kIn)
+            updateMirror(true, entered, 0, false);
+        return st;
+    }
+    if (action == kToggleBit)
+    {
+        const int row = static_cast<int>(arg >> 8);
+        const int bit = static_cast<int>(arg & 0xFF);
+        if (row < 0 || row > 1 || bit >= m_count[row])
+            return 0;
+        std::uint32_t cur = 0;
+        int st = readRecord(m_record[row], &cur);
+        if (st != 0)
+            return st;
+        const std::uint32_t now = obs::ToggleRowBit(cur, bit, m_shift);
+        st = writeRecord(m_record[row], now);
+        if (st == 0 && row == kIn)
+            updateMirror(false, 0, bit, (now >> (bit + m_shift)) & 1u);
+        if (st != -1)
+        {
+            // the toggle shows what the controller holds now
+            const std::uint32_t shown = obs::ExtractRow(st == 0 ? now : cur, m_mask[row], m_shift);
+            PostToGui(
+                [row, bit, shown](GwVwBeobachtenFenster* w)
+                {
+                    auto* ea = static_cast<GwVwEAFenster*>(w);
+                    if (GwCore* b = ea->m_bits[row][bit])
+                        b->set_value((shown >> bit) & 1u, 0);
+                });
+        }
+        return st;
+    }
+    return 0;
+}
+
+void GwVwEAFenster::updateMirror(bool whole, std::uint32_t value, int bit, bool on)
+{
+    if (m_kind != 14 && !(m_kind == 15 && m_domain && m_domain->RecordWindows() == 1))
+        return;
+    const int rec = m_record[kIn] - 1;
+    std::uint32_t mirror = 0;
+    if (readRecord(rec, &mirror) != 0)
+        return;
+    std::uint32_t next = mirror;
+    if (m_kind == 14)
+        next = whole ? obs::MirrorGroup1(mirror, value) : obs::MirrorGroup1Bit(mirror, bit, on);
+    else
+        next = whole ? obs::MirrorGroup2(mirror, value) : obs::MirrorGroup2Bit(mirror, bit, on);
+    writeRecord(rec, next);
+}

@@ -1,0 +1,210 @@
+#include "ONLINE/observation/merker_fenster.h"
+
+#include "framework/globals.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/obs_quiet.h"
+#include "ONLINE/observation/obs_rules.h"
+
+namespace
+{
+constexpr int kOpReadRecord = 0x5B;
+constexpr int kOpWriteRecord = 0x5C;
+constexpr int kWriteHalf = 1; // arg: half * 0x100000000 + value
+constexpr int kToggle = 2;    // arg: flag
+
+template <int (GwVwMerkerFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
+int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    auto* w = dynamic_cast<GwVwMerkerFenster*>(GwView::ViewFromCore(c));
+    return w ? (w->*M)(c, e, ud) : 1;
+}
+
+void collectToggles(GwCore* parent, GwCore** out, int& n, int max)
+{
+    for (int i = 0; parent && i < parent->child_count() && n < max; ++i)
+    {
+        GwCore* c = parent->child_at(i);
+        if (c->class_id() == GwTOGGLEBUTTON_CLASS)
+            out[n++] = c;
+        else
+            collectToggles(c, out, n, max);
+    }
+}
+
+int readRecord(int record, std::uint32_t* value)
+{
+    if (!G_op_Online)
+        return -1;
+    long r = record;
+    unsigned long v = 0;
+    const int st = G_op_Online->QueryValues(kOpReadRecord, &r, &v, 1, 1, 0, 0);
+    if (obs::Answered(st))
+        *value = static_cast<std::uint32_t>(v);
+    return obs::Answered(st) ? 0 : st;
+}
+
+int writeRecord(int record, std::uint32_t value)
+{
+    if (!G_op_Online)
+        return -1;
+    int r = record;
+    long v = static_cast<long>(value);
+    return G_op_Online->SendIndexedValue(1, kOpWriteRecord, &r, &v, 1);
+}
+} // namespace
+
+GwVwMerkerFenster::GwVwMerkerFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea,
+                                     int kind)
+    : GwVwBeobachtenFenster(domain, resource, parentArea, kind)
+{
+}
+
+int GwVwMerkerFenster::Layout()
+{
+    GwCore* f = Frame();
+    if (!f)
+        return 1;
+    for (GwCore*& c : m_flags)
+        c = nullptr;
+    int n = 0;
+    collectToggles(f, m_flags, n, kFlags);
+    m_low = f->child("EB_LOW");
+    m_high = f->child("EB_HIGH");
+    for (GwCore* e : {m_low, m_high})
+        if (e)
+        {
+            e->set_text("");
+            e->set_callback(GwCB_FOCUSIN, GwCallback(tramp<&GwVwMerkerFenster::FieldFocus>), GwUD());
+            e->set_callback(GwCB_FOCUSOUT, GwCallback(tramp<&GwVwMerkerFenster::FieldFocus>), GwUD());
+            e->set_callback(GwCB_KEY, GwCallback(tramp<&GwVwMerkerFenster::FieldKey>), GwUD());
+        }
+    for (int i = 0; i < kFlags; ++i)
+        if (GwCore* c = m_flags[i])
+        {
+            c->set_text(GwString::format("%02d", i).c_str());
+            c->set_value(0, 0);
+            if (G_op_Online)
+                c->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwMerkerFenster::FlagChanged>), GwUD());
+        }
+    return 1;
+}
+
+int GwVwMerkerFenster::Pass()
+{
+    ObsQuietLink quiet;
+    BlinkTestMode();
+    std::uint32_t low = 0, high = 0;
+    int st = readRecord(kLowRecord, &low);
+    if (st == 0)
+        st = readRecord(kHighRecord, &high);
+    if (st != 0)
+        return st;
+    PostToGui([low, high](GwVwBeobachtenFenster* w) { static_cast<GwVwMerkerFenster*>(w)->show(low, high); });
+    return 0;
+}
+
+void GwVwMerkerFenster::show(std::uint32_t low, std::uint32_t high)
+{
+    m_shown[0] = low;
+    m_shown[1] = high;
+    for (int i = 0; i < kFlags; ++i)
+        if (GwCore* c = m_flags[i])
+        {
+            const long bit = ((i < 32 ? low : high) >> (i % 32)) & 1u;
+            if (c->value() != bit)
+                c->set_value(bit, 0);
+        }
+    GwCore* fields[2] = {m_low, m_high};
+    for (int h = 0; h < 2; ++h)
+        if (fields[h] && !m_editing[h])
+        {
+            const GwString t = GwString::format("%08lX", static_cast<unsigned long>(m_shown[h]));
+            if (fields[h]->text() != t)
+                fields[h]->set_text(t.c_str());
+        }
+}
+
+int GwVwMerkerFenster::FieldFocus(GwCore* c, GwEvent* e, const GwUD&)
+{
+    const bool in = e && e->reason() == GwCB_FOCUSIN;
+    if (c == m_low)
+        m_editing[0] = in;
+    if (c == m_high)
+        m_editing[1] = in;
+    return 1;
+}
+
+int GwVwMerkerFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
+{
+    if (!c || !e || OnlineIsMessageShown() || c->class_id() != GwEDITBUTTON_CLASS ||
+        (c != m_low && c != m_high))
+        return 1;
+    const int half = c == m_low ? 0 : 1;
+    if (e->key() != GwKEY_RETURN)
+    {
+        const int ch = e->key_char();
+        if (ch >= 0x20 && ch < 0x7F && !obs::IsHexDigit(ch))
+        {
+            GwSound::beep(1000, 100);
+            return 0;
+        }
+        return 1;
+    }
+    std::uint32_t v = 0;
+    if (!obs::ParseHexEntry(c->text().c_str(), &v))
+    {
+        GwSound::beep(1000, 100);
+        c->set_text(GwString::format("%08lX", static_cast<unsigned long>(m_shown[half])).c_str());
+        return 0;
+    }
+    Defer(kWriteHalf, static_cast<long>((static_cast<unsigned long long>(half) << 32) | v));
+    m_editing[half] = false;
+    if (m_flags[0])
+        m_flags[0]->set_focus();
+    return 1;
+}
+
+int GwVwMerkerFenster::FlagChanged(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (OnlineIsMessageShown())
+        return 1;
+    for (int i = 0; i < kFlags; ++i)
+        if (m_flags[i] == c)
+            Defer(kToggle, i);
+    return 1;
+}
+
+int GwVwMerkerFenster::Request(int action, long arg)
+{
+    ObsQuietLink quiet;
+    if (action == kWriteHalf)
+    {
+        const int half = static_cast<int>((static_cast<unsigned long long>(arg) >> 32) & 1u);
+        return writeRecord(half ? kHighRecord : kLowRecord, static_cast<std::uint32_t>(arg & 0xFFFFFFFFL));
+    }
+    if (action != kToggle || arg < 0 || arg >= kFlags)
+        return 0;
+    const int rec = arg < 32 ? kLowRecord : kHighRecord;
+    const int bit = static_cast<int>(arg % 32);
+    std::uint32_t cur = 0;
+    // a flag is switched from what the controller holds now; without that, nothing is written
+    int st = readRecord(rec, &cur);
+    if (st != 0)
+        return st;
+    const std::uint32_t now = cur ^ (1u << bit);
+    st = writeRecord(rec, now);
+    if (st != -1)
+    {
+        const long shown = ((st == 0 ? now : cur) >> bit) & 1u;
+        const int flag = static_cast<int>(arg);
+        PostToGui(
+            [flag, shown](GwVwBeobachtenFenster* w)
+            {
+                if (GwCore* c = static_cast<GwVwMerkerFenster*>(w)->Flag(flag))
+                    c->set_value(shown, 0);
+            });
+    }
+    return st;
+}

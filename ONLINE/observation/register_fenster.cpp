@@ -1,0 +1,221 @@
+#include "ONLINE/observation/register_fenster.h"
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/globals.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/obs_quiet.h"
+#include "ONLINE/observation/obs_rules.h"
+
+namespace
+{
+constexpr int kOpReadRegister = 0x63;
+constexpr int kOpWriteRegister = 0x64;
+constexpr int kOpSelectPosition = 0x90;
+constexpr int kOpReadPosition = 0x91;
+constexpr int kOpWritePosition = 0x92;
+constexpr double kNotSet = 65536.0;
+constexpr int kWrite = 1; // arg: row * 100000000 + hundredths + offset
+
+template <int (GwVwRegisterFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
+int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    auto* w = dynamic_cast<GwVwRegisterFenster*>(GwView::ViewFromCore(c));
+    return w ? (w->*M)(c, e, ud) : 1;
+}
+
+// Entered values wait for the worker in a small table: (row, value).
+struct PendingWrite
+{
+    int row;
+    double value;
+};
+} // namespace
+
+GwVwRegisterFenster::GwVwRegisterFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea,
+                                         int kind)
+    : GwVwBeobachtenFenster(domain, resource, parentArea, kind),
+      m_address(kind >= 1 && kind <= 4 ? 1 << (kind - 1) : 1)
+{
+}
+
+GwString GwVwRegisterFenster::RegisterRow(int r, long value)
+{
+    return GwString::format("R%02d\t%6ld", r, value);
+}
+
+GwString GwVwRegisterFenster::PositionRow(int r, double position)
+{
+    return position <= 65535.0 ? GwString::format("@%d\t%8.2f", r, position)
+                               : GwString::format("@%d\t   -", r);
+}
+
+int GwVwRegisterFenster::Layout()
+{
+    GwCore* f = Frame();
+    if (!f)
+        return 1;
+    GwWaitObject busy;
+    m_list = f->child("SL_REGISTER");
+    m_field = f->child("FB_REGISTER");
+    m_selected = -1;
+    if (m_field)
+    {
+        m_field->set_prompt(isPosition() ? "@--:" : "R--:");
+        m_field->set_text("");
+        m_field->disable();
+        m_field->set_callback(GwCB_KEY, GwCallback(tramp<&GwVwRegisterFenster::FieldKey>), GwUD());
+    }
+    if (isPosition())
+    {
+        const GwString t = OnlineText(m_kind + 46);
+        if (!t.is_empty())
+            f->set_title(t.c_str());
+    }
+    if (m_list)
+    {
+        m_list->delete_all_items();
+        m_list->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwRegisterFenster::SelectRow>), GwUD());
+        for (int r = 0; r < kRows; ++r)
+            m_list->add_item(
+                (isPosition() ? GwString::format("@%d\t   -", r) : GwString::format("R%02d\t     0", r))
+                    .c_str());
+    }
+    return 1;
+}
+
+int GwVwRegisterFenster::SelectRow(GwCore*, GwEvent*, const GwUD&)
+{
+    if (!m_list || m_list->selected_item() < 0)
+        return 1;
+    m_selected = m_list->selected_item();
+    m_first.store(m_selected / kBlock * kBlock);
+    if (!m_field)
+        return 1;
+    m_field->enable();
+    const std::string row = m_list->item_text(m_selected).c_str();
+    const std::size_t tab = row.find('\t');
+    std::string name = row.substr(0, tab), value = tab == std::string::npos ? "" : row.substr(tab + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    m_field->set_prompt((name + ":").c_str());
+    m_field->set_text(value.c_str());
+    return 1;
+}
+
+int GwVwRegisterFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
+{
+    if (!c || c != m_field || !e || e->key() != GwKEY_RETURN || m_selected < 0)
+        return 1;
+    std::string text = c->text().c_str();
+    text.erase(0, text.find_first_not_of(' '));
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    double value = 0;
+    if (isPosition())
+    {
+        char* end = nullptr;
+        if (text.empty() || text == "-")
+            value = kNotSet; // clears the register
+        else if ((value = std::strtod(text.c_str(), &end)), !end || *end || end == text.c_str())
+            value = -1e300;
+    }
+    else
+    {
+        long v = 0;
+        value = obs::ParseDecimalEntry(text, &v) ? static_cast<double>(v) : -1e300;
+    }
+    if (value == -1e300)
+    {
+        // an entry that is no number sends nothing; the row keeps its value
+        GwSound::beep(1000, 100);
+        SelectRow(m_list, nullptr, GwUD());
+        return 0;
+    }
+    Defer(kWrite, reinterpret_cast<long>(new PendingWrite{m_selected, value}));
+    if (m_list)
+        m_list->set_focus();
+    return 1;
+}
+
+int GwVwRegisterFenster::Request(int action, long arg)
+{
+    if (action != kWrite)
+        return 0;
+    auto* p = reinterpret_cast<PendingWrite*>(arg);
+    const PendingWrite w = *p;
+    delete p;
+    if (!G_op_Online)
+        return -1;
+    ObsQuietLink quiet;
+    int r = w.row;
+    if (!isPosition())
+    {
+        long v = static_cast<long>(w.value);
+        return G_op_Online->SendIndexedValue(1, kOpWriteRegister, &r, &v, 0);
+    }
+    long sel = r;
+    int st = G_op_Online->SendCommand(1, kOpSelectPosition, &sel, nullptr);
+    if (st == -1)
+        return st;
+    double v = w.value, reply = 0;
+    return G_op_Online->SendDouble(m_address, kOpWritePosition, &v, &reply);
+}
+
+int GwVwRegisterFenster::read(int r, GwString* row)
+{
+    if (!G_op_Online)
+        return -1;
+    if (!isPosition())
+    {
+        long n = r, v = 0;
+        const int st = G_op_Online->SendCommand(1, kOpReadRegister, &n, &v);
+        if (st != -1)
+            *row = RegisterRow(r, v);
+        return st;
+    }
+    long n = r;
+    int st = G_op_Online->SendCommand(1, kOpSelectPosition, &n, nullptr);
+    if (st == -1)
+        return st;
+    double pos = kNotSet;
+    st = G_op_Online->SendCommandGetDouble(m_address, kOpReadPosition, nullptr, &pos);
+    if (st != -1)
+        *row = PositionRow(r, pos);
+    return st;
+}
+
+int GwVwRegisterFenster::Pass()
+{
+    ObsQuietLink quiet;
+    BlinkTestMode();
+    const int first = m_first.load();
+    std::vector<std::pair<int, GwString>> rows;
+    int st = 0;
+    for (int r = first; r < first + kBlock && r < kRows; ++r)
+    {
+        GwString row;
+        st = read(r, &row);
+        if (st == -1)
+            break;
+        rows.emplace_back(r, row);
+    }
+    const int tm = m_domain ? m_domain->TestMode() : 0;
+    PostToGui(
+        [rows = std::move(rows), tm](GwVwBeobachtenFenster* w)
+        {
+            auto* rw = static_cast<GwVwRegisterFenster*>(w);
+            if (!rw->m_list)
+                return;
+            for (const auto& [r, text] : rows)
+                if (rw->m_list->item_text(r) != text)
+                    rw->m_list->set_item(r, text.c_str());
+            if (tm && rw->m_field)
+                rw->m_field->enable();
+        });
+    return st == -1 ? -1 : 0;
+}

@@ -1,0 +1,516 @@
+// The observation windows used as a user uses them against the simulated controller: opened from
+// the Online menu, live from the controller's I/O records, registers and errors, written through
+// their bits and fields, the test mode switched, and every window closed when the link fails.
+// Each case runs in a process of its own; the controller's command log shows what went out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/observation/beob_fenster.h"
+#include "ONLINE/observation/beob_konfig.h"
+#include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/ea_fenster.h"
+#include "ONLINE/observation/merker_fenster.h"
+#include "ONLINE/observation/register_fenster.h"
+#include "ONLINE/observation/stat_dlg.h"
+#include "sim/cfloat.h"
+#include "sim/pty_server.h"
+#include "tests/support/child.h"
+#include "tests/support/tool.h"
+#include "tests/support/wait_events.h"
+
+namespace
+{
+using std::chrono::milliseconds;
+
+GwCore* item(const char* name, const char* sub = "SU_ONLINE")
+{
+    return G_op_MenuBar->HasItem(name, sub);
+}
+
+void toggle(const char* name, int on)
+{
+    G_op_MenuBar->SetItemValue(name, on, "SU_ONLINE", 0);
+    GwEvent a(GwCB_VALUE);
+    a.set_value(on);
+    item(name)->fire(a);
+    gw_process_events();
+}
+
+// A click on a menu entry.
+void choose(const char* name, const char* sub = "SU_ONLINE")
+{
+    GwEvent a(GwCB_ACTIVATE);
+    item(name, sub)->fire(a);
+    gw_process_events();
+}
+
+// A click on a toggle button of a window: the kit turns it and reports the value.
+void click(GwCore* c)
+{
+    c->set_value(c->value() ? 0 : 1, 0);
+    GwEvent v(GwCB_VALUE);
+    v.set_value(c->value());
+    c->fire(v);
+}
+
+// Typing into a field and pressing Return there.
+void enter(GwCore* field, const char* text)
+{
+    field->set_text(text);
+    GwEvent k(GwCB_KEY);
+    k.set_key(GwKEY_RETURN);
+    k.set_key_char('\r');
+    field->fire(k);
+}
+
+bool has(const std::vector<std::string>& c, const std::string& s)
+{
+    for (const auto& x : c)
+        if (x == s)
+            return true;
+    return false;
+}
+
+bool waitCommand(sim::PtyServer& sim, const std::string& text, int ms = 3000)
+{
+    return tamtest::WaitWithEvents([&] { return has(sim.controller().commands(), text); }, milliseconds(ms));
+}
+
+// Passes after the current one, with the GUI thread's share of them done.
+bool waitPasses(GwVwBeobachtenFenster* w, unsigned long n = 2)
+{
+    const unsigned long from = w->PassCount();
+    return tamtest::WaitWithEvents([&] { return w->PassCount() >= from + n; }, milliseconds(4000));
+}
+
+std::uint32_t record(sim::PtyServer& sim, int n)
+{
+    return sim.controller().with_model([n](sim::Model& m) { return m.io_records[n]; });
+}
+
+sim::Model ioModel()
+{
+    sim::Model m;
+    m.extra_presence_bits = 0x2; // communication I/O
+    m.io_records[0] = 0x0155;
+    m.io_records[2] = 0xFF000005;
+    return m;
+}
+
+// ---- the I/O window ---------------------------------------------------------------------------
+int io_window_shows_and_writes()
+{
+    tamtest::ToolOnSim tool("obs_io", ioModel());
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    CHILD_CHECK(2, G_op_Online && G_op_Beobachten);
+    CHILD_CHECK(3, item("MI_KOMMUNIKATIONS_EA")->is_enabled());
+    CHILD_CHECK(4, !item("MI_SPS_EA1")->is_enabled()); // no PLC I/O on this controller
+    choose("MI_KOMMUNIKATIONS_EA");
+    auto* w = dynamic_cast<GwVwEAFenster*>(G_op_Beobachten->Window(7));
+    CHILD_CHECK(5, w && w->Frame()->is_visible());
+    CHILD_CHECK(6, waitPasses(w));
+    CHILD_CHECK(7, has(sim.controller().commands(), "15B0") && has(sim.controller().commands(), "15B2"));
+    // 10 inputs and 8 outputs in the low halves of records 0 and 2
+    CHILD_CHECK(8, w->Mask(GwVwEAFenster::kIn) == 0x3FF && w->Mask(GwVwEAFenster::kOut) == 0xFF);
+    CHILD_CHECK(9, w->HexField(GwVwEAFenster::kIn)->text() == "0155");
+    CHILD_CHECK(10, w->HexField(GwVwEAFenster::kOut)->text() == "0005");
+    CHILD_CHECK(11, w->BitControl(0, 0)->value() == 1 && w->BitControl(0, 1)->value() == 0 &&
+                        w->BitControl(0, 8)->value() == 1);
+    CHILD_CHECK(12, !w->BitControl(0, 10)->is_enabled() && !w->BitControl(1, 8)->is_enabled());
+    // outside test mode the inputs are not writable, the outputs are
+    CHILD_CHECK(13, !w->HexField(GwVwEAFenster::kIn)->is_enabled() && !w->BitControl(0, 0)->is_enabled());
+    CHILD_CHECK(14, w->BitControl(1, 3)->is_enabled());
+
+    // a click on output bit 3: read, switch the bit, write back with the foreign bits kept
+    sim.controller().clear_log();
+    click(w->BitControl(1, 3));
+    CHILD_CHECK(20, waitCommand(sim, "15C2,FF00000D"));
+    CHILD_CHECK(21, record(sim, 2) == 0xFF00000D);
+    CHILD_CHECK(
+        22, tamtest::WaitWithEvents([&] { return w->BitControl(1, 3)->value() == 1; }, milliseconds(2000)));
+
+    // Return in the output field writes the row
+    sim.controller().clear_log();
+    enter(w->HexField(GwVwEAFenster::kOut), "a1");
+    CHILD_CHECK(30, waitCommand(sim, "15C2,FF0000A1"));
+    CHILD_CHECK(31,
+                tamtest::WaitWithEvents([&] { return w->HexField(GwVwEAFenster::kOut)->text() == "00A1"; },
+                                        milliseconds(2000)));
+
+    // empty or foreign entries send nothing and show the old value again
+    for (const char* bad : {"", "xyz", "12345"})
+    {
+        sim.controller().clear_log();
+        enter(w->HexField(GwVwEAFenster::kOut), bad);
+        CHILD_CHECK(40, w->HexField(GwVwEAFenster::kOut)->text() == "00A1");
+        CHILD_CHECK(41, waitPasses(w, 3));
+        for (const std::string& c : sim.controller().commands())
+            CHILD_CHECK(42, c.rfind("15C", 0) != 0);
+        CHILD_CHECK(43, record(sim, 2) == 0xFF0000A1);
+    }
+
+    // closed, the window stops polling; opened again it is the same window
+    GwEvent close(GwCB_CLOSE);
+    w->Frame()->fire(close);
+    CHILD_CHECK(50, !w->Frame()->is_visible());
+    const unsigned long passes = w->PassCount();
+    tamtest::WaitWithEvents([] { return false; }, milliseconds(300));
+    CHILD_CHECK(51, w->PassCount() == passes);
+    choose("MI_KOMMUNIKATIONS_EA");
+    CHILD_CHECK(52, G_op_Beobachten->Window(7) == w && w->Frame()->is_visible());
+    CHILD_CHECK(53, waitCommand(sim, "15B0"));
+    toggle("TI_ONLINE_MODUS", 0);
+    CHILD_CHECK(60, !G_op_Online && !G_op_Beobachten);
+    return 0;
+}
+
+TEST(ObservationWindows, TheIoWindowShowsTheRecordsAndWritesOutputs)
+{
+    TAM_IN_CHILD(io_window_shows_and_writes);
+}
+
+// ---- test mode --------------------------------------------------------------------------------
+int test_mode_makes_inputs_writable()
+{
+    tamtest::ToolOnSim tool("obs_test", ioModel());
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    CHILD_CHECK(2, G_op_Beobachten && !item("TI_TESTMODUS")->is_enabled()); // no window open yet
+    choose("MI_KOMMUNIKATIONS_EA");
+    auto* w = dynamic_cast<GwVwEAFenster*>(G_op_Beobachten->Window(7));
+    CHILD_CHECK(3, w && item("TI_TESTMODUS")->is_enabled());
+
+    // a controller that refuses the command keeps the test mode off
+    sim.controller().inject(sim::Fault::status_digit(3, {0x5D, 1}, -1));
+    gwtest::respond_result("MX_I_067", 8);
+    toggle("TI_TESTMODUS", 1);
+    CHILD_CHECK(10, G_op_Beobachten->TestMode() == 0);
+    CHILD_CHECK(11, G_op_MenuBar->GetItemValue("TI_TESTMODUS", "SU_ONLINE") == 0);
+    CHILD_CHECK(12, !sim.controller().snapshot().test_mode);
+    sim.controller().clear_faults();
+
+    // declined: nothing sent
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_I_067", 15);
+    toggle("TI_TESTMODUS", 1);
+    CHILD_CHECK(15, G_op_Beobachten->TestMode() == 0 && !has(sim.controller().commands(), "15D"));
+
+    gwtest::respond_result("MX_I_067", 8);
+    toggle("TI_TESTMODUS", 1);
+    CHILD_CHECK(20, G_op_Beobachten->TestMode() == 1 && sim.controller().snapshot().test_mode);
+    CHILD_CHECK(21, tamtest::WaitWithEvents([&] { return w->HexField(GwVwEAFenster::kIn)->is_enabled(); },
+                                            milliseconds(3000)));
+    CHILD_CHECK(22, w->BitControl(0, 9)->is_enabled() && !w->BitControl(0, 10)->is_enabled());
+
+    // FFFF into the inputs changes bits 0-9 of record 0 only
+    sim.controller().with_model(
+        [](sim::Model& m)
+        {
+            m.io_records[0] = 0xFFFF0000;
+            return 0;
+        });
+    sim.controller().clear_log();
+    enter(w->HexField(GwVwEAFenster::kIn), "FFFF");
+    CHILD_CHECK(30, waitCommand(sim, "15C0,FFFF03FF"));
+    click(w->BitControl(0, 9));
+    CHILD_CHECK(31, waitCommand(sim, "15C0,FFFF01FF"));
+
+    // closing the last window asks; keeping the test mode keeps the window
+    gwtest::respond_result("MX_W_012", 15);
+    GwEvent close(GwCB_CLOSE);
+    w->Frame()->fire(close);
+    CHILD_CHECK(40, w->Frame()->is_visible() && G_op_Beobachten->TestMode() == 1);
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_W_012", 2);
+    w->Frame()->fire(close);
+    CHILD_CHECK(41, !w->Frame()->is_visible() && G_op_Beobachten->TestMode() == 0);
+    CHILD_CHECK(42, has(sim.controller().commands(), "15E") && !sim.controller().snapshot().test_mode);
+    CHILD_CHECK(43, !has(sim.controller().commands(), "1C0")); // "No": the axes were not stopped
+    toggle("TI_ONLINE_MODUS", 0);
+    CHILD_CHECK(50, gwtest::unanswered().empty());
+    return 0;
+}
+
+TEST(ObservationWindows, TestModeFollowsTheControllerAndOpensTheInputs)
+{
+    TAM_IN_CHILD(test_mode_makes_inputs_writable);
+}
+
+// ---- registers --------------------------------------------------------------------------------
+int registers_read_and_write()
+{
+    sim::Model m;
+    m.registers[3] = 42;
+    tamtest::ToolOnSim tool("obs_reg", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_REGISTER");
+    auto* w = dynamic_cast<GwVwRegisterFenster*>(G_op_Beobachten->Window(5));
+    CHILD_CHECK(2, w && waitPasses(w));
+    GwCore* list = w->Frame()->child("SL_REGISTER");
+    CHILD_CHECK(3, list && list->item_count() == 100);
+    CHILD_CHECK(4, list->item_text(3) == GwVwRegisterFenster::RegisterRow(3, 42));
+    CHILD_CHECK(5, has(sim.controller().commands(), "1633") && has(sim.controller().commands(), "1639"));
+    list->select_item(7, 1);
+    GwCore* field = w->Frame()->child("FB_REGISTER");
+    CHILD_CHECK(6, field->is_enabled() && field->prompt() == "R07:");
+    sim.controller().clear_log();
+    enter(field, "-250");
+    CHILD_CHECK(10, waitCommand(sim, "1647,-250"));
+    CHILD_CHECK(11, sim.controller().snapshot().registers[7] == -250);
+    sim.controller().clear_log();
+    list->select_item(7, 1);
+    enter(field, "");
+    tamtest::WaitWithEvents([] { return false; }, milliseconds(300));
+    for (const std::string& c : sim.controller().commands())
+        CHILD_CHECK(12, c.rfind("164", 0) != 0);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, RegistersAreReadAndWrittenByNumber)
+{
+    TAM_IN_CHILD(registers_read_and_write);
+}
+
+// ---- flags ------------------------------------------------------------------------------------
+int flags_read_and_write()
+{
+    sim::Model m;
+    m.io_records[4] = 0x80000001;
+    m.io_records[5] = 0x00000001;
+    tamtest::ToolOnSim tool("obs_flags", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    CHILD_CHECK(2, item("MI_MERKER")->is_enabled());
+    choose("MI_MERKER");
+    auto* w = dynamic_cast<GwVwMerkerFenster*>(G_op_Beobachten->Window(6));
+    CHILD_CHECK(3, w && waitPasses(w));
+    CHILD_CHECK(4, has(sim.controller().commands(), "15B4") && has(sim.controller().commands(), "15B5"));
+    CHILD_CHECK(5, w->HexField(0)->text() == "80000001" && w->HexField(1)->text() == "00000001");
+    CHILD_CHECK(6, w->Flag(0)->value() == 1 && w->Flag(31)->value() == 1 && w->Flag(32)->value() == 1 &&
+                       w->Flag(33)->value() == 0);
+    // outside test mode too: a flag click switches the one bit, a field writes all 32
+    sim.controller().clear_log();
+    click(w->Flag(33));
+    CHILD_CHECK(10, waitCommand(sim, "15C5,3"));
+    enter(w->HexField(0), "deadbeef");
+    CHILD_CHECK(11, waitCommand(sim, "15C4,DEADBEEF"));
+    CHILD_CHECK(12, record(sim, 4) == 0xDEADBEEF && record(sim, 5) == 3);
+    sim.controller().clear_log();
+    enter(w->HexField(1), "");
+    CHILD_CHECK(13, waitPasses(w, 3));
+    for (const std::string& c : sim.controller().commands())
+        CHILD_CHECK(14, c.rfind("15C", 0) != 0);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, FlagsAreReadAndWrittenAsTwoRecords)
+{
+    TAM_IN_CHILD(flags_read_and_write);
+}
+
+// ---- position registers -----------------------------------------------------------------------
+int position_registers_of_an_axis()
+{
+    sim::Model m;
+    m.positions[1][1] = sim::double_to_cfloat(-3.25);
+    tamtest::ToolOnSim tool("obs_pos", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    // the default controller has axes X and Y
+    CHILD_CHECK(2, item("MI_POS1")->is_enabled() && item("MI_POS2")->is_enabled() &&
+                       !item("MI_POS4")->is_enabled());
+    choose("MI_POS2");
+    auto* w = dynamic_cast<GwVwRegisterFenster*>(G_op_Beobachten->Window(2));
+    CHILD_CHECK(3, w && w->AxisAddress() == 2 && waitPasses(w));
+    GwCore* list = w->Frame()->child("SL_REGISTER");
+    CHILD_CHECK(4, list->item_text(1) == GwVwRegisterFenster::PositionRow(1, -3.25));
+    CHILD_CHECK(5, list->item_text(0) == "@0\t   -"); // 65536 is "not set"
+    CHILD_CHECK(6, has(sim.controller().commands(), "1901") && has(sim.controller().commands(), "291"));
+    list->select_item(4, 1);
+    GwCore* field = w->Frame()->child("FB_REGISTER");
+    CHILD_CHECK(7, field->prompt() == "@4:" && field->text() == "-");
+    enter(field, "12.5");
+    CHILD_CHECK(
+        10, tamtest::WaitWithEvents(
+                [&] { return sim.controller().snapshot().positions[4][1] == sim::double_to_cfloat(12.5); },
+                milliseconds(3000)));
+    list->select_item(4, 1);
+    enter(field, "-");
+    CHILD_CHECK(
+        11, tamtest::WaitWithEvents(
+                [&] { return sim.controller().snapshot().positions[4][1] == sim::double_to_cfloat(65536.0); },
+                milliseconds(3000)));
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, PositionRegistersOfTheChosenAxis)
+{
+    TAM_IN_CHILD(position_registers_of_an_axis);
+}
+
+// ---- the status window ------------------------------------------------------------------------
+int status_pages_follow_the_hardware(bool fieldbus)
+{
+    sim::Model m;
+    if (fieldbus)
+        m.extra_presence_bits = 0x100;
+    m.error_history = {0x2008};
+    tamtest::ToolOnSim tool("obs_status", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_FEHLERSTATUS");
+    auto* w = dynamic_cast<GwVwStatusFenster*>(G_op_Beobachten->Window(0));
+    CHILD_CHECK(2, w && w->Frame()->is_visible() && waitPasses(w));
+    // opens on the error page and reads the pending error
+    CHILD_CHECK(3, has(sim.controller().commands(), "1DB"));
+    CHILD_CHECK(4, w->Page(GwVwStatusFenster::kPageFieldbus)->considered() == (fieldbus ? 1 : 0));
+    CHILD_CHECK(5, w->Frame()->child("TB_X")->is_enabled() && !w->Frame()->child("TB_U")->is_enabled());
+    CHILD_CHECK(6, w->Label(GwVwStatusFenster::kPageVersions, 0, 1)->text() == "V 4.90");
+    // a stored error by its number in the history
+    w->Frame()->child("SO_FEHLER")->select_item(1, 1);
+    CHILD_CHECK(7, waitCommand(sim, "1DB0"));
+    CHILD_CHECK(8, tamtest::WaitWithEvents([&] { return w->Frame()->child("CN_FEHLER")->text() == "2008"; },
+                                           milliseconds(3000)));
+    // the axis page reads the selected axis
+    sim.controller().clear_log();
+    w->ActivatePage(w->Page(GwVwStatusFenster::kPageAxis));
+    click(w->Frame()->child("TB_Y"));
+    CHILD_CHECK(10, waitCommand(sim, "2D1") && w->AxisBit() == 2);
+    if (fieldbus)
+    {
+        sim.controller().clear_log();
+        w->ActivatePage(w->Page(GwVwStatusFenster::kPageFieldbus));
+        CHILD_CHECK(20, waitCommand(sim, "F02"));
+    }
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+int status_without_fieldbus()
+{
+    return status_pages_follow_the_hardware(false);
+}
+int status_with_fieldbus()
+{
+    return status_pages_follow_the_hardware(true);
+}
+
+TEST(ObservationWindows, StatusPagesFollowTheControllersModules)
+{
+    TAM_IN_CHILD(status_without_fieldbus);
+    TAM_IN_CHILD(status_with_fieldbus);
+}
+
+// ---- the selection dialog ---------------------------------------------------------------------
+int selection_dialog_opens_and_closes_windows()
+{
+    tamtest::ToolOnSim tool("obs_sel", ioModel());
+    CHILD_CHECK(1, tool.Start());
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_AUSWAHL");
+    PCcVKDBeobachtenDialog* d = G_op_Beobachten->ConfigDialog();
+    CHILD_CHECK(2, d && d->Core()->is_visible());
+    GwCore* list = d->Core()->child("SL_FENSTER");
+    const int n = G_op_Beobachten->AvailableCount();
+    CHILD_CHECK(3, n > 0 && list->item_count() == n);
+    int row = -1;
+    for (int i = 0; i < n; ++i)
+        if (G_op_Beobachten->AvailableKind(i) == 7)
+            row = i;
+    CHILD_CHECK(4, row >= 0 && list->item_text(row) == PCcVKDBeobachtenDialog::RowText(7));
+    CHILD_CHECK(5, !d->Core()->child("TB_TESTMODUS")->is_enabled());
+    list->select_item(row, 1);
+    CHILD_CHECK(6, G_op_Beobachten->IsWindowVisible(7) == 1);
+    CHILD_CHECK(7, d->Core()->child("TB_TESTMODUS")->is_enabled());
+    click(d->Core()->child("TB_ALLE"));
+    for (int i = 0; i < n; ++i)
+        CHILD_CHECK(8, G_op_Beobachten->IsWindowVisible(G_op_Beobachten->AvailableKind(i)) == 1);
+    click(d->Core()->child("TB_ALLE"));
+    CHILD_CHECK(9, G_op_Beobachten->CountVisibleWindows() == 0);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, TheSelectionDialogOpensAndClosesWindows)
+{
+    TAM_IN_CHILD(selection_dialog_opens_and_closes_windows);
+}
+
+// ---- a link failure ---------------------------------------------------------------------------
+// The windows read with the link's boxes shut; the link's own status poll asks about the failure.
+int link_failure_closes_every_window(bool testMode)
+{
+    tamtest::ToolOnSim tool("obs_fail", ioModel());
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_KOMMUNIKATIONS_EA");
+    choose("MI_REGISTER");
+    choose("MI_FEHLERSTATUS");
+    for (int k : {0, 5, 7})
+        CHILD_CHECK(2, G_op_Beobachten->IsWindowVisible(k) && waitPasses(G_op_Beobachten->Window(k)));
+    if (testMode)
+    {
+        gwtest::respond_result("MX_I_067", 8);
+        toggle("TI_TESTMODUS", 1);
+        CHILD_CHECK(3, G_op_Beobachten->TestMode() == 1);
+    }
+    for (int i = 0; i < 10; ++i)
+        gwtest::respond_result("MX_I_017", 15); // no new attempt
+    sim.controller().cut_line();
+    CHILD_CHECK(10, tamtest::WaitWithEvents(
+                        [] { return G_op_Beobachten && G_op_Beobachten->CountVisibleWindows() == 0; },
+                        milliseconds(15000)));
+    int boxes = 0;
+    for (const auto& s : gwtest::log())
+        boxes += s.resource == "MX_I_017";
+    if (!testMode)
+        CHILD_CHECK(11, boxes == 1);
+    // the test mode counts as left, without a question about it; leaving was still tried
+    CHILD_CHECK(12, G_op_Beobachten->TestMode() == 0);
+    for (const auto& s : gwtest::log())
+        CHILD_CHECK(13, s.resource != "MX_W_012");
+    if (testMode)
+    {
+        bool tried = false;
+        for (const auto& e : sim.controller().log())
+            tried = tried || e.text.find("3135450D") != std::string::npos || e.text == "15E";
+        CHILD_CHECK(14, tried);
+    }
+    return 0;
+}
+
+int link_failure_plain()
+{
+    return link_failure_closes_every_window(false);
+}
+int link_failure_in_test_mode()
+{
+    return link_failure_closes_every_window(true);
+}
+
+TEST(ObservationWindows, ALinkFailureClosesEveryWindowWithOneMessage)
+{
+    TAM_IN_CHILD(link_failure_plain);
+    TAM_IN_CHILD(link_failure_in_test_mode);
+}
+} // namespace
