@@ -517,16 +517,17 @@ QIcon gw_theme_icon(const std::string& themeName, int fallback)
 {
     // Looking an icon up reads and decodes its image files each time: a tree of a hundred
     // entries with one bitmap would do it a hundred times. Icons are shared values, so one each.
-    static std::map<std::pair<std::string, int>, QIcon> cache;
+    // never destroyed, so no icon is freed after the application object at exit
+    static auto* cache = new std::map<std::pair<std::string, int>, QIcon>;
     auto key = std::make_pair(themeName, fallback);
-    if (auto it = cache.find(key); it != cache.end())
+    if (auto it = cache->find(key); it != cache->end())
         return it->second;
     QIcon ic = QIcon::fromTheme(QString::fromLatin1(themeName.c_str()));
     if (ic.isNull() && qApp)
         ic = qApp->style()->standardIcon((QStyle::StandardPixmap)fallback);
     if (!qApp)
         return ic;
-    return cache.emplace(key, ic).first->second;
+    return cache->emplace(key, ic).first->second;
 }
 
 QIcon gw_icon(const std::string& name)
