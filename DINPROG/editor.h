@@ -123,8 +123,12 @@ public:
     int OnButton(GwCore* c, GwEvent* e, const GwUD& ud);
     int OnTextEvent(GwCore* c, GwEvent* e, const GwUD& ud);
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    using PCcVKDialog::Show;
+    // Builds the window first when the program has none yet.
+    int Show(int force) override;
 
+    // Builds the window and its text editor when the program has none yet, with the program's
+    // text in it; 1 when the text editor is there.
+    int EnsureWindow();
     int IsModified();
     int NeedsSaving() { return IsModified() || iSpeichernNoetig; }
     int LoadText();
@@ -141,7 +145,9 @@ public:
     // the search. The number replaced.
     int Replace(int all);
     int SearchDialog(int kind, int show);
-    GwString Text() const { return op_TextEditor ? op_TextEditor->text() : GwString(); }
+    // The program's text: the text editor's while the window exists, else the file's (or the one
+    // still waiting to be saved).
+    GwString Text();
     GwCore* Frame() { return Core(); }
     PDCcKEditor* Program() const { return op_Konzept; }
 
@@ -150,6 +156,7 @@ public:
     int iFormat = 1;
     int iProgrammNr = 0;
     int iDritteNr = 0;
+    // null until the window is first built (see EnsureWindow)
     GwTextEditor* op_TextEditor = nullptr;
     GwString gwsPfad, gwsTitel, gwsBeschreibung, gwsDateiname, gwsVerzeichnis, gwsObjektDatei;
     TEData* opTE_Programm = nullptr;

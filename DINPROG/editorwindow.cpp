@@ -160,21 +160,56 @@ int PCcVKDEditor::IsModified()
     return op_TextEditor && op_TextEditor->text() != gwsGespeicherterText ? 1 : 0;
 }
 
+int PCcVKDEditor::EnsureWindow()
+{
+    if (HasCore())
+        return op_TextEditor ? 1 : 0;
+    if (!CreateEditorWindow(Parent()) || !op_TextEditor)
+        return 0;
+    // a window built for work other than showing holds the program's text like one shown before
+    LoadText();
+    return 1;
+}
+
+int PCcVKDEditor::Show(int force)
+{
+    EnsureWindow();
+    return PCcVKDialog::Show(force);
+}
+
+GwString PCcVKDEditor::Text()
+{
+    if (op_TextEditor)
+        return op_TextEditor->text();
+    LoadText();
+    return gwsGespeicherterText;
+}
+
 int PCcVKDEditor::LoadText()
 {
-    gwsGespeicherterText.clear();
-    if (!HasCore() || !op_TextEditor)
+    // Without a window the held text stands in for the text editor's: a text that has not
+    // reached the disk yet stays, and so does the last one read when the file cannot be read
+    // (the path has just moved to a new number).
+    const bool windowless = !op_TextEditor;
+    if (windowless && iSpeichernNoetig)
+        return 1;
+    if (!windowless)
+        gwsGespeicherterText.clear();
+    if (!windowless && !HasCore())
         return 0;
     if (!iDateiVorhanden)
     {
-        op_TextEditor->set_text("");
+        gwsGespeicherterText.clear();
+        if (!windowless)
+            op_TextEditor->set_text("");
         return 0;
     }
     std::string text, code;
     if (!DinReadTextFile(gwsPfad.str(), text) || text.empty() || !DinCodeOfFileText(text, code))
         return 0;
     gwsGespeicherterText = code;
-    op_TextEditor->set_text(gwsGespeicherterText);
+    if (!windowless)
+        op_TextEditor->set_text(gwsGespeicherterText);
     return 1;
 }
 
@@ -186,6 +221,8 @@ void PCcVKDEditor::ClearLineMark()
 
 int PCcVKDEditor::GotoPosition(int line, int column)
 {
+    if (!HasCore())
+        CreateEditorWindow(Parent());
     if (!HasCore() || !op_TextEditor)
         return 0;
     if (!Core()->is_visible())
@@ -395,7 +432,8 @@ PCcVKDDinEditor::PCcVKDDinEditor(PDCcKEditor* cnpt, int format, int number, cons
                                  PDCcKProjektBasis* project, int fileExists)
     : PCcVKDEditor(cnpt, format, number, title, description, path, third, parent, fileExists), op_Projekt(project)
 {
-    CreateEditorWindow(parent);
+    // the window and its text editor come when the program is first shown: a project opens with
+    // up to 100 programs, and most of them are never looked at
 }
 
 PCcVKDDinEditor::~PCcVKDDinEditor()
@@ -440,8 +478,8 @@ void PCcVKDDinEditor::Speichern(int mode, const char* name)
     }
     if (mode == 1 && (!name || !*name))
         return;
-    // a program whose window was never shown is saved with its own text, not an empty control
-    if (op_TextEditor && !(HasCore() && Core()->is_visible()) && (mode == 0 || mode == 1))
+    // a program whose window is not up is saved with its own text, not an empty control
+    if (!(HasCore() && Core()->is_visible()) && (mode == 0 || mode == 1))
         LoadText();
     std::string code;
     if (mode == 0 || mode == 1)
@@ -491,7 +529,8 @@ long PCcVKDDinEditor::FirstBlockNumber()
 
 int PCcVKDDinEditor::Renumber(long from, long to, long start, long step)
 {
-    if (!op_TextEditor)
+    // the new numbers go into the window's text editor, where they can be undone
+    if (!EnsureWindow())
         return -2;
     std::string out;
     int r = DinRenumber(Text().str(), from, to, start, step, out);

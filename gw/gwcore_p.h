@@ -100,6 +100,8 @@ std::string gw_qs(const QString& s);
 QString gw_qs(const std::string& s);
 void gw_send_create(GwCore* c);
 QIcon gw_icon(const std::string& bitmapName);
+// The theme's icon of that name, else the style's standard pixmap `fallback`; looked up once.
+QIcon gw_theme_icon(const std::string& themeName, int fallback);
 void gw_build_box(GwCore* box);
 void gw_wire(GwCore* c);
 

@@ -527,18 +527,30 @@ void GwRcMgr::set_database_value(const char* key, const char* value)
         database[key] = value ? value : "";
 }
 
+QIcon gw_theme_icon(const std::string& themeName, int fallback)
+{
+    // Looking an icon up reads and decodes its image files each time: a tree of a hundred
+    // entries with one bitmap would do it a hundred times. Icons are shared values, so one each.
+    // never destroyed, so no icon is freed after the application object at exit
+    static auto* cache = new std::map<std::pair<std::string, int>, QIcon>;
+    auto key = std::make_pair(themeName, fallback);
+    if (auto it = cache->find(key); it != cache->end())
+        return it->second;
+    QIcon ic = QIcon::fromTheme(QString::fromLatin1(themeName.c_str()));
+    if (ic.isNull() && qApp)
+        ic = qApp->style()->standardIcon((QStyle::StandardPixmap)fallback);
+    if (!qApp)
+        return ic;
+    return cache->emplace(key, ic).first->second;
+}
+
 QIcon gw_icon(const std::string& name)
 {
     if (name.empty())
         return QIcon();
     std::string f = gw_def_mgr()->bitmap_file(name.c_str());
     if (f.rfind("theme:", 0) == 0)
-    {
-        QIcon ic = QIcon::fromTheme(QString::fromLatin1(f.substr(6).c_str()));
-        if (ic.isNull() && qApp)
-            ic = qApp->style()->standardIcon(QStyle::SP_FileIcon);
-        return ic;
-    }
+        return gw_theme_icon(f.substr(6), QStyle::SP_FileIcon);
     if (f.empty())
         return QIcon();
     return QIcon(QString::fromLocal8Bit(f.c_str()));

@@ -94,12 +94,7 @@ QIcon icon_of(GwBitmap* bm)
         return QIcon();
     const std::string& n = bm->name().str();
     if (n.rfind("theme:", 0) == 0)
-    {
-        QIcon ic = QIcon::fromTheme(QString::fromLatin1(n.substr(6).c_str()));
-        if (ic.isNull() && qApp)
-            ic = qApp->style()->standardIcon(QStyle::SP_DirIcon);
-        return ic;
-    }
+        return gw_theme_icon(n.substr(6), QStyle::SP_DirIcon);
     return gw_icon(n);
 }
 } // namespace

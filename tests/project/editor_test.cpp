@@ -142,9 +142,9 @@ TEST_F(EditorTest, NewProgramIsEditedSavedClosedAndReopened)
     ASSERT_NE(e, nullptr);
     std::string path = ed->ProgramPath(5).str();
     EXPECT_EQ(raw(path).substr(raw(path).find("[PROG]")), "[PROG]\r\n1,5,0,Title,Descr\r\n[VAR]\r\n[CODE]\r\n");
-    EXPECT_EQ(e->Core()->id(), "5_Edit");
     EXPECT_EQ(e->gwsObjektDatei, (dir / "proj" / "prg05.ob5").string());
     show(e);
+    EXPECT_EQ(e->Core()->id(), "5_Edit");
     EXPECT_TRUE(e->Core()->is_visible());
     EXPECT_EQ(ed->GetActiveEditor(), e);
     EXPECT_EQ(e->op_TextEditor->syntax_name(), "DinSyntax");
@@ -272,7 +272,7 @@ TEST_F(EditorTest, ProgramInfoOfANeverShownWindowKeepsTheTextAndMovesTheFileSafe
 {
     PCcVKDEditor* e = program(6, "N10 G01 X5\n");
     ASSERT_NE(e, nullptr);
-    ASSERT_FALSE(e->Core()->is_visible());
+    ASSERT_FALSE(e->HasCore());
     std::string oldPath = ed->ProgramPath(6).str();
     std::ofstream(dir / "proj" / "prg06.ob5") << "old object";
     ed->opTE_SelektProgramm = nullptr;

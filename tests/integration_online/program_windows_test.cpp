@@ -1,0 +1,204 @@
+// A project opened with many programs builds no editor window until one is shown; a program that
+// was never shown saves, compiles and goes down to the controller with its own text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DINPROG/dinfile.h"
+#include "DINPROG/editor.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwprofile.h"
+#include "gw/gwtest.h"
+#include "ONLINE/link/oonline.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+#include "HAUPTFST/services/meldungsfenster.h"
+#include "sim/pty_server.h"
+#include "tests/support/child.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The submenu opens (its entries are set as the project allows), then the item is chosen.
+bool choose(const char* menu, const char* sub, const char* name)
+{
+    if (sub)
+        if (GwCore* s = G_op_MenuBar->HasItem(sub, menu))
+            s->fire(GwCB_SHOW);
+    GwCore* i = G_op_MenuBar->HasItem(name, menu);
+    if (!i || !i->is_enabled())
+    {
+        std::fprintf(stderr, "%s is %s\n", name, i ? "disabled" : "missing");
+        return false;
+    }
+    GwEvent a(GwCB_ACTIVATE);
+    i->fire(a);
+    gw_process_events();
+    return true;
+}
+
+void answer_compiler()
+{
+    gwtest::respond("DF_COMPILER",
+                    [](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        if (w->is_visible())
+                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+}
+
+void online(int on)
+{
+    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
+    GwEvent a(GwCB_VALUE);
+    a.set_value(on);
+    G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")->fire(a);
+    gw_process_events();
+}
+
+PDCcKProjekt* current()
+{
+    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
+}
+GwDAREditorFenster* programs()
+{
+    return current() && current()->editor ? current()->editor->op_EditorFenster : nullptr;
+}
+
+int windows_built()
+{
+    int n = 0;
+    for (int i = 0; programs() && i < programs()->Count(); ++i)
+        n += programs()->At(i)->HasCore() ? 1 : 0;
+    return n;
+}
+
+std::string code_of(int n)
+{
+    std::string code;
+    for (int k = 1; k <= 2 + n % 4; ++k)
+        code += "N" + std::to_string(k * 10) + " G01 X" + std::to_string(n * 10 + k) + "\n";
+    return code + "N90 M02\n";
+}
+
+constexpr int kPrograms = 40;
+
+int open_many_and_send_unshown()
+{
+    sim::Model m;
+    m.restart_ms = 100;
+    m.version = 0x00010465; // a firmware that takes the program status file
+    // the measuring systems the uploaded project takes over, so the download finds them equal
+    m.axes[0].pairs[0x16][-1] = {1.0, false};
+    m.axes[1].pairs[0x16][-1] = {3.0, false};
+    tamtest::ToolOnSim tool("integ_progwin", m);
+    CHILD_CHECK(1, tool.Start({.compiler = true}));
+    sim::PtyServer& sim = tool.sim;
+    const fs::path file = tool.dir / "projects" / "many.prj";
+    fs::create_directories(file.parent_path());
+    online(1);
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+
+    // a project with the controller's hardware, saved and closed; then many programs in it
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Many");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    CHILD_CHECK(3, choose("SU_ONLINE", nullptr, "MI_PROJEKT_UPLOAD"));
+    CHILD_CHECK(4, current() && current()->hardware);
+    const fs::path folder = current()->folder.c_str();
+    CHILD_CHECK(5, choose("SU_DATEI", nullptr, "MI_SPEICHERN"));
+    online(0);
+    G_op_ProjektLader->window->Core()->activate(); // File > Close is the project window's
+    gw_process_events();
+    CHILD_CHECK(6, choose("SU_DATEI", nullptr, "MI_SCHLIESSEN") && !G_op_ProjektLader);
+    GwProfile p;
+    p.load(file.c_str());
+    p.set_section("PROGRAMME", 1);
+    p.set_value("Anzahl", kPrograms, 1);
+    for (int n = 0; n < kPrograms; ++n)
+    {
+        CHILD_CHECK(7, DinWriteProgramFile((folder / DinProgramFileName(n)).string(), "TAMSIO", 1, n, 0,
+                                           "P" + std::to_string(n), "d", code_of(n)));
+        p.set_value(("Prog_" + std::to_string(n)).c_str(), DinProgramFileName(n).c_str(), 1);
+    }
+    p.save(file.c_str());
+
+    // opened again from the last-projects entry: every program there, no window built
+    gwtest::reset();
+    CHILD_CHECK(10, choose("SU_DATEI", nullptr, "MI_ALTEPRJ_1") && current());
+    CHILD_CHECK(11, programs() && programs()->Count() == kPrograms);
+    CHILD_CHECK(12, windows_built() == 0);
+    online(1);
+    CHILD_CHECK(13, G_op_Online && G_op_Online->IsOnline());
+
+    // saved without its window: the file keeps the program's text
+    PCcVKDEditor* e = programs()->FindEditor(7);
+    CHILD_CHECK(16, e && e->Text() == GwString(code_of(7)));
+    e->Speichern(0, nullptr);
+    DinProgramRecord r;
+    CHILD_CHECK(14, DinReadProgramHeader((folder / DinProgramFileName(7)).string(), r) == 1 &&
+                        r.code == code_of(7));
+    CHILD_CHECK(15, r.title == "P7" && windows_built() == 0);
+
+    // Compile > Project: the objects of texts never shown
+    answer_compiler();
+    CHILD_CHECK(20, choose("SU_UEBERSETZEN", nullptr, "MI_PROJEKT_UEBERSETZEN"));
+    for (int n = 0; n < kPrograms; ++n)
+        CHILD_CHECK(21, fs::exists(folder / DinObjectFileName(n)));
+    CHILD_CHECK(22, windows_built() == 0);
+
+    // every program down on its own: the controller holds the compiled objects
+    std::string sts(400, '\0');
+    std::ofstream(folder / "PROG.STS", std::ios::binary) << sts;
+    sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
+    gwtest::respond("DF_PROGLIST",
+                    [](GwCore* w)
+                    {
+                        GwCore* l = w->child("SL_PROGRAMMLISTE");
+                        l->select_all_items();
+                        GwEvent select(GwCB_SELECT);
+                        l->fire(select);
+                        w->child("PB_AKTION")->fire(GwCB_ACTIVATE);
+                        if (w->is_visible())
+                            w->child("PB_BEENDEN")->fire(GwCB_ACTIVATE);
+                    });
+    CHILD_CHECK(30, choose("SU_ONLINE", "SU_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD"));
+    const std::string obj = tamtest::ReadFile(folder / DinObjectFileName(7));
+    CHILD_CHECK(31, sim.controller().with_model(
+                        [&](sim::Model& s)
+                        {
+                            return s.programs.size() == (size_t)kPrograms &&
+                                   std::string(s.programs[7].begin(), s.programs[7].end()) == obj;
+                        }));
+    CHILD_CHECK(32, windows_built() == 0);
+
+    // shown at last: the one window, holding the text
+    CHILD_CHECK(40, programs()->ShowEditor(7));
+    gw_process_events();
+    CHILD_CHECK(41, windows_built() == 1 && e->Core()->is_visible() && e->op_TextEditor);
+    CHILD_CHECK(42, e->Text() == GwString(code_of(7)) && !e->IsModified());
+    for (const std::string& u : gwtest::unanswered())
+        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    return 0;
+}
+
+TEST(ProgramWindows, ManyProgramsOpenWithoutWindowsAndUnshownOnesSaveCompileAndGoDown)
+{
+    TAM_IN_CHILD([] { return open_many_and_send_unshown(); });
+}
+} // namespace
