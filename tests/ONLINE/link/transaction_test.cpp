@@ -74,6 +74,7 @@ TEST_F(TransactionTest, BadRepliesAreLinkFailures)
         {std::string(79, '1'), 1},     // too long: no CR within 79 characters
         {"10", -1},                    // cut short
         {"1020\r", 2},                 // line error while reading
+        {"1020123456789012345678\r", 0}, // a value too long for its type
     };
     for (const auto& r : bad)
     {
