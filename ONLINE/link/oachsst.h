@@ -77,7 +77,8 @@ public:
     void RecoverAxes();
     void RebuildProgramMemory(int program);
     int ShowMessageWindow(GwString text);
-    int WriteFCWord();
+    // unit 0 the master (address 1), 1 the slave (address A); -1 without sending for another
+    int WriteFCWord(int unit = 0);
     int StopAxes(int reportLink);
     int IsDebugWindowOpen() const;
     void CloseDebugWindowIfOpen();
