@@ -101,6 +101,36 @@ TEST_F(Online38400Controller, ARateThatDoesNotAnswerFallsBackTo38400)
     EXPECT_TRUE(gwtest::log().empty()); // the controller answered at the last try
 }
 
+class LoaderOnlyController : public SimLink
+{
+protected:
+    static sim::Model loader_only()
+    {
+        sim::Model m;
+        m.no_firmware = true;
+        return m;
+    }
+    LoaderOnlyController() : SimLink(loader_only()) {}
+};
+
+TEST_F(LoaderOnlyController, IsOfferedTheFirmwareAtEveryConfiguredRate)
+{
+    // The loader answers at 9600 only; the configured rate must not hide it.
+    for (const long baud : {9600L, 19200L, 38400L})
+    {
+        gwtest::reset();
+        EXPECT_EQ(go_online(baud), 0) << baud;
+        const auto& log = gwtest::log();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const auto& e) { return e.resource == "MX_I_100"; }))
+            << baud;
+        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const auto& e) { return e.resource == "MX_I_005"; }))
+            << baud;
+        EXPECT_EQ(online->PollingManager(), nullptr) << baud;
+        go_offline();
+        sim.controller().restore_line();
+    }
+}
+
 TEST_F(OnlineTest, NoSectionMeansNoPortAndNoOnline)
 {
     online = new OOnline(nullptr, GwString(write_ini("link_empty.ini", "[TAMSIO]\r\n").c_str()));
