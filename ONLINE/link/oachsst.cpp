@@ -105,7 +105,11 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
     if (m_skipFieldbus && buffer[0] == 'F')
         return 0;
     if (OnlineIsMessageShown())
+    {
+        // nothing was asked: no reply takes the command's place, so none is decoded from it
+        buffer[0] = '\0';
         return 1;
+    }
     if (!o || !o->DriverLoaded())
         return -1;
     OLinkDriver& drv = o->Driver();

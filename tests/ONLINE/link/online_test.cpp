@@ -305,6 +305,26 @@ TEST_F(ExtendedIoBar, IoQueriesWithExtendedIo)
     EXPECT_NE(std::find(c.begin(), c.end(), "15B13"), c.end());
 }
 
+TEST_F(StatusBarTest, ACycleCutShortByAMessageBoxShowsNoFaultColours)
+{
+    ASSERT_EQ(go_online(), 1);
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return bar->LastStatus() == 0 && bar->SegmentEnabled(1, 1); }));
+    // The box opens right after a cycle began: every query of it is skipped, none answers.
+    static std::atomic<int> asked;
+    asked = 0;
+    install_texts([] { return asked++ == 0 ? 0 : 1; });
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return bar->LastStatus() == 1; }));
+    tamtest::WaitWithEvents([] { return false; }, 200ms); // the bar paints what the cycle kept
+    for (int p = 0; p < 5; ++p)
+        for (int s = 0; s < 5; ++s)
+        {
+            EXPECT_NE(bar->SegmentColour(p, s), PCtrlOnlineStatusBar::kRed) << p << s;
+            EXPECT_NE(bar->SegmentColour(p, s), PCtrlOnlineStatusBar::kYellow) << p << s;
+        }
+    EXPECT_FALSE(bar->SegmentEnabled(1, 1)); // X's words were not read
+    install_texts();
+}
+
 TEST_F(StatusBarTest, WatchdogTakesTheDisplayOfflineOnTheSeventhFailedCycle)
 {
     ASSERT_EQ(go_online(), 1);
