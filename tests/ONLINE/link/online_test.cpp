@@ -312,7 +312,13 @@ TEST_F(StatusBarTest, ACycleCutShortByAMessageBoxShowsNoFaultColours)
     // The box opens right after a cycle began: every query of it is skipped, none answers.
     static std::atomic<int> asked;
     asked = 0;
-    install_texts([] { return asked++ == 0 ? 0 : 1; });
+    // the hooks change while the worker rests
+    auto hooks = [](int (*shown)()) {
+        OThreadManager::SuspendPolling();
+        install_texts(shown);
+        OThreadManager::ResumePolling();
+    };
+    hooks([] { return asked++ == 0 ? 0 : 1; });
     ASSERT_TRUE(tamtest::WaitWithEvents([&] { return bar->LastStatus() == 1; }));
     tamtest::WaitWithEvents([] { return false; }, 200ms); // the bar paints what the cycle kept
     for (int p = 0; p < 5; ++p)
@@ -322,7 +328,7 @@ TEST_F(StatusBarTest, ACycleCutShortByAMessageBoxShowsNoFaultColours)
             EXPECT_NE(bar->SegmentColour(p, s), PCtrlOnlineStatusBar::kYellow) << p << s;
         }
     EXPECT_FALSE(bar->SegmentEnabled(1, 1)); // X's words were not read
-    install_texts();
+    hooks(nullptr);
 }
 
 TEST_F(StatusBarTest, WatchdogTakesTheDisplayOfflineOnTheSeventhFailedCycle)
