@@ -104,8 +104,7 @@ bool OLinkViews::MonitorOpen() const
 
 void OLinkViews::LogLine(const char* line)
 {
-    if (GwVwComPort* m = G_op_ComPort)
-        m->LogComLine(line);
+    GwVwComPort::LogToMonitor(line);
 }
 
 GwCore* OLinkViews::MonitorWindow() const
@@ -115,8 +114,7 @@ GwCore* OLinkViews::MonitorWindow() const
 
 void OLinkViews::SetMonitorLogging(bool on)
 {
-    if (GwVwComPort* m = G_op_ComPort)
-        on ? m->EnableLogging() : m->DisableLogging();
+    GwVwComPort::SetMonitorLogging(on);
 }
 
 void OLinkViews::StatusText1(const GwString& text)
