@@ -116,7 +116,7 @@ struct Model {
   std::uint32_t fieldbus_version = 0x0210;
   std::array<std::uint32_t, 5> stepper_version{0x0112, 0x0112, 0x0112, 0x0112, 0x0112};
   std::string version_text = "QMC400 simulated controller";
-  bool no_firmware = false;              // 0x02 answers 0x50: only the loader runs
+  bool no_firmware = false;              // 0x02 answers 0x50: only the loader runs, at 9600
   std::array<std::uint32_t, 4> processor_serial{0x51A0001, 0x51A0002, 0x51A0003, 0x51A0004};
   std::uint32_t extra_presence_bits = 0; // ORed into the 0x05 word (0x100: extended I/O)
 

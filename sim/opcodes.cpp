@@ -794,9 +794,10 @@ OpcodeTable build() {
     c.m.full_restart_armed = true;
     return ok();
   });
-  add(0xFA, C, "switch baud rate (code 0..4)", [](Context&, const Request& r) {
+  add(0xFA, C, "switch baud rate (code 0..4)", [](Context& c, const Request& r) {
     long code = 0;
     if (!parse_dec(r.arg, code)) return bad();
+    if (c.m.no_firmware) return not_possible();  // the loader speaks 9600 only
     if (code < 0 || code > 4) return rejected();
     Reply rep = ok();
     rep.switch_baud = baud_from_code(static_cast<int>(code));

@@ -249,7 +249,7 @@ int PDCcKAchsenSteuern::SumFileBytes(const char* path, long& sum, long& count)
     return 0;
 }
 
-int PDCcKAchsenSteuern::SendRecord(int fromFile, int noPause)
+int PDCcKAchsenSteuern::SendRecord(int fromFile, int noPause, int sends)
 {
     OOnline* o = online();
     if (!o || !o->DriverLoaded())
@@ -273,7 +273,7 @@ int PDCcKAchsenSteuern::SendRecord(int fromFile, int noPause)
     pf::CsGuard line(o->LineLock());
     int rd = -1;
     char answer = 0;
-    for (int sends = 0; sends < kTransferSendLimit; ++sends)
+    for (int sent = 0; sent < sends; ++sent)
     {
         answer = 0;
         if (drv.IWRITESTRING(reinterpret_cast<const char*>(rec), kTransferRecordSize) != 0)
@@ -649,11 +649,11 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
                 OnlineBusy(busy).SetDateiRange(0, static_cast<double>(records));
                 OnlineBusy(busy).SetDateiValue(0);
             }
-            // The header goes like any record: a NAK asks for it again.
+            // The header goes once: a NAK on it ends the download, it is not sent again.
             const TransferRecord head = TransferMakeHeader(static_cast<std::uint32_t>(TransferWordCount(size)));
             for (int i = 0; i < kTransferRecordSize; ++i)
                 m_record[i] = head.bytes[i];
-            status = SendRecord(0, 1);
+            status = SendRecord(0, 1, 1);
             for (long i = 0; status == 0 && i < records; ++i)
             {
                 status = SendRecord(1, 0);

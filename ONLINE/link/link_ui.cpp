@@ -5,6 +5,7 @@
 
 #include "framework/globals.h"
 #include "ONLINE/link/link_events.h"
+#include "ONLINE/link/oonline.h"
 #include "platform/program.h"
 
 namespace
@@ -32,11 +33,17 @@ struct BoxCall
     GwCore* parent;
     int buttons;
     int result;
+    bool fromWorker;
 };
 
 void run_box(void* p)
 {
     auto* c = static_cast<BoxCall*>(p);
+    // A box the worker asked for stands over the busy window when that is up now; the worker
+    // itself never looks at the window.
+    if (c->fromWorker)
+        if (GwCore* busy = OOnline::BusyFrame())
+            c->parent = busy;
     if (g_hooks.showMessage)
         c->result = g_hooks.showMessage(c->id, c->text, c->parent, c->buttons);
     else
@@ -45,7 +52,7 @@ void run_box(void* p)
 
 int show(const char* id, const GwString* text, GwCore* parent, int buttons)
 {
-    BoxCall c{id, text, parent, buttons, 0};
+    BoxCall c{id, text, parent, buttons, 0, !gw_is_gui_thread()};
     OnlineRunOnGui(run_box, &c);
     return c.result;
 }

@@ -50,8 +50,7 @@ int PDCcKAchsenSteuern::FinishTransfer(GwCore*, GwUD&, GwVwLadenStatusDlg* busy,
         if (st != -1)
         {
             // The slave unit restarts with the master; a controller without one says so (4).
-            long zero = 0;
-            if (o->QueryValues(kOpWriteFCWord, &zero, nullptr, 0, 0xA, 1, 0) != -1)
+            if (WriteFCWord(1) != -1)
                 o->SendCommand(0xA, kOpArmRestart, nullptr, nullptr);
         }
     }

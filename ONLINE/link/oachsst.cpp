@@ -105,7 +105,11 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
     if (m_skipFieldbus && buffer[0] == 'F')
         return 0;
     if (OnlineIsMessageShown())
+    {
+        // nothing was asked: no reply takes the command's place, so none is decoded from it
+        buffer[0] = '\0';
         return 1;
+    }
     if (!o || !o->DriverLoaded())
         return -1;
     OLinkDriver& drv = o->Driver();
@@ -377,13 +381,21 @@ int PDCcKAchsenSteuern::ShowMessageWindow(GwString text)
     return OnlineLinkListener().ShowConfigMismatch(text, parent ? parent->frame() : nullptr);
 }
 
-int PDCcKAchsenSteuern::WriteFCWord()
+int PDCcKAchsenSteuern::WriteFCWord(int unit)
 {
     OOnline* o = online();
-    if (!o)
+    if (!o || (unit != 0 && unit != 1))
         return -1;
+    const int address = unit == 0 ? 1 : 0xA;
+    // the word in its decimal form ("1FC0"), then the same as index 0 ("1FC0,0")
     long zero = 0;
-    return o->QueryValues(kOpWriteFCWord, &zero, nullptr, 0, 1, 1, 0);
+    int st = o->SendCommand(address, kOpWriteFCWord, &zero, nullptr);
+    if (st != -1)
+    {
+        int index = 0;
+        st = o->SendIndexedValue(address, kOpWriteFCWord, &index, &zero, 0);
+    }
+    return st;
 }
 
 int PDCcKAchsenSteuern::StopAxes(int reportLink)

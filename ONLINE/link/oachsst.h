@@ -8,6 +8,7 @@
 #include "gw/gwcore.h"
 #include "gw/gwprofile.h"
 #include "gw/gwstring.h"
+#include "ONLINE/link/wire/record.h"
 
 class PCcVKAchsenSteuern;
 class PDCcKBeobachten;
@@ -77,7 +78,8 @@ public:
     void RecoverAxes();
     void RebuildProgramMemory(int program);
     int ShowMessageWindow(GwString text);
-    int WriteFCWord();
+    // unit 0 the master (address 1), 1 the slave (address A); -1 without sending for another
+    int WriteFCWord(int unit = 0);
     int StopAxes(int reportLink);
     int IsDebugWindowOpen() const;
     void CloseDebugWindowIfOpen();
@@ -157,7 +159,9 @@ private:
 public:
     // transfers (block transfers, axis parameters, restart after a download)
     unsigned ComputeRecordCrc() const;
-    int SendRecord(int fromFile, int noPause);
+    // Sends the record (the file's next 16 bytes, or what m_record holds) until it is not
+    // answered NAK, at most `sends` times; 0 for an ACK.
+    int SendRecord(int fromFile, int noPause, int sends = kTransferSendLimit);
     int ReadListBlock(const char* path, class GwVwLadenStatusDlg* busy);
     int UploadList(int kind, GwString& result, class GwVwLadenStatusDlg* busy);
     int DownloadList(int kind, const char* path, class GwVwLadenStatusDlg* busy);

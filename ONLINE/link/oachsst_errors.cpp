@@ -489,7 +489,8 @@ int PDCcKAchsenSteuern::RepeatLastCommand(GwCore* owner)
     m_reportErrors = 1;
     m_reportTimeouts = 0;
     SetOwnerWindow(owner);
-    OLastCommand& last = o->LastCommand();
+    // a copy: the repeat's own exchanges write the record anew
+    const OLastCommand last = o->LastCommand();
     int st = 1;
     switch (last.status)
     {
@@ -541,7 +542,7 @@ int PDCcKAchsenSteuern::RepeatLastCommand(GwCore* owner)
     }
     case -1:
         OnlineShowMessage("MX_I_113", owner);
-        last.status = 0;
+        o->LastCommand().status = 0;
         break;
     default:
         break;

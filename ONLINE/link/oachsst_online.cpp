@@ -204,7 +204,9 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
                 r = -20;
         }
         m_reportTimeouts = 1;
-        if (r >= 0 && (v == 0x15 || v == 0x50))
+        // v is what the controller said at 9600 unless a later rate answered: a loader that
+        // cannot leave 9600 is found whatever rate is configured.
+        if (v == 0x15 || v == 0x50)
         {
             // A controller with only its loader: the firmware download comes with its own part.
             m_reportErrors = 0;

@@ -234,6 +234,13 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
 
 int OOnline::BusyNesting() { return g_busyNesting; }
 
+GwCore* OOnline::BusyFrame()
+{
+    if (!gw_is_gui_thread() || !G_op_Online || !G_op_Online->m_busy)
+        return nullptr;
+    return OnlineBusy(G_op_Online->m_busy).Window();
+}
+
 // ---- senders ----------------------------------------------------------------------------------------
 
 int OOnline::send(char* cmd, long* value)
@@ -246,6 +253,11 @@ int OOnline::send(char* cmd, long* value)
 
 void OOnline::record(int status, int address, int opcode, int index, long value, double dvalue, bool hasArg, int hex)
 {
+    // The record is the user's: the worker's polls leave it alone, so a repeat never replays a
+    // poll, and it is written whole under the line lock.
+    if (OThreadManager::IsWorkerThread())
+        return;
+    pf::CsGuard line(m_lineLock);
     m_last.status = status;
     m_last.code = address * 256 + opcode;
     if (status == 3 && hasArg)
@@ -265,15 +277,18 @@ void OOnline::record(int status, int address, int opcode, int index, long value,
 
 namespace
 {
-// The senders keep the domain's owner window and give it back when done.
+// The senders keep the domain's owner window and give it back when done. Only on the GUI
+// thread: the busy window is made and destroyed there, and a poll on the worker must not swap
+// the owner under the GUI's feet (its boxes find the busy window when they open, run_box).
 struct OwnerFrame
 {
     PDCcKAchsenSteuern* d;
     GwCore* kept;
-    explicit OwnerFrame(PDCcKAchsenSteuern* dom) : d(dom), kept(dom ? dom->GetOwnerWindow() : nullptr)
+    explicit OwnerFrame(PDCcKAchsenSteuern* dom)
+        : d(gw_is_gui_thread() ? dom : nullptr), kept(d ? d->GetOwnerWindow() : nullptr)
     {
         // While the busy window is up, the link's boxes stand over it.
-        if (GwCore* w = G_op_Online ? OnlineBusy(G_op_Online->BusyWindow()).Window() : nullptr; d && w)
+        if (GwCore* w = d ? OOnline::BusyFrame() : nullptr)
             d->SetOwnerWindow(w);
     }
     ~OwnerFrame()

@@ -117,8 +117,11 @@ public:
     // ---- busy window: the load-progress window of the transfers, made and driven through the
     // views' progress operations (link_busy.h); shows and hides nest
     GwVwLadenStatusDlg* ShowBusyWindow(int show, GwCore* parent, int waitForClose);
+    // GUI thread: the busy window is made, shown and destroyed there.
     GwVwLadenStatusDlg* BusyWindow() const { return m_busy; }
     static int BusyNesting();
+    // The busy window's kit window while it is up; null off the GUI thread.
+    static GwCore* BusyFrame();
 
     OThreadManager* PollingManager() const { return m_polling; }
     GwCore* ParentWindow() const { return m_parent; }
@@ -126,6 +129,7 @@ public:
     int IdentTimeout() const { return m_identTimeout; }
     void SetIdentTimeout(int ms) { m_identTimeout = ms < 200 ? 200 : ms; }
 
+    // The user's last command (the polls on the worker never write it); GUI thread.
     OLastCommand& LastCommand() { return m_last; }
     int AbortRequest() const { return m_abort; }
     int ConfigChanged() const { return m_configChanged; }

@@ -1,5 +1,6 @@
 #include "ONLINE/link/status_poll.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "framework/globals.h"
@@ -13,6 +14,11 @@
 namespace
 {
 int g_failures = 0; // worker thread only
+// Set when the watchdog took the display offline: the job is removed on the GUI thread and
+// runs no further cycle meanwhile. Cleared by Start.
+std::atomic<bool> g_wentOffline{false};
+// What a reply holds before its query answered: a query skipped while a box is open writes nothing.
+constexpr unsigned long kNoAnswer = static_cast<unsigned long>(-1);
 std::mutex g_lock;
 OnlineStatusReadings g_latest;
 // Set up by Start while the worker rests; read by the cycles.
@@ -48,6 +54,7 @@ void OStatusPoll::Start(GwCore* owner, GwEvent* activation)
     g_extendedIo = (g_info.presenceWord & 0x100) != 0;
     g_ioArgA = g_extendedIo ? 13 : 0;
     g_ioArgB = g_extendedIo ? 16 : 2;
+    g_wentOffline = false;
     if (pause)
         OThreadManager::ResumePolling();
     GwUDInt zero(0);
@@ -63,7 +70,7 @@ void OStatusPoll::Stop(GwCore* owner)
 int OStatusPoll::Cycle()
 {
     OOnline* o = G_op_Online;
-    if (!o || OnlineIsMessageShown() || OnlineIsScrolling())
+    if (!o || g_wentOffline || OnlineIsMessageShown() || OnlineIsScrolling())
         return 1;
     OLinkListener& views = OnlineLinkListener();
     // the poll's own traffic stays out of the monitor
@@ -90,35 +97,24 @@ int OStatusPoll::Cycle()
     {
         r.axisCode[i] = g_info.axisModule[i];
         const int addr = 1 << i;
-        unsigned long v = 0;
+        // A reply counts only when it came: one that starts as 0 would paint a fault.
+        auto read = [&](int opcode, long arg, int hex, long& into) {
+            unsigned long v = kNoAnswer;
+            q = arg;
+            st = o->QueryValues(opcode, &q, &v, 1, addr, hex, 0);
+            if (st != -1 && v != kNoAnswer)
+                into = static_cast<long>(v);
+        };
         if (st != -1 && g_info.axisOnAxisInterface[i])
         {
-            q = 1;
-            st = o->QueryValues(kOpAxisStatus, &q, &v, 1, addr, 1, 0);
+            read(kOpAxisStatus, 1, 1, r.w1[i]);
             if (st != -1)
-                r.w1[i] = static_cast<long>(v);
-            if (st != -1)
-            {
-                q = 0;
-                st = o->QueryValues(kOpAxisStatus, &q, &v, 1, addr, 1, 0);
-                if (st != -1)
-                    r.w0[i] = static_cast<long>(v);
-            }
+                read(kOpAxisStatus, 0, 1, r.w0[i]);
             if (st != -1 && g_info.axisClass[i] == 3)
-            {
-                q = 5404;
-                st = o->QueryValues(kOpReadParameter, &q, &v, 1, addr, 0, 0);
-                if (st != -1)
-                    r.var[i] = static_cast<long>(v);
-            }
+                read(kOpReadParameter, 5404, 0, r.var[i]);
         }
         else if (st != -1 && g_info.axisOnStepper[i])
-        {
-            q = 5404;
-            st = o->QueryValues(kOpReadParameter, &q, &v, 1, addr, 0, 0);
-            if (st != -1)
-                r.var[i] = static_cast<long>(v);
-        }
+            read(kOpReadParameter, 5404, 0, r.var[i]);
         o->SetReportErrors(0);
     }
     r.lastStatus = st;
@@ -134,6 +130,7 @@ int OStatusPoll::Cycle()
         gw_run_on_gui(readings_changed, nullptr, false);
     if (st == -1 && g_failures > 5)
     {
+        g_wentOffline = true;
         views.OnlineStateChanged(false);
         gw_run_on_gui(defer_601, nullptr, false);
     }

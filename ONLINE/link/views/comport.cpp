@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "framework/callbacks.h"
@@ -11,6 +12,8 @@ GwVwComPort* G_op_ComPort = nullptr;
 
 namespace
 {
+// Held while G_op_ComPort is set or cleared and while another thread uses the monitor it names.
+std::mutex g_monitorLock;
 std::int64_t g_frequency = 1;
 std::int64_t g_lastCounter = 0;
 
@@ -51,7 +54,10 @@ GwVwComPort::GwVwComPort(const char* resourceName, GwCore* parent, int maximum)
     }
     if (m_maximumLength < 100)
         m_maximumLength = 100;
-    G_op_ComPort = this;
+    {
+        std::lock_guard<std::mutex> g(g_monitorLock);
+        G_op_ComPort = this;
+    }
     g_frequency = pf::perf_frequency();
     if (g_frequency <= 0)
         g_frequency = 1;
@@ -60,8 +66,23 @@ GwVwComPort::GwVwComPort(const char* resourceName, GwCore* parent, int maximum)
 
 GwVwComPort::~GwVwComPort()
 {
+    std::lock_guard<std::mutex> g(g_monitorLock);
     if (G_op_ComPort == this)
         G_op_ComPort = nullptr;
+}
+
+void GwVwComPort::LogToMonitor(const char* line)
+{
+    std::lock_guard<std::mutex> g(g_monitorLock);
+    if (G_op_ComPort)
+        G_op_ComPort->LogComLine(line);
+}
+
+void GwVwComPort::SetMonitorLogging(bool on)
+{
+    std::lock_guard<std::mutex> g(g_monitorLock);
+    if (G_op_ComPort)
+        on ? G_op_ComPort->EnableLogging() : G_op_ComPort->DisableLogging();
 }
 
 int GwVwComPort::Show(GwCore*, GwEvent*, const GwUD&)

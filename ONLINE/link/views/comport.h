@@ -27,6 +27,11 @@ public:
     void AddLine(const char* line, std::int64_t counter);
     GwCore* TextControl() const { return m_textControl; }
 
+    // Any thread (the driver's log hook and the status poll on the worker): act on the monitor
+    // that exists now, if any; the monitor is made and deleted on the GUI thread meanwhile.
+    static void LogToMonitor(const char* line);
+    static void SetMonitorLogging(bool on);
+
 private:
     int m_maximumLength;
     std::atomic<int> m_loggingEnabled{1};

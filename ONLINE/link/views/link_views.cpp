@@ -104,8 +104,7 @@ bool OLinkViews::MonitorOpen() const
 
 void OLinkViews::LogLine(const char* line)
 {
-    if (GwVwComPort* m = G_op_ComPort)
-        m->LogComLine(line);
+    GwVwComPort::LogToMonitor(line);
 }
 
 GwCore* OLinkViews::MonitorWindow() const
@@ -115,8 +114,7 @@ GwCore* OLinkViews::MonitorWindow() const
 
 void OLinkViews::SetMonitorLogging(bool on)
 {
-    if (GwVwComPort* m = G_op_ComPort)
-        on ? m->EnableLogging() : m->DisableLogging();
+    GwVwComPort::SetMonitorLogging(on);
 }
 
 void OLinkViews::StatusText1(const GwString& text)
@@ -134,7 +132,9 @@ void OLinkViews::StatusTip4(const GwString& text)
         G_op_StatusBar->SetTip4(text.c_str());
 }
 
-void OLinkViews::OnlineStateChanged(bool online)
+namespace
+{
+void state_changed(void* online)
 {
     if (!G_op_OnlineStatusBar)
         return;
@@ -142,6 +142,19 @@ void OLinkViews::OnlineStateChanged(bool online)
         G_op_OnlineStatusBar->ShowOnline();
     else
         G_op_OnlineStatusBar->ShowOffline();
+}
+} // namespace
+
+void OLinkViews::OnlineStateChanged(bool online)
+{
+    // The bar is a kit window and its poll job is registered from it: the worker's watchdog and
+    // relink switch it on the GUI thread, so the running job never removes itself.
+    if (!gw_is_gui_thread())
+    {
+        gw_run_on_gui(state_changed, online ? reinterpret_cast<void*>(1) : nullptr, false);
+        return;
+    }
+    state_changed(online ? reinterpret_cast<void*>(1) : nullptr);
 }
 
 void OLinkViews::StatusReadingsChanged()

@@ -208,12 +208,16 @@ void PCtrlOnlineStatusBar::ShowOnline()
 
 void PCtrlOnlineStatusBar::ShowOffline()
 {
+    // The job is removed and the flag written on the GUI thread only: a job on the worker that
+    // removed itself would free the slot it runs from.
+    if (!gw_is_gui_thread())
+    {
+        gw_run_on_gui(reset_offline, nullptr, false);
+        return;
+    }
     OStatusPoll::Stop(Core());
     m_pollRegistered = false;
-    if (gw_is_gui_thread())
-        ResetSegments(false);
-    else
-        gw_run_on_gui(reset_offline, nullptr, false);
+    ResetSegments(false);
 }
 
 void PCtrlOnlineStatusBar::ShowReadings()

@@ -2,6 +2,8 @@
 // the link's status poll read (OStatusPoll) and sends no queries of its own.
 #pragma once
 
+#include <atomic>
+
 #include "framework/pcontrol.h"
 #include "ONLINE/link/controller_info.h"
 
@@ -18,6 +20,7 @@ public:
     PCtrlOnlineStatusBar(const char* controlName, PCncptVw* view);
     ~PCtrlOnlineStatusBar() override;
 
+    // Any thread; the work is done on the GUI thread.
     void ShowOnline();
     void ShowOffline();
     // Paints the status poll's latest readings (GUI thread).
@@ -52,6 +55,6 @@ private:
     bool m_enabled[5][5];
     bool m_paneLive[5] = {false, false, false, false, false};
     ControllerInfo m_info{};
-    bool m_pollRegistered = false;
+    std::atomic<bool> m_pollRegistered{false}; // written on the GUI thread
     GwEvent* m_activationEvent = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "ONLINE/link/wire/command.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -141,12 +143,17 @@ int CommandOpcode(const char* command)
     return h1 >= 0 && h2 >= 0 ? h1 * 16 + h2 : -1;
 }
 
-long DecodeValue(const char* reply)
+std::optional<long> DecodeValue(const char* reply)
 {
     const char* p = reply + 4;
     const bool negative = *p == '-';
     char* end = nullptr;
-    long n = std::strtol(p, &end, 10);
+    errno = 0;
+    const long n = std::strtol(p, &end, 10);
+    // room for the two decimals and the rounding on top of the whole part
+    constexpr long kMaxWhole = (LONG_MAX - 100) / 100;
+    if (errno == ERANGE || n > kMaxWhole || n < -kMaxWhole)
+        return std::nullopt;
     long magnitude = (n < 0 ? -n : n) * 100;
     if (end && *end == '.')
     {
@@ -176,8 +183,15 @@ Reply ParseReply(const char* command, const char* reply, bool readOk, bool first
         r.status = reply[3] == 'F' ? 15 : reply[3] - '0';
         if (len > 5)
         {
+            const std::optional<long> v = DecodeValue(reply);
+            if (!v)
+            {
+                r = Reply{};
+                r.outOfRange = true;
+                return r;
+            }
             r.hasValue = true;
-            r.value100 = DecodeValue(reply);
+            r.value100 = *v;
         }
     }
     else if (reply[0] == kWireNak)

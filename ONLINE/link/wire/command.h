@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 namespace wire
 {
@@ -33,7 +34,7 @@ enum class ReplyKind
     Answered, // echo of the command's first three characters, a status digit or 'F', maybe a value
     Nak,      // the controller refused the command outright
     Resend,   // only an early CR came back: the command goes out once more
-    Failed,   // nothing, too long, garbled or a broken echo
+    Failed,   // nothing, too long, garbled, a broken echo or a value that does not fit
 };
 
 struct Reply
@@ -42,14 +43,16 @@ struct Reply
     int status = -1;       // 0..9, 15 for 'F'; 0 for NAK and a resend; -1 for a failure
     bool hasValue = false; // a value follows the status
     long value100 = 0;     // that value times 100 (two decimals; 0 for a NAK)
+    bool outOfRange = false; // failed because the value does not fit value100
 };
 
 // readOk: the driver read a CR-terminated reply; firstTry: no resend happened yet.
 Reply ParseReply(const char* command, const char* reply, bool readOk, bool firstTry);
 
 // The decimal value of a reply from its fifth character, times 100. A third decimal '9'
-// rounds up by one hundredth.
-long DecodeValue(const char* reply);
+// rounds up by one hundredth. Nothing when the value times 100 does not fit a long: a reply
+// that long is garbage, not a number to wrap.
+std::optional<long> DecodeValue(const char* reply);
 
 // Up to `count` hexadecimal values of a reply, the first from its fifth character, the
 // others after each comma; a NAK gives 0x15 as the first value. Answers how many were read.

@@ -243,6 +243,15 @@ TEST_F(SystemResetTest, RequestedWithDifferentAxesAdoptsTheFoundHardware)
     EXPECT_TRUE(sent("101"));
     EXPECT_TRUE(sent("109"));
     EXPECT_TRUE(sent("1F9")); // completed with a full restart
+    // the FC word of master and slave in their two commands before the restart
+    const auto c = commands();
+    const auto at = [&](const std::string& t) { return std::find(c.begin(), c.end(), t) - c.begin(); };
+    EXPECT_LT(at("1FC0"), at("1FC0,0"));
+    EXPECT_LT(at("1FC0,0"), at("1F9"));
+    EXPECT_LT(at("1F9"), at("AFC0"));
+    EXPECT_LT(at("AFC0"), at("AFC0,0"));
+    EXPECT_LT(at("AFC0,0"), at("AF9"));
+    EXPECT_LT(at("AF9"), static_cast<long>(c.size()));
 }
 
 TEST_F(SystemResetTest, RefusedConfirmationSendsNothing)

@@ -67,6 +67,7 @@ TEST_F(ListenerLink, LinkFailureIsAnEventAndItsAnswerDecidesTheReconnect)
     ScriptedLine::reply("", -1);             // the command: nothing
     ScriptedLine::reply("10200010490\r", 0); // relink: version answered
     ScriptedLine::reply("1FC0\r", 0);        // FC word
+    ScriptedLine::reply("1FC0\r", 0);        // FC word as index 0
     ScriptedLine::reply("1FD00\r", 0);       // test-mode query
     for (int i = 0; i < 40; ++i)             // identification
         ScriptedLine::reply("1000\r", 0);

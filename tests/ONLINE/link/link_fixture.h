@@ -34,7 +34,8 @@ inline std::string write_ini(const std::string& name, const std::string& body)
 // The description files of the link's tests (loaded once, on first use).
 void use_link_files();
 // Texts of the link by their numbers, so tests can find them in the boxes.
-void install_texts();
+// isMessageShown: stands in for the text service's "a box is open" (null: the link's own count).
+void install_texts(int (*isMessageShown)() = nullptr);
 // The last command the link handed to the main window to run later (0: none).
 extern std::atomic<int> g_deferred;
 

@@ -41,10 +41,11 @@ void use_link_files()
     ASSERT_EQ(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsonline.cgw"), 1) << gw_def_mgr()->last_error();
 }
 
-void install_texts()
+void install_texts(int (*isMessageShown)())
 {
     use_link_files();
     OnlineUiHooks h;
+    h.isMessageShown = isMessageShown;
     h.text = text;
     h.errorText = error_text;
     h.controllerErrorText = controller_error;

@@ -101,6 +101,36 @@ TEST_F(Online38400Controller, ARateThatDoesNotAnswerFallsBackTo38400)
     EXPECT_TRUE(gwtest::log().empty()); // the controller answered at the last try
 }
 
+class LoaderOnlyController : public SimLink
+{
+protected:
+    static sim::Model loader_only()
+    {
+        sim::Model m;
+        m.no_firmware = true;
+        return m;
+    }
+    LoaderOnlyController() : SimLink(loader_only()) {}
+};
+
+TEST_F(LoaderOnlyController, IsOfferedTheFirmwareAtEveryConfiguredRate)
+{
+    // The loader answers at 9600 only; the configured rate must not hide it.
+    for (const long baud : {9600L, 19200L, 38400L})
+    {
+        gwtest::reset();
+        EXPECT_EQ(go_online(baud), 0) << baud;
+        const auto& log = gwtest::log();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const auto& e) { return e.resource == "MX_I_100"; }))
+            << baud;
+        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const auto& e) { return e.resource == "MX_I_005"; }))
+            << baud;
+        EXPECT_EQ(online->PollingManager(), nullptr) << baud;
+        go_offline();
+        sim.controller().restore_line();
+    }
+}
+
 TEST_F(OnlineTest, NoSectionMeansNoPortAndNoOnline)
 {
     online = new OOnline(nullptr, GwString(write_ini("link_empty.ini", "[TAMSIO]\r\n").c_str()));
@@ -273,6 +303,32 @@ TEST_F(ExtendedIoBar, IoQueriesWithExtendedIo)
     }, 2000ms));
     const auto c = commands();
     EXPECT_NE(std::find(c.begin(), c.end(), "15B13"), c.end());
+}
+
+TEST_F(StatusBarTest, ACycleCutShortByAMessageBoxShowsNoFaultColours)
+{
+    ASSERT_EQ(go_online(), 1);
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return bar->LastStatus() == 0 && bar->SegmentEnabled(1, 1); }));
+    // The box opens right after a cycle began: every query of it is skipped, none answers.
+    static std::atomic<int> asked;
+    asked = 0;
+    // the hooks change while the worker rests
+    auto hooks = [](int (*shown)()) {
+        OThreadManager::SuspendPolling();
+        install_texts(shown);
+        OThreadManager::ResumePolling();
+    };
+    hooks([] { return asked++ == 0 ? 0 : 1; });
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return bar->LastStatus() == 1; }));
+    tamtest::WaitWithEvents([] { return false; }, 200ms); // the bar paints what the cycle kept
+    for (int p = 0; p < 5; ++p)
+        for (int s = 0; s < 5; ++s)
+        {
+            EXPECT_NE(bar->SegmentColour(p, s), PCtrlOnlineStatusBar::kRed) << p << s;
+            EXPECT_NE(bar->SegmentColour(p, s), PCtrlOnlineStatusBar::kYellow) << p << s;
+        }
+    EXPECT_FALSE(bar->SegmentEnabled(1, 1)); // X's words were not read
+    hooks(nullptr);
 }
 
 TEST_F(StatusBarTest, WatchdogTakesTheDisplayOfflineOnTheSeventhFailedCycle)

@@ -139,5 +139,32 @@ TEST_F(PollingUnderLoad, NestedSuspendHoldsTheWorkerUntilTheLastResume)
     EXPECT_EQ(g_whilePaused, 0);
     OThreadManager::RemovePollJob(query_job, nullptr);
 }
+// "Repeat last command" replays what the user sent: the worker's polls never write the record.
+TEST_F(PollingUnderLoad, PollsLeaveTheUsersLastCommandAlone)
+{
+    sim.controller().with_model([](sim::Model& m) {
+        m.axes[0].params[7112] = {1, false};
+        m.axes[0].params[7212] = {100, false};
+        return 0;
+    });
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    long v = 500;
+    int idx = 7012;
+    ASSERT_EQ(online->SendIndexedValue(1, 0x2F, &idx, &v, 0), 3); // out of range: rejected
+    GwEvent ev;
+    GwUD ud;
+    g_exchanges = 0;
+    g_paused = false;
+    OThreadManager::AddPollJob(query_job, nullptr, &ev, &ud, true);
+    ASSERT_TRUE(tamtest::WaitWithEvents([] { return g_exchanges >= 3; }));
+    OThreadManager::RemovePollJob(query_job, nullptr);
+    const OLastCommand last = online->LastCommand();
+    EXPECT_EQ(last.status, 3);
+    EXPECT_EQ(last.code, 0x12F);
+    EXPECT_EQ(last.index, 7012);
+    EXPECT_EQ(last.value, 500);
+}
+
 } // namespace
 } // namespace linktest

@@ -74,6 +74,7 @@ TEST_F(TransactionTest, BadRepliesAreLinkFailures)
         {std::string(79, '1'), 1},     // too long: no CR within 79 characters
         {"10", -1},                    // cut short
         {"1020\r", 2},                 // line error while reading
+        {"1020123456789012345678\r", 0}, // a value too long for its type
     };
     for (const auto& r : bad)
     {
@@ -182,6 +183,7 @@ TEST_F(TransactionTest, RetryReestablishesTheLinkAndSendsAgain)
     ScriptedLine::reply("1020", 0);               // relink 0x02: garbled (no CR)
     ScriptedLine::reply("10200010490\r", 0);      // relink 0x02 again: answered
     ScriptedLine::reply("1FC0\r", 0);             // FC word
+    ScriptedLine::reply("1FC0\r", 0);             // FC word as index 0
     ScriptedLine::reply("1FD00\r", 0);            // 0xFD 5,0
     for (int i = 0; i < 40; ++i)                  // identification: whatever it asks
         ScriptedLine::reply("1000\r", 0);
@@ -195,6 +197,34 @@ TEST_F(TransactionTest, RetryReestablishesTheLinkAndSendsAgain)
     EXPECT_EQ(sent, 2);
     ASSERT_FALSE(gwtest::log().empty());
     EXPECT_EQ(gwtest::log()[0].resource, "MX_I_017");
+}
+// The FC word goes in two commands: the word in its decimal form, then the same as index 0;
+// the second only when the first got an answer.
+TEST_F(TransactionTest, FcWordIsWrittenInTwoCommands)
+{
+    online->Domain()->SetReportTimeouts(0);
+    online->Domain()->SetReportErrors(0);
+    struct Case
+    {
+        int unit;
+        std::vector<ScriptedLine::Reply> replies;
+        int status;
+        std::vector<std::string> written;
+    } cases[] = {
+        {0, {{"1FC0\r", 0}, {"1FC0\r", 0}}, 0, {"1FC0\r", "1FC0,0\r"}},
+        {1, {{"AFC0\r", 0}, {"AFC4\r", 0}}, 4, {"AFC0\r", "AFC0,0\r"}},
+        {0, {{"1FC4\r", 0}, {"1FC0\r", 0}}, 0, {"1FC0\r", "1FC0,0\r"}}, // refused: still goes on
+        {0, {{"", -1}}, -1, {"1FC0\r"}},                                 // no answer: stops
+        {2, {}, -1, {}},                                                  // no such unit
+    };
+    for (const auto& c : cases)
+    {
+        ScriptedLine::install(online);
+        for (const auto& r : c.replies)
+            ScriptedLine::reply(r.text, r.result);
+        EXPECT_EQ(online->Domain()->WriteFCWord(c.unit), c.status) << c.unit;
+        EXPECT_EQ(ScriptedLine::written(), c.written) << c.unit;
+    }
 }
 } // namespace
 } // namespace linktest

@@ -257,6 +257,26 @@ TEST_F(TransferSim, NakMakesTheRecordGoAgainUpToTenSends)
     }
 }
 
+TEST_F(TransferSim, NakOnTheHeaderEndsTheDownloadWithoutSendingItAgain)
+{
+    const auto obj = MakeProgramObject(10);
+    ASSERT_TRUE(WriteBytes(file("prg07.ob5"), obj));
+    sim().with_model([](sim::Model& m) { m.programs.clear(); });
+    sim().clear_log();
+    sim().inject(sim::Fault::record_nak(0, 1));
+    EXPECT_EQ(o()->DownloadList(7, file("prg07.ob5").c_str()), 1);
+    const auto recs = records(sim().log());
+    ASSERT_EQ(recs.size(), 1u); // the header, once, and no data record
+    EXPECT_EQ(recs[0].reply, "NAK");
+    EXPECT_TRUE(program(7).empty());
+    EXPECT_EQ(o()->LastCommand().status, 1);
+    sim().restore_line();
+    // the next download goes through
+    sim().clear_faults();
+    EXPECT_EQ(o()->DownloadList(7, file("prg07.ob5").c_str()), 0);
+    EXPECT_EQ(program(7), obj);
+}
+
 TEST_F(TransferSim, MissingObjectFileIsAFailureAndEmptyOneSendsNothing)
 {
     EXPECT_NE(o()->DownloadList(3, file("nothing.ob5").c_str()), 0);

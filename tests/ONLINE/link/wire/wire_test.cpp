@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,7 @@ TEST(WireReplyTest, Classification)
         EXPECT_EQ(r.kind, c.kind) << c.name;
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.hasValue, c.hasValue) << c.name;
+        EXPECT_FALSE(r.outOfRange) << c.name;
         if (c.hasValue)
         {
             EXPECT_EQ(r.value100, c.value100) << c.name;
@@ -158,7 +160,46 @@ TEST(WireReplyTest, DecimalValuesTimesHundred)
         {"1D101.258\r", 125}, {"1D10-0.5\r", -50},   {"1D10abc\r", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(wire::DecodeValue(c.reply), c.expected) << c.reply;
+        EXPECT_EQ(wire::DecodeValue(c.reply), std::optional<long>(c.expected)) << c.reply;
+    // the largest whole part that leaves room for two decimals and the rounding
+    EXPECT_EQ(wire::DecodeValue("1D1092233720368547757.999\r"), std::optional<long>(9223372036854775800));
+    EXPECT_EQ(wire::DecodeValue("1D1092233720368547758\r"), std::nullopt);
+    EXPECT_EQ(wire::DecodeValue("1D10-92233720368547758\r"), std::nullopt);
+}
+
+// A value whose hundredths do not fit a long makes the reply a failure, not a wrapped number.
+TEST(WireReplyTest, ValueTooLongForItsTypeIsAFailure)
+{
+    struct Case
+    {
+        const char* reply;
+        std::optional<long> value100; // nothing: out of range
+    } cases[] = {
+        {"12E012345678901234567\r", 1234567890123456700},
+        {"12E000000000000000000000042\r", 4200}, // leading zeros are no length
+        {"12E0123456789012345678\r", std::nullopt},
+        {"12E0-123456789012345678\r", std::nullopt},
+        {"12E099999999999999999\r", std::nullopt},
+        {"12E012345678901234567890123.5\r", std::nullopt}, // beyond what strtol reads
+        {"12EF12345678901234567890123\r", std::nullopt},   // with a pending error too
+    };
+    for (const auto& c : cases)
+    {
+        const std::string cmd = std::string(c.reply, 3) + "5404\r";
+        const wire::Reply r = wire::ParseReply(cmd.c_str(), c.reply, true, true);
+        EXPECT_EQ(r.outOfRange, !c.value100) << c.reply;
+        if (c.value100)
+        {
+            EXPECT_EQ(r.kind, wire::ReplyKind::Answered) << c.reply;
+            EXPECT_EQ(r.value100, *c.value100) << c.reply;
+        }
+        else
+        {
+            EXPECT_EQ(r.kind, wire::ReplyKind::Failed) << c.reply;
+            EXPECT_EQ(r.status, -1) << c.reply;
+            EXPECT_FALSE(r.hasValue) << c.reply;
+        }
+    }
 }
 
 TEST(WireReplyTest, HexValues)
