@@ -14,6 +14,7 @@
 #include "hardware/pdckhardware.h"
 #include "integ_env.h"
 #include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +201,73 @@ TEST(DataSafety, AFileThatIsNoProjectIsRefusedAndLeftAsItIs)
 {
     ProgramDir dir("invalid_prj");
     TAM_IN_CHILD([&] { return invalidFileIsNotOpened(dir); });
+}
+
+GwTreeEntry* softwareEntry()
+{
+    GwTree* t = G_op_ProjektLader->window->tree;
+    for (int i = 0; i < t->top_count(); ++i)
+        for (int k = 0; k < t->top(i)->child_count(); ++k)
+            if (t->top(i)->child(k)->id().str() == "TF_SOFTWARE")
+                return t->top(i)->child(k);
+    return nullptr;
+}
+
+// A new program writes the program list into the project file; while that file cannot be read
+// the write fails and says so, and neither the file nor its folder copy is replaced.
+int programListOverAnUnreadableFile(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    fs::path file = dir / "projects" / "plant.prj";
+    fs::path copy = dir / "projects" / "plant" / "plant.prj";
+    fs::create_directories(file.parent_path());
+    newProject(file);
+    CHILD_CHECK(2, project() && fs::is_regular_file(copy));
+    const std::string inFolder = ReadFile(copy);
+    fs::rename(file, dir / "projects" / "moved.prj");
+    gwtest::reset();
+    gwtest::enable();
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("1");
+                        w->child("EB_TITEL")->set_text("Feed");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_result("MX_I_043", 8);
+    gwtest::respond_popup("MI_PS_NEU");
+    G_op_ProjektLader->window->tree->popup_entry(softwareEntry());
+    gw_process_events();
+    CHILD_CHECK(3, Shown("MX_I_043"));
+    CHILD_CHECK(4, !fs::exists(file) && ReadFile(copy) == inFolder);
+    CHILD_CHECK(5, project()->modified != 0);
+    // back in its place, the next program's write holds every section and both programs
+    fs::rename(dir / "projects" / "moved.prj", file);
+    gwtest::reset();
+    gwtest::enable();
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("2");
+                        w->child("EB_TITEL")->set_text("Lift");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_popup("MI_PS_NEU");
+    G_op_ProjektLader->window->tree->popup_entry(softwareEntry());
+    gw_process_events();
+    CHILD_CHECK(6, !Shown("MX_I_043"));
+    std::string text = ReadFile(file);
+    CHILD_CHECK(7,
+                text.find("[PROJEKT]") != std::string::npos && text.find("[HARDWARE]") != std::string::npos);
+    CHILD_CHECK(8, text.find("Anzahl=2") != std::string::npos);
+    return 0;
+}
+
+TEST(DataSafety, ProgramListIsNotWrittenOverAProjectFileThatCannotBeRead)
+{
+    ProgramDir dir("unreadable_prj");
+    TAM_IN_CHILD([&] { return programListOverAnUnreadableFile(dir); });
 }
 
 // "/n /p NAME" without the extension makes NAME.prj.

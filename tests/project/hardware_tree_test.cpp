@@ -313,6 +313,38 @@ TEST_F(Sections, ParameterFileOutsideTheFolderIsRefused)
     EXPECT_TRUE(refused);
 }
 
+TEST_F(Sections, ParameterFileNamesAreOfTheProjectFolderNotTheWorkingDirectory)
+{
+    PDCcKQMC400* c = makeController(1, {11, 0, 0, 0, 0});
+    PDCcKAchse* a = c->strands[0]->AddAxis(GwString());
+    ASSERT_NE(nullptr, a);
+    std::string folder = dir.path + "/demo";
+    std::string work = dir.path + "/work";
+    std::filesystem::create_directories(folder + "/sub");
+    std::filesystem::create_directories(work + "/sub");
+    // the same names in the folder and in the working directory, with other values
+    a->parameterSet->Find(0x1213, -1)->SetFromDouble(77.0);
+    ASSERT_EQ(1, a->parameterSet->WriteParameterFileChecked(GwString(folder + "/mine.dat")));
+    ASSERT_EQ(1, a->parameterSet->WriteParameterFileChecked(GwString(folder + "/sub/ACHSE_X.DAT")));
+    a->parameterSet->Find(0x1213, -1)->SetFromDouble(11.0);
+    ASSERT_EQ(1, a->parameterSet->WriteParameterFileChecked(GwString(work + "/mine.dat")));
+    ASSERT_EQ(1, a->parameterSet->WriteParameterFileChecked(GwString(work + "/sub/ACHSE_X.DAT")));
+    std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(work);
+    o.p()->folder = GwString(folder);
+    for (const char* name : {"mine.dat", "sub/ACHSE_X.DAT"})
+    {
+        load(std::string("[HARDWARE]\nController=1\n[CONTROLLER_0]\nTyp=QMC400-CPU-6\nModule=11, 0, 0, 0, 0\n"
+                         "Achse_0=") +
+             name + ", 0\n");
+        root()->ReadHardwareSection(&prof, GwString());
+        PDCcKAchse* read = root()->controller ? root()->controller->strands[0]->axes[0] : nullptr;
+        ASSERT_NE(nullptr, read) << name;
+        EXPECT_DOUBLE_EQ(77.0, read->parameterSet->GetParameterValue(0x1213, -1)) << name;
+    }
+    std::filesystem::current_path(before);
+}
+
 TEST_F(Sections, WrittenSectionsReadBackTheSame)
 {
     PDCcKQMC400* c = makeController(1, {11, 7, 12, 2, 0});
