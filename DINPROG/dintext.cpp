@@ -1,5 +1,7 @@
 #include "DINPROG/dintext.h"
 
+#include "platform/program.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -47,26 +49,7 @@ bool DinWriteTextFile(const std::string& path, const std::string& text)
             disk += '\r';
         disk += c;
     }
-    const std::string tmp = path + ".tmp~" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(disk.data(), (std::streamsize)disk.size());
-        out.flush();
-        if (!out)
-        {
-            out.close();
-            std::remove(tmp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0)
-    {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return pf::write_file_atomic(path, disk);
 }
 
 bool DinFileExists(const std::string& path)

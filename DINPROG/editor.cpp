@@ -51,6 +51,16 @@ int entry_number(TEData* d)
 {
     return d ? GwAtoi(d->name.c_str()) : -1;
 }
+
+// The program list goes into the project file at once; when it cannot, the user hears of it and
+// the project stays changed, so that a later save writes it.
+void writeProgramList(PDCcKProjektBasis* project)
+{
+    if (project->WriteProjectFile(0, nullptr, 1))
+        return;
+    project->SetModified(2);
+    PPrjMessage("MX_I_043", PPrjText(10));
+}
 } // namespace
 
 // ---- collection ---------------------------------------------------------------------------------
@@ -665,7 +675,7 @@ void PDCcKEditor::ExternControlAktiviert(int request, GwCore* control, GwEvent* 
         else if (bNeuesProgrammEinfuegen(0, nullptr) && op_Projekt)
         {
             op_Projekt->UpdateCompileMenuItems();
-            op_Projekt->WriteProjectFile(0, nullptr, 1);
+            writeProgramList(op_Projekt);
         }
         break;
     case kCmdDeleteObject:
@@ -679,7 +689,7 @@ void PDCcKEditor::ExternControlAktiviert(int request, GwCore* control, GwEvent* 
         if (op_Projekt)
         {
             op_Projekt->UpdateCompileMenuItems();
-            op_Projekt->WriteProjectFile(0, nullptr, 1);
+            writeProgramList(op_Projekt);
         }
         break;
     }

@@ -1,6 +1,8 @@
 // The axes and the RT modules of the hardware tree.
 #include "hardware/pdckhardware.h"
 
+#include <cctype>
+
 #include "HAUPTFST/services/oparametermanager.h"
 #include "framework/globals.h"
 #include "framework/popupmenu.h"
@@ -59,17 +61,27 @@ void PDCcKAchse::LoadAxisParameters(int bit)
                 parameterSet->ReadParameterText(parameterSource);
             else if (parameterSource.upper().starts_with("ACHSE"))
             {
-                parameterSource.to_upper();
+                parameterSource.to_lower();
                 GwString folder = project ? project->folder : GwString();
-                if (PPrjInsideFolder(folder, parameterSource).is_empty())
+                if (folder.is_empty() || PPrjInsideFolder(folder, parameterSource).is_empty())
                     PPrjMessage("MX_I_079", parameterSource);
                 else
                     parameterSet->ReadParameterFile(PPrjFindNoCase(folder, parameterSource));
             }
             else
             {
-                // a file chosen by the user: read once, then kept in the project folder
-                parameterSet->ReadParameterFile(parameterSource);
+                // a file chosen by the user: read once, then kept in the project folder. A name
+                // without a folder is one of the project folder, never of the working directory.
+                GwString file = parameterSource;
+                if (!file.starts_with("/"))
+                {
+                    GwString folder = project ? project->folder : GwString();
+                    file = folder.is_empty() ? GwString() : PPrjInsideFolder(folder, file);
+                    if (file.is_empty())
+                        PPrjMessage("MX_I_079", parameterSource);
+                }
+                if (!file.is_empty())
+                    parameterSet->ReadParameterFile(file);
                 parameterSource.clear();
             }
         }
@@ -92,7 +104,8 @@ void PDCcKAchse::SetAxisLetter(int bit)
     if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9')))
         first = AxisLetter();
     if (parameterSource.is_empty() || parameterSource.at(0) != name.at(0))
-        parameterSource = GwString("ACHSE_") + first + ".DAT";
+        parameterSource = GwString("achse_") +
+                          static_cast<char>(std::tolower(static_cast<unsigned char>(first))) + ".dat";
     int kindValue = parameterSet ? (int)parameterSet->GetParameterValue(0x1011, -1) : 0;
     bitmap = sharedBitmap(kindValue == 2 ? "BM_ROTATIV" : kindValue == 0 ? "BM_KSTACHSE" : "BM_ACHSE");
     if (entryData && entryData->entry)

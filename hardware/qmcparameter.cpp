@@ -3,10 +3,13 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "gw/gwfile.h"
+#include "platform/program.h"
 #include "HAUPTFST/services/prjdienste.h"
 
 namespace
@@ -584,18 +587,17 @@ int ODynQMCParameterPtrArray::writeBody(FILE* f)
 
 int ODynQMCParameterPtrArray::WriteParameterFileChecked(const GwString& path)
 {
-    std::string tmp = path.str() + ".tmp~";
-    FILE* f = GwFopen(tmp.c_str(), "wb");
-    if (!f)
+    // the body in memory first, then one atomic write over the old file
+    char* buf = nullptr;
+    size_t len = 0;
+    FILE* f = ::open_memstream(&buf, &len);
+    int ok = f ? writeBody(f) : 0;
+    if (f && std::fclose(f) != 0)
+        ok = 0;
+    std::string bytes = ok && buf ? std::string(buf, len) : std::string();
+    std::free(buf);
+    if (!ok || !pf::write_file_atomic(path.str(), bytes))
     {
-        PPrjMessage("MX_I_080", path);
-        return 0;
-    }
-    int ok = writeBody(f);
-    ok &= GwFclose(f) == 0 ? 1 : 0;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0)
-    {
-        ::unlink(tmp.c_str());
         PPrjMessage("MX_I_080", path);
         return 0;
     }

@@ -166,6 +166,54 @@ bool copy_file(const std::string& from, const std::string& to, bool fail_if_exis
     return ok;
 }
 
+bool write_file_atomic(const std::string& path, const std::string& bytes)
+{
+    if (path.empty())
+        return false;
+    struct stat old_st;
+    const bool existed = ::stat(path.c_str(), &old_st) == 0;
+    if (existed && !S_ISREG(old_st.st_mode))
+        return false;
+    static std::atomic<unsigned> serial{0};
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
+    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0)
+        return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t w = ::write(out, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            ok = false;
+        else
+            done += std::size_t(w);
+    }
+    // the mode before the rename: the file must never stand under its name with other rights
+    if (ok && existed && ::fchmod(out, old_st.st_mode & 07777) != 0)
+        ok = false;
+    if (ok && ::fsync(out) != 0)
+        ok = false;
+    if (::close(out) != 0)
+        ok = false;
+    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0)
+        ok = false;
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    // the rename itself reaches the disk with the folder's entry
+    std::size_t slash = path.find_last_of('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+    int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+    return true;
+}
+
 std::string current_directory()
 {
     std::error_code ec;

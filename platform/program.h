@@ -19,6 +19,11 @@ void set_program_path(const std::string& path);
 // existing target is kept and the copy fails.
 bool copy_file(const std::string& from, const std::string& to, bool fail_if_exists = false);
 
+// Writes `bytes` to a temporary file beside `path`, syncs it to the disk and renames it over
+// `path`: the old file stays whole until the new one is complete, and a file that existed keeps
+// its permissions (a new one gets those the umask leaves). Nothing is left behind on failure.
+bool write_file_atomic(const std::string& path, const std::string& bytes);
+
 // GetCurrentDirectoryA / SetCurrentDirectoryA.
 std::string current_directory();
 bool set_current_directory(const std::string& path);

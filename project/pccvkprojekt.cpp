@@ -128,6 +128,7 @@ PCcVKProjekt::PCcVKProjekt(PDCcKProjekt* p, GwCore* parent) : PCcVKorvan(p)
 
 PCcVKProjekt::~PCcVKProjekt()
 {
+    releaseShellControls();
     // the entry popup hangs below the kit window that goes with this object
     if (project)
         project->gwCpPopupMenueBestimmen(nullptr, 0);
@@ -233,6 +234,8 @@ int PCcVKProjekt::Show(GwCore*, GwEvent*, const GwUD&)
 
 int PCcVKProjekt::Hide(GwCore*, GwEvent*, const GwUD&)
 {
+    // a hidden window is a closed project: nothing of the shell may keep calling it
+    releaseShellControls();
     VerwalteMenuItems(3);
     if (G_op_MenuBar)
         G_op_MenuBar->DisableItem("MI_HARDWARE_UPLOAD", "SU_ONLINE");
@@ -473,6 +476,39 @@ void PCcVKProjekt::DetachMenuItems()
         m->SetItemOwner(it, nullptr, kEditProject);
         m->DisableItem(it, kEditProject);
     }
+}
+
+void PCcVKProjekt::releaseShellControls()
+{
+    if (!project)
+        return;
+    if (G_op_MenuBar)
+    {
+        for (const char* it : {"MI_SCHLIESSEN", "MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_IMPORT_PROGRAMM",
+                               "MI_IMPORT_POSLISTE", "MI_IMPORT_HARDWARE", "MI_DRUCKEN_PROJEKTINFO",
+                               "MI_DRUCKEN_HARDWARE"})
+            if (G_op_MenuBar->GetItemOwner(it, "SU_DATEI") == project)
+            {
+                G_op_MenuBar->SetItemOwner(it, nullptr, "SU_DATEI");
+                G_op_MenuBar->DisableItem(it, "SU_DATEI");
+            }
+        for (const char* it : {"MI_KOPIEREN", "MI_EINFUEGEN", "MI_AUSSCHNEIDEN", "MI_OBJEKT_EINFUEGEN",
+                               "MI_OBJEKT_LOESCHEN", "MI_KONFIGURIEREN", "MI_PROGRAMM_OEFFNEN"})
+            if (G_op_MenuBar->GetItemOwner(it, kEditProject) == project)
+            {
+                G_op_MenuBar->SetItemOwner(it, nullptr, kEditProject);
+                G_op_MenuBar->DisableItem(it, kEditProject);
+            }
+    }
+    if (G_op_ToolBar)
+        for (const char* b : {"TBT_SPEICHERN", "TBT_KONFIGURIEREN"})
+            if (G_op_ToolBar->GetButtonOwner(b) == project)
+            {
+                G_op_ToolBar->SetButtonOwner(b, nullptr);
+                G_op_ToolBar->DisableButton(b);
+            }
+    if (G_op_StatusBar)
+        G_op_StatusBar->SetText2("");
 }
 
 void PCcVKProjekt::AttachCloseItem()

@@ -67,4 +67,6 @@ private:
     void AttachToolBarButtons();
     void DetachToolBarButtons();
     void activateMenus(bool updateEdit);
+    // takes the project off every shell menu entry, tool button and status text it owns
+    void releaseShellControls();
 };

@@ -176,6 +176,20 @@ int PDCcKProjekt::WriteProjectFile(int mode, const char* newPath, unsigned char 
 {
     GwWaitObject busy;
     GwString target = path, targetFolder = folder;
+    if (programsOnly)
+    {
+        // the other sections come from the file on disk: one that cannot be read now is not
+        // replaced by the few sections held here
+        delete profile;
+        profile = new GwProfile;
+        if (!profile->load((mode == 1 && newPath ? GwString(newPath) : path).c_str()) ||
+            !profile->set_section("PROJEKT", 0))
+        {
+            delete profile;
+            profile = nullptr;
+            return 0;
+        }
+    }
     if (mode == 1 && newPath)
     {
         target = newPath;
@@ -362,7 +376,18 @@ int PDCcKProjekt::CloseProject()
             D().posSave(positionListWindow);
         if (posShown && D().posClose)
             D().posClose(positionListWindow, TE_CLOSE_ASK);
-        SaveProject(0, nullptr);
+        // a save that failed keeps the project and its changes until the user lets them go
+        while (!SaveProject(0, nullptr))
+        {
+            int again = PPrjMessage("MX_I_131", GwString(), 0x34200);
+            if (again == kAnswerYes2)
+                continue;
+            if (again != kAnswerNo2)
+                return 15;
+            if (editor && D().editorDiscardAll)
+                D().editorDiscardAll(editor);
+            break;
+        }
         return finish();
     }
     return 0;

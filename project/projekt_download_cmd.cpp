@@ -59,6 +59,24 @@ void status_text(PDCcKProjekt* p, const GwString& t)
 GwString position_object(PDCcKProjekt* p) { return p->positionList ? p->positionList->gwsObjektPfad : GwString(); }
 } // namespace
 
+GwString PrjTransferFailureText(int status)
+{
+    int why = 0;
+    switch (status)
+    {
+    case -1: why = 441; break;
+    case 1: why = 442; break;
+    case 2: why = 443; break;
+    case 3: why = 444; break;
+    case 4:
+    case 9:
+    case 15: why = 445; break;
+    default: break;
+    }
+    GwString text = PPrjText(110);
+    return why ? text + " " + PPrjText(why) : text;
+}
+
 GwScrolledList* PrjSortList()
 {
     if (G_op_TextMgr && G_op_TextMgr->SortList())
@@ -250,7 +268,12 @@ void open_busy(PDCcKProjekt* p)
 void closing_frame(PDCcKProjekt* p, int id, int r)
 {
     if (GwVwLadenStatusDlg* b = busy_of(p))
+    {
         b->SetStandardTexts(r);
+        // "failed" alone leaves the user nowhere: the link's last word says why
+        if (r == 0)
+            b->SetStatusText(PrjTransferFailureText(G_op_Online->LastCommand().status));
+    }
     p->busyWindow = G_op_Online->ShowBusyWindow(0, nullptr, r == 0 ? 1 : 0);
     const bool mismatchStep = id == 604 || (id >= 607 && id <= 611) || id == 2510 || id == 2511;
     if (mismatchStep && p->hardware && p->hardware->HasAxisMismatch())
@@ -316,6 +339,9 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
             return 1;
         fill_program_list(p, list);
         const GwString pos = position_object(p);
+        // a list with no object is not sent: the user hears of it before the download
+        if (p->positionList && PPrjFileExists(p->positionList->gwsPfad) && (pos.is_empty() || !PPrjFileExists(pos)))
+            PPrjMessage("MX_I_132");
         const int steps = 2 + list->item_count() + (!pos.is_empty() && PPrjFileExists(pos) ? 1 : 0);
         if (!o->CheckConfigChanged())
             return 1;

@@ -17,3 +17,6 @@ int PrjTransferCommand(PDCcKProjekt* p, int id, GwCore* control, GwEvent* event,
 GwScrolledList* PrjSortList();
 // The object file of program n of the project, empty when the project does not have it.
 GwString PrjProgramObjectFile(PDCcKProjekt* p, int n);
+// The busy window's text for a failed transfer: "Transfer failed." and, where the link's status
+// of the last transaction tells one, the reason.
+GwString PrjTransferFailureText(int status);

@@ -54,7 +54,11 @@ void set_total(PDCcKProjekt* p, double end)
 void closing_frame(PDCcKProjekt* p, int r)
 {
     if (GwVwLadenStatusDlg* b = busy_of(p))
+    {
         b->SetStandardTexts(r);
+        if (r == 0)
+            b->SetStatusText(PrjTransferFailureText(G_op_Online->LastCommand().status));
+    }
     p->busyWindow = G_op_Online->ShowBusyWindow(0, nullptr, r == 0 ? 1 : 0);
     if (r == 0)
         G_op_Online->RepeatLastCommand(main_core());
@@ -251,7 +255,7 @@ int upload_command(PDCcKProjekt* p, int id)
             if (o->UploadDefaultList(&dir) != 0 || !dir)
             {
                 p->uploadOk = 0;
-                status_text(p, PPrjText(110));
+                status_text(p, PrjTransferFailureText(o->LastCommand().status));
                 p->busyWindow = o->ShowBusyWindow(0, nullptr, 1);
                 o->RepeatLastCommand(main_core());
                 return 1;

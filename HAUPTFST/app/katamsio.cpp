@@ -3,6 +3,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "project/projekt_download_cmd.h"
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +144,17 @@ KATamsio::KATamsio(int argc, char** argv) : KorvanAppl(argc, argv)
 }
 
 KATamsio::~KATamsio() = default;
+
+GwString KATamsio::StartProjectFile() const
+{
+    const std::string& s = m_startProject.str();
+    if (s.empty())
+        return m_startProject;
+    std::string ext = s.size() >= 4 ? s.substr(s.size() - 4) : std::string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".prj" ? m_startProject : m_startProject + ".prj";
+}
 
 KATamsio* KATamsio::Get() { return dynamic_cast<KATamsio*>(KorvanAppl::Instance()); }
 
@@ -537,8 +549,9 @@ int KATamsio::ProjektDateienBearbeiten(GwString P)
         if (!base.is_empty())
             t->DeleteFile(inFolder(base + ".ob5"));
     }
-    for (const char* f : {"achse_x.dat", "achse_y.dat", "achse_z.dat", "achse_u.dat", "complist.in",
-                          "complist.out", "prog.sts"})
+    // the parameter files also in the upper-case spelling that older versions wrote
+    for (const char* f : {"achse_x.dat", "achse_y.dat", "achse_z.dat", "achse_u.dat", "ACHSE_X.DAT", "ACHSE_Y.DAT",
+                          "ACHSE_Z.DAT", "ACHSE_U.DAT", "complist.in", "complist.out", "prog.sts"})
         t->DeleteFile(inFolder(f));
     // the project file itself only when it is one
     if (t->BuildPath(3, P.c_str()).equals_nocase("prj"))
@@ -622,7 +635,7 @@ int BuildArgv(char** argv, const char* cmd, const char* programPath)
     int argc = 0;
     argv[argc++] = strdup(programPath ? programPath : pf::program_path().c_str());
     std::string cur;
-    bool inQuote = false, have = false;
+    bool inQuote = false;
     for (const char* p = cmd ? cmd : ""; ; ++p)
     {
         char ch = *p;
@@ -630,21 +643,19 @@ int BuildArgv(char** argv, const char* cmd, const char* programPath)
         if (!end && ch == '"')
         {
             inQuote = !inQuote;
-            have = true;
             continue;
         }
         if (end || (!inQuote && (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r')))
         {
-            if (have && argc < 127)
+            // "" alone would be an empty name standing for a switch's value
+            if (!cur.empty() && argc < 127)
                 argv[argc++] = strdup(cur.c_str());
             cur.clear();
-            have = false;
             if (end)
                 break;
             continue;
         }
         cur += ch;
-        have = true;
     }
     argv[argc] = nullptr;
     return argc;

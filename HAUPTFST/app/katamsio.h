@@ -32,6 +32,8 @@ public:
     // the settings file: program directory + "tamsio.ini"
     const GwString& SettingsPath() const { return m_settingsPath; }
     const GwString& StartProject() const { return m_startProject; }
+    // the start-up project as a file name: ".prj" added when the name does not end in it
+    GwString StartProjectFile() const;
     void SetStartProject(const GwString& name) { m_startProject = name; }
     int Language() const { return m_language; }
     int PendingCommand() const { return m_pendingCommand; }
@@ -55,7 +57,8 @@ private:
 };
 
 // Splits a command line at blanks, tabs and line ends outside double quotes into heap copies
-// (the quotes are dropped); argv[0] is the program path. Returns the count (at least 1).
+// (the quotes are dropped; an empty pair makes no argument); argv[0] is the program path. Returns
+// the count (at least 1).
 int BuildArgv(char** argv, const char* commandLine, const char* programPath = nullptr);
 // Shows the splash unless "GWLANGUAGE" is set, builds and runs the application; always 0.
 int ApplicationMain(int argc, char** argv);

@@ -15,7 +15,8 @@ int main(int argc, char** argv)
     static char* args[128];
     int n = 0;
     for (int i = 0; i < argc && n < 127; ++i)
-        args[n++] = strdup(argv[i]);
+        if (i == 0 || *argv[i]) // an empty argument is no argument of its own
+            args[n++] = strdup(argv[i]);
     args[n] = nullptr;
     GwString testTool = gw_def_mgr()->database_value("TestTool");
     GwModule* test = nullptr;

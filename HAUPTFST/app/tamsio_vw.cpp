@@ -233,7 +233,7 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
     if (G_nStartMode == 2)
         ProjektNeu();
     else if (!app->StartProject().is_empty())
-        ProjektOeffnen(app->StartProject().c_str());
+        ProjektOeffnen(app->StartProjectFile().c_str());
     createPlugins();
     GwToolTip::set_delay(100, 5000, 100);
     return 1;

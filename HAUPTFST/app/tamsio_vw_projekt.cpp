@@ -66,7 +66,14 @@ void KMVTamsio::ProjektOeffnen(const char* file)
     l->window->Show(1);
     l->Laden();
     if (l->state != 0)
-        return; // the loader reported it; the project stays with what was read
+    {
+        // the loader reported it; a project half read would be saved over the file it came from
+        G_op_ProjektLader = nullptr;
+        delete l;
+        MenuState(4);
+        MenuState(G_op_Online ? 5 : 6);
+        return;
+    }
     MenuState(3);
     AddLastProject(name);
     l->project->UpdateAxisParamMenuItems();
@@ -92,7 +99,7 @@ void KMVTamsio::ProjektNeu()
     {
         GwString chosen;
         if (startup)
-            name = app->StartProject();
+            name = app->StartProjectFile();
         else
         {
             GwFileSelector sel(Core(), t->GetText(99).c_str(), "*.prj", t->projectsDir.c_str(), 1);

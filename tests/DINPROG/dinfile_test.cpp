@@ -192,6 +192,18 @@ TEST(DinFile, FailedWriteKeepsTheOldFile)
     }
 }
 
+TEST(DinFile, SavedProgramKeepsTheFilePermissions)
+{
+    TempDir t;
+    std::string p = t.file("prog_03.din");
+    put(p, "old");
+    fs::permissions(p, fs::perms(0640));
+    ASSERT_TRUE(DinWriteProgramFile(p, "h", 1, 3, 0, "T", "D", "N1 M30\n"));
+    EXPECT_EQ(fs::perms(0640), fs::status(p).permissions() & fs::perms::all);
+    EXPECT_NE(std::string::npos, raw(p).find("N1 M30\r\n"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(t.dir), fs::directory_iterator()));
+}
+
 TEST(DinFile, Names)
 {
     EXPECT_EQ(DinProgramFileName(5), "prog_05.din");

@@ -460,7 +460,7 @@ int deleteProject(const ProgramDir& dir)
                          "[PROJEKT]\r\n[PROGRAMME]\r\nAnzahl=3\r\nProg_0=prog_00.din\r\nProg_1=../outside.txt\r\n"
                          "Prog_2=prog_05.din\r\n[POSLIST]\r\nDatei=poslist.pst\r\n");
     for (const char* f : {"prog_00.din", "prg00.ob5", "prog_05.din", "prg05.ob5", "poslist.pst", "poslist.ob5",
-                          "complist.in", "complist.out", "prog.sts", "achse_x.dat", "demo.prj", "mine.txt"})
+                          "complist.in", "complist.out", "prog.sts", "achse_x.dat", "ACHSE_Y.DAT", "demo.prj", "mine.txt"})
         tamtest::WriteFile(projects / "demo" / f, "x");
     tamtest::WriteFile(projects / "outside.txt", "keep");
     gwtest::reset();

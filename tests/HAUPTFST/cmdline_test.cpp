@@ -29,6 +29,9 @@ TEST(ShellCommandLine, SplitsOutsideQuotes)
     EXPECT_EQ(split("/n\t/p \"my project.prj\"\r\n/l de"),
               (V{"/opt/tamsio/tamsio", "/n", "/p", "my project.prj", "/l", "de"}));
     EXPECT_EQ(split("a\"b c\"d e"), (V{"/opt/tamsio/tamsio", "ab cd", "e"}));
+    // an empty pair of quotes is no argument: it would take the place of a switch's value
+    EXPECT_EQ(split("a \"\" b"), (V{"/opt/tamsio/tamsio", "a", "b"}));
+    EXPECT_EQ(split("/p \"\" demo"), (V{"/opt/tamsio/tamsio", "/p", "demo"}));
 }
 
 struct Case

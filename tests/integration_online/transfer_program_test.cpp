@@ -205,7 +205,18 @@ int transfers_through_the_menu(bool parts)
         s.axes[0].params[7001] = {1.0, false};
     });
     write_status(fa, -1);
-    // the whole download sends only a compiled position list
+    // the whole download sends only a compiled position list, and says so when it is not
+    if (a->positionList)
+        fs::remove(a->positionList->gwsObjektPfad.c_str());
+    gwtest::reset();
+    answer_compile(2);
+    gwtest::respond_result("MX_I_132", 8);
+    CHILD_CHECK(16, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+    bool told = false;
+    for (const auto& shown : gwtest::log())
+        told |= shown.resource == "MX_I_132";
+    CHILD_CHECK(17, told);
+    CHILD_CHECK(18, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) == 0);
     CHILD_CHECK(19, a->positionList && a->positionList->Compile());
     gwtest::reset();
     sim.controller().clear_log();

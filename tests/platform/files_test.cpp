@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "platform/codepage.h"
 #include "platform/program.h"
@@ -67,6 +68,30 @@ TEST_F(PfFiles, CopyFileReplacesOrKeepsTheTarget)
     EXPECT_FALSE(pf::copy_file(a, dir_ + "/no/such/folder/x"));
     EXPECT_FALSE(pf::copy_file(dir_, b)); // a folder is not copied
     EXPECT_EQ(entries(), 2); // no temporary files left
+}
+
+TEST_F(PfFiles, AtomicWriteKeepsThePermissionsAndNeverAHalfFile)
+{
+    const std::string f = dir_ + "/prog_01.din";
+    // a new file: the rights the umask leaves of rw-rw-rw-
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(pf::write_file_atomic(f, std::string("N1\r\n\0\xFF", 6)));
+    EXPECT_EQ(read(f), std::string("N1\r\n\0\xFF", 6));
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0644));
+    ::umask(mask);
+    // an existing file keeps its own rights, however unusual
+    for (unsigned mode : {0600u, 0640u, 0755u, 0444u}) {
+        fs::permissions(f, fs::perms(mode));
+        ASSERT_TRUE(pf::write_file_atomic(f, "new " + std::to_string(mode))) << std::oct << mode;
+        EXPECT_EQ(read(f), "new " + std::to_string(mode));
+        EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(mode)) << std::oct << mode;
+    }
+    // a folder in the file's place, or no folder at all: nothing written, nothing left behind
+    fs::create_directories(dir_ + "/poslist.pst");
+    EXPECT_FALSE(pf::write_file_atomic(dir_ + "/poslist.pst", "x"));
+    EXPECT_FALSE(pf::write_file_atomic(dir_ + "/no/such/folder/x", "x"));
+    EXPECT_FALSE(pf::write_file_atomic("", "x"));
+    EXPECT_EQ(entries(), 2);
 }
 
 TEST_F(PfFiles, CurrentDirectory)

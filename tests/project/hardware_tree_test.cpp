@@ -79,7 +79,7 @@ TEST_F(HardwareTree, AxesAreNumberedOverTheControllerAndAtMostFour)
     EXPECT_EQ(1, x->axisBit);
     EXPECT_EQ(2, y->axisBit);
     EXPECT_EQ(4, z->axisBit);
-    EXPECT_EQ(GwString("ACHSE_Z.DAT"), z->parameterSource);
+    EXPECT_EQ(GwString("achse_z.dat"), z->parameterSource);
     EXPECT_TRUE(z->GetName().starts_with("Z axis"));
     PDCcKAchse* u = s2->AddAxis(GwString());
     ASSERT_NE(nullptr, u);
@@ -158,7 +158,7 @@ TEST_F(HardwareTree, CopyCutPasteAndDeleteUnderTheRules)
     zqf->Paste();
     ASSERT_NE(nullptr, zqf->axes[1]);
     EXPECT_DOUBLE_EQ(42.0, zqf->axes[1]->parameterSet->GetParameterValue(0x1213, -1));
-    EXPECT_EQ(GwString("ACHSE_Y.DAT"), zqf->axes[1]->parameterSource);
+    EXPECT_EQ(GwString("achse_y.dat"), zqf->axes[1]->parameterSource);
     EXPECT_EQ(0, zqf->CanPaste()); // full
     // cut through the edit command of the parent: on the clipboard, then gone
     GwEvent act(GwCB_ACTIVATE);
@@ -306,11 +306,43 @@ TEST_F(Sections, ParameterFileOutsideTheFolderIsRefused)
     EXPECT_EQ(1, root()->refusedNames);
     // the axis stays, with default parameters and a name of the folder
     ASSERT_NE(nullptr, c->strands[0]->axes[0]);
-    EXPECT_EQ(GwString("ACHSE_X.DAT"), c->strands[0]->axes[0]->parameterSource);
+    EXPECT_EQ(GwString("achse_x.dat"), c->strands[0]->axes[0]->parameterSource);
     bool refused = false;
     for (const auto& s : gwtest::log())
         refused |= s.resource == "MX_I_079" && s.text.find("../../etc") != std::string::npos;
     EXPECT_TRUE(refused);
+}
+
+TEST_F(Sections, ParameterFileNamesAreOfTheProjectFolderNotTheWorkingDirectory)
+{
+    PDCcKQMC400* c = makeController(1, {11, 0, 0, 0, 0});
+    PDCcKAchse* a = c->strands[0]->AddAxis(GwString());
+    ASSERT_NE(nullptr, a);
+    std::string folder = dir.path + "/demo";
+    std::string work = dir.path + "/work";
+    std::filesystem::create_directories(folder + "/sub");
+    std::filesystem::create_directories(work + "/sub");
+    // the same names in the folder and in the working directory, with other values
+    a->parameterSet->Find(0x1213, -1)->SetFromDouble(77.0);
+    ASSERT_EQ(1, a->parameterSet->WriteParameterFileChecked(GwString(folder + "/mine.dat")));
+    ASSERT_EQ(1, a->parameterSet->WriteParameterFileChecked(GwString(folder + "/sub/ACHSE_X.DAT")));
+    a->parameterSet->Find(0x1213, -1)->SetFromDouble(11.0);
+    ASSERT_EQ(1, a->parameterSet->WriteParameterFileChecked(GwString(work + "/mine.dat")));
+    ASSERT_EQ(1, a->parameterSet->WriteParameterFileChecked(GwString(work + "/sub/ACHSE_X.DAT")));
+    std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(work);
+    o.p()->folder = GwString(folder);
+    for (const char* name : {"mine.dat", "sub/ACHSE_X.DAT"})
+    {
+        load(std::string("[HARDWARE]\nController=1\n[CONTROLLER_0]\nTyp=QMC400-CPU-6\nModule=11, 0, 0, 0, 0\n"
+                         "Achse_0=") +
+             name + ", 0\n");
+        root()->ReadHardwareSection(&prof, GwString());
+        PDCcKAchse* read = root()->controller ? root()->controller->strands[0]->axes[0] : nullptr;
+        ASSERT_NE(nullptr, read) << name;
+        EXPECT_DOUBLE_EQ(77.0, read->parameterSet->GetParameterValue(0x1213, -1)) << name;
+    }
+    std::filesystem::current_path(before);
 }
 
 TEST_F(Sections, WrittenSectionsReadBackTheSame)
@@ -328,9 +360,9 @@ TEST_F(Sections, WrittenSectionsReadBackTheSame)
     ASSERT_EQ(1, root()->WriteHardwareSection(&prof, GwString(folder)));
     EXPECT_EQ(GwString("11, 7, 12, 2, 0"), prof.value("CONTROLLER_0", "Module").string());
     EXPECT_EQ(44, prof.value("CONTROLLER_0", "FB_Adresse").to_int());
-    EXPECT_EQ(GwString("ACHSE_Y.DAT, 1"), prof.value("CONTROLLER_0", "Achse_1").string());
+    EXPECT_EQ(GwString("achse_y.dat, 1"), prof.value("CONTROLLER_0", "Achse_1").string());
     EXPECT_EQ(GwString("36, RTV 16A, 0, 16, 1"), prof.value("CONTROLLER_0", "RT_0").string());
-    EXPECT_TRUE(std::filesystem::exists(folder + "ACHSE_Z.DAT"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "achse_z.dat"));
     // the axes' parameter files feed the axes read back
     c->strands[1]->axes[0]->parameterSet->Find(0x1213, -1)->SetFromDouble(77.0);
     ASSERT_EQ(1, root()->WriteHardwareSection(&prof, GwString(folder)));

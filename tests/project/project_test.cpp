@@ -88,7 +88,7 @@ TEST_F(ProjectTest, SaveCloseReopenGivesTheSameTreeAndFile)
     EXPECT_NE(std::string::npos, first.find("Info=two[#]lines\r\n"));
     EXPECT_NE(std::string::npos, first.find("[CONTROLLER_0]\r\nTyp=QMC400-CPU-6\r\n"));
     EXPECT_EQ(first, ReadFile(dir.file("demo/demo.prj")));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("demo/ACHSE_X.DAT")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("demo/achse_x.dat")));
     std::string tree = TreeText(o.tree());
     ASSERT_EQ(1, o.loader->Schliessen()); // nothing unsaved: no question
     EXPECT_EQ(0, countShown("MX_I_114"));
@@ -232,7 +232,7 @@ TEST_F(ProjectTest, FailedSaveOfAParameterFileIsAFailedSave)
     o.createNew(prj());
     PDCcKQMC400* c = o.p()->hardware->CreateController(0);
     c->strands[0]->AddAxis(GwString());
-    std::filesystem::create_directories(dir.file("demo/ACHSE_X.DAT")); // a folder in its place
+    std::filesystem::create_directories(dir.file("demo/achse_x.dat")); // a folder in its place
     EXPECT_EQ(0, o.p()->SaveProject(0, nullptr));
     EXPECT_EQ(3, o.p()->modified);
     EXPECT_EQ(1, countShown("MX_I_080"));
@@ -448,7 +448,7 @@ TEST_F(ProjectTest, SaveAsCopiesIntoTheNewFolder)
     ASSERT_EQ(1, o.p()->SaveProject(1, other.c_str()));
     EXPECT_TRUE(std::filesystem::exists(other));
     EXPECT_TRUE(std::filesystem::exists(dir.file("copy/other/other.prj")));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("copy/other/ACHSE_X.DAT")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("copy/other/achse_x.dat")));
     EXPECT_EQ(0, o.p()->SaveProject(1, (dir.path + "/.prj").c_str()));
     EXPECT_EQ(1, countShown("MX_I_041"));
 }

@@ -1,0 +1,299 @@
+// What the user's data goes through when something is wrong: a save that fails on the way out, a
+// project file that cannot be read, a closed project the tool bar still points at, odd command
+// lines and parameter files named in a project file.
+#include <unistd.h>
+
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "framework/globals.h"
+#include "framework/toolbar.h"
+#include "gw/gwcore.h"
+#include "gw/gwprofile.h"
+#include "gw/gwtest.h"
+#include "gw/gwtree.h"
+#include "hardware/pdckhardware.h"
+#include "integ_env.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+
+namespace fs = std::filesystem;
+using namespace integ;
+
+namespace
+{
+PDCcKProjekt* project()
+{
+    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
+}
+
+// File > New with this file and title.
+void newProject(const fs::path& file)
+{
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    Choose("MI_NEU", "SU_DATEI");
+}
+
+// A folder where the project file was: the save's rename over it fails, also for root.
+void blockFile(const fs::path& file)
+{
+    fs::remove(file);
+    fs::create_directories(file);
+}
+
+int exitCalls = 0;
+
+// A close or an exit whose save fails keeps the project open and changed until the user retries
+// the save or lets the changes go.
+int failedSaveOnTheWayOut(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    KMVTamsio::s_exit = [](int) { ++exitCalls; };
+    fs::path file = dir / "projects" / "plant.prj";
+    fs::create_directories(file.parent_path());
+    newProject(file);
+    CHILD_CHECK(2, project() && fs::is_regular_file(file));
+    const std::string written = ReadFile(file);
+    blockFile(file);
+
+    // File > Close: save, the save fails, the user keeps the project
+    gwtest::reset();
+    gwtest::enable();
+    gwtest::respond_result("MX_I_114", 10);
+    gwtest::respond_result("MX_I_043", 8);
+    gwtest::respond_result("MX_I_131", 15);
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(3, Shown("MX_I_043") && Shown("MX_I_131"));
+    CHILD_CHECK(4, project() && project()->modified != 0 && project()->IsValid());
+    CHILD_CHECK(5, Item("MI_SPEICHERN", "SU_DATEI")->is_enabled());
+
+    // File > Exit the same way: the tool stays
+    gwtest::respond_result("MX_I_114", 10);
+    gwtest::respond_result("MX_I_043", 8);
+    gwtest::respond_result("MX_I_131", 15);
+    Choose("MI_BEENDEN", "SU_DATEI");
+    CHILD_CHECK(6, exitCalls == 0 && project() && project()->modified != 0);
+
+    // the user makes room and retries: the project is written, then closed
+    gwtest::respond_result("MX_I_114", 10);
+    gwtest::respond_result("MX_I_043", 8);
+    gwtest::respond("MX_I_131",
+                    [&](GwCore* w)
+                    {
+                        fs::remove(file);
+                        w->set_result(10);
+                        w->hide();
+                    });
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(7, !G_op_ProjektLader && fs::is_regular_file(file));
+    CHILD_CHECK(8, ReadFile(file) == written);
+
+    // opened again, changed, the save fails once more: this time the user lets the changes go
+    Choose("MI_ALTEPRJ_1", "SU_DATEI");
+    CHILD_CHECK(9, project() && project()->modified == 0);
+    project()->SetModified(2);
+    blockFile(file);
+    gwtest::respond_result("MX_I_114", 10);
+    gwtest::respond_result("MX_I_043", 8);
+    gwtest::respond_result("MX_I_131", 17);
+    Choose("MI_BEENDEN", "SU_DATEI");
+    CHILD_CHECK(10, exitCalls == 1);
+    for (const std::string& u : gwtest::unanswered())
+        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    CHILD_CHECK(11, gwtest::unanswered().empty());
+    return 0;
+}
+
+TEST(DataSafety, FailedSaveOnCloseAndExitKeepsTheProjectUntilRetriedOrDiscarded)
+{
+    ProgramDir dir("failed_save_out");
+    TAM_IN_CHILD([&] { return failedSaveOnTheWayOut(dir); });
+}
+
+// After File > Close nothing of the shell calls the closed project: the tool bar's save button
+// (clicked as a click does), the menu entries and the status text.
+int closedProjectLeavesNoHandle(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    fs::path file = dir / "projects" / "plant.prj";
+    fs::create_directories(file.parent_path());
+    newProject(file);
+    CHILD_CHECK(2, project());
+    GwCore* save = G_op_ToolBar->Button("TBT_SPEICHERN");
+    CHILD_CHECK(3, save && save->is_enabled());
+    gwtest::respond_result("MX_I_114", 10);
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(4, !G_op_ProjektLader);
+    save = G_op_ToolBar->Button("TBT_SPEICHERN");
+    CHILD_CHECK(5, !save || !save->is_enabled());
+    CHILD_CHECK(6, !save || G_op_ToolBar->GetButtonOwner("TBT_SPEICHERN") == nullptr);
+    // a click on it all the same (a queued one) finds no one to call
+    if (save)
+        save->fire(GwCB_ACTIVATE);
+    gw_process_events();
+    for (const char* item : {"MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_SCHLIESSEN"})
+        CHILD_CHECK(7, !Item(item, "SU_DATEI")->is_enabled());
+    std::string dead = Dead("SU_DATEI");
+    if (!dead.empty())
+        std::fprintf(stderr, "dead after the close: %s\n", dead.c_str());
+    CHILD_CHECK(8, dead.empty());
+    // a project opened again owns them again
+    Choose("MI_ALTEPRJ_1", "SU_DATEI");
+    CHILD_CHECK(9, project() && G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
+    return 0;
+}
+
+TEST(DataSafety, AfterACloseNoButtonOrMenuEntryCallsTheClosedProject)
+{
+    ProgramDir dir("closed_handles");
+    TAM_IN_CHILD([&] { return closedProjectLeavesNoHandle(dir); });
+}
+
+// A file that is not a project file is not opened, and so never saved over.
+int invalidFileIsNotOpened(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    fs::path projects = dir / "projects";
+    fs::create_directories(projects / "notes");
+    struct Case
+    {
+        const char* name;
+        const char* text;
+        const char* box;
+    } cases[] = {
+        {"notes.prj", "[HARDWARE]\r\nController=0\r\nkeep me\r\n", "MX_I_011"},
+        {"half.prj", "[PROJEKT]\r\nTitel=Half\r\n[POSLIST]\r\nDatei=poslist.pst\r\n", "MX_I_011"},
+        {"gone.prj", nullptr, "MX_I_044"},
+    };
+    for (const Case& c : cases)
+    {
+        fs::path file = projects / c.name;
+        if (c.text)
+            WriteFile(file, c.text);
+        gwtest::reset();
+        gwtest::enable();
+        gwtest::respond_file(file.string());
+        gwtest::respond_result(c.box, 8);
+        Choose("MI_OEFFNEN", "SU_DATEI");
+        CHILD_CHECK(2, Shown(c.box));
+        CHILD_CHECK(3, !G_op_ProjektLader);
+        CHILD_CHECK(4, !Item("MI_SPEICHERN", "SU_DATEI")->is_enabled());
+        GwCore* save = G_op_ToolBar->Button("TBT_SPEICHERN");
+        CHILD_CHECK(5, !save || !save->is_enabled());
+        if (c.text)
+            CHILD_CHECK(6, ReadFile(file) == c.text);
+        else
+            CHILD_CHECK(6, !fs::exists(file));
+    }
+    return 0;
+}
+
+TEST(DataSafety, AFileThatIsNoProjectIsRefusedAndLeftAsItIs)
+{
+    ProgramDir dir("invalid_prj");
+    TAM_IN_CHILD([&] { return invalidFileIsNotOpened(dir); });
+}
+
+GwTreeEntry* softwareEntry()
+{
+    GwTree* t = G_op_ProjektLader->window->tree;
+    for (int i = 0; i < t->top_count(); ++i)
+        for (int k = 0; k < t->top(i)->child_count(); ++k)
+            if (t->top(i)->child(k)->id().str() == "TF_SOFTWARE")
+                return t->top(i)->child(k);
+    return nullptr;
+}
+
+// A new program writes the program list into the project file; while that file cannot be read
+// the write fails and says so, and neither the file nor its folder copy is replaced.
+int programListOverAnUnreadableFile(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    fs::path file = dir / "projects" / "plant.prj";
+    fs::path copy = dir / "projects" / "plant" / "plant.prj";
+    fs::create_directories(file.parent_path());
+    newProject(file);
+    CHILD_CHECK(2, project() && fs::is_regular_file(copy));
+    const std::string inFolder = ReadFile(copy);
+    fs::rename(file, dir / "projects" / "moved.prj");
+    gwtest::reset();
+    gwtest::enable();
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("1");
+                        w->child("EB_TITEL")->set_text("Feed");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_result("MX_I_043", 8);
+    gwtest::respond_popup("MI_PS_NEU");
+    G_op_ProjektLader->window->tree->popup_entry(softwareEntry());
+    gw_process_events();
+    CHILD_CHECK(3, Shown("MX_I_043"));
+    CHILD_CHECK(4, !fs::exists(file) && ReadFile(copy) == inFolder);
+    CHILD_CHECK(5, project()->modified != 0);
+    // back in its place, the next program's write holds every section and both programs
+    fs::rename(dir / "projects" / "moved.prj", file);
+    gwtest::reset();
+    gwtest::enable();
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("2");
+                        w->child("EB_TITEL")->set_text("Lift");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_popup("MI_PS_NEU");
+    G_op_ProjektLader->window->tree->popup_entry(softwareEntry());
+    gw_process_events();
+    CHILD_CHECK(6, !Shown("MX_I_043"));
+    std::string text = ReadFile(file);
+    CHILD_CHECK(7,
+                text.find("[PROJEKT]") != std::string::npos && text.find("[HARDWARE]") != std::string::npos);
+    CHILD_CHECK(8, text.find("Anzahl=2") != std::string::npos);
+    return 0;
+}
+
+TEST(DataSafety, ProgramListIsNotWrittenOverAProjectFileThatCannotBeRead)
+{
+    ProgramDir dir("unreadable_prj");
+    TAM_IN_CHILD([&] { return programListOverAnUnreadableFile(dir); });
+}
+
+// "/n /p NAME" without the extension makes NAME.prj.
+int newProjectWithoutExtension(const ProgramDir& dir)
+{
+    fs::path projects = dir / "projects";
+    fs::create_directories(projects);
+    gwtest::reset();
+    gwtest::enable();
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Line");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    KATamsio* app = StartTool(dir, {"/n", "/p", (projects / "line").string()});
+    CHILD_CHECK(1, app);
+    CHILD_CHECK(2, !Shown("MX_I_043") && !Shown("MX_I_041"));
+    CHILD_CHECK(3, project() && project()->path.str() == (projects / "line.prj").string());
+    CHILD_CHECK(4, fs::is_regular_file(projects / "line.prj") && fs::is_directory(projects / "line"));
+    return 0;
+}
+
+TEST(DataSafety, NewProjectNamedOnTheCommandLineWithoutExtension)
+{
+    ProgramDir dir("cmdline_noext");
+    TAM_IN_CHILD([&] { return newProjectWithoutExtension(dir); });
+}
+} // namespace
