@@ -70,7 +70,11 @@ void GwVwComDlg::FillPortList()
     int pos = m_port->item_pos(saved.c_str());
     if (pos < 0)
         pos = m_port->item_pos(m_savedPort.c_str());
-    m_port->select_item(pos < 0 ? 0 : pos);
+    // a port the list does not hold (a pseudo-terminal, a path typed by hand) stays as it was set
+    if (pos >= 0 || m_savedPort.stripped().is_empty())
+        m_port->select_item(pos < 0 ? 0 : pos);
+    else
+        m_port->set_text(saved.empty() ? m_savedPort.c_str() : saved.c_str());
     if (G_op_Online)
         m_port->disable();
     if (m_baud)
@@ -86,9 +90,10 @@ void GwVwComDlg::SaveSettings()
         return;
     if (!m_profile->set_section("ONLINE", 1))
         return;
-    const int p = m_port->selected_item(), b = m_baud->selected_item();
-    if (p >= 0)
-        m_savedPort = m_port->item_text(p);
+    const int b = m_baud->selected_item();
+    const GwString typed = m_port->text();
+    if (!typed.stripped().is_empty())
+        m_savedPort = typed.stripped();
     if (b >= 0)
         m_savedBaud = m_baud->item_text(b);
     m_profile->set_value("port", m_savedPort);

@@ -29,7 +29,7 @@ class ComDlgTest : public ::testing::TestWithParam<DialogCase>
 {
 };
 
-TEST_P(ComDlgTest, SelectsTheSavedPortOrTheFirst)
+TEST_P(ComDlgTest, ShowsTheSavedPortListedOrNot)
 {
     install_texts();
     const auto& c = GetParam();
@@ -39,7 +39,8 @@ TEST_P(ComDlgTest, SelectsTheSavedPortOrTheFirst)
     ASSERT_NE(dlg.PortList(), nullptr);
     dlg.FillPortList();
     EXPECT_EQ(dlg.PortList()->item_count(), 2);
-    EXPECT_STREQ(dlg.PortList()->item_text(dlg.PortList()->selected_item()).c_str(), c.selectedPort);
+    // a port the machine does not list (a pseudo-terminal, a path typed by hand) is kept as it was set
+    EXPECT_STREQ(dlg.PortList()->text().c_str(), c.selectedPort);
     EXPECT_STREQ(dlg.BaudList()->item_text(dlg.BaudList()->selected_item()).c_str(), c.selectedBaud);
     GwCore* core = dlg.Core();
     (void)core;
@@ -47,7 +48,7 @@ TEST_P(ComDlgTest, SelectsTheSavedPortOrTheFirst)
 
 INSTANTIATE_TEST_SUITE_P(Saved, ComDlgTest,
                          ::testing::Values(DialogCase{"/dev/ttyUSB0", "38400", "/dev/ttyUSB0", "38400"},
-                                           DialogCase{"/dev/ttyACM7", "12345", "/dev/ttyS0", "9600"},
+                                           DialogCase{"/dev/ttyACM7", "12345", "/dev/ttyACM7", "9600"},
                                            DialogCase{"COM1:", "19200", "/dev/ttyS0", "19200"}),
                          case_name);
 
@@ -65,6 +66,24 @@ TEST(ComDlg, KeepsTheDescribedPortsWithoutAnyFromTheMachineAndSaves)
     EXPECT_STREQ(p.value("ONLINE", "port").c_str(), "/dev/ttyS0");
     EXPECT_STREQ(p.value("ONLINE", "baud").c_str(), "57600");
     EXPECT_STREQ(p.value("TAMSIO", "x").c_str(), "1");
+    GwCore* core = dlg->Core();
+    delete dlg;
+    if (core)
+        core->destroy();
+    GwVwComDlg::SetPortSource(nullptr);
+}
+
+TEST(ComDlg, APathTypedByHandIsSavedAsTyped)
+{
+    install_texts();
+    const std::string ini = write_ini("comdlg3.ini", "[ONLINE]\r\nport=/dev/ttyS0\r\nbaud=9600\r\n");
+    GwVwComDlg::SetPortSource(two_ports);
+    auto* dlg = new GwVwComDlg("DF_SCHNITTSTELLE", nullptr, ini.c_str());
+    dlg->FillPortList();
+    dlg->PortList()->set_text("/dev/pts/9");
+    dlg->SaveSettings();
+    EXPECT_STREQ(GwProfile(ini.c_str()).value("ONLINE", "port").c_str(), "/dev/pts/9");
+    EXPECT_EQ(dlg->PortList()->item_count(), 2); // typing adds nothing to the list
     GwCore* core = dlg->Core();
     delete dlg;
     if (core)
