@@ -83,7 +83,7 @@ const ButtonRow kButtons[] = {
 GwAccelerator accelOf(const ItemRow& r)
 {
     if (r.accelType == 1)
-        return GwAccelerator(GwSINGLE_CHAR, r.accelKey, 0x0A00, GwCB_ACTIVATE);
+        return GwAccelerator(GwSINGLE_CHAR, r.accelKey, 0x0A00 | GwSTATE_CONTROL, GwCB_ACTIVATE); // Ctrl+letter
     return GwAccelerator(GwFUNCTION_KEY, r.accelKey, 0x0800, GwCB_ACTIVATE);
 }
 
