@@ -269,7 +269,7 @@ void PDCcKEditor::SetEditorMenus(int state)
             mb->SetItemOwner(it, this, "SU_DATEI");
             mb->EnableItem(it, "SU_DATEI");
         }
-        mb->EnableItem("MI_DRUCKEN_PROGRAMM", "SU_DATEI");
+        // printing a program stays disabled until printing exists
         break;
     case 1:
         for (const char* it : {"MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_SCHLIESSEN"})
