@@ -53,6 +53,15 @@ int entry_number(TEData* d)
 }
 } // namespace
 
+void PDCcKEditor::SetSearchTexts(GwString search, GwString replace)
+{
+    gwsSuchText = search;
+    gwsErsetzText = replace;
+    // with a search to repeat, Find next of the active editor has something to do
+    if (G_op_MenuBar && op_AktivesEditorFenster && !gwsSuchText.is_empty())
+        G_op_MenuBar->EnableItem("MI_SUCHE_WIEDERHOLEN", kDinMenu);
+}
+
 // ---- collection ---------------------------------------------------------------------------------
 
 GwDAREditorFenster::~GwDAREditorFenster()

@@ -665,6 +665,12 @@ void KMVTamsio::RegisterMenuItems()
     if (!G_bCanOpen)
         mb->HideItem("MI_FIRMWARE_CANOPEN", on);
     firmware("DEVNET.HEX", "MI_FIRMWARE_DEVICENET");
+    // a submenu with nothing to choose in it is disabled with its entries
+    GwCore* canopen = mb->HasItem("MI_FIRMWARE_CANOPEN", on);
+    if (!t->FileExists(t->programDir + "/QMC400.FSH") && !t->FileExists(t->programDir + "/DEVNET.HEX") &&
+        !(canopen && canopen->is_visible() && canopen->is_enabled()))
+        mb->DisableItem("SU_FIRMWARE_CANBUS", on);
+    mb->DisableItem("SU_GRAFIK_EIGENE", "SU_GRAFIK");
     for (const char* i : {"MI_DEBUG_SCHLIESSEN", "MI_DEBUG_SYMBOLE", "MI_DEBUG_WIEDERHERSTELLEN"})
         mb->DisableItem(i, "SU_FENSTER");
     mb->DisableItem("MI_STARTPUNKT_MESSUNG", on);
@@ -727,8 +733,9 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
                 hw->controller ? mb->EnableItem(i, on) : mb->DisableItem(i, on);
         break;
     case 612:
-        if (G_op_ProjektLader)
+        if (G_op_ProjektLader && G_op_Online)
         {
+            // an upload needs the controller: offline the entries wait for online mode
             mb->EnableItem("MI_HARDWARE_UPLOAD", on);
             if (hw)
                 for (const char* i : {"MI_KONFIGURATION_UPLOAD", "MI_POSITIONSLISTE_UPLOAD", "MI_PROGRAMM_UPLOAD"})
