@@ -34,11 +34,13 @@ inline int& Helps()
 // The owner-less boxes and the help display are counted; both answer at once.
 inline void CountBoxesAndHelp()
 {
-    pf::set_box_responder([](const std::string& title, const std::string& text) {
-        ++Boxes();
-        std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
-        return pf::IDOK;
-    });
+    pf::set_box_responder(
+        [](const std::string& title, const std::string& text)
+        {
+            ++Boxes();
+            std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
+            return pf::IDOK;
+        });
     pf::set_help_responder([](const std::string&) { ++Helps(); });
 }
 
@@ -47,13 +49,14 @@ inline void Describe(GwCore* c, std::string& out, int depth)
     for (int i = 0; i < c->child_count(); ++i)
     {
         GwCore* k = c->child_at(i);
-        out += std::string(static_cast<size_t>(depth), ' ') + k->id().c_str() + (k->is_visible() ? " v" : " -") +
-               (k->is_enabled() ? "e" : "-") + std::to_string(k->value());
+        out += std::string(static_cast<size_t>(depth), ' ') + k->id().c_str() +
+               (k->is_visible() ? " v" : " -") + (k->is_enabled() ? "e" : "-") + std::to_string(k->value());
         if (k->is_subclass(GwMDICHILD_CLASS))
         {
             const GwRectangle r = k->rect();
-            out += " " + std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) + "," +
-                   std::to_string(r.height()) + (k->is_iconic() ? " icon" : "");
+            out += " " + std::to_string(r.x()) + "," + std::to_string(r.y()) + "," +
+                   std::to_string(r.width()) + "," + std::to_string(r.height()) +
+                   (k->is_iconic() ? " icon" : "");
         }
         out += "\n";
         if (k->is_subclass(GwSUBITEM_CLASS) || k->is_subclass(GwMDICHILD_CLASS))
@@ -116,7 +119,8 @@ inline std::string Silent(const State& st)
             buttons.push_back(G_op_ToolBar->Core()->child_at(i)->id().c_str());
 
     auto seen = [&] { return Seen(st.mdi) + st.extra(); };
-    auto tryOne = [&](const std::string& name, GwCore* k) {
+    auto tryOne = [&](const std::string& name, GwCore* k)
+    {
         const size_t shown = gwtest::log().size();
         const int boxes = Boxes(), helps = Helps();
         const size_t wire = st.wire();

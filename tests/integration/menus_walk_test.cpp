@@ -16,6 +16,7 @@
 #include "gw/gwtexteditor.h"
 #include "gw/gwtree.h"
 #include "platform/ui.h"
+#include "alt_keys.h"
 #include "integ_env.h"
 #include "menu_walk.h"
 #include "project/oprojektlader.h"
@@ -36,11 +37,15 @@ enum class Where
     Online
 };
 
-GwTree* tree() { return G_op_ProjektLader->window->tree; }
+GwTree* tree()
+{
+    return G_op_ProjektLader->window->tree;
+}
 GwTreeEntry* findEntry(const std::string& idOrText)
 {
     GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> look = [&](GwTreeEntry* e) {
+    std::function<void(GwTreeEntry*)> look = [&](GwTreeEntry* e)
+    {
         if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
             found = e;
         for (int i = 0; i < e->child_count(); ++i)
@@ -79,12 +84,14 @@ std::string contents(const fs::path& file)
     {
         int line = 0, column = 0;
         e->op_TextEditor->cursor(&line, &column);
-        out += std::string(e->op_TextEditor->text().c_str()) + "|" + e->op_TextEditor->selected_text().c_str() + "|" +
-               std::to_string(line) + "," + std::to_string(column) + "\n";
+        out += std::string(e->op_TextEditor->text().c_str()) + "|" +
+               e->op_TextEditor->selected_text().c_str() + "|" + std::to_string(line) + "," +
+               std::to_string(column) + "\n";
     }
     if (PCcVKPositionsListeQMC400* l = positionList(); l && l->op_Sheet)
         for (int row = 1; row <= 4; ++row)
-            out += std::to_string(l->op_Sheet->is_row_selected(row)) + l->op_Sheet->cell_text(row, 1).c_str() + "\n";
+            out += std::to_string(l->op_Sheet->is_row_selected(row)) +
+                   l->op_Sheet->cell_text(row, 1).c_str() + "\n";
     std::error_code ec;
     for (const fs::path& p : {file, fs::path(file).replace_extension()})
         if (fs::is_directory(p, ec))
@@ -92,8 +99,8 @@ std::string contents(const fs::path& file)
                 out += f.path().filename().string() + " " +
                        std::to_string(fs::last_write_time(f.path(), ec).time_since_epoch().count()) + "\n";
         else if (fs::exists(p, ec))
-            out += p.filename().string() + " " + std::to_string(fs::last_write_time(p, ec).time_since_epoch().count()) +
-                   "\n";
+            out += p.filename().string() + " " +
+                   std::to_string(fs::last_write_time(p, ec).time_since_epoch().count()) + "\n";
     return out;
 }
 
@@ -147,17 +154,21 @@ int walkState(const char* name, Where where)
     {
         fs::create_directories(file.parent_path());
         gwtest::respond_file(file.string());
-        gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
-            w->child("EB_PROJEKT_TITEL")->set_text("Walk");
-            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-        });
+        gwtest::respond("DF_PROJEKT_INFO",
+                        [](GwCore* w)
+                        {
+                            w->child("EB_PROJEKT_TITEL")->set_text("Walk");
+                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        });
         Choose("MI_NEU", "SU_DATEI");
         CHILD_CHECK(2, G_op_ProjektLader);
-        gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
-            w->child("FB_NUMMER")->set_text("3");
-            w->child("EB_TITEL")->set_text("Pick");
-            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-        });
+        gwtest::respond("DF_PROGRAMM_INFO",
+                        [](GwCore* w)
+                        {
+                            w->child("FB_NUMMER")->set_text("3");
+                            w->child("EB_TITEL")->set_text("Pick");
+                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        });
         gwtest::respond_popup("MI_PS_NEU");
         tree()->popup_entry(findEntry("TF_SOFTWARE"));
         gw_process_events();
@@ -171,6 +182,23 @@ int walkState(const char* name, Where where)
     if (where == Where::PositionList)
         CHILD_CHECK(4, G_op_ProjektLader->project->positionListWindow &&
                            G_op_ProjektLader->project->positionListWindow->Core()->is_visible());
+    // Alt with each shown menu's access key opens that menu
+    std::string keys;
+    for (int i = 0; i < G_op_MenuBar->Core()->child_count(); ++i)
+    {
+        GwCore* m = G_op_MenuBar->Core()->child_at(i);
+        if (!m->is_subclass(GwSUBITEM_CLASS) || !m->is_visible())
+            continue;
+        const std::string text = m->text().c_str();
+        const size_t amp = text.find('&');
+        const std::string opened =
+            amp == std::string::npos ? "" : PressAlt(static_cast<char>(std::tolower(text[amp + 1])));
+        if (opened != text)
+            keys += text + " opened " + (opened.empty() ? "nothing" : opened) + "\n";
+    }
+    if (!keys.empty())
+        std::fprintf(stderr, "%s", keys.c_str());
+    CHILD_CHECK(5, keys.empty());
     gwtest::reset();
     gwtest::enable();
     walk::CountBoxesAndHelp();

@@ -1,0 +1,32 @@
+#include "alt_keys.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace integ
+{
+std::string PressAlt(char letter)
+{
+    QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QMenuBar*>())
+            main = w;
+    if (!main)
+        return "(no main window)";
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    QApplication::processEvents();
+    QTest::keyClick(main, static_cast<Qt::Key>(Qt::Key_A + (letter - 'a')), Qt::AltModifier);
+    QApplication::processEvents();
+    std::string title;
+    if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+    {
+        title = m->title().toStdString();
+        m->close();
+        QApplication::processEvents();
+    }
+    return title;
+}
+} // namespace integ
