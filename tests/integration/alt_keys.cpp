@@ -29,4 +29,12 @@ std::string PressAlt(char letter)
     }
     return title;
 }
+void PressCtrl(char letter)
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w)
+        return;
+    QTest::keyClick(w, static_cast<Qt::Key>(Qt::Key_A + (letter - 'a')), Qt::ControlModifier);
+    QApplication::processEvents();
+}
 } // namespace integ

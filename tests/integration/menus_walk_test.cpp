@@ -199,6 +199,18 @@ int walkState(const char* name, Where where)
     if (!keys.empty())
         std::fprintf(stderr, "%s", keys.c_str());
     CHILD_CHECK(5, keys.empty());
+    if (where == Where::ProgramEditor)
+    {
+        // in the editor Ctrl+Z takes the typed line back and Ctrl+Y brings it again
+        GwTextEditor* t = editor()->op_TextEditor;
+        t->set_focus();
+        const std::string typed = t->text().c_str();
+        PressCtrl('z');
+        const std::string undone = t->text().c_str();
+        PressCtrl('y');
+        CHILD_CHECK(6, undone != typed && std::string(t->text().c_str()) == typed);
+        giveWork(where);
+    }
     gwtest::reset();
     gwtest::enable();
     walk::CountBoxesAndHelp();
