@@ -29,6 +29,18 @@ std::string PressAlt(char letter)
     }
     return title;
 }
+std::string ShownShortcut(const std::string& submenuTitle, const std::string& itemTitle)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* bar = w->findChild<QMenuBar*>())
+            for (QAction* m : bar->actions())
+                if (m->isVisible() && m->menu() && m->text().toStdString() == submenuTitle)
+                    for (QAction* a : m->menu()->actions())
+                        if (a->text().toStdString() == itemTitle)
+                            return a->shortcut().toString(QKeySequence::PortableText).toStdString();
+    return "(no such entry)";
+}
+
 void PressCtrl(char letter)
 {
     QWidget* w = QApplication::focusWidget();

@@ -199,6 +199,15 @@ int walkState(const char* name, Where where)
     if (!keys.empty())
         std::fprintf(stderr, "%s", keys.c_str());
     CHILD_CHECK(5, keys.empty());
+    if (where == Where::Project)
+    {
+        // the project's Edit menu shows and takes Ctrl with its letters
+        const std::string shown = ShownShortcut("&Edit", "&Copy") + " " + ShownShortcut("&Edit", "Cu&t") +
+                                  " " + ShownShortcut("&Edit", "&Paste");
+        if (shown != "Ctrl+C Ctrl+X Ctrl+V")
+            std::fprintf(stderr, "the Edit menu shows %s\n", shown.c_str());
+        CHILD_CHECK(6, shown == "Ctrl+C Ctrl+X Ctrl+V");
+    }
     if (where == Where::ProgramEditor)
     {
         // in the editor Ctrl+Z takes the typed line back and Ctrl+Y brings it again
