@@ -63,6 +63,15 @@ void writeProgramList(PDCcKProjektBasis* project)
 }
 } // namespace
 
+void PDCcKEditor::SetSearchTexts(GwString search, GwString replace)
+{
+    gwsSuchText = search;
+    gwsErsetzText = replace;
+    // with a search to repeat, Find next of the active editor has something to do
+    if (G_op_MenuBar && op_AktivesEditorFenster && !gwsSuchText.is_empty())
+        G_op_MenuBar->EnableItem("MI_SUCHE_WIEDERHOLEN", kDinMenu);
+}
+
 // ---- collection ---------------------------------------------------------------------------------
 
 GwDAREditorFenster::~GwDAREditorFenster()
@@ -279,7 +288,7 @@ void PDCcKEditor::SetEditorMenus(int state)
             mb->SetItemOwner(it, this, "SU_DATEI");
             mb->EnableItem(it, "SU_DATEI");
         }
-        mb->EnableItem("MI_DRUCKEN_PROGRAMM", "SU_DATEI");
+        // printing a program stays disabled until printing exists
         break;
     case 1:
         for (const char* it : {"MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_SCHLIESSEN"})

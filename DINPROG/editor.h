@@ -64,11 +64,7 @@ public:
     int CanOpenEditor() const;
     int DeleteObjectFiles(int all, int number);
     int ShowProgramPosition(int program, int line, int column);
-    void SetSearchTexts(GwString search, GwString replace)
-    {
-        gwsSuchText = search;
-        gwsErsetzText = replace;
-    }
+    void SetSearchTexts(GwString search, GwString replace);
     int ReadProgramHeader(GwString path);
     // mode 0 new (program-info dialog), 1 load a project's program, 2 import a file
     int bNeuesProgrammEinfuegen(int mode, const char* path);

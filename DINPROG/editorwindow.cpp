@@ -565,6 +565,9 @@ void PCcVKDDinEditor::ShowEditMenu()
         return;
     for (const char* it : kDinItems)
         G_op_MenuBar->EnableItem(it, kDinMenu);
+    // Find next repeats a search: before the first there is none to repeat
+    if (!op_Konzept || op_Konzept->gwsSuchText.is_empty())
+        G_op_MenuBar->DisableItem("MI_SUCHE_WIEDERHOLEN", kDinMenu);
     G_op_MenuBar->EnableItem("MI_KONFIGURIEREN", kDinMenu);
     G_op_MenuBar->EnableItem("MI_SYNTAX_CHECK", "SU_UEBERSETZEN");
     G_op_MenuBar->EnableItem("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN");

@@ -679,8 +679,8 @@ void PCcVKPositionsListeQMC400::ManageMenus(int state)
             mb->SetItemOwner(it, owner, "SU_DATEI");
             mb->EnableItem(it, "SU_DATEI");
         }
-        mb->EnableItem("MI_DRUCKEN_POSITIONSLISTE", "SU_DATEI");
-        for (const char* it : {"MI_LOESCHEN", "MI_ALLES_MARKIEREN", "MI_POSITION_LERNEN"})
+        // printing and teaching stay disabled until their work exists
+        for (const char* it : {"MI_LOESCHEN", "MI_ALLES_MARKIEREN"})
             mb->EnableItem(it, kEditMenu);
         break;
     case 1:
@@ -710,7 +710,7 @@ void PCcVKPositionsListeQMC400::ManageMenus(int state)
         }
         break;
     case 4: mb->DisableItem("MI_POSITION_LERNEN", kEditMenu); break;
-    case 5: mb->EnableItem("MI_POSITION_LERNEN", kEditMenu); break;
+    case 5: break; // teaching has no dialog yet: the entry stays disabled
     default: break;
     }
 }

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QFrame>
+#include <QMenuBar>
 
 #include <algorithm>
 #include <chrono>
@@ -296,12 +297,40 @@ void gw_send_create(GwCore* c)
     c->fire(GwCB_CREATE);
 }
 
+void gw_park_bar_key(GwCoreImpl* d, bool hidden)
+{
+    if (!d->action || !d->parent || !qobject_cast<QMenuBar*>(d->parent->impl()->w.data()))
+        return;
+    if (hidden && !d->barKeyParked)
+    {
+        const QString t = d->action->text();
+        d->barText = gw_qs(t);
+        d->barKeyParked = true;
+        // "&&" is a plain ampersand and stays
+        QString plain;
+        for (int i = 0; i < t.size(); ++i)
+        {
+            if (t[i] == '&' && i + 1 < t.size() && t[i + 1] == '&')
+                plain += "&&", ++i;
+            else if (t[i] != '&')
+                plain += t[i];
+        }
+        d->action->setText(plain);
+    }
+    else if (!hidden && d->barKeyParked)
+    {
+        d->barKeyParked = false;
+        d->action->setText(gw_qs(d->barText));
+    }
+}
+
 int GwCore::show()
 {
     if (is_window_class(d->cls))
         gw_send_create(this);
     if (d->action)
     {
+        gw_park_bar_key(d, false);
         d->action->setVisible(true);
         return 1;
     }
@@ -329,6 +358,7 @@ int GwCore::hide()
 {
     if (d->action)
     {
+        gw_park_bar_key(d, true);
         d->action->setVisible(false);
         return 1;
     }

@@ -57,6 +57,10 @@ struct GwCoreImpl
     int closeMode = 1;
     int buttons = 0;
     std::string text;    // a box's text, an item's text while it has no widget
+    // A hidden entry of the menu bar still holds its Alt key in Qt: while hidden it shows its
+    // text without the access key, and keeps the real text here.
+    bool barKeyParked = false;
+    std::string barText;
     std::string title;
     std::string helpId;
     std::string helpFile;
@@ -91,6 +95,9 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override;
     GwCore* core;
 };
+
+// Hides or shows the access key of a menu-bar entry with the entry (see barKeyParked).
+void gw_park_bar_key(GwCoreImpl* d, bool hidden);
 
 // Used by the resource manager.
 void gw_attach_widget(GwCore* c, QWidget* w);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -192,6 +193,17 @@ public:
     {
         delete highlighter;
         delete syntax;
+    }
+    // Ctrl+Y redoes too, besides the platform's own redo key
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Y && (e->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier)
+        {
+            redo();
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
     }
     void setSyntax(GwSyntax* s, const std::string& name)
     {

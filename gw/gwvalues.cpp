@@ -25,6 +25,8 @@
 GwString GwCore::text() const
 {
     QWidget* w = d->w;
+    if (d->barKeyParked)
+        return GwString(d->barText.c_str());
     if (d->action)
         return G(d->action->text());
     if (d->menu && d->cls == GwSUBITEM_CLASS)
@@ -60,6 +62,14 @@ int GwCore::set_text(const char* t)
     std::string s = t ? t : "";
     d->text = s;
     QString q = gw_qs(s);
+    if (d->barKeyParked)
+    {
+        // a hidden bar entry takes the text when it shows again
+        d->barKeyParked = false;
+        d->action->setText(q);
+        gw_park_bar_key(d, true);
+        return 1;
+    }
     if (d->action)
     {
         d->action->setText(q);

@@ -26,7 +26,7 @@ struct ItemRow
 
 const ItemRow kItems[] = {
     {"SU_DATEI", "MI_PROJEKT_SPEICHERN", 4, 130, 0, 0, 1},
-    {"SU_DATEI", "MI_DRUCKEN_PROJEKT", 15, 131, 0, 0, 1},
+    {"SU_DATEI", "MI_DRUCKEN_PROJEKT", 15, 131, 0, 0, 2},
     {"SU_UEBERSETZEN", "MI_PROJEKT_UEBERSETZEN", 503, 34, 0, 0, 2},
     {"SU_UEBERSETZEN", "MI_PROGRAMME_UEBERSETZEN", 504, 133, 0, 0, 1},
     {"SU_UEBERSETZEN", "MI_MELDUNG_ANZEIGEN", 505, 134, 0, 0, 1},
@@ -83,7 +83,7 @@ const ButtonRow kButtons[] = {
 GwAccelerator accelOf(const ItemRow& r)
 {
     if (r.accelType == 1)
-        return GwAccelerator(GwSINGLE_CHAR, r.accelKey, 0x0A00, GwCB_ACTIVATE);
+        return GwAccelerator(GwSINGLE_CHAR, r.accelKey, 0x0A00 | GwSTATE_CONTROL, GwCB_ACTIVATE); // Ctrl+letter
     return GwAccelerator(GwFUNCTION_KEY, r.accelKey, 0x0800, GwCB_ACTIVATE);
 }
 
@@ -442,9 +442,11 @@ void PCcVKProjekt::AttachMenuItems()
     for (const char* it : {"MI_SCHLIESSEN", "MI_SPEICHERN", "MI_SPEICHERN_UNTER"})
         target(it, "SU_DATEI", true);
     m->EnableItem("SU_IMPORT", "SU_DATEI");
-    for (const char* it :
-         {"MI_IMPORT_PROGRAMM", "MI_IMPORT_POSLISTE", "MI_IMPORT_HARDWARE", "MI_DRUCKEN_PROJEKTINFO", "MI_DRUCKEN_HARDWARE"})
+    for (const char* it : {"MI_IMPORT_PROGRAMM", "MI_IMPORT_POSLISTE", "MI_IMPORT_HARDWARE"})
         target(it, "SU_DATEI", true);
+    // the print entries are bound but stay disabled until printing exists
+    for (const char* it : {"MI_DRUCKEN_PROJEKTINFO", "MI_DRUCKEN_HARDWARE"})
+        target(it, "SU_DATEI", false);
     target("MI_KOPIEREN", kEditProject, true);
     target("MI_EINFUEGEN", kEditProject, true);
     for (const char* it : {"MI_AUSSCHNEIDEN", "MI_OBJEKT_EINFUEGEN", "MI_OBJEKT_LOESCHEN"})

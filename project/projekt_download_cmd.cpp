@@ -64,13 +64,13 @@ GwString PrjTransferFailureText(int status)
     int why = 0;
     switch (status)
     {
-    case -1: why = 441; break;
-    case 1: why = 442; break;
-    case 2: why = 443; break;
-    case 3: why = 444; break;
+    case -1: why = 459; break;
+    case 1: why = 460; break;
+    case 2: why = 461; break;
+    case 3: why = 462; break;
     case 4:
     case 9:
-    case 15: why = 445; break;
+    case 15: why = 463; break;
     default: break;
     }
     GwString text = PPrjText(110);

@@ -211,7 +211,7 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
     MenuState(1);
     ButtonState(1);
     if (G_op_ToolBar)
-        for (const char* b : {"TBT_SPEICHERN", "TBT_GRAFIK_USER_DEF", "TBT_GRAFIK_ACHSENATTRIBUTE",
+        for (const char* b : {"TBT_SPEICHERN", "TBT_GRAFIK_NEU", "TBT_GRAFIK_USER_DEF", "TBT_GRAFIK_ACHSENATTRIBUTE",
                               "TBT_GRAFIK_KURVENATTRIBUTE", "TBT_GRAFIK_LEGENDE", "TBT_GRAFIK_ZOOM_AUS",
                               "TBT_GRAFIK_DATENCURSOR"})
             G_op_ToolBar->DisableButton(b);
@@ -536,15 +536,15 @@ const MainMenuItem kMenuItems[] = {
     {"SU_ONLINE", "MI_DATENUEBERTRAGUNG", 0, 741, 122, -1, 'E', true},
     {"SU_ONLINE_VDR700", "MI_DATENUEBERTRAGUNG", 0, 741, 122, -1, 'E', true},
     {"SU_HILFE", "MI_INHALT", 0, 1001, 123, -1, 'E', true},
-    {"SU_OPTIONEN", "MI_VERZEICHNISSE", 0, 1101, 337, -1, 'E', true},
-    {"SU_OPTIONEN", "MI_EXE_KONFIG", 0, 1102, 337, -1, 'E', true},
+    {"SU_OPTIONEN", "MI_VERZEICHNISSE", 0, 1101, 445, -1, 'E', true},
+    {"SU_OPTIONEN", "MI_EXE_KONFIG", 0, 1102, 446, -1, 'E', true},
     {"SU_OPTIONEN", "MI_EINSTELLUNGEN", 0, 1103, 384, -1, 'E', true},
-    {"SU_OPTIONEN", "MI_049", 1, 1153, 337, -1, 'E', true},
-    {"SU_OPTIONEN", "MI_001", 1, 1105, 337, -1, 'E', true},
-    {"SU_OPTIONEN", "MI_033", 1, 1137, 337, -1, 'E', true},
-    {"SU_HILFE", "MI_HILFE_SUCHEN", 0, 1002, 123, -1, 'E', true},
-    {"SU_HILFE", "MI_ARBEITEN_MIT_TAMSIO", 0, 1003, 123, -1, 'E', true},
-    {"SU_HILFE", "MI_BEFEHLS_REFERENZ", 0, 1004, 123, -1, 'E', true},
+    {"SU_OPTIONEN", "MI_049", 1, 1153, 443, 443, 'E', true},
+    {"SU_OPTIONEN", "MI_001", 1, 1105, 441, 441, 'E', true},
+    {"SU_OPTIONEN", "MI_033", 1, 1137, 442, 442, 'E', true},
+    {"SU_HILFE", "MI_HILFE_SUCHEN", 0, 1002, 447, -1, 'E', true},
+    {"SU_HILFE", "MI_ARBEITEN_MIT_TAMSIO", 0, 1003, 448, -1, 'E', true},
+    {"SU_HILFE", "MI_BEFEHLS_REFERENZ", 0, 1004, 449, -1, 'E', true},
     {"SU_HILFE", "MI_INFO", 0, 1005, 124, -1, 'E', true},
     {"SU_FENSTER", "MI_NEBENEINANDER", 0, 901, 125, -1, 'E', true},
     {"SU_FENSTER", "MI_UNTEREINANDER", 0, 902, 126, -1, 'E', true},
@@ -557,18 +557,18 @@ const MainMenuItem kMenuItems[] = {
     {"SU_ONLINE", "MI_STARTPUNKT_MESSUNG", 0, 632, 204, -1, '-', true},
     {"SU_ONLINE", "MI_HALTEPUNKT_TOGGELN", 0, 631, 205, -1, '-', true},
     {"SU_ONLINE", "TI_BEI_EINZELSCHRITT", 1, 742, 206, -1, '-', true},
-    {"SU_ONLINE", "MI_DATEN_SPEICHERN", 0, 629, 207, -1, '-', true},
-    {"SU_ONLINE", "MI_DATEN_LADEN", 0, 630, 251, -1, '-', true},
-    {"SU_ONLINE", "MI_KONFIGURIEREN", 0, 743, 208, -1, '-', true},
+    {"SU_ONLINE", "MI_DATEN_SPEICHERN", 0, 629, 208, -1, '-', true},
+    {"SU_ONLINE", "MI_DATEN_LADEN", 0, 630, 207, -1, '-', true},
+    {"SU_ONLINE", "MI_KONFIGURIEREN", 0, 743, 444, -1, '-', true},
     {"SU_ONLINE", "MI_POSITION_OPTIMIEREN", 0, 720, 210, -1, '-', true},
     {"SU_ONLINE", "MI_BEDIENGERAET", 0, 721, 211, -1, '-', true},
     {"SU_ONLINE", "SU_DIAGNOSE", 0, 722, 212, -1, '-', true},
-    {"SU_ONLINE", "MI_FEHLERSTATUS", 0, 723, 249, -1, '-', true},
+    {"SU_ONLINE", "MI_FEHLERSTATUS", 0, 723, 454, -1, '-', true},
     {"SU_ONLINE", "MI_AUSWAHL", 0, 633, 355, -1, '-', true},
-    {"SU_ONLINE", "MI_VENTILTEST1", 0, 724, 216, -1, '-', true},
-    {"SU_ONLINE", "MI_VENTILTEST2", 0, 725, 216, -1, '-', true},
-    {"SU_ONLINE", "MI_VENTILTEST3", 0, 726, 216, -1, '-', true},
-    {"SU_ONLINE", "MI_VENTILTEST4", 0, 727, 216, -1, '-', true},
+    {"SU_ONLINE", "MI_VENTILTEST1", 0, 724, 455, -1, '-', true},
+    {"SU_ONLINE", "MI_VENTILTEST2", 0, 725, 456, -1, '-', true},
+    {"SU_ONLINE", "MI_VENTILTEST3", 0, 726, 457, -1, '-', true},
+    {"SU_ONLINE", "MI_VENTILTEST4", 0, 727, 458, -1, '-', true},
     {"SU_ONLINE", "SU_INBETRIEBNAHME", 0, 728, 213, -1, '-', true},
     {"SU_ONLINE", "MI_IDENTIFIKATION", 0, 730, 217, -1, '-', true},
     {"SU_ONLINE", "MI_SCHRITTMOTOR", 0, 731, 320, -1, '-', true},
@@ -592,10 +592,10 @@ const MainMenuItem kMenuItems[] = {
     {"SU_ONLINE_VDR700", "SU_UPLOAD", 0, 612, -1, -1, 'E', false},
     {"SU_ONLINE_VDR700", "MI_PROJEKT_UPLOAD_VDR700", 0, 613, 129, -1, 'E', true},
     {"SU_ONLINE_VDR700", "MI_STATUS", 0, 640, 249, -1, '-', true},
-    {"SU_ONLINE_VDR700", "MI_ISTWERT", 0, 639, 249, -1, '-', true},
-    {"SU_ONLINE_VDR700", "MI_FEHLER", 0, 641, 249, -1, '-', true},
-    {"SU_ONLINE_VDR700", "MI_OSZILLOSKOP", 0, 642, 249, -1, '-', true},
-    {"SU_ONLINE_VDR700", "MI_REFERENZFAHRT", 0, 638, 249, -1, '-', true},
+    {"SU_ONLINE_VDR700", "MI_ISTWERT", 0, 639, 450, -1, '-', true},
+    {"SU_ONLINE_VDR700", "MI_FEHLER", 0, 641, 451, -1, '-', true},
+    {"SU_ONLINE_VDR700", "MI_OSZILLOSKOP", 0, 642, 452, -1, '-', true},
+    {"SU_ONLINE_VDR700", "MI_REFERENZFAHRT", 0, 638, 453, -1, '-', true},
 };
 static_assert(sizeof kMenuItems / sizeof kMenuItems[0] == 76);
 } // namespace
@@ -637,26 +637,23 @@ void KMVTamsio::RegisterMenuItems()
         }
     }
     const char* on = "SU_ONLINE";
-    for (const char* i : {"MI_ACHSEN_STEUERN", "MI_KONFIGURIEREN", "MI_DATEN_LADEN"})
+    // What the tool can carry out online is enabled; the debugger, the terminal, the trace, teaching,
+    // commissioning and deleting the controller's programs stay disabled (with the menus that hold
+    // only them) until their work exists. The observation windows enable their own entries online.
+    for (const char* i : {"MI_ACHSEN_STEUERN", "MI_KONFIGURIEREN", "MI_DATEN_LADEN", "MI_POSITION_OPTIMIEREN",
+                          "MI_VENTILTEST", "MI_IDENTIFIKATION", "MI_KALIBRIEREN", "MI_SCHRITTMOTOR",
+                          "MI_PROGRAMME_LOESCHEN", "SU_INBETRIEBNAHME"})
+        mb->DisableItem(i, on);
+    for (const char* i : {"SU_DIAGNOSE", "MI_FEHLERSTATUS", "MI_AUSWAHL"})
         mb->EnableItem(i, on);
-    mb->DisableItem("MI_POSITION_OPTIMIEREN", on);
-    mb->EnableItem("SU_DIAGNOSE", on);
-    mb->DisableItem("MI_VENTILTEST", on);
-    mb->EnableItem("SU_INBETRIEBNAHME", on);
-    mb->DisableItem("MI_IDENTIFIKATION", on);
-    mb->DisableItem("MI_KALIBRIEREN", on);
-    mb->EnableItem("MI_PROGRAMME_LOESCHEN", on);
-    mb->DisableItem("MI_SCHRITTMOTOR", on);
     for (const char* i : {"MI_PROGRAMM_RESET", "MI_SYSTEM_RESET", "MI_URSTART"})
         mb->EnableItem(i, on);
-    mb->EnableSubmenu("SU_BEOBACHTEN");
-    mb->EnableSubmenu("SU_MESSUNG");
-    for (const char* s : {"SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS", "SU_SCHRITTMOTOR"})
+    for (const char* s : {"SU_BEOBACHTEN", "SU_MESSUNG", "SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS",
+                          "SU_SCHRITTMOTOR"})
         mb->DisableSubmenu(s);
-    mb->EnableItem("MI_FEHLERSTATUS", on);
-    mb->EnableItem("MI_AUSWAHL", on);
+    // the servo family's windows come with their own part
     for (const char* i : {"MI_STATUS", "MI_ISTWERT", "MI_FEHLER", "MI_OSZILLOSKOP", "MI_REFERENZFAHRT"})
-        mb->EnableItem(i, "SU_ONLINE_VDR700");
+        mb->DisableItem(i, "SU_ONLINE_VDR700");
     OTextManager* t = G_op_TextMgr;
     auto firmware = [&](const char* file, const char* item) {
         if (t->FileExists(t->programDir + "/" + file))
@@ -669,6 +666,12 @@ void KMVTamsio::RegisterMenuItems()
     if (!G_bCanOpen)
         mb->HideItem("MI_FIRMWARE_CANOPEN", on);
     firmware("DEVNET.HEX", "MI_FIRMWARE_DEVICENET");
+    // a submenu with nothing to choose in it is disabled with its entries
+    GwCore* canopen = mb->HasItem("MI_FIRMWARE_CANOPEN", on);
+    if (!t->FileExists(t->programDir + "/QMC400.FSH") && !t->FileExists(t->programDir + "/DEVNET.HEX") &&
+        !(canopen && canopen->is_visible() && canopen->is_enabled()))
+        mb->DisableItem("SU_FIRMWARE_CANBUS", on);
+    mb->DisableItem("SU_GRAFIK_EIGENE", "SU_GRAFIK");
     for (const char* i : {"MI_DEBUG_SCHLIESSEN", "MI_DEBUG_SYMBOLE", "MI_DEBUG_WIEDERHERSTELLEN"})
         mb->DisableItem(i, "SU_FENSTER");
     mb->DisableItem("MI_STARTPUNKT_MESSUNG", on);
@@ -731,8 +734,9 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
                 hw->controller ? mb->EnableItem(i, on) : mb->DisableItem(i, on);
         break;
     case 612:
-        if (G_op_ProjektLader)
+        if (G_op_ProjektLader && G_op_Online)
         {
+            // an upload needs the controller: offline the entries wait for online mode
             mb->EnableItem("MI_HARDWARE_UPLOAD", on);
             if (hw)
                 for (const char* i : {"MI_KONFIGURATION_UPLOAD", "MI_POSITIONSLISTE_UPLOAD", "MI_PROGRAMM_UPLOAD"})

@@ -6,6 +6,7 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "gw/gwcore.h"
+#include "ONLINE/link/oonline.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
@@ -77,7 +78,7 @@ void KMVTamsio::ProjektOeffnen(const char* file)
     MenuState(3);
     AddLastProject(name);
     l->project->UpdateAxisParamMenuItems();
-    if (G_op_MenuBar)
+    if (G_op_MenuBar && G_op_Online)
         G_op_MenuBar->EnableItem("MI_HARDWARE_UPLOAD", "SU_ONLINE");
     ButtonState(3);
     CheckControllerFamily(Core(), nullptr);

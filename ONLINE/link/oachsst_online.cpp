@@ -460,7 +460,8 @@ void PCcVKAchsenSteuern::UpdateOnlineMenus()
     set("MI_VENTILTEST", valve);
     set("MI_IDENTIFIKATION", valve);
     set("MI_KALIBRIEREN", valve);
-    set("MI_POSITION_OPTIMIEREN", in.anyAxisInterface || in.anyStepper);
+    // teaching has no dialog yet: the entry stays disabled
+    set("MI_POSITION_OPTIMIEREN", false);
     set("SU_FIRMWARE_CANBUS", in.anyModule6 != 0);
     for (int i = 0; i < 4; ++i)
     {

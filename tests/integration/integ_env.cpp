@@ -43,23 +43,9 @@ void Choose(const char* name, const char* submenu)
     GwCore* c = Item(name, submenu);
     if (!c)
         return;
-    // the submenus open first, outermost first, as they do under the mouse
-    std::vector<GwCore*> open;
-    for (GwCore* p = c->parent(); p && p->is_subclass(GwSUBITEM_CLASS); p = p->parent())
-        open.insert(open.begin(), p);
-    for (GwCore* p : open)
-    {
-        if (!p->is_enabled())
-        {
-            std::fprintf(stderr, "submenu %s of %s is disabled\n", p->id().c_str(), name);
-            return;
-        }
-        p->fire(GwCB_SHOW);
-    }
-    if (c->is_enabled())
-        c->fire(GwCB_ACTIVATE);
-    else
-        std::fprintf(stderr, "menu item %s is disabled\n", name);
+    // the menus open as under the mouse (each sends its show event), then the click
+    if (!gwtest::choose(c))
+        std::fprintf(stderr, "menu item %s is disabled or its menu does not open\n", name);
     gw_process_events();
 }
 

@@ -39,21 +39,17 @@ namespace fs = std::filesystem;
 namespace
 {
 GwCore* item(const char* name) { return G_op_MenuBar->HasItem(name, "SU_ONLINE"); }
-// The submenu opens (its entries are set as the project allows), then the item is chosen.
+// The menus open as a click opens them (the submenu's entries are set as the project allows),
+// then the item is chosen.
 bool choose(const char* sub, const char* name)
 {
-    if (sub)
-        if (GwCore* s = item(sub))
-            s->fire(GwCB_SHOW);
+    (void)sub;
     GwCore* i = item(name);
-    if (!i || !i->is_enabled())
+    if (!i || !gwtest::choose(i))
     {
         std::fprintf(stderr, "%s is %s\n", name, i ? "disabled" : "missing");
         return false;
     }
-    GwEvent a(GwCB_ACTIVATE);
-    i->fire(a);
-    gw_process_events();
     return true;
 }
 void toggle_online(int on)

@@ -2,6 +2,7 @@
 // boxes and parameter lists have the shape their readers rely on.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -608,3 +609,79 @@ TEST_F(Shipped, EveryControllerErrorRowIsReachable)
         EXPECT_GT(ErrorTableRow(t, e.a, e.c, e.d), 0) << e.a << "/" << e.c << "/" << e.d;
 }
 }  // namespace
+
+namespace
+{
+// The access key of a menu text: the character after a single "&", lower case; 0 for none.
+char AccessKey(const std::string& text)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '&')
+        {
+            if (text[i + 1] != '&')
+                return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+            ++i;
+        }
+    return 0;
+}
+
+// Entries of one menu that share an access key or have none, as "menu: key entry entry".
+// The bar's variants of one menu (the Edit menus of each window, the Online menu of each
+// controller family) are never shown together: each group counts once.
+void CheckAccessKeys(GwCore* menu, const std::string& path, std::string& faults)
+{
+    auto slot = [](const std::string& id) {
+        if (id.rfind("SU_BEARBEITEN", 0) == 0)
+            return std::string("SU_BEARBEITEN");
+        if (id.rfind("SU_ONLINE", 0) == 0)
+            return std::string("SU_ONLINE");
+        return id;
+    };
+    std::map<char, std::set<std::string>> byKey;
+    for (int i = 0; i < menu->child_count(); ++i)
+    {
+        GwCore* e = menu->child_at(i);
+        const bool sub = e->is_subclass(GwSUBITEM_CLASS);
+        if (!sub && !e->is_subclass(GwITEM_CLASS) && !e->is_subclass(GwTOGGLEITEM_CLASS))
+            continue;
+        const std::string text = e->text().c_str();
+        // the last-projects entries get their text (a path) when the list is filled
+        if (text.size() == 1 && std::isdigit(static_cast<unsigned char>(text[0])))
+            continue;
+        const char key = AccessKey(text);
+        if (!key)
+            faults += path + ": no access key on " + e->id().c_str() + "\n";
+        else
+            byKey[key].insert(slot(e->id().c_str()));
+        if (sub)
+            CheckAccessKeys(e, path + "/" + e->id().c_str(), faults);
+    }
+    for (const auto& [key, ids] : byKey)
+        if (ids.size() > 1)
+        {
+            faults += path + ": '" + std::string(1, key) + "' on";
+            for (const std::string& id : ids)
+                faults += " " + id;
+            faults += "\n";
+        }
+}
+} // namespace
+
+TEST_F(Shipped, EveryMenuEntryHasAnAccessKeyOfItsOwn)
+{
+    std::string faults;
+    GwCore* main = mgr->load(nullptr, "AF_HAUPTFENSTER", 1);
+    ASSERT_NE(main, nullptr);
+    GwCore* bar = main->frame_child("MB_MENU");
+    ASSERT_NE(bar, nullptr);
+    CheckAccessKeys(bar, "MB_MENU", faults);
+    for (const char* popup : {"PM_POSLISTE", "PM_PROGRAMM", "PM_SOFTWARE", "PM_HARDWARE"})
+    {
+        GwCore* p = mgr->load(nullptr, popup, 1);
+        ASSERT_NE(p, nullptr) << popup;
+        CheckAccessKeys(p, popup, faults);
+        mgr->free(p);
+    }
+    mgr->free(main);
+    EXPECT_EQ(faults, "");
+}

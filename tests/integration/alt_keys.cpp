@@ -1,0 +1,52 @@
+#include "alt_keys.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+namespace integ
+{
+std::string PressAlt(char letter)
+{
+    QWidget* main = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QMenuBar*>())
+            main = w;
+    if (!main)
+        return "(no main window)";
+    main->activateWindow();
+    QApplication::setActiveWindow(main);
+    QApplication::processEvents();
+    QTest::keyClick(main, static_cast<Qt::Key>(Qt::Key_A + (letter - 'a')), Qt::AltModifier);
+    QApplication::processEvents();
+    std::string title;
+    if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+    {
+        title = m->title().toStdString();
+        m->close();
+        QApplication::processEvents();
+    }
+    return title;
+}
+std::string ShownShortcut(const std::string& submenuTitle, const std::string& itemTitle)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* bar = w->findChild<QMenuBar*>())
+            for (QAction* m : bar->actions())
+                if (m->isVisible() && m->menu() && m->text().toStdString() == submenuTitle)
+                    for (QAction* a : m->menu()->actions())
+                        if (a->text().toStdString() == itemTitle)
+                            return a->shortcut().toString(QKeySequence::PortableText).toStdString();
+    return "(no such entry)";
+}
+
+void PressCtrl(char letter)
+{
+    QWidget* w = QApplication::focusWidget();
+    if (!w)
+        return;
+    QTest::keyClick(w, static_cast<Qt::Key>(Qt::Key_A + (letter - 'a')), Qt::ControlModifier);
+    QApplication::processEvents();
+}
+} // namespace integ
