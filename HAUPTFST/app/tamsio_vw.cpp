@@ -648,9 +648,9 @@ void KMVTamsio::RegisterMenuItems()
         mb->EnableItem(i, on);
     for (const char* i : {"MI_PROGRAMM_RESET", "MI_SYSTEM_RESET", "MI_URSTART"})
         mb->EnableItem(i, on);
-    for (const char* s : {"SU_BEOBACHTEN", "SU_MESSUNG", "SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS",
-                          "SU_SCHRITTMOTOR"})
+    for (const char* s : {"SU_MESSUNG", "SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS", "SU_SCHRITTMOTOR"})
         mb->DisableSubmenu(s);
+    mb->EnableSubmenu("SU_BEOBACHTEN");
     // the servo family's windows come with their own part
     for (const char* i : {"MI_STATUS", "MI_ISTWERT", "MI_FEHLER", "MI_OSZILLOSKOP", "MI_REFERENZFAHRT"})
         mb->DisableItem(i, "SU_ONLINE_VDR700");
