@@ -9,9 +9,9 @@
 
 struct ComplistHeader
 {
-    bool present = false;           // a project without hardware writes no header
-    std::vector<std::string> axes;  // one value per axis place (servo axes write none)
-    std::string masks1, masks2;     // the two channel-mask lines
+    bool present = false;          // a project without hardware writes no header
+    std::vector<std::string> axes; // one value per axis place (servo axes write none)
+    std::string masks1, masks2;    // the two channel-mask lines
     int moduleCount = 0;
 };
 

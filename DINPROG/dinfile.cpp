@@ -38,7 +38,8 @@ int DinParseProgramText(const std::string& textIn, const std::string& path, DinP
         commas += ch == ',';
     if (commas < 4)
         return -2;
-    auto field = [&line]() {
+    auto field = [&line]()
+    {
         std::size_t k = line.find(',');
         std::string f = line.substr(0, k);
         line.erase(0, k + 1);
@@ -62,7 +63,8 @@ int DinParseProgramText(const std::string& textIn, const std::string& path, DinP
 }
 
 std::string DinProgramFileText(const std::string& headerLine, int format, int number, int third,
-                               const std::string& title, const std::string& description, const std::string& code)
+                               const std::string& title, const std::string& description,
+                               const std::string& code)
 {
     std::string s = headerLine;
     s += "\n[PROG]\n";
@@ -79,7 +81,8 @@ bool DinWriteProgramFile(const std::string& path, const std::string& headerLine,
                          int third, const std::string& title, const std::string& description,
                          const std::string& code)
 {
-    return DinWriteTextFile(path, DinProgramFileText(headerLine, format, number, third, title, description, code));
+    return DinWriteTextFile(path,
+                            DinProgramFileText(headerLine, format, number, third, title, description, code));
 }
 
 static bool holds_marker(const std::string& s)

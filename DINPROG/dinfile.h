@@ -29,7 +29,8 @@ int DinParseProgramText(const std::string& text, const std::string& path, DinPro
 // The whole file in memory form: header line, sections and the code unchanged. An empty title or
 // description is written as one blank.
 std::string DinProgramFileText(const std::string& headerLine, int format, int number, int third,
-                               const std::string& title, const std::string& description, const std::string& code);
+                               const std::string& title, const std::string& description,
+                               const std::string& code);
 // Writes it (CR LF, through a temporary file); false when the file cannot be written.
 bool DinWriteProgramFile(const std::string& path, const std::string& headerLine, int format, int number,
                          int third, const std::string& title, const std::string& description,

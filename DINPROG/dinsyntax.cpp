@@ -32,7 +32,8 @@ struct WordTable
 
 const DinSyntaxWord* keyword_table()
 {
-    static const DinSyntaxWord* table = [] {
+    static const DinSyntaxWord* table = []
+    {
         static WordTable t;
         for (std::string_view w : xlate::words::kG)
             t.add(w);
@@ -47,7 +48,8 @@ const DinSyntaxWord* keyword_table()
 
 const DinSyntaxWord* directive_table()
 {
-    static const DinSyntaxWord* table = [] {
+    static const DinSyntaxWord* table = []
+    {
         static WordTable t;
         for (std::string_view w : xlate::words::kDirectives)
             t.add(w);
@@ -78,20 +80,27 @@ int DinSyntax::is_character_class(int ch, int cls) const
     auto base = [this](int x, int k) { return GwSyntax::is_character_class(x, k); };
     switch (cls)
     {
-    case GwCC_QUOTE: return c == '\'';
-    case GwCC_COMMENT: return c == ';';
-    case GwCC_DIRECTIVE: return c == '#';
-    case GwCC_BLOCK_START: return 0;
+    case GwCC_QUOTE:
+        return c == '\'';
+    case GwCC_COMMENT:
+        return c == ';';
+    case GwCC_DIRECTIVE:
+        return c == '#';
+    case GwCC_BLOCK_START:
+        return 0;
     case GwCC_OTHER1:
         return !(base(c, 0) || base(c, 19) || base(c, 26) || is_character_class(c, 6) || base(c, 7) ||
                  is_character_class(c, 5) || is_character_class(c, 24) || base(c, 12));
     case GwCC_OTHER2:
         return !(base(c, 0) || base(c, 19) || base(c, 26) || base(c, 17) || base(c, 14) || base(c, 11) ||
-                 is_character_class(c, 6) || base(c, 7) || is_character_class(c, 5) || is_character_class(c, 24) ||
-                 base(c, 12));
-    case GwCC_DQUOTE: return c == '"';
-    case GwCC_PREFIX: return c == 'L';
-    default: return base(c, cls);
+                 is_character_class(c, 6) || base(c, 7) || is_character_class(c, 5) ||
+                 is_character_class(c, 24) || base(c, 12));
+    case GwCC_DQUOTE:
+        return c == '"';
+    case GwCC_PREFIX:
+        return c == 'L';
+    default:
+        return base(c, cls);
     }
 }
 

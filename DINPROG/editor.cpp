@@ -37,13 +37,20 @@ struct MenuRow
     int help;
 };
 const MenuRow kMenuRows[] = {
-    {"SU_DATEI", "MI_DRUCKEN_PROGRAMM", 17, 162},   {kDinMenu, "MI_RUECKGAENGIG", 201, 163},
-    {kDinMenu, "MI_EINFUEGEN", 204, 164},           {kDinMenu, "MI_AUSSCHNEIDEN", 202, 165},
-    {kDinMenu, "MI_SUCHEN", 207, 166},              {kDinMenu, "MI_ERSETZEN", 208, 167},
-    {kDinMenu, "MI_SUCHE_WIEDERHOLEN", 215, 192},   {kDinMenu, "MI_KOPIEREN", 203, 168},
-    {kDinMenu, "MI_LOESCHEN", 205, 169},            {kDinMenu, "MI_ALLES_MARKIEREN", 206, 170},
-    {kDinMenu, "MI_NUMMERIEREN", 219, 181},         {kDinMenu, "MI_PRG_NUMMERIEREN", 220, 181},
-    {kDinMenu, "MI_KONFIGURIEREN", 212, 182},       {"SU_UEBERSETZEN", "MI_SYNTAX_CHECK", 501, 183},
+    {"SU_DATEI", "MI_DRUCKEN_PROGRAMM", 17, 162},
+    {kDinMenu, "MI_RUECKGAENGIG", 201, 163},
+    {kDinMenu, "MI_EINFUEGEN", 204, 164},
+    {kDinMenu, "MI_AUSSCHNEIDEN", 202, 165},
+    {kDinMenu, "MI_SUCHEN", 207, 166},
+    {kDinMenu, "MI_ERSETZEN", 208, 167},
+    {kDinMenu, "MI_SUCHE_WIEDERHOLEN", 215, 192},
+    {kDinMenu, "MI_KOPIEREN", 203, 168},
+    {kDinMenu, "MI_LOESCHEN", 205, 169},
+    {kDinMenu, "MI_ALLES_MARKIEREN", 206, 170},
+    {kDinMenu, "MI_NUMMERIEREN", 219, 181},
+    {kDinMenu, "MI_PRG_NUMMERIEREN", 220, 181},
+    {kDinMenu, "MI_KONFIGURIEREN", 212, 182},
+    {"SU_UEBERSETZEN", "MI_SYNTAX_CHECK", 501, 183},
     {"SU_UEBERSETZEN", "MI_AKT_PROGRAMM_UEBERSETZEN", 502, 184},
 };
 
@@ -110,7 +117,8 @@ int GwDAREditorFenster::ShowEditor(int number)
 
 int GwDAREditorFenster::DeleteProgram(int number)
 {
-    auto it = std::find_if(m_list.begin(), m_list.end(), [number](PCcVKDEditor* e) { return e->iProgrammNr == number; });
+    auto it = std::find_if(m_list.begin(), m_list.end(),
+                           [number](PCcVKDEditor* e) { return e->iProgrammNr == number; });
     if (it == m_list.end())
         return 0;
     PCcVKDEditor* e = *it;
@@ -321,7 +329,8 @@ void PDCcKEditor::SetEditorMenus(int state)
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -363,8 +372,8 @@ int PDCcKEditor::bNeuesProgramm(int mode, int format, int number, const char* ti
     }
     if (format != 1)
         return 0;
-    auto* e = new PCcVKDDinEditor(this, format, number, title, description, path, third, gwCp_Parent, op_Projekt,
-                                  fileExists);
+    auto* e = new PCcVKDDinEditor(this, format, number, title, description, path, third, gwCp_Parent,
+                                  op_Projekt, fileExists);
     op_NeuesEditorFenster = e;
     op_EditorFenster->Append(e);
     int result = e->CreateTreeEntry();
@@ -429,8 +438,8 @@ int PDCcKEditor::bNeuesProgrammEinfuegen(int mode, const char* path)
             return 0;
         }
         GwString target = ProgramPath(m_rec.number);
-        int made = bNeuesProgramm(1, m_rec.format, m_rec.number, m_rec.title.c_str(), m_rec.description.c_str(),
-                                  target.c_str(), m_rec.third, 0);
+        int made = bNeuesProgramm(1, m_rec.format, m_rec.number, m_rec.title.c_str(),
+                                  m_rec.description.c_str(), target.c_str(), m_rec.third, 0);
         if (!made)
             pf::message_box("Could not create program instanz number: " + std::to_string(m_rec.number) +
                                 "\n in Function: PDCcKEditor::bNeuesProgrammEinfuegen case 2",
@@ -439,7 +448,8 @@ int PDCcKEditor::bNeuesProgrammEinfuegen(int mode, const char* path)
             SortProgramEntries();
         return made;
     }
-    default: return 1;
+    default:
+        return 1;
     }
 }
 
@@ -477,7 +487,8 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
         return;
     const bool activate = event->reason() == GwCB_ACTIVATE;
     PCcVKDEditor* e = op_AktivesEditorFenster;
-    auto popupProgram = [this]() -> bool {
+    auto popupProgram = [this]() -> bool
+    {
         return op_EditorFenster && opTE_SelektProgramm && entry_number(opTE_SelektProgramm) >= 0 &&
                op_EditorFenster->FindEditor(entry_number(opTE_SelektProgramm));
     };
@@ -502,7 +513,8 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
     case kCmdSaveAs:
         if (e)
         {
-            GwFileSelector fs(e->Core(), (PPrjText(54) + " " + PPrjText(12)).c_str(), "*.din", e->gwsVerzeichnis.c_str(), 1);
+            GwFileSelector fs(e->Core(), (PPrjText(54) + " " + PPrjText(12)).c_str(), "*.din",
+                              e->gwsVerzeichnis.c_str(), 1);
             if (fs.go() == 1)
             {
                 GwString chosen = fs.file();
@@ -514,7 +526,8 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
                 e->op_TextEditor->set_focus();
         }
         break;
-    case kCmdPrintProgram: break; // printing is the project's print concept's
+    case kCmdPrintProgram:
+        break; // printing is the project's print concept's
     case kCmdUndo:
         if (e)
             e->Undo();
@@ -566,9 +579,13 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
                 e->Replace(iAllesErsetzen ? 1 : 0);
         }
         break;
-    case kCmdRenumber: RenumberCommand(1); break;
+    case kCmdRenumber:
+        RenumberCommand(1);
+        break;
     case kCmdRenumberProgram:
-    case kCmdPpRenumber: RenumberCommand(0); break;
+    case kCmdPpRenumber:
+        RenumberCommand(0);
+        break;
     case kCmdConfigure:
     case kCmdPpInfo:
     case kCmdSwInfo:
@@ -620,7 +637,8 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
                 }
             }
             if (e->opTE_Programm)
-                e->opTE_Programm->SetEntryText(GwString::format("%d : ", e->iProgrammNr) + PPrjText(290) + " : " + e->gwsTitel);
+                e->opTE_Programm->SetEntryText(GwString::format("%d : ", e->iProgrammNr) + PPrjText(290) +
+                                               " : " + e->gwsTitel);
             din->UpdateTitle();
             e->Speichern(0, nullptr);
         }
@@ -633,7 +651,8 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
         break;
     case kCmdCompileProgram:
         if (e && activate && op_Projekt)
-            op_Projekt->CompileProgramNumbers({e->iProgrammNr}, 0, gwCp_Parent ? gwCp_Parent->frame() : nullptr);
+            op_Projekt->CompileProgramNumbers({e->iProgrammNr}, 0,
+                                              gwCp_Parent ? gwCp_Parent->frame() : nullptr);
         break;
     case kCmdSwDelete:
         if (popupProgram())
@@ -659,15 +678,19 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
         {
             if ((id == kCmdSwUpload || id == kCmdPpUpload) && PPrjMessage("MX_W_003") != kAnswerOk)
                 break;
-            int n = (id == kCmdSwDownload || id == kCmdSwUpload) ? entry_number(opTE_SelektProgramm) : (e ? e->iProgrammNr : -1);
+            int n = (id == kCmdSwDownload || id == kCmdSwUpload) ? entry_number(opTE_SelektProgramm)
+                                                                 : (e ? e->iProgrammNr : -1);
             if (n < 0)
                 break;
             op_Projekt->directDownloadProgram = n;
-            op_Projekt->ControlAktiviert((id == kCmdSwDownload || id == kCmdPpDownload) ? 605 : 614, control, event, GwUD());
+            op_Projekt->ControlAktiviert((id == kCmdSwDownload || id == kCmdPpDownload) ? 605 : 614, control,
+                                         event, GwUD());
             op_Projekt->directDownloadProgram = -1;
         }
         break;
-    default: PPrjBadCase(id, "PDCcKEditor::ControlAktiviert"); break;
+    default:
+        PPrjBadCase(id, "PDCcKEditor::ControlAktiviert");
+        break;
     }
 }
 
@@ -726,6 +749,8 @@ void PDCcKEditor::ExternControlAktiviert(int request, GwCore* control, GwEvent* 
         if (op_EditorFenster && entry && entry_number(entry) >= 0)
             op_EditorFenster->ShowEditor(entry_number(entry));
         break;
-    default: PPrjBadCase(request, "PDCcKEditor::ExternControlAktiviert"); break;
+    default:
+        PPrjBadCase(request, "PDCcKEditor::ExternControlAktiviert");
+        break;
     }
 }

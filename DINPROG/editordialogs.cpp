@@ -144,7 +144,8 @@ int GwVwProgrammInfoDlg::Accept()
         return 0;
     }
     GwString path = m_cnpt->ProgramPath(number);
-    if (m_mode != 0 && changed && DinFileExists(path.str()) && PPrjMessage("MX_W_007", path, 0, core) == kAnswerNo2)
+    if (m_mode != 0 && changed && DinFileExists(path.str()) &&
+        PPrjMessage("MX_W_007", path, 0, core) == kAnswerNo2)
     {
         nr->set_focus();
         return 0;
@@ -204,7 +205,8 @@ int GwVwNummerierungDlg::Show(GwCore*, GwEvent*, const GwUD&)
     if (!core || !e)
         return 1;
     append_accelerators(core);
-    auto set = [core](const char* n, long v) {
+    auto set = [core](const char* n, long v)
+    {
         if (GwCore* f = core->child(n))
             f->set_text(GwString(v));
     };
@@ -221,7 +223,8 @@ int GwVwNummerierungDlg::bDialogAuslesen()
     PCcVKDEditor* e = m_cnpt->GetActiveEditor();
     if (!core || !e)
         return 0;
-    auto get = [core](const char* n) {
+    auto get = [core](const char* n)
+    {
         GwCore* f = core->child(n);
         return f ? GwAtol(f->text().c_str()) : 0L;
     };
@@ -283,7 +286,8 @@ int GwVwNummerierungDlg::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
 
 static int search_button(GwCore* c, GwEvent* e, const GwUD& ud);
 
-GwVwSuchenErsetzenDlg::GwVwSuchenErsetzenDlg(PDCcKEditor* cnpt, const char* resource, GwCore* parent, int kind)
+GwVwSuchenErsetzenDlg::GwVwSuchenErsetzenDlg(PDCcKEditor* cnpt, const char* resource, GwCore* parent,
+                                             int kind)
     : GwView(GwString(resource), parent), m_cnpt(cnpt), m_kind(kind)
 {
     GwCore* core = Core();

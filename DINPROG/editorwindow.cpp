@@ -39,12 +39,13 @@ GwString header_line()
     return PPrjText(53) + " " + PPrjText(52) + " " + version + " " + PPrjText(51);
 }
 
-const char* kDinItems[] = {"MI_RUECKGAENGIG",   "MI_EINFUEGEN",       "MI_AUSSCHNEIDEN",    "MI_SUCHEN",
-                           "MI_ERSETZEN",       "MI_SUCHE_WIEDERHOLEN", "MI_KOPIEREN",     "MI_LOESCHEN",
-                           "MI_ALLES_MARKIEREN", "MI_VERFAHR_BEFEHL", "MI_BREMS_BEFEHL",    "MI_REGISTER_BEFEHL",
-                           "MI_HALT_BEFEHL",    "MI_ANALOG_BEFEHL",   "MI_PROGRAMM_BEFEHL", "MI_SPRUNG_BEFEHL",
-                           "MI_KRAFT_BEFEHL",   "MI_BIT_BEFEHL",      "MI_BYTE_BEFEHL",     "MI_NUMMERIEREN",
-                           "MI_PRG_NUMMERIEREN"};
+const char* kDinItems[] = {"MI_RUECKGAENGIG",   "MI_EINFUEGEN",     "MI_AUSSCHNEIDEN",
+                           "MI_SUCHEN",         "MI_ERSETZEN",      "MI_SUCHE_WIEDERHOLEN",
+                           "MI_KOPIEREN",       "MI_LOESCHEN",      "MI_ALLES_MARKIEREN",
+                           "MI_VERFAHR_BEFEHL", "MI_BREMS_BEFEHL",  "MI_REGISTER_BEFEHL",
+                           "MI_HALT_BEFEHL",    "MI_ANALOG_BEFEHL", "MI_PROGRAMM_BEFEHL",
+                           "MI_SPRUNG_BEFEHL",  "MI_KRAFT_BEFEHL",  "MI_BIT_BEFEHL",
+                           "MI_BYTE_BEFEHL",    "MI_NUMMERIEREN",   "MI_PRG_NUMMERIEREN"};
 
 template <class T, int (T::*M)(GwCore*, GwEvent*, const GwUD&)>
 int view_tramp(GwCore* c, GwEvent* e, const GwUD& ud)
@@ -56,11 +57,12 @@ int view_tramp(GwCore* c, GwEvent* e, const GwUD& ud)
 
 // ---- editor window base -------------------------------------------------------------------------
 
-PCcVKDEditor::PCcVKDEditor(PDCcKEditor* cnpt, int format, int number, const char* title, const char* description,
-                           const char* path, int third, GwCore* parent, int fileExists)
-    : PCcVKDialog(cnpt, parent), iDateiVorhanden(fileExists), iFormat(format), iProgrammNr(number), iDritteNr(third),
-      gwsPfad(path ? path : ""), gwsTitel(title ? title : ""), gwsBeschreibung(description ? description : ""),
-      op_Konzept(cnpt)
+PCcVKDEditor::PCcVKDEditor(PDCcKEditor* cnpt, int format, int number, const char* title,
+                           const char* description, const char* path, int third, GwCore* parent,
+                           int fileExists)
+    : PCcVKDialog(cnpt, parent), iDateiVorhanden(fileExists), iFormat(format), iProgrammNr(number),
+      iDritteNr(third), gwsPfad(path ? path : ""), gwsTitel(title ? title : ""),
+      gwsBeschreibung(description ? description : ""), op_Konzept(cnpt)
 {
     // paths keep their spelling: file names are case-sensitive here
     gwsVerzeichnis = DinDirectoryOf(gwsPfad.str());
@@ -312,7 +314,8 @@ int PCcVKDEditor::Replace(int all)
             PPrjMessage("MX_I_095", what, 0x20);
         return count;
     }
-    if (!op_TextEditor->selected_text().equals_nocase(what.c_str()) && !op_TextEditor->find_text(what.c_str(), 0, 1))
+    if (!op_TextEditor->selected_text().equals_nocase(what.c_str()) &&
+        !op_TextEditor->find_text(what.c_str(), 0, 1))
     {
         PPrjMessage("MX_I_095", what, 0x20);
         return 0;
@@ -430,7 +433,8 @@ int PCcVKDEditor::OnClose(GwCore* frame, GwEvent* event, const GwUD& ud)
 PCcVKDDinEditor::PCcVKDDinEditor(PDCcKEditor* cnpt, int format, int number, const char* title,
                                  const char* description, const char* path, int third, GwCore* parent,
                                  PDCcKProjektBasis* project, int fileExists)
-    : PCcVKDEditor(cnpt, format, number, title, description, path, third, parent, fileExists), op_Projekt(project)
+    : PCcVKDEditor(cnpt, format, number, title, description, path, third, parent, fileExists),
+      op_Projekt(project)
 {
     // the window and its text editor come when the program is first shown: a project opens with
     // up to 100 programs, and most of them are never looked at
@@ -464,8 +468,8 @@ int PCcVKDDinEditor::CreateTreeEntry()
     static GwBitmap* bitmap = new GwBitmap("BM_PROGRAMM");
     GwString key = GwString::format("%d_PROG", iProgrammNr);
     GwString label = GwString(iProgrammNr) + " : " + PPrjText(290) + " : " + gwsTitel;
-    opTE_Programm = op_Projekt->opErzeugeTreeEntry(1, op_Projekt->SoftwareFolderEntry(), op_Konzept, op_Projekt,
-                                                   key, label, 3503, 1, 0, 0, bitmap);
+    opTE_Programm = op_Projekt->opErzeugeTreeEntry(1, op_Projekt->SoftwareFolderEntry(), op_Konzept,
+                                                   op_Projekt, key, label, 3503, 1, 0, 0, bitmap);
     return opTE_Programm ? 1 : 0;
 }
 
@@ -518,7 +522,8 @@ void PCcVKDDinEditor::Speichern(int mode, const char* name)
         iDateiVorhanden = 1;
         iSpeichernNoetig = 0;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

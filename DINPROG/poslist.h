@@ -17,7 +17,7 @@ struct PositionsSatz
 };
 
 constexpr double POS_NOT_SET = 65536.0;
-constexpr int POS_ROWS = 101; // the title row and the 100 positions
+constexpr int POS_ROWS = 101;  // the title row and the 100 positions
 constexpr int POS_COLUMNS = 7; // number, name, X, Y, Z, U, text
 constexpr int POS_MAX_NAME = 12;
 

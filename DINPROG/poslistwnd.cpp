@@ -51,7 +51,10 @@ public:
     explicit SheetCells(PCcVKPositionsListeQMC400* w) : win(w) {}
     int Rows() const override { return win->op_Sheet ? win->op_Sheet->rows() : 0; }
     int Columns() const override { return win->op_Sheet ? win->op_Sheet->columns() : 0; }
-    GwString Cell(int r, int c) const override { return win->op_Sheet ? win->op_Sheet->cell_text(r, c) : GwString(); }
+    GwString Cell(int r, int c) const override
+    {
+        return win->op_Sheet ? win->op_Sheet->cell_text(r, c) : GwString();
+    }
     void SetCell(int r, int c, const GwString& t) override
     {
         if (win->op_Sheet)
@@ -63,7 +66,8 @@ public:
 
 // ---- concept ------------------------------------------------------------------------------------
 
-PDCcKPositionsListe::PDCcKPositionsListe(const char* path, PDCcKProjektBasis* project, unsigned char filePresent)
+PDCcKPositionsListe::PDCcKPositionsListe(const char* path, PDCcKProjektBasis* project,
+                                         unsigned char filePresent)
     : PDCcKorvan(kConceptFlags, nullptr), iDateiVorhanden(filePresent ? 1 : 0), op_Projekt(project)
 {
     if (path)
@@ -126,7 +130,8 @@ void PDCcKPositionsListe::SetView(PCcVKPositionsListeQMC400* window)
         ClearFlags(0x8);
 }
 
-PDCcKPositionsListeQMC400::PDCcKPositionsListeQMC400(const char* path, PDCcKProjektBasis* project, unsigned char filePresent)
+PDCcKPositionsListeQMC400::PDCcKPositionsListeQMC400(const char* path, PDCcKProjektBasis* project,
+                                                     unsigned char filePresent)
     : PDCcKPositionsListe(path, project, filePresent)
 {
 }
@@ -258,7 +263,8 @@ void PDCcKPositionsListeQMC400::ControlAktiviert(int id, GwCore* control, GwEven
         break;
     case 7:
     {
-        GwFileSelector fs(w->Core(), (PPrjText(8) + " " + PPrjText(12)).c_str(), "*.pst", gwsVerzeichnis.c_str(), 1);
+        GwFileSelector fs(w->Core(), (PPrjText(8) + " " + PPrjText(12)).c_str(), "*.pst",
+                          gwsVerzeichnis.c_str(), 1);
         if (fs.go() != 1)
             break;
         GwString chosen = fs.file();
@@ -267,13 +273,21 @@ void PDCcKPositionsListeQMC400::ControlAktiviert(int id, GwCore* control, GwEven
         w->Save(1, chosen.c_str());
         break;
     }
-    case 18: break; // printing belongs to the project's print concept
-    case kCmdUndo: break;
+    case 18:
+        break; // printing belongs to the project's print concept
+    case kCmdUndo:
+        break;
     case kCmdCut:
     case kCmdCopy:
-    case kCmdPaste: GwSound::beep(); break;
-    case kCmdDelete: w->DeleteSelectedRows(); break;
-    case kCmdSelectAll: w->SelectAll(1); break;
+    case kCmdPaste:
+        GwSound::beep();
+        break;
+    case kCmdDelete:
+        w->DeleteSelectedRows();
+        break;
+    case kCmdSelectAll:
+        w->SelectAll(1);
+        break;
     case kCmdTeachPosition:
         if (op_Projekt && PPrjGetDienste().projectCommand)
             PPrjGetDienste().projectCommand(op_Projekt, 223, control, event, GwUD(this));
@@ -292,11 +306,14 @@ void PDCcKPositionsListeQMC400::ControlAktiviert(int id, GwCore* control, GwEven
         if (op_Projekt)
             op_Projekt->ControlAktiviert(615, control, event, GwUD());
         break;
-    default: PPrjBadCase(id, "PDCcKPositionsListeQMC400::ControlAktiviert"); break;
+    default:
+        PPrjBadCase(id, "PDCcKPositionsListeQMC400::ControlAktiviert");
+        break;
     }
 }
 
-void PDCcKPositionsListeQMC400::ExternControlAktiviert(int request, GwCore* control, GwEvent* event, const GwUD&)
+void PDCcKPositionsListeQMC400::ExternControlAktiviert(int request, GwCore* control, GwEvent* event,
+                                                       const GwUD&)
 {
     if (!control || !event || !control->is_subclass(GwITEM_CLASS))
         return;
@@ -422,7 +439,8 @@ int PCcVKPositionsListeQMC400::CreateWindow(GwCore* parent)
         op_Sheet = s ? dynamic_cast<GwSpreadSheet*>(s) : nullptr;
         if (op_Sheet)
         {
-            op_Sheet->set_callback(GwCB_SPREADSHEET, GwCallback(PCcVKPositionsListeQMC400_SpreadSheet_CB), GwUD());
+            op_Sheet->set_callback(GwCB_SPREADSHEET, GwCallback(PCcVKPositionsListeQMC400_SpreadSheet_CB),
+                                   GwUD());
             op_Sheet->set_callback(GwCB_KEY, GwCallback(GwView_Key_CB), GwUD());
             op_Sheet->set_callback(GwCB_RESIZE, GwCallback(PCcVKPositionsListeQMC400_Resize_CB), GwUD());
             op_Sheet->set_callback(GwCB_BUTTON, GwCallback(PCcVKPositionsListeQMC400_Button_CB), GwUD());
@@ -651,7 +669,8 @@ void PCcVKPositionsListeQMC400::Save(int mode, const char* path)
             iGeaendert = 0;
             iLesefehler = 0;
             DeleteListFile(2, nullptr);
-            if (op_Konzept->op_Projekt && op_Konzept->op_Projekt->editor && PPrjGetDienste().editorDeleteObjectFiles)
+            if (op_Konzept->op_Projekt && op_Konzept->op_Projekt->editor &&
+                PPrjGetDienste().editorDeleteObjectFiles)
                 PPrjGetDienste().editorDeleteObjectFiles(op_Konzept->op_Projekt->editor);
         }
         return;
@@ -709,9 +728,13 @@ void PCcVKPositionsListeQMC400::ManageMenus(int state)
             mb->RemoveItem(it, kEditMenu);
         }
         break;
-    case 4: mb->DisableItem("MI_POSITION_LERNEN", kEditMenu); break;
-    case 5: break; // teaching has no dialog yet: the entry stays disabled
-    default: break;
+    case 4:
+        mb->DisableItem("MI_POSITION_LERNEN", kEditMenu);
+        break;
+    case 5:
+        break; // teaching has no dialog yet: the entry stays disabled
+    default:
+        break;
     }
 }
 
@@ -912,7 +935,8 @@ int PCcVKPositionsListeQMC400::SpreadSheetEvent(GwCore* control, GwEvent* event,
                 SelectAll(0);
         }
         return 1;
-    default: return 1;
+    default:
+        return 1;
     }
 }
 

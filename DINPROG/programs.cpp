@@ -24,8 +24,8 @@ int DinCopyProgramToClipboard(PDCcKEditor* cnpt, int number)
     if (!(e->HasCore() && e->Core()->is_visible()))
         e->LoadText();
     std::string text = "[PROG]\n" + std::to_string(e->iFormat) + "," + std::to_string(e->iProgrammNr) + "," +
-                       std::to_string(e->iDritteNr) + "," + e->gwsTitel.str() + "," + e->gwsBeschreibung.str() +
-                       ",[VAR]\n[CODE]\n" + e->Text().str();
+                       std::to_string(e->iDritteNr) + "," + e->gwsTitel.str() + "," +
+                       e->gwsBeschreibung.str() + ",[VAR]\n[CODE]\n" + e->Text().str();
     return PPrjCopyToClipboard(3503, text);
 }
 

@@ -7,8 +7,14 @@
 
 namespace
 {
-bool blank(char c) { return c == ' ' || c == '\t'; }
-bool digit(char c) { return c >= '0' && c <= '9'; }
+bool blank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // atol from position p
 long read_long(const std::string& s, std::size_t p)
@@ -123,7 +129,8 @@ int DinRenumber(const std::string& text, long from, long to, long start, long st
         }
 
         // a target: the first line that carries that number, wherever it stands
-        auto lookup = [&lines](long target, long& result) {
+        auto lookup = [&lines](long target, long& result)
+        {
             for (const Line& l : lines)
                 if (l.hasNumber && l.oldNo == target)
                 {

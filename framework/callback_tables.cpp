@@ -61,18 +61,17 @@ const GwFuncDesc kHardware[] = {
     {"GwVwDialog::Help_CB", Trampoline<DLG, &DLG::Help>},
     {nullptr, nullptr}};
 
-const GwFuncDesc kGraphics[] = {
-    {"PCcVKDialog::Show_CB", Trampoline<GV, &GV::Show>},
-    {"PCcVKDialog::Create_CB", Trampoline<GV, &GV::Create>},
-    {"PCcVKDialog::Activate_CB", Trampoline<KD, &KD::Activate>},
-    {"PCcVKDialog::Ok_CB", Trampoline<CV, &CV::Ok>},
-    {"PCcVKDialog::Cancel_CB", Trampoline<CV, &CV::Cancel>},
-    {"PCcVKDialog::Help_CB", Trampoline<KD, &KD::Help>},
-    {"GwView::Show_CB", Trampoline<GV, &GV::Show>},
-    {"GwView::Create_CB", Trampoline<GV, &GV::Create>},
-    {"GwVwDialog::Ok_CB", Trampoline<DLG, &DLG::Ok>},
-    {"GwVwDialog::Cancel_CB", Trampoline<DLG, &DLG::Cancel>},
-    {nullptr, nullptr}};
+const GwFuncDesc kGraphics[] = {{"PCcVKDialog::Show_CB", Trampoline<GV, &GV::Show>},
+                                {"PCcVKDialog::Create_CB", Trampoline<GV, &GV::Create>},
+                                {"PCcVKDialog::Activate_CB", Trampoline<KD, &KD::Activate>},
+                                {"PCcVKDialog::Ok_CB", Trampoline<CV, &CV::Ok>},
+                                {"PCcVKDialog::Cancel_CB", Trampoline<CV, &CV::Cancel>},
+                                {"PCcVKDialog::Help_CB", Trampoline<KD, &KD::Help>},
+                                {"GwView::Show_CB", Trampoline<GV, &GV::Show>},
+                                {"GwView::Create_CB", Trampoline<GV, &GV::Create>},
+                                {"GwVwDialog::Ok_CB", Trampoline<DLG, &DLG::Ok>},
+                                {"GwVwDialog::Cancel_CB", Trampoline<DLG, &DLG::Cancel>},
+                                {nullptr, nullptr}};
 } // namespace
 
 const GwFuncDesc* MainCallbackTable = kMain;
@@ -81,11 +80,35 @@ const GwFuncDesc* HardwareCallbackTable = kHardware;
 const GwFuncDesc* GraphicsCallbackTable = kGraphics;
 
 // Trampolines that code registers on controls itself.
-int GwVwDialog_FocusIn_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<DLG, &DLG::FocusIn>(c, e, ud); }
-int GwVwDialog_FocusOut_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<DLG, &DLG::FocusOut>(c, e, ud); }
-int GwView_Key_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<GV, &GV::Key>(c, e, ud); }
-int GwView_Show_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<GV, &GV::Show>(c, e, ud); }
-int GwView_Hide_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<GV, &GV::Hide>(c, e, ud); }
-int GwView_Create_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<GV, &GV::Create>(c, e, ud); }
-int GwView_Timer_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<GV, &GV::Timer>(c, e, ud); }
-int GwVwDialog_Select_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<DLG, &DLG::Select>(c, e, ud); }
+int GwVwDialog_FocusIn_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<DLG, &DLG::FocusIn>(c, e, ud);
+}
+int GwVwDialog_FocusOut_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<DLG, &DLG::FocusOut>(c, e, ud);
+}
+int GwView_Key_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<GV, &GV::Key>(c, e, ud);
+}
+int GwView_Show_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<GV, &GV::Show>(c, e, ud);
+}
+int GwView_Hide_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<GV, &GV::Hide>(c, e, ud);
+}
+int GwView_Create_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<GV, &GV::Create>(c, e, ud);
+}
+int GwView_Timer_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<GV, &GV::Timer>(c, e, ud);
+}
+int GwVwDialog_Select_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<DLG, &DLG::Select>(c, e, ud);
+}

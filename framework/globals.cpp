@@ -16,12 +16,24 @@ namespace
 {
 PTextLookup g_lookup = nullptr;
 }
-void PSetTextLookup(PTextLookup lookup) { g_lookup = lookup; }
-GwString PText(int number) { return g_lookup ? g_lookup(number) : GwString(""); }
+void PSetTextLookup(PTextLookup lookup)
+{
+    g_lookup = lookup;
+}
+GwString PText(int number)
+{
+    return g_lookup ? g_lookup(number) : GwString("");
+}
 
 namespace
 {
 GwCore* g_mainWindowCore = nullptr;
 }
-GwCore* PMainWindowCore() { return g_mainWindowCore; }
-void PSetMainWindowCore(GwCore* core) { g_mainWindowCore = core; }
+GwCore* PMainWindowCore()
+{
+    return g_mainWindowCore;
+}
+void PSetMainWindowCore(GwCore* core)
+{
+    g_mainWindowCore = core;
+}

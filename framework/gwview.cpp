@@ -7,9 +7,15 @@
 
 GwView::GwView() = default;
 
-GwView::GwView(const GwString& name) { load(name, nullptr, false); }
+GwView::GwView(const GwString& name)
+{
+    load(name, nullptr, false);
+}
 
-GwView::GwView(const GwString& name, GwCore* parent) { load(name, parent, true); }
+GwView::GwView(const GwString& name, GwCore* parent)
+{
+    load(name, parent, true);
+}
 
 void GwView::load(const GwString& name, GwCore* parent, bool needParent)
 {
@@ -22,17 +28,44 @@ void GwView::load(const GwString& name, GwCore* parent, bool needParent)
         Attach(c);
 }
 
-GwView::~GwView() { Detach(); }
+GwView::~GwView()
+{
+    Detach();
+}
 
-int GwView::DefaultEvent(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwView::Show(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwView::Hide(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwView::Create(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwView::Destroy(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwView::Timer(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwView::Key(GwCore*, GwEvent*, const GwUD&) { return 1; }
+int GwView::DefaultEvent(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwView::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwView::Hide(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwView::Create(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwView::Destroy(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwView::Timer(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwView::Key(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
 
-GwCore* GwView::Core() { return m_core; }
+GwCore* GwView::Core()
+{
+    return m_core;
+}
 GwRcMgr* GwView::ResourceManager()
 {
     static GwRcMgr* mgr = gw_def_mgr();
@@ -67,7 +100,10 @@ int GwView::Reattach(GwCore* core)
     return Attach(core);
 }
 
-int GwView::HasCore() { return Core() ? 1 : 0; }
+int GwView::HasCore()
+{
+    return Core() ? 1 : 0;
+}
 
 GwCore* GwView::FindControl(const char* name)
 {
@@ -104,11 +140,21 @@ int GwView::ValueSetKey(GwCore* vs, GwEvent* e, const GwUD&)
     bool moved = true;
     switch (e->key())
     {
-    case GwKEY_LEFT: cur -= 1; break;
-    case GwKEY_RIGHT: cur += 1; break;
-    case GwKEY_UP: cur -= n / rows; break;
-    case GwKEY_DOWN: cur += n / rows; break;
-    default: moved = false; break;
+    case GwKEY_LEFT:
+        cur -= 1;
+        break;
+    case GwKEY_RIGHT:
+        cur += 1;
+        break;
+    case GwKEY_UP:
+        cur -= n / rows;
+        break;
+    case GwKEY_DOWN:
+        cur += n / rows;
+        break;
+    default:
+        moved = false;
+        break;
     }
     if (cur < 0 || cur > n - 1)
         moved = false;

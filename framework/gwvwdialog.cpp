@@ -12,8 +12,14 @@ int GwVwDialog::Show(GwCore*, GwEvent*, const GwUD&)
     Fill(0);
     return 1;
 }
-void GwVwDialog::SetNumber(GwCore* field, double value) { GwView::SetNumber(field, value); }
-int GwVwDialog::IsOpen() { return HasCore(); }
+void GwVwDialog::SetNumber(GwCore* field, double value)
+{
+    GwView::SetNumber(field, value);
+}
+int GwVwDialog::IsOpen()
+{
+    return HasCore();
+}
 
 int GwVwDialog::Ok(GwCore*, GwEvent*, const GwUD&)
 {
@@ -49,11 +55,35 @@ int GwVwDialog::Help(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-int GwVwDialog::Activate(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwVwDialog::FocusIn(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwVwDialog::FocusOut(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwVwDialog::OtherEvent(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwVwDialog::Select(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwVwDialog::Fill(int) { return 1; }
-int GwVwDialog::Apply() { return 1; }
-void GwVwDialog::SetClosed() { m_closed = 1; }
+int GwVwDialog::Activate(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwVwDialog::FocusIn(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwVwDialog::FocusOut(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwVwDialog::OtherEvent(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwVwDialog::Select(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwVwDialog::Fill(int)
+{
+    return 1;
+}
+int GwVwDialog::Apply()
+{
+    return 1;
+}
+void GwVwDialog::SetClosed()
+{
+    m_closed = 1;
+}

@@ -25,9 +25,18 @@ KorvanAppl::~KorvanAppl()
         g_instance = nullptr;
 }
 
-int KorvanAppl::IsValid() { return m_mainView ? m_mainView->IsValid() : 0; }
-PIntfObj* KorvanAppl::View() { return m_mainView; }
-PIntfObj* KorvanAppl::InterfaceObject() { return m_mainView; }
+int KorvanAppl::IsValid()
+{
+    return m_mainView ? m_mainView->IsValid() : 0;
+}
+PIntfObj* KorvanAppl::View()
+{
+    return m_mainView;
+}
+PIntfObj* KorvanAppl::InterfaceObject()
+{
+    return m_mainView;
+}
 
 GwString KorvanAppl::Argument(int i) const
 {
@@ -46,7 +55,10 @@ GwString KorvanAppl::ProgramDirectory() const
     return GwString(d);
 }
 
-KorvanAppl* KorvanAppl::Instance() { return g_instance; }
+KorvanAppl* KorvanAppl::Instance()
+{
+    return g_instance;
+}
 
 KMainVw::KMainVw(KorvanAppl* app, const GwString& name) : PCcVKorvan(app, name)
 {
@@ -59,7 +71,10 @@ KMainVw::~KMainVw()
         UnlinkConcept(this, m_app);
 }
 
-int KMainVw::IsValid() { return m_app && PCncptVw::IsValid() ? 1 : 0; }
+int KMainVw::IsValid()
+{
+    return m_app && PCncptVw::IsValid() ? 1 : 0;
+}
 int KMainVw::MapControls()
 {
     PCncptVw::MapControls();

@@ -153,7 +153,8 @@ int PCtMenuBar::Dispatch(GwCore* item, GwEvent* e, const GwUD&)
         if (G_op_StatusBar)
             G_op_StatusBar->SetText1("");
         return 1;
-    default: return 1;
+    default:
+        return 1;
     }
 }
 
@@ -197,7 +198,10 @@ void PCtMenuBar::EnableItem(const GwString& i, const GwString& s)
     if (GwCore* c = find(i, s))
         c->enable();
 }
-GwCore* PCtMenuBar::HasItem(const GwString& i, const GwString& s) { return find(i, s); }
+GwCore* PCtMenuBar::HasItem(const GwString& i, const GwString& s)
+{
+    return find(i, s);
+}
 
 void PCtMenuBar::SetItemValue(const GwString& i, int value, const GwString& s, int notify)
 {
@@ -240,8 +244,14 @@ PDCcKorvan* PCtMenuBar::GetItemOwner(const GwString& i, const GwString& s)
     return r ? r->owner : nullptr;
 }
 
-GwCore* PCtMenuBar::ItemCoreOfCommand(int id) { return m_records ? m_records->ItemOfCommand(id) : nullptr; }
-GwString PCtMenuBar::SubmenuOfItem(GwCore* k) { return m_records ? m_records->SubmenuOfItem(k) : GwString(""); }
+GwCore* PCtMenuBar::ItemCoreOfCommand(int id)
+{
+    return m_records ? m_records->ItemOfCommand(id) : nullptr;
+}
+GwString PCtMenuBar::SubmenuOfItem(GwCore* k)
+{
+    return m_records ? m_records->SubmenuOfItem(k) : GwString("");
+}
 
 int PCtMenuBar::SetAccelerator(const GwString& i, const GwString& s, GwAccelerator acc)
 {
@@ -275,7 +285,10 @@ PCtMI::PCtMI(PDCcKorvan* owner, GwCore* item, int commandId, int isToggle, const
     RegisterCallbacks();
 }
 
-PCtMI::~PCtMI() { RemoveCallbacks(); }
+PCtMI::~PCtMI()
+{
+    RemoveCallbacks();
+}
 
 int PCtMI::RegisterCallbacks()
 {
@@ -352,7 +365,10 @@ PCtMI* GwDynPCtMI::AddItem(PDCcKorvan* owner, GwCore* menu, const char* name, in
     return mi;
 }
 
-void GwDynPCtMI::Append(PCtMI* item) { *static_cast<PCtMI**>(access(-1)) = item; }
+void GwDynPCtMI::Append(PCtMI* item)
+{
+    *static_cast<PCtMI**>(access(-1)) = item;
+}
 
 PCtMI* GwDynPCtMI::Find(int commandId)
 {

@@ -35,8 +35,8 @@ public:
     PCtMenuBar(const GwString& name, PCncptVw* view);
     ~PCtMenuBar() override;
 
-    GwCore* AddItem(PDCcKorvan* owner, const GwString& item, const GwString& submenu, int isToggle, int commandId,
-                    int helpTextNr, int helpTextNr2 = -1);
+    GwCore* AddItem(PDCcKorvan* owner, const GwString& item, const GwString& submenu, int isToggle,
+                    int commandId, int helpTextNr, int helpTextNr2 = -1);
     int Dispatch(GwCore* item, GwEvent* e, const GwUD& ud);
     void HideSubmenu(const GwString& submenu);
     void ShowSubmenu(const GwString& submenu);

@@ -5,8 +5,7 @@
 #include "platform/ui.h"
 
 PCncptVw::PCncptVw(PDomCnpt* cnpt) : PIntfObj(kIntfFlags), GwView(), m_concept(cnpt) {}
-PCncptVw::PCncptVw(PDomCnpt* cnpt, const GwString& name)
-    : PIntfObj(kIntfFlags), GwView(name), m_concept(cnpt)
+PCncptVw::PCncptVw(PDomCnpt* cnpt, const GwString& name) : PIntfObj(kIntfFlags), GwView(name), m_concept(cnpt)
 {
 }
 PCncptVw::PCncptVw(PDomCnpt* cnpt, const GwString& name, GwCore* parent)
@@ -24,7 +23,10 @@ PCncptVw::~PCncptVw()
     }
 }
 
-int PCncptVw::IsValid() { return (m_flags & 0x01) && m_concept && HasCore() ? 1 : 0; }
+int PCncptVw::IsValid()
+{
+    return (m_flags & 0x01) && m_concept && HasCore() ? 1 : 0;
+}
 
 int PCncptVw::Show(int force)
 {
@@ -53,8 +55,14 @@ PMainVw* PCncptVw::MainView()
 {
     pf::fatal_exit("Premature Reference of PMainVw-Object.");
 }
-GwCore* PCncptVw::MainViewCore() { return nullptr; }
-GwString PCncptVw::ControlName() { return GwString(""); }
+GwCore* PCncptVw::MainViewCore()
+{
+    return nullptr;
+}
+GwString PCncptVw::ControlName()
+{
+    return GwString("");
+}
 
 PControl* PCncptVw::CreateControl()
 {
@@ -151,7 +159,10 @@ int PCncptVw::Destroy(GwCore*, GwEvent*, const GwUD&)
     return 1;
 }
 
-KorvanAppl* PCcVKorvan::KorvanApplicationCopy() { return KorvanApplication(); }
+KorvanAppl* PCcVKorvan::KorvanApplicationCopy()
+{
+    return KorvanApplication();
+}
 
 KorvanAppl* PCcVKorvan::KorvanApplication()
 {
@@ -177,10 +188,31 @@ PCcVKDialog::PCcVKDialog(PDomCnpt* cnpt, GwCore* parent)
     : PCcVKorvan(cnpt), m_dlgConcept(cnpt), m_parent(parent)
 {
 }
-int PCcVKDialog::CreateWindow(GwCore*) { return 1; }
-int PCcVKDialog::Activate(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int PCcVKDialog::Help(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int PCcVKDialog::Layout() { return 1; }
-int PCcVKDialog::Validate() { return 1; }
-int PCcVKDialog::Show(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int PCcVKDialog::Hide(GwCore*, GwEvent*, const GwUD&) { return 1; }
+int PCcVKDialog::CreateWindow(GwCore*)
+{
+    return 1;
+}
+int PCcVKDialog::Activate(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int PCcVKDialog::Help(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int PCcVKDialog::Layout()
+{
+    return 1;
+}
+int PCcVKDialog::Validate()
+{
+    return 1;
+}
+int PCcVKDialog::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int PCcVKDialog::Hide(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}

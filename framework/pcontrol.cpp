@@ -25,15 +25,33 @@ GwCtrlVw::GwCtrlVw(GwCore* control)
     }
 }
 
-GwCtrlVw::~GwCtrlVw() { Unbind(); }
+GwCtrlVw::~GwCtrlVw()
+{
+    Unbind();
+}
 
-int GwCtrlVw::Show(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwCtrlVw::Hide(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwCtrlVw::Key(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwCtrlVw::Timer(GwCore*, GwEvent*, const GwUD&) { return 1; }
+int GwCtrlVw::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwCtrlVw::Hide(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwCtrlVw::Key(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwCtrlVw::Timer(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
 void GwCtrlVw::Attached(int) {}
 
-int GwCtrlVw::StartTimer(unsigned short ms) { return m_control ? m_control->start_timer(ms) : 0; }
+int GwCtrlVw::StartTimer(unsigned short ms)
+{
+    return m_control ? m_control->start_timer(ms) : 0;
+}
 unsigned long GwCtrlVw::StopTimer()
 {
     if (!m_control)
@@ -161,7 +179,10 @@ int GwCtrlVw::AllocItemBuffer(int size)
     }
     return g_itemBufferSize;
 }
-int GwCtrlVw::ItemBufferSize() { return g_itemBufferSize; }
+int GwCtrlVw::ItemBufferSize()
+{
+    return g_itemBufferSize;
+}
 
 int GwCtrlVw::Show_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
@@ -215,7 +236,10 @@ void PControl::ReleaseOwner()
     }
 }
 
-int PControl::IsValid() { return (m_flags & 0x01) && HasCore() ? 1 : 0; }
+int PControl::IsValid()
+{
+    return (m_flags & 0x01) && HasCore() ? 1 : 0;
+}
 
 int PControl::AttachView(PCncptVw* view)
 {
@@ -262,11 +286,15 @@ void PControl::Repaint()
 GwCore* PControl::CheckAttached()
 {
     if (!m_control)
-        report_unbound("The control \"" + std::string(m_name.c_str()) + "\" is missing from the description files; it is left without function.");
+        report_unbound("The control \"" + std::string(m_name.c_str()) +
+                       "\" is missing from the description files; it is left without function.");
     return m_control;
 }
 
-int PControl::Key(GwCore*, GwEvent*, const GwUD&) { return 1; }
+int PControl::Key(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
 
 int PControl::Timer(GwCore*, GwEvent*, const GwUD&)
 {

@@ -10,10 +10,22 @@ PIntfObj::~PIntfObj()
         pf::fatal_exit("Delete PIntfObj still referenced.");
 }
 
-int PIntfObj::IsValid() { return m_flags & 0x01; }
-PDomCnpt* PIntfObj::Concept() { return nullptr; }
-PDomCnpt* PIntfObj::Owner() { return nullptr; }
-int PIntfObj::MapControls() { return 1; }
+int PIntfObj::IsValid()
+{
+    return m_flags & 0x01;
+}
+PDomCnpt* PIntfObj::Concept()
+{
+    return nullptr;
+}
+PDomCnpt* PIntfObj::Owner()
+{
+    return nullptr;
+}
+int PIntfObj::MapControls()
+{
+    return 1;
+}
 int PIntfObj::AskConceptView()
 {
     if ((m_flags & 0x04) && IsValid() && Owner())
@@ -26,14 +38,21 @@ int PIntfObj::AskConceptState()
         return Owner()->StateFlag();
     return 0;
 }
-int PIntfObj::AskDelegated() { return (m_flags & 0x10) ? AskConceptView() : 0; }
-int PIntfObj::Accept(int) { return 1; }
+int PIntfObj::AskDelegated()
+{
+    return (m_flags & 0x10) ? AskConceptView() : 0;
+}
+int PIntfObj::Accept(int)
+{
+    return 1;
+}
 void PIntfObj::Notify() {}
 
 PDomCnpt::PDomCnpt(int flags, const char* name) : m_flags(flags), m_name(name ? name : "?") {}
 
 PDomCnpt::PDomCnpt(const PDomCnpt& o)
-    : m_owner(o.m_owner), m_related(o.m_related), m_flags(o.m_flags), m_refCount(o.m_refCount), m_name(o.m_name)
+    : m_owner(o.m_owner), m_related(o.m_related), m_flags(o.m_flags), m_refCount(o.m_refCount),
+      m_name(o.m_name)
 {
 }
 
@@ -48,21 +67,48 @@ int PDomCnpt::IsValid()
     PIntfObj* v = View();
     return ((m_flags & 0x0001) && v) ? v->IsValid() : 0;
 }
-void* PDomCnpt::Related() { return m_related; }
-void* PDomCnpt::Owner() { return m_owner; }
-PIntfObj* PDomCnpt::View() { return nullptr; }
-PIntfObj* PDomCnpt::InterfaceObject() { return nullptr; }
-int PDomCnpt::HasValidView() { return ((m_flags & 0x0008) && IsValid()) ? 1 : 0; }
-int PDomCnpt::StateFlag() { return m_flags & 0x0004; }
-int PDomCnpt::DelegatedState() { return (m_flags & 0x0010) ? StateFlag() : 0; }
+void* PDomCnpt::Related()
+{
+    return m_related;
+}
+void* PDomCnpt::Owner()
+{
+    return m_owner;
+}
+PIntfObj* PDomCnpt::View()
+{
+    return nullptr;
+}
+PIntfObj* PDomCnpt::InterfaceObject()
+{
+    return nullptr;
+}
+int PDomCnpt::HasValidView()
+{
+    return ((m_flags & 0x0008) && IsValid()) ? 1 : 0;
+}
+int PDomCnpt::StateFlag()
+{
+    return m_flags & 0x0004;
+}
+int PDomCnpt::DelegatedState()
+{
+    return (m_flags & 0x0010) ? StateFlag() : 0;
+}
 int PDomCnpt::Mark()
 {
     int before = m_flags;
     SetFlags(0x0800);
     return before;
 }
-int PDomCnpt::SetFlags(int mask) { return m_flags |= mask; }
-int PDomCnpt::ClearFlags(int mask) { return m_flags &= ~mask; }
+int PDomCnpt::SetFlags(int mask)
+{
+    return m_flags |= mask;
+}
+int PDomCnpt::ClearFlags(int mask)
+{
+    return m_flags &= ~mask;
+}
 void PDomCnpt::Notify() {}
 
 void PDCcKorvan::ControlAktiviert(int, GwCore*, GwEvent*, const GwUD&) {}

@@ -7,7 +7,10 @@ namespace
 GwVwPopupMenu::FillHook g_fill = nullptr;
 }
 
-void GwVwPopupMenu::SetFillHook(FillHook hook) { g_fill = hook; }
+void GwVwPopupMenu::SetFillHook(FillHook hook)
+{
+    g_fill = hook;
+}
 
 GwVwPopupMenu::GwVwPopupMenu(PDCcKorvan* owner, const char* name, GwCore* parent, int firstCommandId)
     : GwView(GwString(name ? name : ""), parent), m_firstCommandId(firstCommandId), m_owner(owner)
@@ -54,7 +57,10 @@ int GwVwPopupMenu::Show(GwCore*, GwEvent*, const GwUD&)
     return 1;
 }
 
-int GwVwPopupMenu::Hide(GwCore*, GwEvent*, const GwUD&) { return 1; }
+int GwVwPopupMenu::Hide(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
 
 void GwVwPopupMenu::RemoveItem(int id)
 {

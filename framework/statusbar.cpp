@@ -23,11 +23,16 @@ GwCore* PCtrlStatusBar::Field(int i) const
 {
     switch (i)
     {
-    case 1: return m_field1;
-    case 2: return m_field2;
-    case 3: return m_field3;
-    case 4: return m_field4;
-    default: return nullptr;
+    case 1:
+        return m_field1;
+    case 2:
+        return m_field2;
+    case 3:
+        return m_field3;
+    case 4:
+        return m_field4;
+    default:
+        return nullptr;
     }
 }
 

@@ -145,7 +145,8 @@ int PCtToolBar::Dispatch(GwCore* button, GwEvent* e, const GwUD&)
             r->owner->ControlAktiviert(r->commandId, button, e, GwUD());
         }
         return 1;
-    default: return 1;
+    default:
+        return 1;
     }
 }
 

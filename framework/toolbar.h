@@ -33,8 +33,9 @@ public:
     ~PCtToolBar() override;
 
     GwToolButton* AddButton(PDCcKorvan* owner, const GwString& name, const GwString& bitmap,
-                            const GwString& menuItemName, int isToggle, int commandId, const GwString& tipText,
-                            const GwString& tipTextPressed, int gap = 0, int position = -1);
+                            const GwString& menuItemName, int isToggle, int commandId,
+                            const GwString& tipText, const GwString& tipTextPressed, int gap = 0,
+                            int position = -1);
     int Dispatch(GwCore* button, GwEvent* e, const GwUD& ud);
     void SetButtonValue(const GwString& name, int value);
     int GetButtonValue(const GwString& name);

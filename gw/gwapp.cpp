@@ -18,7 +18,10 @@
 
 // ---- small services ---------------------------------------------------------------------------------
 
-void GwSound::beep(unsigned freq, unsigned ms) { pf::beep(freq, ms); }
+void GwSound::beep(unsigned freq, unsigned ms)
+{
+    pf::beep(freq, ms);
+}
 
 GwWaitObject::GwWaitObject()
 {
@@ -40,12 +43,17 @@ GwSplash::GwSplash(const char* bitmapName, unsigned ms) : w(nullptr)
     s->show();
     w = s;
     QPointer<QSplashScreen> g = s;
-    QTimer::singleShot((int)ms, s, [g]() {
-        if (g)
-            g->close();
-    });
+    QTimer::singleShot((int)ms, s,
+                       [g]()
+                       {
+                           if (g)
+                               g->close();
+                       });
 }
-GwSplash::~GwSplash() { close(); }
+GwSplash::~GwSplash()
+{
+    close();
+}
 void GwSplash::close()
 {
     if (w)
@@ -64,8 +72,14 @@ void GwToolTip::set_delay(int initialMs, int, int)
     if (qApp)
         qApp->setProperty("gwtipdelay", initialMs);
 }
-int GwToolTip::delay() { return g_tipDelay; }
-void* GwToolTip::window() { return nullptr; }
+int GwToolTip::delay()
+{
+    return g_tipDelay;
+}
+void* GwToolTip::window()
+{
+    return nullptr;
+}
 
 GwModule::GwModule(const char* name)
 {
@@ -77,9 +91,13 @@ GwModule::~GwModule()
     if (h && unload)
         pf::free_library(h);
 }
-void* GwModule::func(const char* name) const { return h && name ? pf::library_symbol(h, name) : nullptr; }
+void* GwModule::func(const char* name) const
+{
+    return h && name ? pf::library_symbol(h, name) : nullptr;
+}
 
-GwFileSelector::GwFileSelector(GwCore* parent, const char* title, const char* pattern, const char* dir, int save)
+GwFileSelector::GwFileSelector(GwCore* parent, const char* title, const char* pattern, const char* dir,
+                               int save)
     : parent_(parent), title_(title ? title : ""), pattern_(pattern ? pattern : "*"), dir_(dir ? dir : ""),
       save_(save)
 {
@@ -134,7 +152,10 @@ int GwFileSelector::go()
     return 1;
 }
 
-int interpreter(GwCore*, GwEvent*, const GwUD&) { return 1; }
+int interpreter(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
 
 // ---- the application -------------------------------------------------------------------------------
 
@@ -161,7 +182,10 @@ void GwCleanupApplication()
     delete g_app;
     g_app = nullptr;
 }
-int GwAppRunning() { return qApp ? 1 : 0; }
+int GwAppRunning()
+{
+    return qApp ? 1 : 0;
+}
 static QEventLoop* g_mainLoop = nullptr;
 int gw_main_loop()
 {
@@ -181,7 +205,10 @@ void gw_process_events()
     if (qApp)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
-bool gw_is_gui_thread() { return qApp && QThread::currentThread() == qApp->thread(); }
+bool gw_is_gui_thread()
+{
+    return qApp && QThread::currentThread() == qApp->thread();
+}
 void gw_run_on_gui(void (*fn)(void*), void* arg, bool wait)
 {
     if (!qApp || gw_is_gui_thread())
@@ -189,8 +216,8 @@ void gw_run_on_gui(void (*fn)(void*), void* arg, bool wait)
         fn(arg);
         return;
     }
-    QMetaObject::invokeMethod(qApp, [fn, arg]() { fn(arg); },
-                              wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [fn, arg]() { fn(arg); }, wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 int gw_grab_png(GwCore* window, const char* path)
 {

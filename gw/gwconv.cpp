@@ -7,14 +7,18 @@
 #include <locale.h>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool is_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads sign and magnitude; magnitude saturates at ULLONG_MAX.
 bool read_integer(const char* s, bool& negative, unsigned long long& magnitude)
@@ -29,7 +33,8 @@ bool read_integer(const char* s, bool& negative, unsigned long long& magnitude)
         negative = *s++ == '-';
     if (!is_digit(*s))
         return false;
-    for (; is_digit(*s); ++s) {
+    for (; is_digit(*s); ++s)
+    {
         unsigned d = unsigned(*s - '0');
         if (magnitude > (ULLONG_MAX - d) / 10)
             magnitude = ULLONG_MAX;
@@ -84,24 +89,29 @@ double GwAtof(const char* s)
     const char* start = s;
     const char* p = s;
     int digits = 0;
-    while (is_digit(*p)) {
+    while (is_digit(*p))
+    {
         ++p;
         ++digits;
     }
-    if (*p == '.') {
+    if (*p == '.')
+    {
         ++p;
-        while (is_digit(*p)) {
+        while (is_digit(*p))
+        {
             ++p;
             ++digits;
         }
     }
     if (digits == 0)
         return 0.0;
-    if (*p == 'e' || *p == 'E') {
+    if (*p == 'e' || *p == 'E')
+    {
         const char* e = p + 1;
         if (*e == '+' || *e == '-')
             ++e;
-        if (is_digit(*e)) {
+        if (is_digit(*e))
+        {
             while (is_digit(*e))
                 ++e;
             p = e;
@@ -109,12 +119,15 @@ double GwAtof(const char* s)
     }
     double v = 0.0;
     auto [end, ec] = std::from_chars(start, p, v, std::chars_format::general);
-    if (ec == std::errc::result_out_of_range) {
+    if (ec == std::errc::result_out_of_range)
+    {
         // Too large gives HUGE_VAL, too small 0, as the C library answers.
         static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
         std::string text(start, p);
         v = strtod_l(text.c_str(), nullptr, c_locale);
-    } else if (ec != std::errc() || end == start) {
+    }
+    else if (ec != std::errc() || end == start)
+    {
         v = 0.0;
     }
     return negative ? -v : v;

@@ -35,13 +35,13 @@ QString gw_qs(const std::string& s)
 }
 
 static const char* const kClassNames[] = {
-    "GwCore", "GwFrame", "GwDialogFrame", "GwMessageBox", "GwMDIFrame", "GwMDIClient", "GwMDIChild",
-    "GwLabel", "GwPushButton", "GwToggleButton", "GwRadioButton", "GwEditButton", "GwFmtEditButton",
-    "GwTextArea", "GwComboBox", "GwScrolledList", "GwTableList", "GwTabControl", "GwTabPage",
-    "GwProgressBar", "GwContainer", "GwGroup", "GwDrawingArea", "GwBitmapLabel", "GwScrollBar",
-    "GwSlider", "GwValueSet", "GwMenuBar", "GwSubItem", "GwItem", "GwToggleItem", "GwSeparatorItem",
-    "GwPopupMenu", "GwToolBar", "GwToolButton", "GwTree", "GwSpreadSheet", "GwTextEditor",
-    "GwFileSelector"};
+    "GwCore",          "GwFrame",         "GwDialogFrame", "GwMessageBox",   "GwMDIFrame",    "GwMDIClient",
+    "GwMDIChild",      "GwLabel",         "GwPushButton",  "GwToggleButton", "GwRadioButton", "GwEditButton",
+    "GwFmtEditButton", "GwTextArea",      "GwComboBox",    "GwScrolledList", "GwTableList",   "GwTabControl",
+    "GwTabPage",       "GwProgressBar",   "GwContainer",   "GwGroup",        "GwDrawingArea", "GwBitmapLabel",
+    "GwScrollBar",     "GwSlider",        "GwValueSet",    "GwMenuBar",      "GwSubItem",     "GwItem",
+    "GwToggleItem",    "GwSeparatorItem", "GwPopupMenu",   "GwToolBar",      "GwToolButton",  "GwTree",
+    "GwSpreadSheet",   "GwTextEditor",    "GwFileSelector"};
 static_assert(sizeof(kClassNames) / sizeof(kClassNames[0]) == GwCLASS_COUNT);
 
 const char* gw_class_name(int cls)
@@ -50,9 +50,10 @@ const char* gw_class_name(int cls)
 }
 
 static const char* const kReasonNames[] = {
-    "default", "activate", "select", "value", "show", "hide", "create", "destroy", "timer", "key",
-    "close", "focusin", "focusout", "expose", "resize", "leave", "enter", "button", "mousemove",
-    "rowfill", "position", "frameactivate", "spreadsheet", "cancel", "help", "user"};
+    "default",       "activate",    "select", "value",  "show",      "hide",     "create",
+    "destroy",       "timer",       "key",    "close",  "focusin",   "focusout", "expose",
+    "resize",        "leave",       "enter",  "button", "mousemove", "rowfill",  "position",
+    "frameactivate", "spreadsheet", "cancel", "help",   "user"};
 static_assert(sizeof(kReasonNames) / sizeof(kReasonNames[0]) == GwCB_REASON_COUNT);
 
 int gw_reason_from_name(const std::string& n)
@@ -158,22 +159,48 @@ GwCore* gw_create(int cls, const std::string& name, GwCore* parent)
     {
     case GwFRAME_CLASS:
     case GwDIALOGFRAME_CLASS:
-    case GwMESSAGEBOX_CLASS: c = new GwFrame(cls, name, parent); break;
-    case GwMDICHILD_CLASS: c = new GwMDIChild(cls, name, parent); break;
+    case GwMESSAGEBOX_CLASS:
+        c = new GwFrame(cls, name, parent);
+        break;
+    case GwMDICHILD_CLASS:
+        c = new GwMDIChild(cls, name, parent);
+        break;
     case GwSCROLLEDLIST_CLASS:
-    case GwTABLELIST_CLASS: c = new GwScrolledList(cls, name, parent); break;
+    case GwTABLELIST_CLASS:
+        c = new GwScrolledList(cls, name, parent);
+        break;
     case GwITEM_CLASS:
     case GwTOGGLEITEM_CLASS:
-    case GwSUBITEM_CLASS: c = new GwItem(cls, name, parent); break;
-    case GwSEPARATORITEM_CLASS: c = new GwSeparatorItem(cls, name, parent); break;
-    case GwPOPUPMENU_CLASS: c = new GwPopupMenu(cls, name, parent); break;
-    case GwTOOLBAR_CLASS: c = new GwToolBar(cls, name, parent); break;
-    case GwTOOLBUTTON_CLASS: c = new GwToolButton(cls, name, parent); break;
-    case GwDRAWINGAREA_CLASS: c = new GwDrawingArea(cls, name, parent); break;
-    case GwTREE_CLASS: c = new GwTree(cls, name, parent); break;
-    case GwTEXTEDITOR_CLASS: c = new GwTextEditor(cls, name, parent); break;
-    case GwSPREADSHEET_CLASS: c = new GwSpreadSheet(cls, name, parent); break;
-    default: c = new GwControl(cls, name, parent); break;
+    case GwSUBITEM_CLASS:
+        c = new GwItem(cls, name, parent);
+        break;
+    case GwSEPARATORITEM_CLASS:
+        c = new GwSeparatorItem(cls, name, parent);
+        break;
+    case GwPOPUPMENU_CLASS:
+        c = new GwPopupMenu(cls, name, parent);
+        break;
+    case GwTOOLBAR_CLASS:
+        c = new GwToolBar(cls, name, parent);
+        break;
+    case GwTOOLBUTTON_CLASS:
+        c = new GwToolButton(cls, name, parent);
+        break;
+    case GwDRAWINGAREA_CLASS:
+        c = new GwDrawingArea(cls, name, parent);
+        break;
+    case GwTREE_CLASS:
+        c = new GwTree(cls, name, parent);
+        break;
+    case GwTEXTEDITOR_CLASS:
+        c = new GwTextEditor(cls, name, parent);
+        break;
+    case GwSPREADSHEET_CLASS:
+        c = new GwSpreadSheet(cls, name, parent);
+        break;
+    default:
+        c = new GwControl(cls, name, parent);
+        break;
     }
     gw_add_to_parent(c);
     gw_wire(c);
@@ -181,14 +208,21 @@ GwCore* gw_create(int cls, const std::string& name, GwCore* parent)
 }
 // ---- identity and tree ---------------------------------------------------------------------------
 
-int GwCore::class_id() const { return d->cls; }
-GwString GwCore::class_name() const { return GwString(gw_class_name(d->cls)); }
+int GwCore::class_id() const
+{
+    return d->cls;
+}
+GwString GwCore::class_name() const
+{
+    return GwString(gw_class_name(d->cls));
+}
 int GwCore::is_subclass(int cls) const
 {
     if (d->cls == cls)
         return 1;
     // a few kinds are special cases of others
-    if (cls == GwFRAME_CLASS && (d->cls == GwDIALOGFRAME_CLASS || d->cls == GwMESSAGEBOX_CLASS || d->cls == GwMDICHILD_CLASS))
+    if (cls == GwFRAME_CLASS &&
+        (d->cls == GwDIALOGFRAME_CLASS || d->cls == GwMESSAGEBOX_CLASS || d->cls == GwMDICHILD_CLASS))
         return 1;
     if (cls == GwSCROLLEDLIST_CLASS && d->cls == GwTABLELIST_CLASS)
         return 1;
@@ -197,8 +231,14 @@ int GwCore::is_subclass(int cls) const
         return 1;
     return 0;
 }
-GwString GwCore::id() const { return GwString(d->name.c_str()); }
-GwCore* GwCore::parent() const { return d->parent; }
+GwString GwCore::id() const
+{
+    return GwString(d->name.c_str());
+}
+GwCore* GwCore::parent() const
+{
+    return d->parent;
+}
 GwCore* GwCore::frame()
 {
     GwCore* c = this;
@@ -231,7 +271,10 @@ GwCore* GwCore::frame_child(const char* name) const
     GwCore* f = const_cast<GwCore*>(this)->frame();
     return f ? f->child(name) : child(name);
 }
-int GwCore::child_count() const { return (int)d->children.size(); }
+int GwCore::child_count() const
+{
+    return (int)d->children.size();
+}
 GwCore* GwCore::child_at(int i) const
 {
     return i >= 0 && i < (int)d->children.size() ? d->children[(size_t)i] : nullptr;
@@ -285,7 +328,10 @@ void GwCore::reparent(GwCore* np)
         d->w->setParent(nullptr);
     gw_add_to_parent(this);
 }
-void* GwCore::window() const { return d->w.data(); }
+void* GwCore::window() const
+{
+    return d->w.data();
+}
 
 // ---- visibility --------------------------------------------------------------------------------
 
@@ -377,7 +423,10 @@ int GwCore::is_visible() const
         return d->action->isVisible() ? 1 : 0;
     return d->w && d->w->isVisible() ? 1 : 0;
 }
-void GwCore::destroy() { delete this; }
+void GwCore::destroy()
+{
+    delete this;
+}
 int GwCore::enable()
 {
     if (d->action)
@@ -448,7 +497,10 @@ int GwCore::set_considered(int on)
     }
     return 1;
 }
-int GwCore::considered() const { return d->considered ? 1 : 0; }
+int GwCore::considered() const
+{
+    return d->considered ? 1 : 0;
+}
 int GwCore::set_focus()
 {
     if (!d->w)
@@ -456,7 +508,10 @@ int GwCore::set_focus()
     d->w->setFocus(Qt::OtherFocusReason);
     return 1;
 }
-int GwCore::focus() const { return d->w && d->w->hasFocus() ? 1 : 0; }
+int GwCore::focus() const
+{
+    return d->w && d->w->hasFocus() ? 1 : 0;
+}
 int GwCore::activate()
 {
     if (d->cls == GwTABPAGE_CLASS && d->parent)
@@ -499,7 +554,10 @@ int GwCore::set_editable(int on)
         gw_combo_set_editable(cb, on != 0);
     return 1;
 }
-int GwCore::editable() const { return d->editable ? 1 : 0; }
+int GwCore::editable() const
+{
+    return d->editable ? 1 : 0;
+}
 
 // ---- geometry ------------------------------------------------------------------------------------------
 
@@ -562,8 +620,14 @@ int GwCore::set_shadow_style(int s)
     return 1;
 }
 
-int GwCore::set_alignment(int) { return 1; }
-int GwCore::set_border(int) { return 1; }
+int GwCore::set_alignment(int)
+{
+    return 1;
+}
+int GwCore::set_border(int)
+{
+    return 1;
+}
 
 // ---- timer ---------------------------------------------------------------------------------------------
 
@@ -585,7 +649,10 @@ int GwCore::stop_timer()
     d->timerId = 0;
     return 1;
 }
-unsigned long GwCore::tick_count() const { return d->timerStarted ? now_ms() - d->timerStarted : 0; }
+unsigned long GwCore::tick_count() const
+{
+    return d->timerStarted ? now_ms() - d->timerStarted : 0;
+}
 
 // ---- callbacks and user data ---------------------------------------------------------------------------
 
@@ -617,8 +684,14 @@ int GwCore::set_user_data(const GwUD& ud)
     d->userPtr = ud.pointer();
     return 1;
 }
-GwUDCore GwCore::user_data() const { return GwUDCore(d->userPtr); }
-void* GwCore::user_pointer() const { return d->userPtr; }
+GwUDCore GwCore::user_data() const
+{
+    return GwUDCore(d->userPtr);
+}
+void* GwCore::user_pointer() const
+{
+    return d->userPtr;
+}
 
 int GwCore::fire(GwEvent& e)
 {
@@ -645,4 +718,3 @@ int GwCore::fire(int reason)
     GwEvent e(reason);
     return fire(e);
 }
-

@@ -234,7 +234,7 @@ public:
     int is_subclass(int cls) const;
     GwString id() const; // the resource name
     GwCore* parent() const;
-    GwCore* frame(); // the window that holds this control (itself for a window)
+    GwCore* frame();                       // the window that holds this control (itself for a window)
     GwCore* child(const char* name) const; // searches the whole subtree below
     GwCore* child(const GwString& name) const { return child(name.c_str()); }
     GwCore* frame_child(const char* name) const; // direct or nested child of the frame
@@ -254,7 +254,7 @@ public:
     int enable();
     int disable();
     int is_enabled() const;
-    unsigned state() const; // bit 0: enabled, bit 1: visible, bit 2: has focus
+    unsigned state() const;     // bit 0: enabled, bit 1: visible, bit 2: has focus
     int set_considered(int on); // a tab page taken into or out of its tab control
     int considered() const;
     int set_focus();

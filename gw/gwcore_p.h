@@ -35,9 +35,9 @@ struct GwCoreImpl
     GwCore* parent = nullptr;
     std::vector<GwCore*> children;
 
-    QPointer<QWidget> w;      // the widget (windows and controls)
-    QPointer<QAction> action; // menu items, tool buttons
-    QPointer<QMenu> menu;     // submenus and popup menus
+    QPointer<QWidget> w;        // the widget (windows and controls)
+    QPointer<QAction> action;   // menu items, tool buttons
+    QPointer<QMenu> menu;       // submenus and popup menus
     QWidget* content = nullptr; // where children go (a dialog's body, a tab page, a group's inside)
     QLayout* layout = nullptr;  // the layout children join when built in code
     GwEventFilter* filter = nullptr;
@@ -46,7 +46,7 @@ struct GwCoreImpl
     void* userPtr = nullptr;
 
     // state
-    bool created = false;   // the Create reason was sent
+    bool created = false; // the Create reason was sent
     bool destroying = false;
     bool sized = false; // given a size by the file or by code
     int result = 0;
@@ -56,7 +56,7 @@ struct GwCoreImpl
     int modality = 0;
     int closeMode = 1;
     int buttons = 0;
-    std::string text;    // a box's text, an item's text while it has no widget
+    std::string text; // a box's text, an item's text while it has no widget
     // A hidden entry of the menu bar still holds its Alt key in Qt: while hidden it shows its
     // text without the access key, and keeps the real text here.
     bool barKeyParked = false;
@@ -82,7 +82,8 @@ struct GwCoreImpl
     std::vector<std::string> columns;
     int sortingType = 0;
     int visibleItems = 0;
-    std::vector<std::string> items; // items of a control without list widget (hidden lists keep theirs here too)
+    std::vector<std::string>
+        items; // items of a control without list widget (hidden lists keep theirs here too)
 
     QWidget* widget() const { return w.data(); }
 };
@@ -131,13 +132,13 @@ inline GwString G(const QString& s)
 
 inline bool is_window_class(int c)
 {
-    return c == GwFRAME_CLASS || c == GwDIALOGFRAME_CLASS || c == GwMESSAGEBOX_CLASS || c == GwMDICHILD_CLASS ||
-           c == GwPOPUPMENU_CLASS;
+    return c == GwFRAME_CLASS || c == GwDIALOGFRAME_CLASS || c == GwMESSAGEBOX_CLASS ||
+           c == GwMDICHILD_CLASS || c == GwPOPUPMENU_CLASS;
 }
 inline bool is_item_class(int c)
 {
-    return c == GwITEM_CLASS || c == GwTOGGLEITEM_CLASS || c == GwSEPARATORITEM_CLASS || c == GwSUBITEM_CLASS ||
-           c == GwTOOLBUTTON_CLASS;
+    return c == GwITEM_CLASS || c == GwTOGGLEITEM_CLASS || c == GwSEPARATORITEM_CLASS ||
+           c == GwSUBITEM_CLASS || c == GwTOOLBUTTON_CLASS;
 }
 
 // The kit object behind a widget, an action or a menu.

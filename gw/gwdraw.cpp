@@ -111,12 +111,30 @@ GwBaseDC::~GwBaseDC()
     d->done();
     delete d;
 }
-void GwBaseDC::set_foreground(const char* c) { d->fg = parse_color(c); }
-void GwBaseDC::set_foreground(unsigned rgb) { d->fg = QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255); }
-void GwBaseDC::set_background(const char* c) { d->bg = parse_color(c); }
-void GwBaseDC::set_background(unsigned rgb) { d->bg = QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255); }
-void GwBaseDC::set_line_width(int w) { d->lineWidth = w < 1 ? 1 : w; }
-void GwBaseDC::set_line_style(int s) { d->lineStyle = s; }
+void GwBaseDC::set_foreground(const char* c)
+{
+    d->fg = parse_color(c);
+}
+void GwBaseDC::set_foreground(unsigned rgb)
+{
+    d->fg = QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
+void GwBaseDC::set_background(const char* c)
+{
+    d->bg = parse_color(c);
+}
+void GwBaseDC::set_background(unsigned rgb)
+{
+    d->bg = QColor((rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
+}
+void GwBaseDC::set_line_width(int w)
+{
+    d->lineWidth = w < 1 ? 1 : w;
+}
+void GwBaseDC::set_line_style(int s)
+{
+    d->lineStyle = s;
+}
 void GwBaseDC::set_font(const char* name)
 {
     std::string named = name ? gw_def_mgr()->font_spec(name) : "";
@@ -239,8 +257,14 @@ int GwBaseDC::text_width(const char* text) const
 {
     return QFontMetrics(d->font).horizontalAdvance(Q(text));
 }
-int GwBaseDC::text_height() const { return QFontMetrics(d->font).height(); }
-int GwBaseDC::text_ascent() const { return QFontMetrics(d->font).ascent(); }
+int GwBaseDC::text_height() const
+{
+    return QFontMetrics(d->font).height();
+}
+int GwBaseDC::text_ascent() const
+{
+    return QFontMetrics(d->font).ascent();
+}
 int GwBaseDC::dev_width() const
 {
     QPaintDevice* p = d->dev();
@@ -251,7 +275,10 @@ int GwBaseDC::dev_height() const
     QPaintDevice* p = d->dev();
     return p ? p->height() : 0;
 }
-void GwBaseDC::flush() { d->done(); }
+void GwBaseDC::flush()
+{
+    d->done();
+}
 
 GwDeviceLock::GwDeviceLock(GwBaseDC* c) : dc(c)
 {

@@ -29,17 +29,23 @@ void* GwDynArray::access(int i)
 {
     if (i < -1)
         return nullptr;
-    if (i == -1) {
+    if (i == -1)
+    {
         i = count_;
         resize(count_ + grow_);
-    } else if (i >= count_) {
+    }
+    else if (i >= count_)
+    {
         int steps = (i - count_) / grow_ + 1;
         resize(count_ + steps * grow_);
     }
     return reinterpret_cast<unsigned char*>(store_.data()) + std::size_t(i) * std::size_t(elem_);
 }
 
-const void* GwDynArray::access(int i) const { return element(i); }
+const void* GwDynArray::access(int i) const
+{
+    return element(i);
+}
 
 void* GwDynArray::element(int i) const
 {

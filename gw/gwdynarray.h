@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <vector>
 
-class GwDynArray {
+class GwDynArray
+{
 public:
     // count elements to start with (all zero), element size in bytes, and
     // the number of elements by which the array grows at least (>= 1).

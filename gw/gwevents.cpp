@@ -33,22 +33,37 @@ static int translate_key(int qk)
     switch (qk)
     {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return GwKEY_RETURN;
+    case Qt::Key_Enter:
+        return GwKEY_RETURN;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return GwKEY_TAB;
-    case Qt::Key_Escape: return GwKEY_ESCAPE;
-    case Qt::Key_Backspace: return GwKEY_BACKSPACE;
-    case Qt::Key_Delete: return GwKEY_DELETE;
-    case Qt::Key_Insert: return GwKEY_INSERT;
-    case Qt::Key_Left: return GwKEY_LEFT;
-    case Qt::Key_Right: return GwKEY_RIGHT;
-    case Qt::Key_Up: return GwKEY_UP;
-    case Qt::Key_Down: return GwKEY_DOWN;
-    case Qt::Key_Home: return GwKEY_HOME;
-    case Qt::Key_End: return GwKEY_END;
-    case Qt::Key_PageUp: return GwKEY_PAGEUP;
-    case Qt::Key_PageDown: return GwKEY_PAGEDOWN;
-    case Qt::Key_Space: return GwKEY_SPACE;
+    case Qt::Key_Backtab:
+        return GwKEY_TAB;
+    case Qt::Key_Escape:
+        return GwKEY_ESCAPE;
+    case Qt::Key_Backspace:
+        return GwKEY_BACKSPACE;
+    case Qt::Key_Delete:
+        return GwKEY_DELETE;
+    case Qt::Key_Insert:
+        return GwKEY_INSERT;
+    case Qt::Key_Left:
+        return GwKEY_LEFT;
+    case Qt::Key_Right:
+        return GwKEY_RIGHT;
+    case Qt::Key_Up:
+        return GwKEY_UP;
+    case Qt::Key_Down:
+        return GwKEY_DOWN;
+    case Qt::Key_Home:
+        return GwKEY_HOME;
+    case Qt::Key_End:
+        return GwKEY_END;
+    case Qt::Key_PageUp:
+        return GwKEY_PAGEUP;
+    case Qt::Key_PageDown:
+        return GwKEY_PAGEDOWN;
+    case Qt::Key_Space:
+        return GwKEY_SPACE;
     default:
         if (qk >= Qt::Key_F1 && qk <= Qt::Key_F12)
             return GwKEY_F1 + (qk - Qt::Key_F1);
@@ -196,7 +211,8 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
             ev.set_button(m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 3);
             ev.set_state(translate_mods(m->modifiers()) |
-                         (e->type() == QEvent::MouseButtonPress ? (unsigned)GwSTATE_PRESSED : (unsigned)GwSTATE_RELEASED) |
+                         (e->type() == QEvent::MouseButtonPress ? (unsigned)GwSTATE_PRESSED
+                                                                : (unsigned)GwSTATE_RELEASED) |
                          (m->button() == Qt::RightButton ? (unsigned)GwSTATE_CONTEXT : 0u));
             c->fire(ev);
         }
@@ -217,7 +233,8 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         if (d->cls == GwTOOLBUTTON_CLASS)
             c->fire(GwCB_LEAVE);
         break;
-    default: break;
+    default:
+        break;
     }
     return false;
 }
@@ -227,7 +244,8 @@ void gw_wire(GwCore* c)
 {
     GwCoreImpl* d = c->impl();
     QWidget* w = d->w;
-    auto fire = [c](int reason, long value = 0) {
+    auto fire = [c](int reason, long value = 0)
+    {
         GwEvent ev(reason);
         ev.set_value(value);
         c->fire(ev);
@@ -236,34 +254,40 @@ void gw_wire(GwCore* c)
     {
         QAction* a = d->action;
         if (d->cls == GwTOGGLEITEM_CLASS)
-            QObject::connect(a, &QAction::toggled, a, [c, fire](bool on) {
-                c->impl()->toggleValue = on;
-                fire(GwCB_VALUE, on);
-            });
+            QObject::connect(a, &QAction::toggled, a,
+                             [c, fire](bool on)
+                             {
+                                 c->impl()->toggleValue = on;
+                                 fire(GwCB_VALUE, on);
+                             });
         else if (d->cls == GwTOOLBUTTON_CLASS)
         {
             // a toggle button reports its new state, a plain one its activation
-            QObject::connect(a, &QAction::triggered, a, [a, fire](bool on) {
-                if (a->isCheckable())
-                    fire(GwCB_VALUE, on);
-                else
-                    fire(GwCB_ACTIVATE);
-            });
+            QObject::connect(a, &QAction::triggered, a,
+                             [a, fire](bool on)
+                             {
+                                 if (a->isCheckable())
+                                     fire(GwCB_VALUE, on);
+                                 else
+                                     fire(GwCB_ACTIVATE);
+                             });
         }
         else
             QObject::connect(a, &QAction::triggered, a, [fire]() { fire(GwCB_ACTIVATE); });
-        QObject::connect(a, &QAction::hovered, a, [c]() {
-            // Leaving the item that was highlighted before.
-            static QPointer<QAction> last;
-            if (last && last != c->impl()->action)
-            {
-                GwCore* prev = core_of(last);
-                if (prev)
-                    prev->fire(GwCB_FOCUSOUT);
-            }
-            last = c->impl()->action;
-            c->fire(GwCB_FOCUSIN);
-        });
+        QObject::connect(a, &QAction::hovered, a,
+                         [c]()
+                         {
+                             // Leaving the item that was highlighted before.
+                             static QPointer<QAction> last;
+                             if (last && last != c->impl()->action)
+                             {
+                                 GwCore* prev = core_of(last);
+                                 if (prev)
+                                     prev->fire(GwCB_FOCUSOUT);
+                             }
+                             last = c->impl()->action;
+                             c->fire(GwCB_FOCUSIN);
+                         });
         if (d->parent && d->parent->impl()->menu && d->cls != GwSUBITEM_CLASS)
         {
             QMenu* m = d->parent->impl()->menu;
@@ -280,10 +304,15 @@ void gw_wire(GwCore* c)
         return;
     switch (d->cls)
     {
-    case GwTEXTEDITOR_CLASS: gw_wire_texteditor(c); break;
-    case GwSPREADSHEET_CLASS: gw_wire_spreadsheet(c); break;
+    case GwTEXTEDITOR_CLASS:
+        gw_wire_texteditor(c);
+        break;
+    case GwSPREADSHEET_CLASS:
+        gw_wire_spreadsheet(c);
+        break;
     case GwPUSHBUTTON_CLASS:
-        QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, w, [fire]() { fire(GwCB_ACTIVATE); });
+        QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, w,
+                         [fire]() { fire(GwCB_ACTIVATE); });
         break;
     case GwTOGGLEBUTTON_CLASS:
     case GwRADIOBUTTON_CLASS:
@@ -304,10 +333,12 @@ void gw_wire(GwCore* c)
     case GwCOMBOBOX_CLASS:
     {
         auto* cb = static_cast<QComboBox*>(w);
-        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), cb, [fire](int i) {
-            fire(GwCB_SELECT, i);
-            fire(GwCB_VALUE, i);
-        });
+        QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), cb,
+                         [fire](int i)
+                         {
+                             fire(GwCB_SELECT, i);
+                             fire(GwCB_VALUE, i);
+                         });
         break;
     }
     case GwSCROLLEDLIST_CLASS:
@@ -323,15 +354,20 @@ void gw_wire(GwCore* c)
     case GwTABLELIST_CLASS:
     {
         auto* t = static_cast<QTreeWidget*>(w);
-        QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [fire, t]() {
-            QTreeWidgetItem* it = t->currentItem();
-            fire(GwCB_SELECT, it ? t->indexOfTopLevelItem(it) : -1);
-        });
+        QObject::connect(t, &QTreeWidget::itemSelectionChanged, t,
+                         [fire, t]()
+                         {
+                             QTreeWidgetItem* it = t->currentItem();
+                             fire(GwCB_SELECT, it ? t->indexOfTopLevelItem(it) : -1);
+                         });
         QObject::connect(t, &QTreeWidget::itemActivated, t,
-                         [fire, t](QTreeWidgetItem* it, int) { fire(GwCB_ACTIVATE, t->indexOfTopLevelItem(it)); });
+                         [fire, t](QTreeWidgetItem* it, int)
+                         { fire(GwCB_ACTIVATE, t->indexOfTopLevelItem(it)); });
         break;
     }
-    case GwTREE_CLASS: gw_tree_wire(c); break;
+    case GwTREE_CLASS:
+        gw_tree_wire(c);
+        break;
     case GwTABCONTROL_CLASS:
     {
         auto* t = static_cast<QTabWidget*>(w);
@@ -350,23 +386,25 @@ void gw_wire(GwCore* c)
         // sub-windows are no top-level windows: their activation comes from the area
         auto* area = static_cast<QMdiArea*>(w);
         auto last = std::make_shared<QPointer<QMdiSubWindow>>();
-        QObject::connect(area, &QMdiArea::subWindowActivated, area, [last](QMdiSubWindow* sw) {
-            if (*last == sw)
-                return;
-            if (GwCore* prev = *last ? core_of(last->data()) : nullptr)
-            {
-                GwEvent ev(GwCB_FRAME_ACTIVATE);
-                ev.set_value(0);
-                prev->fire(ev);
-            }
-            *last = sw;
-            if (GwCore* now = sw ? core_of(sw) : nullptr)
-            {
-                GwEvent ev(GwCB_FRAME_ACTIVATE);
-                ev.set_value(1);
-                now->fire(ev);
-            }
-        });
+        QObject::connect(area, &QMdiArea::subWindowActivated, area,
+                         [last](QMdiSubWindow* sw)
+                         {
+                             if (*last == sw)
+                                 return;
+                             if (GwCore* prev = *last ? core_of(last->data()) : nullptr)
+                             {
+                                 GwEvent ev(GwCB_FRAME_ACTIVATE);
+                                 ev.set_value(0);
+                                 prev->fire(ev);
+                             }
+                             *last = sw;
+                             if (GwCore* now = sw ? core_of(sw) : nullptr)
+                             {
+                                 GwEvent ev(GwCB_FRAME_ACTIVATE);
+                                 ev.set_value(1);
+                                 now->fire(ev);
+                             }
+                         });
         break;
     }
     case GwTEXTAREA_CLASS:
@@ -375,7 +413,7 @@ void gw_wire(GwCore* c)
         QObject::connect(t, &QPlainTextEdit::textChanged, t, [fire]() { fire(GwCB_VALUE); });
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
-

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 int put_le(FILE* f, std::uint64_t v, int bytes)
 {
@@ -40,7 +41,10 @@ FILE* GwFopen(const char* path, const char* mode)
     return std::fopen(path, m.c_str());
 }
 
-int GwFclose(FILE* f) { return f ? std::fclose(f) : EOF; }
+int GwFclose(FILE* f)
+{
+    return f ? std::fclose(f) : EOF;
+}
 
 std::size_t GwFread(void* buffer, std::size_t size, std::size_t count, FILE* f)
 {
@@ -52,11 +56,26 @@ std::size_t GwFwrite(const void* buffer, std::size_t size, std::size_t count, FI
     return f && buffer ? std::fwrite(buffer, size, count, f) : 0;
 }
 
-int gw_write_ubyte(FILE* f, std::uint8_t v) { return put_le(f, v, 1); }
-int gw_write_uword(FILE* f, std::uint16_t v) { return put_le(f, v, 2); }
-int gw_write_ulong(FILE* f, unsigned long v) { return put_le(f, v & 0xFFFFFFFFul, 4); }
-int gw_write_word(FILE* f, std::int16_t v) { return put_le(f, std::uint16_t(v), 2); }
-int gw_write_long(FILE* f, long v) { return put_le(f, std::uint32_t(v), 4); }
+int gw_write_ubyte(FILE* f, std::uint8_t v)
+{
+    return put_le(f, v, 1);
+}
+int gw_write_uword(FILE* f, std::uint16_t v)
+{
+    return put_le(f, v, 2);
+}
+int gw_write_ulong(FILE* f, unsigned long v)
+{
+    return put_le(f, v & 0xFFFFFFFFul, 4);
+}
+int gw_write_word(FILE* f, std::int16_t v)
+{
+    return put_le(f, std::uint16_t(v), 2);
+}
+int gw_write_long(FILE* f, long v)
+{
+    return put_le(f, std::uint32_t(v), 4);
+}
 
 int gw_write_float(FILE* f, float v)
 {

@@ -49,10 +49,12 @@ int GwCore::go()
     {
         GwCore* self = this;
         QPointer<QWidget> guard = d->w;
-        QTimer::singleShot(0, d->w, [self, answer, guard]() {
-            if (guard)
-                answer(self);
-        });
+        QTimer::singleShot(0, d->w,
+                           [self, answer, guard]()
+                           {
+                               if (guard)
+                                   answer(self);
+                           });
     }
     show();
     if (!d->resultSet || d->w->isVisible())
@@ -83,7 +85,10 @@ int GwCore::set_result(int r)
         d->loops.back()->quit();
     return 1;
 }
-int GwCore::result() const { return d->result; }
+int GwCore::result() const
+{
+    return d->result;
+}
 int GwCore::set_modality(int m)
 {
     d->modality = m;
@@ -94,7 +99,10 @@ int GwCore::set_close_mode(int m)
     d->closeMode = m;
     return 1;
 }
-int GwCore::buttons() const { return d->buttons; }
+int GwCore::buttons() const
+{
+    return d->buttons;
+}
 int GwCore::set_buttons(int mask)
 {
     d->buttons = mask;
@@ -124,7 +132,10 @@ int GwCore::peek_event()
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return 1;
 }
-GwString GwCore::help_id() const { return GwString(d->helpId.c_str()); }
+GwString GwCore::help_id() const
+{
+    return GwString(d->helpId.c_str());
+}
 int GwCore::set_help_id(const char* id)
 {
     d->helpId = id ? id : "";
@@ -153,7 +164,8 @@ int GwCore::show_help(int command, const char* id)
     return 1;
 }
 
-// ---- MDI ---------------------------------------------------------------------------------------------------
+// ---- MDI
+// ---------------------------------------------------------------------------------------------------
 
 static QMdiArea* mdi_area(const GwCoreImpl* d)
 {
@@ -248,8 +260,14 @@ int GwCore::maximize()
         d->w->showMaximized();
     return d->w ? 1 : 0;
 }
-int GwCore::restore() { return deiconify(); }
-int GwCore::is_iconic() const { return d->w && d->w->isMinimized() ? 1 : 0; }
+int GwCore::restore()
+{
+    return deiconify();
+}
+int GwCore::is_iconic() const
+{
+    return d->w && d->w->isMinimized() ? 1 : 0;
+}
 int GwCore::framestate() const
 {
     if (!d->w)

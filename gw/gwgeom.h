@@ -1,8 +1,8 @@
 // The kit's geometry values, in pixels.
 #pragma once
 
-
-class GwPoint {
+class GwPoint
+{
 public:
     constexpr GwPoint() = default;
     constexpr GwPoint(int x, int y) : x_(x), y_(y) {}
@@ -11,10 +11,24 @@ public:
     constexpr int y() const { return y_; }
     void set_x(int x) { x_ = x; }
     void set_y(int y) { y_ = y; }
-    void set(int x, int y) { x_ = x; y_ = y; }
+    void set(int x, int y)
+    {
+        x_ = x;
+        y_ = y;
+    }
     double distance(const GwPoint& o) const;
-    GwPoint& operator+=(const GwPoint& o) { x_ += o.x_; y_ += o.y_; return *this; }
-    GwPoint& operator-=(const GwPoint& o) { x_ -= o.x_; y_ -= o.y_; return *this; }
+    GwPoint& operator+=(const GwPoint& o)
+    {
+        x_ += o.x_;
+        y_ += o.y_;
+        return *this;
+    }
+    GwPoint& operator-=(const GwPoint& o)
+    {
+        x_ -= o.x_;
+        y_ -= o.y_;
+        return *this;
+    }
     friend constexpr GwPoint operator+(GwPoint a, GwPoint b) { return {a.x_ + b.x_, a.y_ + b.y_}; }
     friend constexpr GwPoint operator-(GwPoint a, GwPoint b) { return {a.x_ - b.x_, a.y_ - b.y_}; }
     friend constexpr bool operator==(GwPoint a, GwPoint b) { return a.x_ == b.x_ && a.y_ == b.y_; }
@@ -26,7 +40,8 @@ private:
 };
 
 // Where a window stands (its top-left corner).
-class GwPosition {
+class GwPosition
+{
 public:
     constexpr GwPosition() = default;
     constexpr GwPosition(int x, int y) : x_(x), y_(y) {}
@@ -36,7 +51,11 @@ public:
     constexpr int y() const { return y_; }
     void set_x(int x) { x_ = x; }
     void set_y(int y) { y_ = y; }
-    void set(int x, int y) { x_ = x; y_ = y; }
+    void set(int x, int y)
+    {
+        x_ = x;
+        y_ = y;
+    }
     constexpr GwPoint point() const { return {x_, y_}; }
     friend constexpr bool operator==(GwPosition a, GwPosition b) { return a.x_ == b.x_ && a.y_ == b.y_; }
     friend constexpr bool operator!=(GwPosition a, GwPosition b) { return !(a == b); }
@@ -46,7 +65,8 @@ private:
     int y_ = 0;
 };
 
-class GwDimension {
+class GwDimension
+{
 public:
     constexpr GwDimension() = default;
     constexpr GwDimension(int width, int height) : w_(width), h_(height) {}
@@ -65,17 +85,21 @@ private:
 
 // Left, top, width, height.  Left and top are inside, right (left + width)
 // and bottom (top + height) are outside.
-class GwRectangle {
+class GwRectangle
+{
 public:
     constexpr GwRectangle() = default;
     constexpr GwRectangle(int x, int y, int width, int height) : x_(x), y_(y), w_(width), h_(height) {}
     constexpr GwRectangle(const GwPosition& p, const GwDimension& d)
-        : x_(p.x()), y_(p.y()), w_(d.width()), h_(d.height()) {}
+        : x_(p.x()), y_(p.y()), w_(d.width()), h_(d.height())
+    {
+    }
     // The rectangle spanned by two corners, in either order.
     constexpr GwRectangle(const GwPoint& a, const GwPoint& b)
         : x_(a.x() < b.x() ? a.x() : b.x()), y_(a.y() < b.y() ? a.y() : b.y()),
-          w_(a.x() < b.x() ? b.x() - a.x() : a.x() - b.x()),
-          h_(a.y() < b.y() ? b.y() - a.y() : a.y() - b.y()) {}
+          w_(a.x() < b.x() ? b.x() - a.x() : a.x() - b.x()), h_(a.y() < b.y() ? b.y() - a.y() : a.y() - b.y())
+    {
+    }
 
     constexpr int x() const { return x_; }
     constexpr int y() const { return y_; }
@@ -96,9 +120,23 @@ public:
     void set_y(int y) { y_ = y; }
     void set_width(int w) { w_ = w; }
     void set_height(int h) { h_ = h; }
-    void set(int x, int y, int w, int h) { x_ = x; y_ = y; w_ = w; h_ = h; }
-    void move_to(const GwPosition& p) { x_ = p.x(); y_ = p.y(); }
-    void resize(const GwDimension& d) { w_ = d.width(); h_ = d.height(); }
+    void set(int x, int y, int w, int h)
+    {
+        x_ = x;
+        y_ = y;
+        w_ = w;
+        h_ = h;
+    }
+    void move_to(const GwPosition& p)
+    {
+        x_ = p.x();
+        y_ = p.y();
+    }
+    void resize(const GwDimension& d)
+    {
+        w_ = d.width();
+        h_ = d.height();
+    }
     friend constexpr bool operator==(const GwRectangle& a, const GwRectangle& b)
     {
         return a.x_ == b.x_ && a.y_ == b.y_ && a.w_ == b.w_ && a.h_ == b.h_;

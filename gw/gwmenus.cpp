@@ -94,13 +94,15 @@ int GwCore::append_accelerator(int key, unsigned detail, int reason, GwCore* tar
     d->w->addAction(a);
     GwCore* t = target ? target : this;
     QPointer<QWidget> tw = t->impl()->w;
-    QObject::connect(a, &QAction::triggered, a, [t, reason, tw]() {
-        if (!tw)
-            return;
-        GwEvent ev(reason);
-        ev.set_from_accelerator(true);
-        t->fire(ev);
-    });
+    QObject::connect(a, &QAction::triggered, a,
+                     [t, reason, tw]()
+                     {
+                         if (!tw)
+                             return;
+                         GwEvent ev(reason);
+                         ev.set_from_accelerator(true);
+                         t->fire(ev);
+                     });
     return 1;
 }
 

@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const char* kBlanks = " \t";
 
@@ -46,7 +47,8 @@ bool GwProfileValue::to_rectangle(GwRectangle& r) const
 {
     int v[4];
     const char* p = text_.c_str();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         while (*p == ' ' || *p == '\t' || *p == ',' || *p == ';')
             ++p;
         const char* start = p;
@@ -71,7 +73,8 @@ GwRectangle GwProfileValue::to_rectangle() const
 
 // --- GwProfile --------------------------------------------------------------
 
-struct GwProfile::Line {
+struct GwProfile::Line
+{
     bool is_key = false;
     std::string key;   // as spelled in the file
     std::string value; // without the blanks around it
@@ -79,13 +82,17 @@ struct GwProfile::Line {
     bool dirty = false;
 };
 
-struct GwProfile::Section {
+struct GwProfile::Section
+{
     std::string name;
     std::string header; // the header line as read; empty for a new section
     std::vector<Line> lines;
 };
 
-GwProfile::GwProfile() { clear(); }
+GwProfile::GwProfile()
+{
+    clear();
+}
 
 GwProfile::GwProfile(const char* name) : name_(name)
 {
@@ -114,7 +121,8 @@ void GwProfile::parse(const std::string& text)
     while (text.compare(pos, 3, "\xEF\xBB\xBF") == 0)
         pos += 3;
     marks_ = text.substr(0, pos);
-    while (pos < text.size()) {
+    while (pos < text.size())
+    {
         std::size_t nl = text.find('\n', pos);
         std::size_t end = nl == std::string::npos ? text.size() : nl;
         std::string raw = text.substr(pos, end - pos);
@@ -123,7 +131,8 @@ void GwProfile::parse(const std::string& text)
         pos = nl == std::string::npos ? text.size() : nl + 1;
 
         std::string t = trimmed(raw);
-        if (!t.empty() && t[0] == '[') {
+        if (!t.empty() && t[0] == '[')
+        {
             auto close = t.find(']');
             auto sec = std::make_unique<Section>();
             sec->name = trimmed(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
@@ -135,8 +144,9 @@ void GwProfile::parse(const std::string& text)
         Line line;
         line.raw = raw;
         auto eq = t.find('=');
-        if (s != sections_.front().get() && !t.empty() && t[0] != ';' && t[0] != '#' && eq != std::string::npos &&
-            eq > 0) {
+        if (s != sections_.front().get() && !t.empty() && t[0] != ';' && t[0] != '#' &&
+            eq != std::string::npos && eq > 0)
+        {
             line.is_key = true;
             line.key = trimmed(t.substr(0, eq));
             line.value = trimmed(t.substr(eq + 1));
@@ -152,12 +162,14 @@ int GwProfile::load(const char* path)
     loaded_ = 0;
     error_.clear();
     clear();
-    if (name_.is_empty()) {
+    if (name_.is_empty())
+    {
         error_ = "no file name";
         return 0;
     }
     FILE* f = std::fopen(name_.c_str(), "rb");
-    if (!f) {
+    if (!f)
+    {
         error_ = errno_text("cannot open", name_.str());
         return 0;
     }
@@ -169,7 +181,8 @@ int GwProfile::load(const char* path)
     bool bad = std::ferror(f) != 0;
     int saved = errno;
     std::fclose(f);
-    if (bad) {
+    if (bad)
+    {
         errno = saved;
         error_ = errno_text("cannot read", name_.str());
         return 0;
@@ -182,7 +195,8 @@ int GwProfile::load(const char* path)
 std::string GwProfile::render() const
 {
     std::string out = marks_;
-    for (const auto& s : sections_) {
+    for (const auto& s : sections_)
+    {
         if (s != sections_.front())
             out += (s->header.empty() ? "[" + s->name + "]" : s->header) + "\r\n";
         for (const Line& l : s->lines)
@@ -195,7 +209,8 @@ int GwProfile::save(const char* path)
 {
     error_.clear();
     std::string target = path ? std::string(path) : name_.str();
-    if (target.empty()) {
+    if (target.empty())
+    {
         error_ = "no file name";
         return 0;
     }
@@ -205,7 +220,8 @@ int GwProfile::save(const char* path)
     static std::atomic<unsigned> serial{0};
     std::string tmp = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(serial++);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    if (fd < 0)
+    {
         error_ = errno_text("cannot write", target);
         return 0;
     }
@@ -215,38 +231,48 @@ int GwProfile::save(const char* path)
 
     bool ok = true;
     std::size_t done = 0;
-    while (ok && done < text.size()) {
+    while (ok && done < text.size())
+    {
         ssize_t w = ::write(fd, text.data() + done, text.size() - done);
         if (w < 0 && errno == EINTR)
             continue;
-        if (w <= 0) {
+        if (w <= 0)
+        {
             error_ = errno_text("cannot write", target);
             ok = false;
-        } else {
+        }
+        else
+        {
             done += std::size_t(w);
         }
     }
-    if (ok && ::fsync(fd) != 0) {
+    if (ok && ::fsync(fd) != 0)
+    {
         error_ = errno_text("cannot write", target);
         ok = false;
     }
-    if (::close(fd) != 0 && ok) {
+    if (::close(fd) != 0 && ok)
+    {
         error_ = errno_text("cannot write", target);
         ok = false;
     }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0)
+    {
         error_ = errno_text("cannot replace", target);
         ok = false;
     }
-    if (!ok) {
+    if (!ok)
+    {
         ::unlink(tmp.c_str());
         return 0;
     }
-    for (auto& s : sections_) {
+    for (auto& s : sections_)
+    {
         if (s != sections_.front() && s->header.empty())
             s->header = "[" + s->name + "]";
         for (Line& l : s->lines)
-            if (l.is_key && (l.dirty || l.raw.empty())) {
+            if (l.is_key && (l.dirty || l.raw.empty()))
+            {
                 l.raw = l.key + "=" + l.value;
                 l.dirty = false;
             }
@@ -289,7 +315,8 @@ int GwProfile::set_section(const char* name, int create)
     if (n.empty() || n.find_first_of("]\r\n") != std::string::npos)
         return 0;
     Section* s = find_section(n.c_str());
-    if (!s) {
+    if (!s)
+    {
         if (!create)
             return 0;
         // A blank line before a new section, as people write them.
@@ -308,9 +335,15 @@ int GwProfile::set_section(const char* name, int create)
     return 1;
 }
 
-int GwProfile::has_section(const char* name) const { return find_section(name) != nullptr; }
+int GwProfile::has_section(const char* name) const
+{
+    return find_section(name) != nullptr;
+}
 
-int GwProfile::section_count() const { return int(sections_.size()) - 1; }
+int GwProfile::section_count() const
+{
+    return int(sections_.size()) - 1;
+}
 
 GwString GwProfile::section_name(int i) const
 {
@@ -327,7 +360,8 @@ int GwProfile::remove_section(const char* name)
     if (current_section() == s)
         current_.clear();
     for (auto it = sections_.begin(); it != sections_.end(); ++it)
-        if (it->get() == s) {
+        if (it->get() == s)
+        {
             sections_.erase(it);
             break;
         }
@@ -346,7 +380,10 @@ GwProfileValue GwProfile::value(const char* section, const char* key) const
     return l ? GwProfileValue(GwString(l->value)) : GwProfileValue();
 }
 
-int GwProfile::has_key(const char* key) const { return find_key(current_section(), key) != nullptr; }
+int GwProfile::has_key(const char* key) const
+{
+    return find_key(current_section(), key) != nullptr;
+}
 
 int GwProfile::set_value(const char* key, const GwProfileValue& v, int create)
 {
@@ -354,7 +391,8 @@ int GwProfile::set_value(const char* key, const GwProfileValue& v, int create)
     if (!s || !key)
         return 0;
     std::string k = trimmed(key);
-    if (k.empty() || k.find_first_of("=\r\n") != std::string::npos || k[0] == '[' || k[0] == ';' || k[0] == '#')
+    if (k.empty() || k.find_first_of("=\r\n") != std::string::npos || k[0] == '[' || k[0] == ';' ||
+        k[0] == '#')
         return 0;
     std::string text = v.string().str();
     for (char& c : text)
@@ -363,7 +401,8 @@ int GwProfile::set_value(const char* key, const GwProfileValue& v, int create)
     text = trimmed(text);
 
     Line* l = find_key(s, k.c_str());
-    if (!l) {
+    if (!l)
+    {
         if (!create)
             return 0;
         Line fresh;
@@ -380,7 +419,8 @@ int GwProfile::set_value(const char* key, const GwProfileValue& v, int create)
         s->lines.insert(s->lines.begin() + std::ptrdiff_t(at), std::move(fresh));
         return 1;
     }
-    if (l->value != text) {
+    if (l->value != text)
+    {
         l->value = text;
         l->dirty = true;
     }
@@ -395,17 +435,26 @@ int GwProfile::set_value(const char* key, const GwString& v, int create)
 {
     return set_value(key, GwProfileValue(v), create);
 }
-int GwProfile::set_value(const char* key, int v, int create) { return set_value(key, GwProfileValue(v), create); }
+int GwProfile::set_value(const char* key, int v, int create)
+{
+    return set_value(key, GwProfileValue(v), create);
+}
 int GwProfile::set_value(const char* key, unsigned v, int create)
 {
     return set_value(key, GwProfileValue(static_cast<unsigned long>(v)), create);
 }
-int GwProfile::set_value(const char* key, long v, int create) { return set_value(key, GwProfileValue(v), create); }
+int GwProfile::set_value(const char* key, long v, int create)
+{
+    return set_value(key, GwProfileValue(v), create);
+}
 int GwProfile::set_value(const char* key, unsigned long v, int create)
 {
     return set_value(key, GwProfileValue(v), create);
 }
-int GwProfile::set_value(const char* key, double v, int create) { return set_value(key, GwProfileValue(v), create); }
+int GwProfile::set_value(const char* key, double v, int create)
+{
+    return set_value(key, GwProfileValue(v), create);
+}
 int GwProfile::set_value(const char* key, const GwRectangle& v, int create)
 {
     return set_value(key, GwProfileValue(v), create);

@@ -19,7 +19,8 @@
 #include "gw/gwgeom.h"
 #include "gw/gwstring.h"
 
-class GwProfileValue {
+class GwProfileValue
+{
 public:
     // The value of a key that is not there.
     GwProfileValue() = default;
@@ -57,7 +58,8 @@ private:
     bool present_ = false;
 };
 
-class GwProfile {
+class GwProfile
+{
 public:
     GwProfile();
     // Remembers the file name and loads the file when it can be read

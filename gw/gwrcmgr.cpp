@@ -54,18 +54,37 @@ struct GwRcFile
 
 static const std::map<std::string, int>& kind_names()
 {
-    static const std::map<std::string, int> m = {
-        {"label", GwLABEL_CLASS},          {"push", GwPUSHBUTTON_CLASS},     {"toggle", GwTOGGLEBUTTON_CLASS},
-        {"radio", GwRADIOBUTTON_CLASS},    {"edit", GwEDITBUTTON_CLASS},     {"number", GwFMTEDITBUTTON_CLASS},
-        {"textarea", GwTEXTAREA_CLASS},    {"combo", GwCOMBOBOX_CLASS},      {"list", GwSCROLLEDLIST_CLASS},
-        {"table", GwTABLELIST_CLASS},      {"tabs", GwTABCONTROL_CLASS},     {"page", GwTABPAGE_CLASS},
-        {"progress", GwPROGRESSBAR_CLASS}, {"container", GwCONTAINER_CLASS}, {"group", GwGROUP_CLASS},
-        {"drawing", GwDRAWINGAREA_CLASS},  {"bitmap", GwBITMAPLABEL_CLASS},  {"scrollbar", GwSCROLLBAR_CLASS},
-        {"slider", GwSLIDER_CLASS},        {"menubar", GwMENUBAR_CLASS},     {"submenu", GwSUBITEM_CLASS},
-        {"item", GwITEM_CLASS},            {"toggleitem", GwTOGGLEITEM_CLASS}, {"separator", GwSEPARATORITEM_CLASS},
-        {"toolbar", GwTOOLBAR_CLASS},      {"toolbutton", GwTOOLBUTTON_CLASS}, {"tree", GwTREE_CLASS},
-        {"spreadsheet", GwSPREADSHEET_CLASS}, {"editor", GwTEXTEDITOR_CLASS}, {"mdi", GwMDICLIENT_CLASS},
-        {"valueset", GwVALUESET_CLASS}};
+    static const std::map<std::string, int> m = {{"label", GwLABEL_CLASS},
+                                                 {"push", GwPUSHBUTTON_CLASS},
+                                                 {"toggle", GwTOGGLEBUTTON_CLASS},
+                                                 {"radio", GwRADIOBUTTON_CLASS},
+                                                 {"edit", GwEDITBUTTON_CLASS},
+                                                 {"number", GwFMTEDITBUTTON_CLASS},
+                                                 {"textarea", GwTEXTAREA_CLASS},
+                                                 {"combo", GwCOMBOBOX_CLASS},
+                                                 {"list", GwSCROLLEDLIST_CLASS},
+                                                 {"table", GwTABLELIST_CLASS},
+                                                 {"tabs", GwTABCONTROL_CLASS},
+                                                 {"page", GwTABPAGE_CLASS},
+                                                 {"progress", GwPROGRESSBAR_CLASS},
+                                                 {"container", GwCONTAINER_CLASS},
+                                                 {"group", GwGROUP_CLASS},
+                                                 {"drawing", GwDRAWINGAREA_CLASS},
+                                                 {"bitmap", GwBITMAPLABEL_CLASS},
+                                                 {"scrollbar", GwSCROLLBAR_CLASS},
+                                                 {"slider", GwSLIDER_CLASS},
+                                                 {"menubar", GwMENUBAR_CLASS},
+                                                 {"submenu", GwSUBITEM_CLASS},
+                                                 {"item", GwITEM_CLASS},
+                                                 {"toggleitem", GwTOGGLEITEM_CLASS},
+                                                 {"separator", GwSEPARATORITEM_CLASS},
+                                                 {"toolbar", GwTOOLBAR_CLASS},
+                                                 {"toolbutton", GwTOOLBUTTON_CLASS},
+                                                 {"tree", GwTREE_CLASS},
+                                                 {"spreadsheet", GwSPREADSHEET_CLASS},
+                                                 {"editor", GwTEXTEDITOR_CLASS},
+                                                 {"mdi", GwMDICLIENT_CLASS},
+                                                 {"valueset", GwVALUESET_CLASS}};
     return m;
 }
 
@@ -73,18 +92,18 @@ static const std::map<std::string, int>& kind_names()
 static int kind_from_prefix(const std::string& name)
 {
     static const std::vector<std::pair<std::string, int>> p = {
-        {"TBT_", GwTOOLBUTTON_CLASS}, {"TOB_", GwTOOLBAR_CLASS}, {"PSU_", GwSUBITEM_CLASS},
-        {"STL_", GwTABLELIST_CLASS},  {"PB_", GwPUSHBUTTON_CLASS}, {"TB_", GwTOGGLEBUTTON_CLASS},
-        {"RB_", GwRADIOBUTTON_CLASS}, {"FB_", GwFMTEDITBUTTON_CLASS}, {"EB_", GwEDITBUTTON_CLASS},
-        {"CB_", GwCOMBOBOX_CLASS},    {"CX_", GwCOMBOBOX_CLASS},    {"LB_", GwLABEL_CLASS},
-        {"SL_", GwSCROLLEDLIST_CLASS}, {"ST_", GwTABLELIST_CLASS},  {"TX_", GwTEXTAREA_CLASS},
-        {"TC_", GwTABCONTROL_CLASS},  {"TP_", GwTABPAGE_CLASS},     {"DA_", GwDRAWINGAREA_CLASS},
-        {"SS_", GwSPREADSHEET_CLASS}, {"TR_", GwTREE_CLASS},        {"CN_", GwCONTAINER_CLASS},
-        {"SO_", GwCONTAINER_CLASS},   {"RC_", GwGROUP_CLASS},       {"PI_", GwPROGRESSBAR_CLASS},
-        {"SB_", GwSCROLLBAR_CLASS},   {"BM_", GwBITMAPLABEL_CLASS}, {"IC_", GwBITMAPLABEL_CLASS},
-        {"MB_", GwMENUBAR_CLASS},     {"MI_", GwITEM_CLASS},        {"TI_", GwTOGGLEITEM_CLASS},
-        {"SI_", GwSEPARATORITEM_CLASS}, {"SU_", GwSUBITEM_CLASS},   {"MD_", GwMDICLIENT_CLASS},
-        {"ED_", GwTEXTEDITOR_CLASS},  {"VS_", GwVALUESET_CLASS},    {"SC_", GwSLIDER_CLASS}};
+        {"TBT_", GwTOOLBUTTON_CLASS},   {"TOB_", GwTOOLBAR_CLASS},      {"PSU_", GwSUBITEM_CLASS},
+        {"STL_", GwTABLELIST_CLASS},    {"PB_", GwPUSHBUTTON_CLASS},    {"TB_", GwTOGGLEBUTTON_CLASS},
+        {"RB_", GwRADIOBUTTON_CLASS},   {"FB_", GwFMTEDITBUTTON_CLASS}, {"EB_", GwEDITBUTTON_CLASS},
+        {"CB_", GwCOMBOBOX_CLASS},      {"CX_", GwCOMBOBOX_CLASS},      {"LB_", GwLABEL_CLASS},
+        {"SL_", GwSCROLLEDLIST_CLASS},  {"ST_", GwTABLELIST_CLASS},     {"TX_", GwTEXTAREA_CLASS},
+        {"TC_", GwTABCONTROL_CLASS},    {"TP_", GwTABPAGE_CLASS},       {"DA_", GwDRAWINGAREA_CLASS},
+        {"SS_", GwSPREADSHEET_CLASS},   {"TR_", GwTREE_CLASS},          {"CN_", GwCONTAINER_CLASS},
+        {"SO_", GwCONTAINER_CLASS},     {"RC_", GwGROUP_CLASS},         {"PI_", GwPROGRESSBAR_CLASS},
+        {"SB_", GwSCROLLBAR_CLASS},     {"BM_", GwBITMAPLABEL_CLASS},   {"IC_", GwBITMAPLABEL_CLASS},
+        {"MB_", GwMENUBAR_CLASS},       {"MI_", GwITEM_CLASS},          {"TI_", GwTOGGLEITEM_CLASS},
+        {"SI_", GwSEPARATORITEM_CLASS}, {"SU_", GwSUBITEM_CLASS},       {"MD_", GwMDICLIENT_CLASS},
+        {"ED_", GwTEXTEDITOR_CLASS},    {"VS_", GwVALUESET_CLASS},      {"SC_", GwSLIDER_CLASS}};
     for (auto& e : p)
         if (name.compare(0, e.first.size(), e.first) == 0)
             return e.second;
@@ -93,7 +112,8 @@ static int kind_from_prefix(const std::string& name)
 
 static const std::set<std::string>& window_elements()
 {
-    static const std::set<std::string> s = {"dialog", "frame", "form", "msgbox", "menubar", "popup", "toolbar"};
+    static const std::set<std::string> s = {"dialog",  "frame", "form",   "msgbox",
+                                            "menubar", "popup", "toolbar"};
     return s;
 }
 static const std::set<std::string>& layout_elements()
@@ -230,7 +250,8 @@ int GwRcMgr::parse(const std::string& path, int depth, std::string& err)
     file->path = path;
     std::vector<GwRcNode*> stack;
     std::vector<std::string> includes;
-    auto fail = [&](int line, const std::string& why) {
+    auto fail = [&](int line, const std::string& why)
+    {
         err = path + ":" + std::to_string(line) + ": " + why;
         return 0;
     };
@@ -255,11 +276,11 @@ int GwRcMgr::parse(const std::string& path, int depth, std::string& err)
             }
             GwRcNode* parent = stack.back();
             const std::string& e = n->element;
-            bool known = window_elements().count(e) || layout_elements().count(e) || data_elements().count(e) ||
-                         e == "control" || e == "list" || e == "table" || e == "tabs" || e == "page" ||
-                         e == "group" || e == "submenu" || e == "menuitem" || e == "separator" ||
-                         e == "button" || e == "bitmap" || e == "font" || e == "color" || e == "include" ||
-                         e == "database";
+            bool known = window_elements().count(e) || layout_elements().count(e) ||
+                         data_elements().count(e) || e == "control" || e == "list" || e == "table" ||
+                         e == "tabs" || e == "page" || e == "group" || e == "submenu" || e == "menuitem" ||
+                         e == "separator" || e == "button" || e == "bitmap" || e == "font" || e == "color" ||
+                         e == "include" || e == "database";
             if (!known)
                 return fail(n->line, "unknown element <" + e + ">");
             std::string why;
@@ -303,7 +324,8 @@ int GwRcMgr::parse(const std::string& path, int depth, std::string& err)
         return fail(1, "empty description file");
 
     // Names: unique among the resources of one language, and unique inside each resource.
-    std::string dir = QFileInfo(QString::fromLocal8Bit(path.c_str())).absolutePath().toLocal8Bit().constData();
+    std::string dir =
+        QFileInfo(QString::fromLocal8Bit(path.c_str())).absolutePath().toLocal8Bit().constData();
     std::multimap<std::string, const GwRcNode*> newNames;
     std::map<std::string, std::string> newBitmaps, newFonts, newColors, newDb;
     for (auto& c : file->root->children)
@@ -322,7 +344,8 @@ int GwRcMgr::parse(const std::string& path, int depth, std::string& err)
         }
         if (n.element == "font")
         {
-            newFonts[name] = n.get("family", "Sans") + "," + n.get("size", "9") + (n.get("bold") == "1" ? ",bold" : "");
+            newFonts[name] =
+                n.get("family", "Sans") + "," + n.get("size", "9") + (n.get("bold") == "1" ? ",bold" : "");
             continue;
         }
         if (n.element == "color")
@@ -335,7 +358,8 @@ int GwRcMgr::parse(const std::string& path, int depth, std::string& err)
             newDb[name] = n.get("value");
             continue;
         }
-        auto clash = [&](const std::multimap<std::string, const GwRcNode*>& m) -> const GwRcNode* {
+        auto clash = [&](const std::multimap<std::string, const GwRcNode*>& m) -> const GwRcNode*
+        {
             auto r = m.equal_range(name);
             for (auto it = r.first; it != r.second; ++it)
                 if (it->second->lang == n.lang)
@@ -346,14 +370,16 @@ int GwRcMgr::parse(const std::string& path, int depth, std::string& err)
             return fail(n.line, "duplicate resource name \"" + name + "\" (also " + o->file + ":" +
                                     std::to_string(o->line) + ")");
         if (const GwRcNode* o = clash(newNames))
-            return fail(n.line, "duplicate resource name \"" + name + "\" (also line " + std::to_string(o->line) + ")");
+            return fail(n.line, "duplicate resource name \"" + name + "\" (also line " +
+                                    std::to_string(o->line) + ")");
         // control names inside one resource
         std::map<std::string, int> seen;
         std::string dup;
         int dupLine = 0;
         // Menu entries need only differ from their siblings (one item name may stand in several
         // submenus); every other control name is unique in its resource.
-        std::function<void(const GwRcNode&)> walk = [&](const GwRcNode& k) {
+        std::function<void(const GwRcNode&)> walk = [&](const GwRcNode& k)
+        {
             std::set<std::string> siblings;
             for (auto& ch : k.children)
             {
@@ -425,7 +451,8 @@ GwCallbackFunc GwRcMgr::find_callback(const std::string& name) const
 std::vector<std::string> GwRcMgr::unresolved_callbacks() const
 {
     std::set<std::string> out;
-    std::function<void(const GwRcNode&)> walk = [&](const GwRcNode& n) {
+    std::function<void(const GwRcNode&)> walk = [&](const GwRcNode& n)
+    {
         if (n.element == "on" && !find_callback(n.get("call")))
             out.insert(n.get("call") + " (" + n.file + ":" + std::to_string(n.line) + ")");
         for (auto& c : n.children)
@@ -441,7 +468,10 @@ int GwRcMgr::set_language(int l)
     lang = l;
     return 1;
 }
-int GwRcMgr::language() const { return lang; }
+int GwRcMgr::language() const
+{
+    return lang;
+}
 
 const GwRcNode* GwRcMgr::find(const std::string& name) const
 {
@@ -457,7 +487,10 @@ const GwRcNode* GwRcMgr::find(const std::string& name) const
     return neutral;
 }
 
-int GwRcMgr::has_resource(const char* name) const { return name && find(name) ? 1 : 0; }
+int GwRcMgr::has_resource(const char* name) const
+{
+    return name && find(name) ? 1 : 0;
+}
 std::string GwRcMgr::resource_kind(const char* name) const
 {
     const GwRcNode* n = name ? find(name) : nullptr;
@@ -478,7 +511,8 @@ std::vector<std::string> GwRcMgr::control_names(const char* resource) const
     const GwRcNode* n = resource ? find(resource) : nullptr;
     if (!n)
         return out;
-    std::function<void(const GwRcNode&)> walk = [&](const GwRcNode& k) {
+    std::function<void(const GwRcNode&)> walk = [&](const GwRcNode& k)
+    {
         for (auto& c : k.children)
         {
             if (c->element != "on" && c->has("name"))
@@ -791,11 +825,16 @@ struct GwRcLoader
             fill(n, k, d->layout);
             break;
         case GwTABPAGE_CLASS:
-        case GwGROUP_CLASS: fill(n, k, d->layout); break;
+        case GwGROUP_CLASS:
+            fill(n, k, d->layout);
+            break;
         case GwSUBITEM_CLASS:
         case GwMENUBAR_CLASS:
-        case GwTOOLBAR_CLASS: fill_menu(n, k); break;
-        default: break;
+        case GwTOOLBAR_CLASS:
+            fill_menu(n, k);
+            break;
+        default:
+            break;
         }
         if (cls == GwTABPAGE_CLASS || is_item(cls))
             return nullptr; // placed by its parent
@@ -838,7 +877,8 @@ struct GwRcLoader
             const GwRcNode& ch = *chp;
             int cls;
             if (ch.element == "item" && m->impl()->cls != GwTOOLBAR_CLASS)
-                cls = kind_from_prefix(ch.get("name")) == GwTOGGLEITEM_CLASS ? GwTOGGLEITEM_CLASS : GwITEM_CLASS;
+                cls = kind_from_prefix(ch.get("name")) == GwTOGGLEITEM_CLASS ? GwTOGGLEITEM_CLASS
+                                                                             : GwITEM_CLASS;
             else
                 cls = node_class(ch, nullptr);
             if (cls < 0)
@@ -846,9 +886,9 @@ struct GwRcLoader
             if (cls == GwTOOLBUTTON_CLASS)
             {
                 auto* tb = static_cast<GwToolBar*>(m);
-                GwCore* b = tb->add_button(ch.get("name").c_str(), ch.get("bitmap").c_str(),
-                                           ch.get("down").c_str(), ch.get("disabled").c_str(),
-                                           ch.get("tip").c_str());
+                GwCore* b =
+                    tb->add_button(ch.get("name").c_str(), ch.get("bitmap").c_str(), ch.get("down").c_str(),
+                                   ch.get("disabled").c_str(), ch.get("tip").c_str());
                 if (ch.has("text"))
                     b->set_text(ch.get("text").c_str());
                 mgr->bind_callbacks(ch, b);
@@ -882,8 +922,12 @@ struct GwRcLoader
         {
             switch (cls)
             {
-            case GwSEPARATORITEM_CLASS: c = new GwSeparatorItem(cls, name, parent); break;
-            default: c = new GwItem(cls, name, parent); break;
+            case GwSEPARATORITEM_CLASS:
+                c = new GwSeparatorItem(cls, name, parent);
+                break;
+            default:
+                c = new GwItem(cls, name, parent);
+                break;
             }
             c->impl()->text = text;
             gw_add_to_parent(c);
@@ -950,7 +994,8 @@ GwCore* GwRcMgr::build(const GwRcNode& n, GwCore* parent)
         L.fill_menu(n, k);
         return k;
     }
-    default: break;
+    default:
+        break;
     }
     k = gw_create(cls, name, (cls == GwMDICHILD_CLASS) ? parent : nullptr);
     GwCoreImpl* d = k->impl();
@@ -990,7 +1035,9 @@ GwCore* GwRcMgr::build(const GwRcNode& n, GwCore* parent)
         }
         d->text = out;
         if (!n.has("title"))
-            k->set_title(name.size() > 3 && name[3] == 'A' ? "Question" : name.size() > 3 && name[3] == 'W' ? "Warning" : "Information");
+            k->set_title(name.size() > 3 && name[3] == 'A'   ? "Question"
+                         : name.size() > 3 && name[3] == 'W' ? "Warning"
+                                                             : "Information");
     }
     if (d->w && (n.has("width") || n.has("height")))
     {
@@ -1047,12 +1094,16 @@ GwRcMgr* gw_def_mgr()
 
 const std::vector<GwButtonInfo>& gw_button_table()
 {
-    static const std::vector<GwButtonInfo> t = {
-        {GwBT_YES, "&Yes", kAnswerYes2},         {GwBT_YES1, "&Yes", kAnswerYes},
-        {GwBT_OK, "OK", kAnswerOk},              {GwBT_CONTINUE, "&Continue", kAnswerContinue},
-        {GwBT_RETRY, "&Retry", kAnswerRetry},    {GwBT_IGNORE, "&Ignore", kAnswerIgnore},
-        {GwBT_NO, "&No", kAnswerNo2},            {GwBT_NO2, "&No", kAnswerNo},
-        {GwBT_CANCEL, "Cancel", kAnswerCancel}, {GwBT_HELP, "&Help", kAnswerHelp}};
+    static const std::vector<GwButtonInfo> t = {{GwBT_YES, "&Yes", kAnswerYes2},
+                                                {GwBT_YES1, "&Yes", kAnswerYes},
+                                                {GwBT_OK, "OK", kAnswerOk},
+                                                {GwBT_CONTINUE, "&Continue", kAnswerContinue},
+                                                {GwBT_RETRY, "&Retry", kAnswerRetry},
+                                                {GwBT_IGNORE, "&Ignore", kAnswerIgnore},
+                                                {GwBT_NO, "&No", kAnswerNo2},
+                                                {GwBT_NO2, "&No", kAnswerNo},
+                                                {GwBT_CANCEL, "Cancel", kAnswerCancel},
+                                                {GwBT_HELP, "&Help", kAnswerHelp}};
     return t;
 }
 int gw_button_result(int bit)
@@ -1247,7 +1298,9 @@ std::string gw_format(const std::string& fmt, const std::vector<GwFmtArg>& args,
                     snprintf(buf, sizeof buf, (fmtSpec + "s").c_str(), a.s.c_str());
             }
             break;
-        default: ok = false; break;
+        default:
+            ok = false;
+            break;
         }
         if (!ok)
             break;

@@ -26,7 +26,10 @@ public:
     int language() const;
     // Builds the named resource under parent; null when there is no such resource.
     GwCore* load(GwCore* parent, const char* name, int flag = 1);
-    GwCore* load(GwCore* parent, const GwString& name, int flag = 1) { return load(parent, name.c_str(), flag); }
+    GwCore* load(GwCore* parent, const GwString& name, int flag = 1)
+    {
+        return load(parent, name.c_str(), flag);
+    }
     int free(GwCore* obj);
     // Values of the resource database ("TestTool" ...); empty when unset.
     GwString database_value(const char* key) const;

@@ -68,9 +68,12 @@ Qt::Alignment align_of(int adjust)
 {
     switch (adjust)
     {
-    case GwADJUST_CENTER: return Qt::AlignCenter;
-    case GwADJUST_RIGHT: return Qt::AlignRight | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case GwADJUST_CENTER:
+        return Qt::AlignCenter;
+    case GwADJUST_RIGHT:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -195,7 +198,8 @@ bool EditKeys::eventFilter(QObject*, QEvent* e)
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -271,7 +275,9 @@ void gw_wire_spreadsheet(GwCore* c)
 
 // ---- GwSpreadSheet ----------------------------------------------------------------------------------
 
-GwSpreadSheet::GwSpreadSheet(int cls, const std::string& name, GwCore* parent) : GwControl(cls, name, parent) {}
+GwSpreadSheet::GwSpreadSheet(int cls, const std::string& name, GwCore* parent) : GwControl(cls, name, parent)
+{
+}
 GwSpreadSheet::~GwSpreadSheet() = default;
 
 int GwSpreadSheet::set_dimensions(int r, int c)
@@ -550,7 +556,8 @@ int GwSpreadSheet::set_arrow_ends_edit(int on)
 int GwSpreadSheet::begin_edit(int r, int c)
 {
     auto* w = S(this);
-    if (!w || !w->editor || r < w->titleRows || c < w->titleColumns || r >= w->rowCount() || c >= w->columnCount())
+    if (!w || !w->editor || r < w->titleRows || c < w->titleColumns || r >= w->rowCount() ||
+        c >= w->columnCount())
         return 0;
     if (w->editor->isVisible() && !end_edit(1))
         return 0;

@@ -48,7 +48,10 @@ public:
 
     GwString cell_text(int row, int column) const;
     int set_cell_text(int row, int column, const char* text);
-    int set_cell_text(int row, int column, const GwString& t) { return set_cell_text(row, column, t.c_str()); }
+    int set_cell_text(int row, int column, const GwString& t)
+    {
+        return set_cell_text(row, column, t.c_str());
+    }
     GwCellAttribute cell_attribute(int row, int column) const;
     int set_cell_attribute(int row, int column, const GwCellAttribute& a);
     GwCellAttribute default_attribute() const { return GwCellAttribute(); }

@@ -14,7 +14,8 @@
 #include "gw/gwconv.h"
 #include "platform/codepage.h"
 
-namespace {
+namespace
+{
 
 locale_t c_locale()
 {
@@ -34,9 +35,12 @@ std::string vformat(const char* fmt, va_list ap)
     int n = std::vsnprintf(buf, sizeof buf, fmt, copy);
     va_end(copy);
     std::string out;
-    if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) {
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf)
+    {
         out.assign(buf, static_cast<std::size_t>(n));
-    } else if (n >= 0) {
+    }
+    else if (n >= 0)
+    {
         out.resize(static_cast<std::size_t>(n) + 1);
         std::vsnprintf(out.data(), out.size(), fmt, ap);
         out.resize(static_cast<std::size_t>(n));
@@ -58,12 +62,18 @@ unsigned char fold_lower(unsigned char c)
         return c + 32;
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
         return c + 32;
-    switch (c) {
-    case 0x8A: return 0x9A;
-    case 0x8C: return 0x9C;
-    case 0x8E: return 0x9E;
-    case 0x9F: return 0xFF;
-    default: return c;
+    switch (c)
+    {
+    case 0x8A:
+        return 0x9A;
+    case 0x8C:
+        return 0x9C;
+    case 0x8E:
+        return 0x9E;
+    case 0x9F:
+        return 0xFF;
+    default:
+        return c;
     }
 }
 
@@ -73,12 +83,18 @@ unsigned char fold_upper(unsigned char c)
         return c - 32;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return c - 32;
-    switch (c) {
-    case 0x9A: return 0x8A;
-    case 0x9C: return 0x8C;
-    case 0x9E: return 0x8E;
-    case 0xFF: return 0x9F;
-    default: return c;
+    switch (c)
+    {
+    case 0x9A:
+        return 0x8A;
+    case 0x9C:
+        return 0x8C;
+    case 0x9E:
+        return 0x8E;
+    case 0xFF:
+        return 0x9F;
+    default:
+        return c;
     }
 }
 
@@ -128,7 +144,10 @@ GwString GwString::from_utf8(std::string_view utf8)
     return GwString(pf::utf8_to_cp1252(utf8));
 }
 
-std::string GwString::to_utf8() const { return pf::cp1252_to_utf8(s_); }
+std::string GwString::to_utf8() const
+{
+    return pf::cp1252_to_utf8(s_);
+}
 
 GwString& GwString::append(const char* s, int n)
 {
@@ -177,8 +196,14 @@ int GwString::count(char c) const
     return n;
 }
 
-bool GwString::starts_with(const char* s) const { return s && s_.starts_with(s); }
-bool GwString::ends_with(const char* s) const { return s && s_.ends_with(s); }
+bool GwString::starts_with(const char* s) const
+{
+    return s && s_.starts_with(s);
+}
+bool GwString::ends_with(const char* s) const
+{
+    return s && s_.ends_with(s);
+}
 
 int GwString::index_nocase(const char* sub, int start) const
 {
@@ -241,12 +266,14 @@ GwString& GwString::truncate(int n)
 GwString& GwString::replace(const char* what, const char* with, int* count)
 {
     int n = 0;
-    if (what && *what) {
+    if (what && *what)
+    {
         const std::size_t wl = std::strlen(what);
         const std::string w = with ? with : "";
         std::string out;
         std::size_t pos = 0;
-        for (;;) {
+        for (;;)
+        {
             std::size_t hit = s_.find(what, pos, wl);
             if (hit == std::string::npos)
                 break;
@@ -255,7 +282,8 @@ GwString& GwString::replace(const char* what, const char* with, int* count)
             pos = hit + wl;
             ++n;
         }
-        if (n) {
+        if (n)
+        {
             out.append(s_, pos, std::string::npos);
             s_.swap(out);
         }
@@ -275,7 +303,8 @@ GwString& GwString::replace(char what, char with)
 
 GwString& GwString::replace_first(const char* what, const char* with)
 {
-    if (what && *what) {
+    if (what && *what)
+    {
         std::size_t hit = s_.find(what);
         if (hit != std::string::npos)
             s_.replace(hit, std::strlen(what), with ? with : "");
@@ -304,7 +333,8 @@ GwString& GwString::strip(const char* chars)
 
 GwString& GwString::strip_leading(const char* chars)
 {
-    if (chars) {
+    if (chars)
+    {
         auto p = s_.find_first_not_of(chars);
         s_.erase(0, p == std::string::npos ? s_.size() : p);
     }
@@ -313,7 +343,8 @@ GwString& GwString::strip_leading(const char* chars)
 
 GwString& GwString::strip_trailing(const char* chars)
 {
-    if (chars) {
+    if (chars)
+    {
         auto p = s_.find_last_not_of(chars);
         s_.erase(p == std::string::npos ? 0 : p + 1);
     }
@@ -328,13 +359,15 @@ GwString& GwString::make_reverse()
 
 GwString GwString::token(const char* delimiters)
 {
-    if (!delimiters || !*delimiters) {
+    if (!delimiters || !*delimiters)
+    {
         GwString all(std::move(s_));
         s_.clear();
         return all;
     }
     auto begin = s_.find_first_not_of(delimiters);
-    if (begin == std::string::npos) {
+    if (begin == std::string::npos)
+    {
         s_.clear();
         return GwString();
     }
@@ -369,7 +402,8 @@ int GwString::compare_nocase(const char* other) const
     const unsigned char* a = reinterpret_cast<const unsigned char*>(s_.c_str());
     const unsigned char* b = reinterpret_cast<const unsigned char*>(other ? other : "");
     const unsigned char* a_end = a + s_.size();
-    for (;; ++a, ++b) {
+    for (;; ++a, ++b)
+    {
         if (a == a_end)
             return *b ? -1 : 0;
         unsigned char x = fold_lower(*a), y = fold_lower(*b);
@@ -378,24 +412,62 @@ int GwString::compare_nocase(const char* other) const
     }
 }
 
-int GwString::to_int() const { return GwAtoi(s_.c_str()); }
-long GwString::to_long() const { return GwAtol(s_.c_str()); }
-unsigned long GwString::to_ulong() const { return GwAtoul(s_.c_str()); }
-double GwString::to_double() const { return GwAtof(s_.c_str()); }
+int GwString::to_int() const
+{
+    return GwAtoi(s_.c_str());
+}
+long GwString::to_long() const
+{
+    return GwAtol(s_.c_str());
+}
+unsigned long GwString::to_ulong() const
+{
+    return GwAtoul(s_.c_str());
+}
+double GwString::to_double() const
+{
+    return GwAtof(s_.c_str());
+}
 
-GwString operator+(const GwString& a, const GwString& b) { return GwString(a.str() + b.str()); }
-GwString operator+(const GwString& a, const char* b) { return GwString(a.str() + (b ? b : "")); }
-GwString operator+(const char* a, const GwString& b) { return GwString((a ? a : "") + b.str()); }
-GwString operator+(const GwString& a, const std::string& b) { return GwString(a.str() + b); }
-GwString operator+(const std::string& a, const GwString& b) { return GwString(a + b.str()); }
-GwString operator+(const GwString& a, char b) { return GwString(a.str() + b); }
-GwString operator+(char a, const GwString& b) { return GwString(a + b.str()); }
+GwString operator+(const GwString& a, const GwString& b)
+{
+    return GwString(a.str() + b.str());
+}
+GwString operator+(const GwString& a, const char* b)
+{
+    return GwString(a.str() + (b ? b : ""));
+}
+GwString operator+(const char* a, const GwString& b)
+{
+    return GwString((a ? a : "") + b.str());
+}
+GwString operator+(const GwString& a, const std::string& b)
+{
+    return GwString(a.str() + b);
+}
+GwString operator+(const std::string& a, const GwString& b)
+{
+    return GwString(a + b.str());
+}
+GwString operator+(const GwString& a, char b)
+{
+    return GwString(a.str() + b);
+}
+GwString operator+(char a, const GwString& b)
+{
+    return GwString(a + b.str());
+}
 
-std::ostream& operator<<(std::ostream& os, const GwString& s) { return os << s.str(); }
+std::ostream& operator<<(std::ostream& os, const GwString& s)
+{
+    return os << s.str();
+}
 
-namespace {
+namespace
+{
 
-struct AtomTable {
+struct AtomTable
+{
     std::mutex m;
     std::unordered_set<std::string> names;
 };

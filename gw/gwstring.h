@@ -15,7 +15,8 @@
 #include <string_view>
 #include <type_traits>
 
-class GwString {
+class GwString
+{
 public:
     static constexpr const char* BLANKS = " \t\r\n";
 
@@ -59,19 +60,47 @@ public:
     char at(int i) const { return i >= 0 && i < length() ? s_[static_cast<std::size_t>(i)] : '\0'; }
 
     // Building.
-    GwString& operator=(const char* s) { s_ = s ? s : ""; return *this; }
-    GwString& operator=(const std::string& s) { s_ = s; return *this; }
-    GwString& operator+=(const GwString& s) { s_ += s.s_; return *this; }
-    GwString& operator+=(const char* s) { if (s) s_ += s; return *this; }
-    GwString& operator+=(const std::string& s) { s_ += s; return *this; }
-    GwString& operator+=(char c) { s_ += c; return *this; }
+    GwString& operator=(const char* s)
+    {
+        s_ = s ? s : "";
+        return *this;
+    }
+    GwString& operator=(const std::string& s)
+    {
+        s_ = s;
+        return *this;
+    }
+    GwString& operator+=(const GwString& s)
+    {
+        s_ += s.s_;
+        return *this;
+    }
+    GwString& operator+=(const char* s)
+    {
+        if (s)
+            s_ += s;
+        return *this;
+    }
+    GwString& operator+=(const std::string& s)
+    {
+        s_ += s;
+        return *this;
+    }
+    GwString& operator+=(char c)
+    {
+        s_ += c;
+        return *this;
+    }
     // Numbers are appended as text only on purpose: GwString(n).
     template <class T>
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char>)
-    GwString& operator+=(T) = delete;
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char>) GwString& operator+=(T) = delete;
     GwString& append(const char* s) { return *this += s; }
     GwString& append(const char* s, int n);
-    GwString& append(char c) { s_ += c; return *this; }
+    GwString& append(char c)
+    {
+        s_ += c;
+        return *this;
+    }
     GwString& assign(const char* s) { return *this = s; }
     GwString& sprintf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void clear() { s_.clear(); }
@@ -155,45 +184,110 @@ GwString operator+(const GwString& a, char b);
 GwString operator+(char a, const GwString& b);
 // The implicit const char* would otherwise make these pointer arithmetic.
 template <class T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char>)
-GwString operator+(const GwString&, T) = delete;
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char>) GwString operator+(const GwString&, T) = delete;
 template <class T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char>)
-GwString operator+(T, const GwString&) = delete;
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char>) GwString operator+(T, const GwString&) = delete;
 template <class T>
-    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char>)
-GwString operator-(const GwString&, T) = delete;
+requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char>) GwString operator-(const GwString&, T) = delete;
 
-inline bool operator==(const GwString& a, const GwString& b) { return a.str() == b.str(); }
-inline bool operator==(const GwString& a, const char* b) { return a.compare(b) == 0; }
-inline bool operator==(const char* a, const GwString& b) { return b.compare(a) == 0; }
-inline bool operator==(const GwString& a, const std::string& b) { return a.str() == b; }
-inline bool operator==(const std::string& a, const GwString& b) { return a == b.str(); }
-inline bool operator!=(const GwString& a, const GwString& b) { return !(a == b); }
-inline bool operator!=(const GwString& a, const char* b) { return !(a == b); }
-inline bool operator!=(const char* a, const GwString& b) { return !(a == b); }
-inline bool operator!=(const GwString& a, const std::string& b) { return !(a == b); }
-inline bool operator!=(const std::string& a, const GwString& b) { return !(a == b); }
-inline bool operator<(const GwString& a, const GwString& b) { return a.str() < b.str(); }
-inline bool operator>(const GwString& a, const GwString& b) { return b < a; }
-inline bool operator<=(const GwString& a, const GwString& b) { return !(b < a); }
-inline bool operator>=(const GwString& a, const GwString& b) { return !(a < b); }
-inline bool operator<(const GwString& a, const char* b) { return a.compare(b) < 0; }
-inline bool operator<(const char* a, const GwString& b) { return b.compare(a) > 0; }
-inline bool operator>(const GwString& a, const char* b) { return a.compare(b) > 0; }
-inline bool operator>(const char* a, const GwString& b) { return b.compare(a) < 0; }
-inline bool operator<=(const GwString& a, const char* b) { return a.compare(b) <= 0; }
-inline bool operator<=(const char* a, const GwString& b) { return b.compare(a) >= 0; }
-inline bool operator>=(const GwString& a, const char* b) { return a.compare(b) >= 0; }
-inline bool operator>=(const char* a, const GwString& b) { return b.compare(a) <= 0; }
+inline bool operator==(const GwString& a, const GwString& b)
+{
+    return a.str() == b.str();
+}
+inline bool operator==(const GwString& a, const char* b)
+{
+    return a.compare(b) == 0;
+}
+inline bool operator==(const char* a, const GwString& b)
+{
+    return b.compare(a) == 0;
+}
+inline bool operator==(const GwString& a, const std::string& b)
+{
+    return a.str() == b;
+}
+inline bool operator==(const std::string& a, const GwString& b)
+{
+    return a == b.str();
+}
+inline bool operator!=(const GwString& a, const GwString& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const GwString& a, const char* b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const char* a, const GwString& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const GwString& a, const std::string& b)
+{
+    return !(a == b);
+}
+inline bool operator!=(const std::string& a, const GwString& b)
+{
+    return !(a == b);
+}
+inline bool operator<(const GwString& a, const GwString& b)
+{
+    return a.str() < b.str();
+}
+inline bool operator>(const GwString& a, const GwString& b)
+{
+    return b < a;
+}
+inline bool operator<=(const GwString& a, const GwString& b)
+{
+    return !(b < a);
+}
+inline bool operator>=(const GwString& a, const GwString& b)
+{
+    return !(a < b);
+}
+inline bool operator<(const GwString& a, const char* b)
+{
+    return a.compare(b) < 0;
+}
+inline bool operator<(const char* a, const GwString& b)
+{
+    return b.compare(a) > 0;
+}
+inline bool operator>(const GwString& a, const char* b)
+{
+    return a.compare(b) > 0;
+}
+inline bool operator>(const char* a, const GwString& b)
+{
+    return b.compare(a) < 0;
+}
+inline bool operator<=(const GwString& a, const char* b)
+{
+    return a.compare(b) <= 0;
+}
+inline bool operator<=(const char* a, const GwString& b)
+{
+    return b.compare(a) >= 0;
+}
+inline bool operator>=(const GwString& a, const char* b)
+{
+    return a.compare(b) >= 0;
+}
+inline bool operator>=(const char* a, const GwString& b)
+{
+    return b.compare(a) <= 0;
+}
 
 std::ostream& operator<<(std::ostream& os, const GwString& s);
 
-template <> struct std::hash<GwString> {
+template <> struct std::hash<GwString>
+{
     std::size_t operator()(const GwString& s) const noexcept { return s.hash(); }
 };
 
-class GwAtom {
+class GwAtom
+{
 public:
     GwAtom() = default; // the null atom; an empty or null name gives it too
     GwAtom(const char* name);
@@ -218,6 +312,7 @@ private:
     const char* name_ = nullptr; // interned, never freed
 };
 
-template <> struct std::hash<GwAtom> {
+template <> struct std::hash<GwAtom>
+{
     std::size_t operator()(GwAtom a) const noexcept { return std::hash<std::uintptr_t>()(a.id()); }
 };

@@ -22,8 +22,14 @@ std::vector<Shown> g_log;
 std::vector<QPointer<QMenu>> g_open;
 } // namespace
 
-void enable(bool on) { g_on = on; }
-bool enabled() { return g_on; }
+void enable(bool on)
+{
+    g_on = on;
+}
+bool enabled()
+{
+    return g_on;
+}
 void reset()
 {
     g_actions.clear();
@@ -31,33 +37,49 @@ void reset()
     g_popups.clear();
     g_log.clear();
 }
-void respond(const std::string& resource, Action a) { g_actions[resource].push_back(std::move(a)); }
+void respond(const std::string& resource, Action a)
+{
+    g_actions[resource].push_back(std::move(a));
+}
 void respond_result(const std::string& resource, int result)
 {
-    respond(resource, [result](GwCore* w) {
-        w->set_result(result);
-        w->hide();
-    });
+    respond(resource,
+            [result](GwCore* w)
+            {
+                w->set_result(result);
+                w->hide();
+            });
 }
 void respond_button(const std::string& resource, const std::string& control)
 {
-    respond(resource, [control](GwCore* w) {
-        GwCore* b = w->child(control.c_str());
-        if (b)
-        {
-            GwEvent e(GwCB_ACTIVATE);
-            b->fire(e);
-        }
-        else
-        {
-            w->set_result(-2); // the answer names a control the window does not have
-            w->hide();
-        }
-    });
+    respond(resource,
+            [control](GwCore* w)
+            {
+                GwCore* b = w->child(control.c_str());
+                if (b)
+                {
+                    GwEvent e(GwCB_ACTIVATE);
+                    b->fire(e);
+                }
+                else
+                {
+                    w->set_result(-2); // the answer names a control the window does not have
+                    w->hide();
+                }
+            });
 }
-void respond_file(const std::string& path) { g_files.push_back(path); }
-void respond_popup(const std::string& item) { g_popups.push_back(item); }
-const std::vector<Shown>& log() { return g_log; }
+void respond_file(const std::string& path)
+{
+    g_files.push_back(path);
+}
+void respond_popup(const std::string& item)
+{
+    g_popups.push_back(item);
+}
+const std::vector<Shown>& log()
+{
+    return g_log;
+}
 std::vector<std::string> unanswered()
 {
     std::vector<std::string> r;
@@ -96,7 +118,10 @@ bool take_popup(std::string& item)
     g_popups.pop_front();
     return true;
 }
-void record(const Shown& s) { g_log.push_back(s); }
+void record(const Shown& s)
+{
+    g_log.push_back(s);
+}
 
 bool open_menu(GwCore* submenu)
 {

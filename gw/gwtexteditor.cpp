@@ -29,23 +29,40 @@ int GwSyntax::is_character_class(int ch, int cls) const
     bool dig = c >= '0' && c <= '9';
     switch (cls)
     {
-    case GwCC_WORD: return alpha || dig;
-    case GwCC_IDENT_START: return alpha;
-    case GwCC_QUOTE: return c == '\'';
-    case GwCC_COMMENT: return 0;
-    case GwCC_BLOCK_END: return c == '*';
-    case GwCC_NUMBER_START: return c == '.';
-    case GwCC_DIRECTIVE: return c == '#';
-    case GwCC_LINE_END: return c == 0 || c == '\n';
-    case GwCC_ESCAPE: return c == '\\';
-    case GwCC_OPERATOR: return c && std::strchr("+-*/%=<>!&|^~?", c) != nullptr;
-    case GwCC_BLOCK_START: return 0;
-    case GwCC_PUNCT: return c && std::strchr("()[]{},:.", c) != nullptr;
-    case GwCC_DIGIT: return dig;
-    case GwCC_DQUOTE: return c == '"';
-    case GwCC_BLANK: return c == ' ' || c == '\t';
-    case GwCC_PREFIX: return 0;
-    default: return 0;
+    case GwCC_WORD:
+        return alpha || dig;
+    case GwCC_IDENT_START:
+        return alpha;
+    case GwCC_QUOTE:
+        return c == '\'';
+    case GwCC_COMMENT:
+        return 0;
+    case GwCC_BLOCK_END:
+        return c == '*';
+    case GwCC_NUMBER_START:
+        return c == '.';
+    case GwCC_DIRECTIVE:
+        return c == '#';
+    case GwCC_LINE_END:
+        return c == 0 || c == '\n';
+    case GwCC_ESCAPE:
+        return c == '\\';
+    case GwCC_OPERATOR:
+        return c && std::strchr("+-*/%=<>!&|^~?", c) != nullptr;
+    case GwCC_BLOCK_START:
+        return 0;
+    case GwCC_PUNCT:
+        return c && std::strchr("()[]{},:.", c) != nullptr;
+    case GwCC_DIGIT:
+        return dig;
+    case GwCC_DQUOTE:
+        return c == '"';
+    case GwCC_BLANK:
+        return c == ' ' || c == '\t';
+    case GwCC_PREFIX:
+        return 0;
+    default:
+        return 0;
     }
 }
 
@@ -281,21 +298,25 @@ void gw_wire_texteditor(GwCore* c)
     if (!w)
         return;
     QObject::connect(w, &QPlainTextEdit::textChanged, w, [c]() { c->fire(GwCB_VALUE); });
-    QObject::connect(w, &QPlainTextEdit::cursorPositionChanged, w, [c, w]() {
-        GwEvent ev(GwCB_POSITION);
-        QTextCursor cur = w->textCursor();
-        ev.set_value(cur.blockNumber());
-        ev.set_value2(cur.positionInBlock());
-        c->fire(ev);
-    });
+    QObject::connect(w, &QPlainTextEdit::cursorPositionChanged, w,
+                     [c, w]()
+                     {
+                         GwEvent ev(GwCB_POSITION);
+                         QTextCursor cur = w->textCursor();
+                         ev.set_value(cur.blockNumber());
+                         ev.set_value2(cur.positionInBlock());
+                         c->fire(ev);
+                     });
     w->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(w, &QWidget::customContextMenuRequested, w, [c](const QPoint& p) {
-        GwEvent ev(GwCB_BUTTON);
-        ev.set_point(GwPoint(p.x(), p.y()));
-        ev.set_button(2);
-        ev.set_state(GwSTATE_PRESSED | GwSTATE_CONTEXT);
-        c->fire(ev);
-    });
+    QObject::connect(w, &QWidget::customContextMenuRequested, w,
+                     [c](const QPoint& p)
+                     {
+                         GwEvent ev(GwCB_BUTTON);
+                         ev.set_point(GwPoint(p.x(), p.y()));
+                         ev.set_button(2);
+                         ev.set_state(GwSTATE_PRESSED | GwSTATE_CONTEXT);
+                         c->fire(ev);
+                     });
 }
 
 // ---- GwTextEditor -----------------------------------------------------------------------------------

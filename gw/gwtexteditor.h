@@ -24,24 +24,24 @@ enum GwTokenKind : int
 // Character classes of the kit's standard tokeniser.
 enum GwCharClass : int
 {
-    GwCC_WORD = 0,       // letters, digits, '_'
-    GwCC_IDENT_START = 1, // letters, '_'
-    GwCC_QUOTE = 5,      // '
-    GwCC_COMMENT = 6,    // starts a line comment
-    GwCC_BLOCK_END = 7,  // '*'
+    GwCC_WORD = 0,         // letters, digits, '_'
+    GwCC_IDENT_START = 1,  // letters, '_'
+    GwCC_QUOTE = 5,        // '
+    GwCC_COMMENT = 6,      // starts a line comment
+    GwCC_BLOCK_END = 7,    // '*'
     GwCC_NUMBER_START = 8, // '.'
-    GwCC_DIRECTIVE = 9,  // '#'
-    GwCC_LINE_END = 11,  // '\0', '\n'
-    GwCC_ESCAPE = 12,    // '\\'
-    GwCC_OPERATOR = 14,  // + - * / % = < > ! & | ^ ~ ?
+    GwCC_DIRECTIVE = 9,    // '#'
+    GwCC_LINE_END = 11,    // '\0', '\n'
+    GwCC_ESCAPE = 12,      // '\\'
+    GwCC_OPERATOR = 14,    // + - * / % = < > ! & | ^ ~ ?
     GwCC_BLOCK_START = 16,
-    GwCC_PUNCT = 17,     // ( ) [ ] { } , : .
+    GwCC_PUNCT = 17, // ( ) [ ] { } , : .
     GwCC_DIGIT = 19,
     GwCC_OTHER1 = 20,
     GwCC_OTHER2 = 22,
-    GwCC_DQUOTE = 24,    // "
-    GwCC_BLANK = 26,     // ' ', '\t'
-    GwCC_PREFIX = 27     // a quoted text's prefix (none by default)
+    GwCC_DQUOTE = 24, // "
+    GwCC_BLANK = 26,  // ' ', '\t'
+    GwCC_PREFIX = 27  // a quoted text's prefix (none by default)
 };
 
 // A syntax class: tells the editor how a line divides into tokens.

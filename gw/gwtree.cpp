@@ -130,9 +130,15 @@ GwTreeEntry::~GwTreeEntry()
     delete d;
 }
 
-GwBitmap* GwTreeEntry::bitmap() { return d->bitmap; }
+GwBitmap* GwTreeEntry::bitmap()
+{
+    return d->bitmap;
+}
 
-void GwTreeEntry::refresh_icon() { d->item->setIcon(0, icon_of(bitmap())); }
+void GwTreeEntry::refresh_icon()
+{
+    d->item->setIcon(0, icon_of(bitmap()));
+}
 
 int GwTreeEntry::set_id(const GwString& id)
 {
@@ -141,7 +147,10 @@ int GwTreeEntry::set_id(const GwString& id)
     d->id = id;
     return 1;
 }
-GwString GwTreeEntry::id() const { return d->id; }
+GwString GwTreeEntry::id() const
+{
+    return d->id;
+}
 
 int GwTreeEntry::set_text(const char* text)
 {
@@ -149,7 +158,10 @@ int GwTreeEntry::set_text(const char* text)
     d->item->setText(0, gw_qs(d->text.str()));
     return 1;
 }
-GwString GwTreeEntry::text() const { return d->text; }
+GwString GwTreeEntry::text() const
+{
+    return d->text;
+}
 
 int GwTreeEntry::set_bitmap(GwBitmap* bm)
 {
@@ -190,14 +202,20 @@ int GwTreeEntry::set_user_data(const GwUD& ud)
     d->ud = ud.clone();
     return 1;
 }
-GwUDCore GwTreeEntry::user_data() const { return d->ud ? GwUDCore(*d->ud) : GwUDCore(); }
+GwUDCore GwTreeEntry::user_data() const
+{
+    return d->ud ? GwUDCore(*d->ud) : GwUDCore();
+}
 
 int GwTreeEntry::set_popup(GwCore* popup)
 {
     d->popup = popup;
     return 1;
 }
-GwCore* GwTreeEntry::popup() const { return d->popup; }
+GwCore* GwTreeEntry::popup() const
+{
+    return d->popup;
+}
 
 int GwTreeEntry::add_child(GwTreeEntry* e, long pos)
 {
@@ -237,7 +255,10 @@ int GwTreeEntry::loose_child(GwTreeEntry* e)
     return 1;
 }
 
-int GwTreeEntry::child_count() const { return (int)d->children.size(); }
+int GwTreeEntry::child_count() const
+{
+    return (int)d->children.size();
+}
 GwTreeEntry* GwTreeEntry::child(int i) const
 {
     return i >= 0 && i < (int)d->children.size() ? d->children[(size_t)i] : nullptr;
@@ -247,7 +268,10 @@ int GwTreeEntry::child_index(const GwTreeEntry* e) const
     auto it = std::find(d->children.begin(), d->children.end(), e);
     return it == d->children.end() ? -1 : (int)(it - d->children.begin());
 }
-GwTreeEntry* GwTreeEntry::parent() const { return d->parent; }
+GwTreeEntry* GwTreeEntry::parent() const
+{
+    return d->parent;
+}
 
 GwTreeEntry* GwTreeEntry::prev_entry() const
 {
@@ -268,7 +292,10 @@ GwTreeEntry* GwTreeEntry::prev_entry() const
     return p;
 }
 
-int GwTreeEntry::is_shown() const { return d->shown ? 1 : 0; }
+int GwTreeEntry::is_shown() const
+{
+    return d->shown ? 1 : 0;
+}
 int GwTreeEntry::set_shown(int on)
 {
     d->shown = on != 0;
@@ -280,7 +307,10 @@ int GwTreeEntry::set_shown(int on)
     refresh_icon();
     return 1;
 }
-int GwTreeEntry::toggle_shown() { return set_shown(!d->shown); }
+int GwTreeEntry::toggle_shown()
+{
+    return set_shown(!d->shown);
+}
 
 GwBitmap* GwTreeFolderEntry::bitmap()
 {
@@ -437,7 +467,10 @@ GwTreeEntry* GwTree::selected_entry() const
     return sel.isEmpty() ? nullptr : entry_of(sel.first());
 }
 
-GwTreeEntry* GwTree::first_entry() const { return tops_.empty() ? nullptr : tops_.front(); }
+GwTreeEntry* GwTree::first_entry() const
+{
+    return tops_.empty() ? nullptr : tops_.front();
+}
 
 std::vector<GwTreeEntry*> GwTree::all_entries() const
 {
@@ -487,23 +520,30 @@ void GwTree::wire()
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     GwTree* self = this;
     QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [self]() { self->fire(GwCB_SELECT); });
-    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t, [self](QTreeWidgetItem* it, int) {
-        if (entry_of(it))
-            self->fire(GwCB_DEFAULT);
-    });
-    auto expanded = [](QTreeWidgetItem* it, bool on) {
+    QObject::connect(t, &QTreeWidget::itemDoubleClicked, t,
+                     [self](QTreeWidgetItem* it, int)
+                     {
+                         if (entry_of(it))
+                             self->fire(GwCB_DEFAULT);
+                     });
+    auto expanded = [](QTreeWidgetItem* it, bool on)
+    {
         if (GwTreeEntry* e = entry_of(it))
         {
             e->impl()->shown = on;
             e->impl()->item->setIcon(0, icon_of(e->bitmap()));
         }
     };
-    QObject::connect(t, &QTreeWidget::itemExpanded, t, [expanded](QTreeWidgetItem* it) { expanded(it, true); });
-    QObject::connect(t, &QTreeWidget::itemCollapsed, t, [expanded](QTreeWidgetItem* it) { expanded(it, false); });
-    QObject::connect(t, &QTreeWidget::customContextMenuRequested, t, [self, t](const QPoint& pos) {
-        if (GwTreeEntry* e = entry_of(t->itemAt(pos)))
-            self->popup_entry(e);
-    });
+    QObject::connect(t, &QTreeWidget::itemExpanded, t,
+                     [expanded](QTreeWidgetItem* it) { expanded(it, true); });
+    QObject::connect(t, &QTreeWidget::itemCollapsed, t,
+                     [expanded](QTreeWidgetItem* it) { expanded(it, false); });
+    QObject::connect(t, &QTreeWidget::customContextMenuRequested, t,
+                     [self, t](const QPoint& pos)
+                     {
+                         if (GwTreeEntry* e = entry_of(t->itemAt(pos)))
+                             self->popup_entry(e);
+                     });
 }
 
 void gw_tree_wire(GwCore* c)

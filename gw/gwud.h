@@ -6,9 +6,16 @@
 
 #include <memory>
 
-class GwUD {
+class GwUD
+{
 public:
-    enum Kind { NONE, POINTER, INTEGER, CORE };
+    enum Kind
+    {
+        NONE,
+        POINTER,
+        INTEGER,
+        CORE
+    };
 
     GwUD() = default;
     GwUD(void* p) : kind_(p ? POINTER : NONE), ptr_(p) {}
@@ -40,16 +47,26 @@ protected:
     long int_ = 0;
 };
 
-class GwUDInt : public GwUD {
+class GwUDInt : public GwUD
+{
 public:
-    explicit GwUDInt(long v = 0) { kind_ = INTEGER; int_ = v; }
+    explicit GwUDInt(long v = 0)
+    {
+        kind_ = INTEGER;
+        int_ = v;
+    }
     std::unique_ptr<GwUD> clone() const override { return std::make_unique<GwUDInt>(*this); }
 };
 
-class GwUDCore : public GwUD {
+class GwUDCore : public GwUD
+{
 public:
     GwUDCore() { kind_ = CORE; }
-    explicit GwUDCore(void* object) { kind_ = CORE; ptr_ = object; }
+    explicit GwUDCore(void* object)
+    {
+        kind_ = CORE;
+        ptr_ = object;
+    }
     // Takes what a plain GwUD carries (so user_data() can hand back any datum).
     explicit GwUDCore(const GwUD& ud) : GwUD(ud) {}
     std::unique_ptr<GwUD> clone() const override { return std::make_unique<GwUDCore>(*this); }

@@ -35,16 +35,22 @@ GwString GwCore::text() const
         return GwString(d->text.c_str());
     switch (d->cls)
     {
-    case GwLABEL_CLASS: return G(static_cast<QLabel*>(w)->text());
+    case GwLABEL_CLASS:
+        return G(static_cast<QLabel*>(w)->text());
     case GwPUSHBUTTON_CLASS:
     case GwTOGGLEBUTTON_CLASS:
-    case GwRADIOBUTTON_CLASS: return G(static_cast<QAbstractButton*>(w)->text());
+    case GwRADIOBUTTON_CLASS:
+        return G(static_cast<QAbstractButton*>(w)->text());
     case GwEDITBUTTON_CLASS:
-    case GwFMTEDITBUTTON_CLASS: return G(static_cast<QLineEdit*>(w)->text());
+    case GwFMTEDITBUTTON_CLASS:
+        return G(static_cast<QLineEdit*>(w)->text());
     case GwTEXTAREA_CLASS:
-    case GwTEXTEDITOR_CLASS: return G(static_cast<QPlainTextEdit*>(w)->toPlainText());
-    case GwCOMBOBOX_CLASS: return G(static_cast<QComboBox*>(w)->currentText());
-    case GwGROUP_CLASS: return G(static_cast<QGroupBox*>(w)->title());
+    case GwTEXTEDITOR_CLASS:
+        return G(static_cast<QPlainTextEdit*>(w)->toPlainText());
+    case GwCOMBOBOX_CLASS:
+        return G(static_cast<QComboBox*>(w)->currentText());
+    case GwGROUP_CLASS:
+        return G(static_cast<QGroupBox*>(w)->title());
     case GwSCROLLEDLIST_CLASS:
     case GwVALUESET_CLASS:
     {
@@ -53,8 +59,10 @@ GwString GwCore::text() const
     }
     case GwFRAME_CLASS:
     case GwDIALOGFRAME_CLASS:
-    case GwMDICHILD_CLASS: return G(w->windowTitle());
-    default: return GwString(d->text.c_str());
+    case GwMDICHILD_CLASS:
+        return G(w->windowTitle());
+    default:
+        return GwString(d->text.c_str());
     }
 }
 int GwCore::set_text(const char* t)
@@ -85,14 +93,22 @@ int GwCore::set_text(const char* t)
         return 1;
     switch (d->cls)
     {
-    case GwLABEL_CLASS: static_cast<QLabel*>(w)->setText(q); break;
+    case GwLABEL_CLASS:
+        static_cast<QLabel*>(w)->setText(q);
+        break;
     case GwPUSHBUTTON_CLASS:
     case GwTOGGLEBUTTON_CLASS:
-    case GwRADIOBUTTON_CLASS: static_cast<QAbstractButton*>(w)->setText(q); break;
+    case GwRADIOBUTTON_CLASS:
+        static_cast<QAbstractButton*>(w)->setText(q);
+        break;
     case GwEDITBUTTON_CLASS:
-    case GwFMTEDITBUTTON_CLASS: static_cast<QLineEdit*>(w)->setText(q); break;
+    case GwFMTEDITBUTTON_CLASS:
+        static_cast<QLineEdit*>(w)->setText(q);
+        break;
     case GwTEXTAREA_CLASS:
-    case GwTEXTEDITOR_CLASS: static_cast<QPlainTextEdit*>(w)->setPlainText(q); break;
+    case GwTEXTEDITOR_CLASS:
+        static_cast<QPlainTextEdit*>(w)->setPlainText(q);
+        break;
     case GwCOMBOBOX_CLASS:
     {
         auto* cb = static_cast<QComboBox*>(w);
@@ -111,7 +127,9 @@ int GwCore::set_text(const char* t)
         }
         break;
     }
-    case GwGROUP_CLASS: static_cast<QGroupBox*>(w)->setTitle(q); break;
+    case GwGROUP_CLASS:
+        static_cast<QGroupBox*>(w)->setTitle(q);
+        break;
     case GwTABPAGE_CLASS:
         if (d->parent)
             if (auto* tw = qobject_cast<QTabWidget*>(d->parent->impl()->w.data()))
@@ -123,8 +141,11 @@ int GwCore::set_text(const char* t)
         break;
     case GwFRAME_CLASS:
     case GwDIALOGFRAME_CLASS:
-    case GwMDICHILD_CLASS: w->setWindowTitle(q); break;
-    default: break;
+    case GwMDICHILD_CLASS:
+        w->setWindowTitle(q);
+        break;
+    default:
+        break;
     }
     return 1;
 }
@@ -144,7 +165,10 @@ int GwCore::set_title(const char* t)
             g->setTitle(gw_qs(d->title));
     return 1;
 }
-GwString GwCore::prompt() const { return GwString(d->prompt.c_str()); }
+GwString GwCore::prompt() const
+{
+    return GwString(d->prompt.c_str());
+}
 int GwCore::set_prompt(const char* t)
 {
     d->prompt = t ? t : "";
@@ -155,7 +179,10 @@ int GwCore::set_prompt(const char* t)
             l->setText(gw_qs(d->prompt));
     return 1;
 }
-GwString GwCore::suffix() const { return GwString(d->suffix.c_str()); }
+GwString GwCore::suffix() const
+{
+    return GwString(d->suffix.c_str());
+}
 int GwCore::set_suffix(const char* t)
 {
     d->suffix = t ? t : "";
@@ -165,7 +192,10 @@ int GwCore::set_suffix(const char* t)
             l->setText(gw_qs(d->suffix));
     return 1;
 }
-GwString GwCore::tip_text() const { return GwString(d->tip.c_str()); }
+GwString GwCore::tip_text() const
+{
+    return GwString(d->tip.c_str());
+}
 int GwCore::set_tip_text(const char* t)
 {
     d->tip = t ? t : "";
@@ -185,17 +215,25 @@ long GwCore::value() const
     switch (d->cls)
     {
     case GwTOGGLEBUTTON_CLASS:
-    case GwRADIOBUTTON_CLASS: return static_cast<QAbstractButton*>(w)->isChecked() ? 1 : 0;
+    case GwRADIOBUTTON_CLASS:
+        return static_cast<QAbstractButton*>(w)->isChecked() ? 1 : 0;
     case GwPUSHBUTTON_CLASS:
-        return static_cast<QPushButton*>(w)->isCheckable() && static_cast<QPushButton*>(w)->isChecked() ? 1 : 0;
-    case GwCOMBOBOX_CLASS: return static_cast<QComboBox*>(w)->currentIndex();
-    case GwSCROLLEDLIST_CLASS: return static_cast<QListWidget*>(w)->currentRow();
+        return static_cast<QPushButton*>(w)->isCheckable() && static_cast<QPushButton*>(w)->isChecked() ? 1
+                                                                                                        : 0;
+    case GwCOMBOBOX_CLASS:
+        return static_cast<QComboBox*>(w)->currentIndex();
+    case GwSCROLLEDLIST_CLASS:
+        return static_cast<QListWidget*>(w)->currentRow();
     case GwSCROLLBAR_CLASS:
-    case GwSLIDER_CLASS: return static_cast<QAbstractSlider*>(w)->value();
-    case GwPROGRESSBAR_CLASS: return (long)d->pos;
+    case GwSLIDER_CLASS:
+        return static_cast<QAbstractSlider*>(w)->value();
+    case GwPROGRESSBAR_CLASS:
+        return (long)d->pos;
     case GwEDITBUTTON_CLASS:
-    case GwFMTEDITBUTTON_CLASS: return static_cast<QLineEdit*>(w)->text().toLong();
-    default: return d->toggleValue;
+    case GwFMTEDITBUTTON_CLASS:
+        return static_cast<QLineEdit*>(w)->text().toLong();
+    default:
+        return d->toggleValue;
     }
 }
 int GwCore::set_value(long v, int notify)
@@ -217,7 +255,9 @@ int GwCore::set_value(long v, int notify)
     QSignalBlocker b(notify ? nullptr : w);
     switch (d->cls)
     {
-    case GwTOGGLEBUTTON_CLASS: static_cast<QAbstractButton*>(w)->setChecked(v != 0); break;
+    case GwTOGGLEBUTTON_CLASS:
+        static_cast<QAbstractButton*>(w)->setChecked(v != 0);
+        break;
     case GwRADIOBUTTON_CLASS:
     {
         // 0 clears a radio button even when it is the one chosen (Qt would keep it), so code can
@@ -234,14 +274,25 @@ int GwCore::set_value(long v, int notify)
         static_cast<QPushButton*>(w)->setCheckable(true);
         static_cast<QPushButton*>(w)->setChecked(v != 0);
         break;
-    case GwCOMBOBOX_CLASS: static_cast<QComboBox*>(w)->setCurrentIndex((int)v); break;
-    case GwSCROLLEDLIST_CLASS: static_cast<QListWidget*>(w)->setCurrentRow((int)v); break;
+    case GwCOMBOBOX_CLASS:
+        static_cast<QComboBox*>(w)->setCurrentIndex((int)v);
+        break;
+    case GwSCROLLEDLIST_CLASS:
+        static_cast<QListWidget*>(w)->setCurrentRow((int)v);
+        break;
     case GwSCROLLBAR_CLASS:
-    case GwSLIDER_CLASS: static_cast<QAbstractSlider*>(w)->setValue((int)v); break;
-    case GwPROGRESSBAR_CLASS: set_dvalue((double)v); break;
+    case GwSLIDER_CLASS:
+        static_cast<QAbstractSlider*>(w)->setValue((int)v);
+        break;
+    case GwPROGRESSBAR_CLASS:
+        set_dvalue((double)v);
+        break;
     case GwEDITBUTTON_CLASS:
-    case GwFMTEDITBUTTON_CLASS: static_cast<QLineEdit*>(w)->setText(QString::number(v)); break;
-    default: break;
+    case GwFMTEDITBUTTON_CLASS:
+        static_cast<QLineEdit*>(w)->setText(QString::number(v));
+        break;
+    default:
+        break;
     }
     return 1;
 }
@@ -276,13 +327,19 @@ int GwCore::set_dvalue(double v)
     snprintf(buf, sizeof buf, "%g", v);
     return set_text(buf);
 }
-int GwCore::format_type() const { return d->formatType; }
+int GwCore::format_type() const
+{
+    return d->formatType;
+}
 int GwCore::set_format_type(int t)
 {
     d->formatType = t;
     return 1;
 }
-int GwCore::precision() const { return d->precision; }
+int GwCore::precision() const
+{
+    return d->precision;
+}
 int GwCore::set_precision(int p)
 {
     d->precision = p;
@@ -302,8 +359,14 @@ int GwCore::set_end(double v)
     update_progress(d);
     return 1;
 }
-double GwCore::start() const { return d->start; }
-double GwCore::end() const { return d->end; }
+double GwCore::start() const
+{
+    return d->start;
+}
+double GwCore::end() const
+{
+    return d->end;
+}
 int GwCore::change_by(double step)
 {
     d->pos += step;
@@ -312,8 +375,14 @@ int GwCore::change_by(double step)
     update_progress(d);
     return 1;
 }
-int GwCore::slider_value() const { return (int)value(); }
-int GwCore::set_slider_value(int v) { return set_value(v, 0); }
+int GwCore::slider_value() const
+{
+    return (int)value();
+}
+int GwCore::set_slider_value(int v)
+{
+    return set_value(v, 0);
+}
 
 // ---- item lists --------------------------------------------------------------------------------------
 
@@ -617,7 +686,10 @@ int GwCore::selected_item() const
     std::vector<int> s = selected_item_list();
     return s.empty() ? -1 : s[0];
 }
-int GwCore::selected_item_count() const { return (int)selected_item_list().size(); }
+int GwCore::selected_item_count() const
+{
+    return (int)selected_item_list().size();
+}
 std::vector<int> GwCore::selected_item_list() const
 {
     std::vector<int> r;
@@ -625,7 +697,8 @@ std::vector<int> GwCore::selected_item_list() const
     if (auto* cb = qobject_cast<QComboBox*>(w))
     {
         // an editable choice holding a text of its own has no list item chosen
-        if (cb->isEditable() && cb->currentIndex() >= 0 && cb->currentText() != cb->itemText(cb->currentIndex()))
+        if (cb->isEditable() && cb->currentIndex() >= 0 &&
+            cb->currentText() != cb->itemText(cb->currentIndex()))
             return r;
         if (cb->currentIndex() >= 0)
             r.push_back(cb->currentIndex());
@@ -710,4 +783,7 @@ int GwCore::activate_prev_page()
     tw->setCurrentIndex((tw->currentIndex() + tw->count() - 1) % tw->count());
     return 1;
 }
-int GwCore::activate_page(GwCore* page) { return page ? page->activate() : 0; }
+int GwCore::activate_page(GwCore* page)
+{
+    return page ? page->activate() : 0;
+}

@@ -71,21 +71,29 @@ QWidget* gw_make_widget(GwCore* c)
         a->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         return a;
     }
-    case GwLABEL_CLASS: return new QLabel;
-    case GwBITMAPLABEL_CLASS: return new QLabel;
-    case GwPUSHBUTTON_CLASS: return new QPushButton;
-    case GwTOGGLEBUTTON_CLASS: return new QCheckBox;
-    case GwRADIOBUTTON_CLASS: return new QRadioButton;
+    case GwLABEL_CLASS:
+        return new QLabel;
+    case GwBITMAPLABEL_CLASS:
+        return new QLabel;
+    case GwPUSHBUTTON_CLASS:
+        return new QPushButton;
+    case GwTOGGLEBUTTON_CLASS:
+        return new QCheckBox;
+    case GwRADIOBUTTON_CLASS:
+        return new QRadioButton;
     case GwEDITBUTTON_CLASS:
-    case GwFMTEDITBUTTON_CLASS: return new QLineEdit;
+    case GwFMTEDITBUTTON_CLASS:
+        return new QLineEdit;
     case GwTEXTAREA_CLASS:
     {
         auto* t = new QPlainTextEdit;
         t->setLineWrapMode(QPlainTextEdit::NoWrap);
         return t;
     }
-    case GwCOMBOBOX_CLASS: return new QComboBox;
-    case GwSCROLLEDLIST_CLASS: return new QListWidget;
+    case GwCOMBOBOX_CLASS:
+        return new QComboBox;
+    case GwSCROLLEDLIST_CLASS:
+        return new QListWidget;
     case GwVALUESET_CLASS:
     {
         auto* l = new QListWidget;
@@ -102,7 +110,8 @@ QWidget* gw_make_widget(GwCore* c)
         t->setSelectionMode(QAbstractItemView::SingleSelection);
         return t;
     }
-    case GwTABCONTROL_CLASS: return new QTabWidget;
+    case GwTABCONTROL_CLASS:
+        return new QTabWidget;
     case GwTABPAGE_CLASS:
     {
         auto* w = new QWidget;
@@ -136,10 +145,14 @@ QWidget* gw_make_widget(GwCore* c)
         p->setTextVisible(false);
         return p;
     }
-    case GwDRAWINGAREA_CLASS: return gw_make_drawing_area(c);
-    case GwSCROLLBAR_CLASS: return new QScrollBar(Qt::Horizontal);
-    case GwSLIDER_CLASS: return new QSlider(Qt::Horizontal);
-    case GwMENUBAR_CLASS: return new QMenuBar;
+    case GwDRAWINGAREA_CLASS:
+        return gw_make_drawing_area(c);
+    case GwSCROLLBAR_CLASS:
+        return new QScrollBar(Qt::Horizontal);
+    case GwSLIDER_CLASS:
+        return new QSlider(Qt::Horizontal);
+    case GwMENUBAR_CLASS:
+        return new QMenuBar;
     case GwTOOLBAR_CLASS:
     {
         auto* t = new QToolBar;
@@ -152,9 +165,12 @@ QWidget* gw_make_widget(GwCore* c)
         t->setHeaderHidden(true);
         return t;
     }
-    case GwTEXTEDITOR_CLASS: return gw_make_texteditor(c);
-    case GwSPREADSHEET_CLASS: return gw_make_spreadsheet(c);
-    default: return nullptr;
+    case GwTEXTEDITOR_CLASS:
+        return gw_make_texteditor(c);
+    case GwSPREADSHEET_CLASS:
+        return gw_make_spreadsheet(c);
+    default:
+        return nullptr;
     }
 }
 

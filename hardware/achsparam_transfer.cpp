@@ -13,15 +13,23 @@
 #include "ONLINE/link/link_project.h"
 #include "ONLINE/link/link_scopes.h"
 
-
 namespace
 {
-OOnline* online() { return G_op_Online; }
+OOnline* online()
+{
+    return G_op_Online;
+}
 
 using linkscope::PollPause;
 
-int read_opcode(const QMCParameter* r) { return (r->number >> 8) & 0xFF; }
-int write_opcode(const QMCParameter* r) { return r->number & 0xFF; }
+int read_opcode(const QMCParameter* r)
+{
+    return (r->number >> 8) & 0xFF;
+}
+int write_opcode(const QMCParameter* r)
+{
+    return r->number & 0xFF;
+}
 int axis_position(int address)
 {
     for (int i = 0; i < 4; ++i)
@@ -142,7 +150,8 @@ int PDCcKAchsenSteuern::TransferParameterRecord(QMCParameter* rec, int address, 
     return status;
 }
 
-int PDCcKAchsenSteuern::DownloadAxisParameters(ODynQMCParameterPtrArray* set, signed char group, int address, int read)
+int PDCcKAchsenSteuern::DownloadAxisParameters(ODynQMCParameterPtrArray* set, signed char group, int address,
+                                               int read)
 {
     OOnline* o = online();
     if (!o || !set)

@@ -18,7 +18,10 @@
 
 namespace
 {
-bool ok_status(int r) { return r == 0 || r == 15; }
+bool ok_status(int r)
+{
+    return r == 0 || r == 15;
+}
 
 struct PollPause
 {
@@ -43,7 +46,10 @@ struct ErrorsOff
     ~ErrorsOff() { G_op_Online->SetReportErrors(kept); }
 };
 
-bool connected() { return G_op_Online && G_op_Online->IsOnline() && G_op_Online->DriverLoaded(); }
+bool connected()
+{
+    return G_op_Online && G_op_Online->IsOnline() && G_op_Online->DriverLoaded();
+}
 
 int read_control_word(unsigned long& w)
 {
@@ -294,10 +300,13 @@ int PDCcKHardware::UploadHardware()
                 }
         }
     }
-    const unsigned w33 = static_cast<unsigned>(info.moduleWordC), w34 = static_cast<unsigned>(info.moduleWordD);
+    const unsigned w33 = static_cast<unsigned>(info.moduleWordC),
+                   w34 = static_cast<unsigned>(info.moduleWordD);
     const unsigned presence = static_cast<unsigned>(info.presenceWord);
-    auto module1 = [](int v, unsigned w) { return v | static_cast<int>((w & 0x10000) >> 2) | static_cast<int>((w & 0x20000) >> 2); };
-    auto module2 = [](int v, unsigned w) { return v | static_cast<int>((w & 0x1000000) >> 10) | static_cast<int>((w & 0x2000000) >> 10); };
+    auto module1 = [](int v, unsigned w)
+    { return v | static_cast<int>((w & 0x10000) >> 2) | static_cast<int>((w & 0x20000) >> 2); };
+    auto module2 = [](int v, unsigned w)
+    { return v | static_cast<int>((w & 0x1000000) >> 10) | static_cast<int>((w & 0x2000000) >> 10); };
     if (presence & 0x4000)
         controller->FuegeRTModulEin(0, module1(info.rtModule[0], w33));
     if (presence & 0x8000)
@@ -338,8 +347,9 @@ int PDCcKHardware::TransferOperatingMode(int direction)
     return r;
 }
 
-int PDCcKHardware::TransferFieldbusSettings(int direction, int code, int* address, long* baud, unsigned char* profile,
-                                            unsigned char* protocol, unsigned char* noDiag, int* image, GwCore* page)
+int PDCcKHardware::TransferFieldbusSettings(int direction, int code, int* address, long* baud,
+                                            unsigned char* profile, unsigned char* protocol,
+                                            unsigned char* noDiag, int* image, GwCore* page)
 {
     OOnline* o = G_op_Online;
     if (code == 0 || !o)
@@ -365,8 +375,8 @@ int PDCcKHardware::TransferFieldbusSettings(int direction, int code, int* addres
     {
         if (station)
         {
-            w = (w & 0xFF000EFFUL) | (static_cast<unsigned long>(*noDiag) << 8) | (static_cast<unsigned long>(*protocol) << 12) |
-                (static_cast<unsigned long>(*profile) << 16);
+            w = (w & 0xFF000EFFUL) | (static_cast<unsigned long>(*noDiag) << 8) |
+                (static_cast<unsigned long>(*protocol) << 12) | (static_cast<unsigned long>(*profile) << 16);
             if (ok_status(r))
                 r = write_hex(kOpWriteControlWord, w);
             int index = 0;
@@ -563,18 +573,41 @@ int PDCcKHardware::HandleOnlineCommand(int id)
     signed char groupOn, groupOff;
     switch (id)
     {
-    case 604: direction = 0, groupOn = -1, groupOff = -1; break;
-    case 608: direction = 0, groupOn = 1, groupOff = 7; break;
-    case 609: direction = 0, groupOn = 0, groupOff = 6; break;
-    case 610: direction = 0, groupOn = 2, groupOff = 8; break;
-    case 611: direction = 0, groupOn = -1, groupOff = 2; break;
-    case 613: direction = 1, groupOn = -1, groupOff = -1; break;
-    case 617: direction = 1, groupOn = 1, groupOff = 7; break;
-    case 618: direction = 1, groupOn = 0, groupOff = 6; break;
-    case 619: direction = 1, groupOn = 2, groupOff = 8; break;
-    case 620: direction = 1, groupOn = -1, groupOff = 2; break;
-    case 621: direction = 1, groupOn = -1, groupOff = -1; break;
-    default: return 0;
+    case 604:
+        direction = 0, groupOn = -1, groupOff = -1;
+        break;
+    case 608:
+        direction = 0, groupOn = 1, groupOff = 7;
+        break;
+    case 609:
+        direction = 0, groupOn = 0, groupOff = 6;
+        break;
+    case 610:
+        direction = 0, groupOn = 2, groupOff = 8;
+        break;
+    case 611:
+        direction = 0, groupOn = -1, groupOff = 2;
+        break;
+    case 613:
+        direction = 1, groupOn = -1, groupOff = -1;
+        break;
+    case 617:
+        direction = 1, groupOn = 1, groupOff = 7;
+        break;
+    case 618:
+        direction = 1, groupOn = 0, groupOff = 6;
+        break;
+    case 619:
+        direction = 1, groupOn = 2, groupOff = 8;
+        break;
+    case 620:
+        direction = 1, groupOn = -1, groupOff = 2;
+        break;
+    case 621:
+        direction = 1, groupOn = -1, groupOff = -1;
+        break;
+    default:
+        return 0;
     }
     const bool on = connected();
     const signed char group = on ? groupOn : groupOff;
@@ -616,7 +649,8 @@ int PDCcKHardware::HandleOnlineCommand(int id)
             // An upload completes only with every axis read.
             if (direction == 1 && r != 0)
                 done = 0;
-            if (done && id == 604 && controller->FeldbusModulTyp() && o->Reconnect(nullptr, nullptr, nullptr, 0) == -1)
+            if (done && id == 604 && controller->FeldbusModulTyp() &&
+                o->Reconnect(nullptr, nullptr, nullptr, 0) == -1)
                 done = 0;
         }
     }

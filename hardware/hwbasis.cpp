@@ -8,7 +8,8 @@
 #include "framework/tedata.h"
 #include "framework/commands.h"
 
-PDCcKHardwareBasis::PDCcKHardwareBasis(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKorvan* pa, int mc)
+PDCcKHardwareBasis::PDCcKHardwareBasis(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKorvan* pa,
+                                       int mc)
     : PDCcKorvan(kConceptFlags, nullptr), project(pr), parent(pa), parentEntry(pe), modelCode(mc), frame(fr)
 {
 }
@@ -19,7 +20,10 @@ PDCcKHardwareBasis::~PDCcKHardwareBasis()
     entryData = nullptr;
 }
 
-GwTreeEntry* PDCcKHardwareBasis::Entry() const { return entryData ? entryData->entry : nullptr; }
+GwTreeEntry* PDCcKHardwareBasis::Entry() const
+{
+    return entryData ? entryData->entry : nullptr;
+}
 
 bool PDCcKHardwareBasis::fromMenu(GwCore* source, GwEvent* event, bool toolButtonToo)
 {
@@ -43,25 +47,61 @@ void PDCcKHardwareBasis::MarkChanged()
 
 // ---- answers of the base ---------------------------------------------------------------------------------
 
-int PDCcKHardwareBasis::TransferParameters(signed char, int, ODynQMCParameterPtrArray*) { return 1; }
-int PDCcKHardwareBasis::AxisBitOf(PDCcKStrang*) { return 0; }
+int PDCcKHardwareBasis::TransferParameters(signed char, int, ODynQMCParameterPtrArray*)
+{
+    return 1;
+}
+int PDCcKHardwareBasis::AxisBitOf(PDCcKStrang*)
+{
+    return 0;
+}
 void PDCcKHardwareBasis::RenumberAxesFrom(PDCcKStrang*, int) {}
-int PDCcKHardwareBasis::AxisCount() { return 0; }
-int PDCcKHardwareBasis::InputCount() { return 0; }
-int PDCcKHardwareBasis::OutputCount() { return 0; }
-int PDCcKHardwareBasis::CanInsert(int) { return 0; }
-int PDCcKHardwareBasis::CanDelete() { return 1; }
-int PDCcKHardwareBasis::CanConfigure() { return 1; }
-int PDCcKHardwareBasis::CanCopy() { return 0; }
-int PDCcKHardwareBasis::CanCut() { return 0; }
-int PDCcKHardwareBasis::CanPaste() { return 0; }
+int PDCcKHardwareBasis::AxisCount()
+{
+    return 0;
+}
+int PDCcKHardwareBasis::InputCount()
+{
+    return 0;
+}
+int PDCcKHardwareBasis::OutputCount()
+{
+    return 0;
+}
+int PDCcKHardwareBasis::CanInsert(int)
+{
+    return 0;
+}
+int PDCcKHardwareBasis::CanDelete()
+{
+    return 1;
+}
+int PDCcKHardwareBasis::CanConfigure()
+{
+    return 1;
+}
+int PDCcKHardwareBasis::CanCopy()
+{
+    return 0;
+}
+int PDCcKHardwareBasis::CanCut()
+{
+    return 0;
+}
+int PDCcKHardwareBasis::CanPaste()
+{
+    return 0;
+}
 void PDCcKHardwareBasis::Copy() {}
 void PDCcKHardwareBasis::Reserved() {}
 void PDCcKHardwareBasis::Paste() {}
 void PDCcKHardwareBasis::RemoveChild(PDCcKHardwareBasis*) {}
 void PDCcKHardwareBasis::AttachTreeEntry(TEData*) {}
 void PDCcKHardwareBasis::FillInsertPopup(GwVwPopupMenu*) {}
-int PDCcKHardwareBasis::Download(int, int, ODynQMCParameterPtrArray*) { return 1; }
+int PDCcKHardwareBasis::Download(int, int, ODynQMCParameterPtrArray*)
+{
+    return 1;
+}
 
 // ---- context menu ----------------------------------------------------------------------------------------
 
@@ -101,8 +141,14 @@ void fillHardwarePopup(PDCcKorvan* owner, GwVwPopupMenu* menu)
 }
 } // namespace
 
-bool HwControllerDialogAvailable() { return PPrjGetDienste().controllerDialog != nullptr; }
-bool HwAxisDialogAvailable() { return PPrjGetDienste().axisDialog != nullptr; }
+bool HwControllerDialogAvailable()
+{
+    return PPrjGetDienste().controllerDialog != nullptr;
+}
+bool HwAxisDialogAvailable()
+{
+    return PPrjGetDienste().axisDialog != nullptr;
+}
 
 void HwInstallPopupFill()
 {
@@ -151,7 +197,9 @@ void PDCcKHardwareBasis::ControlAktiviert(int id, GwCore* source, GwEvent* event
         if (popupChild)
             popupChild->Copy();
         break;
-    default: PPrjBadCase(id, "PDCcKHardwareBasis::ControlAktiviert"); break;
+    default:
+        PPrjBadCase(id, "PDCcKHardwareBasis::ControlAktiviert");
+        break;
     }
 }
 
@@ -192,8 +240,11 @@ void PDCcKHardwareBasis::ExternControlAktiviert(int id, GwCore* source, GwEvent*
             SelectEntry(prev);
         }
         break;
-    case kCmdConfigure: break;
-    default: PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud); break;
+    case kCmdConfigure:
+        break;
+    default:
+        PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
+        break;
     }
 }
 
@@ -206,8 +257,8 @@ int PDCcKHardwareBasis::AddTreeEntry()
     if (!project || !pData || !pData->entry)
         return 0;
     bool folder = typeId >= TE_CONTROLLER && typeId <= TE_SVSTRANG;
-    entryData = project->opErzeugeTreeEntry(folder ? 0 : 1, pData->entry, this, parent, textId, name, typeId, -1,
-                                            0, 0, folder ? nullptr : bitmap);
+    entryData = project->opErzeugeTreeEntry(folder ? 0 : 1, pData->entry, this, parent, textId, name, typeId,
+                                            -1, 0, 0, folder ? nullptr : bitmap);
     if (entryData && (!folder || pItem->typeId != TE_HARDWARE))
         AttachTreeEntry(entryData);
     return 1;
@@ -217,7 +268,8 @@ int PDCcKHardwareBasis::AddTreeEntry()
 
 int PDCcKHardwareBasis::OpenInsertHardwareDialog(GwCore* parentWindow)
 {
-    auto* dlg = new PCcVKDHardwareEinfuegen(this, "DF_HARDWARE_EINFUEGEN", parentWindow ? parentWindow : frame);
+    auto* dlg =
+        new PCcVKDHardwareEinfuegen(this, "DF_HARDWARE_EINFUEGEN", parentWindow ? parentWindow : frame);
     GwCore* core = dlg->Core();
     if (!core)
     {

@@ -31,8 +31,8 @@ enum HwPopupId : int
 class PDCcKHardwareBasis : public PDCcKorvan
 {
 public:
-    PDCcKHardwareBasis(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKorvan* parent,
-                       int modelCode);
+    PDCcKHardwareBasis(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project,
+                       PDCcKorvan* parent, int modelCode);
     ~PDCcKHardwareBasis() override;
 
     void* Related() override { return nullptr; }

@@ -138,7 +138,8 @@ void PCcVKDRTModul::ApplySelection()
         // the root holds no RT modules
     }
     if (module)
-        module->SetModule(number, typeName, HwCell(moduleTable, row, 2).to_int(), HwCell(moduleTable, row, 3).to_int());
+        module->SetModule(number, typeName, HwCell(moduleTable, row, 2).to_int(),
+                          HwCell(moduleTable, row, 3).to_int());
 }
 
 int PCcVKDRTModul::Ok(GwCore* c, GwEvent* e, const GwUD& ud)
@@ -184,7 +185,10 @@ int PCcVKDHardwareEinfuegen::BindControls()
     return 1;
 }
 
-PDCcKHardwareBasis* PCcVKDHardwareEinfuegen::item() { return dynamic_cast<PDCcKHardwareBasis*>(Concept()); }
+PDCcKHardwareBasis* PCcVKDHardwareEinfuegen::item()
+{
+    return dynamic_cast<PDCcKHardwareBasis*>(Concept());
+}
 
 void PCcVKDHardwareEinfuegen::SetupChoices()
 {

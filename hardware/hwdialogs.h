@@ -16,7 +16,11 @@ public:
 
     int BindControls();
     int Ok(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override { (void)c, (void)e, (void)ud; return 1; }
+    int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override
+    {
+        (void)c, (void)e, (void)ud;
+        return 1;
+    }
     int Help(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Create(GwCore*, GwEvent*, const GwUD&) override { return 1; }

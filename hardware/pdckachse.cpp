@@ -19,8 +19,8 @@ using namespace hwtree;
 // =========================================================================================================
 // axes
 
-PDCcKAchse::PDCcKAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand, const GwString& source,
-                       int bit, int mc)
+PDCcKAchse::PDCcKAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand,
+                       const GwString& source, int bit, int mc)
     : PDCcKHardwareBasis(fr, pe, pr, strand, mc), parameterSource(source), axisBit(bit)
 {
     typeId = -1;
@@ -38,10 +38,14 @@ char PDCcKAchse::AxisLetter() const
 {
     switch (axisBit)
     {
-    case 2: return 'Y';
-    case 4: return 'Z';
-    case 8: return 'U';
-    default: return 'X';
+    case 2:
+        return 'Y';
+    case 4:
+        return 'Z';
+    case 8:
+        return 'U';
+    default:
+        return 'X';
     }
 }
 
@@ -50,7 +54,8 @@ void PDCcKAchse::LoadAxisParameters(int bit)
     if (parameterSet)
     {
         PDCcKQMC400* c = theController;
-        int fieldbus = c ? c->AnzahlModuleVomTyp(7) + c->AnzahlModuleVomTyp(14) + c->AnzahlModuleVomTyp(9) : 0;
+        int fieldbus =
+            c ? c->AnzahlModuleVomTyp(7) + c->AnzahlModuleVomTyp(14) + c->AnzahlModuleVomTyp(9) : 0;
         int code3 = c ? c->AnzahlModuleVomTyp(3) : 0;
         if (fieldbus && !code3)
             if (QMCParameter* p = parameterSet->Find(0x2E2F, 7000))
@@ -104,8 +109,8 @@ void PDCcKAchse::SetAxisLetter(int bit)
     if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9')))
         first = AxisLetter();
     if (parameterSource.is_empty() || parameterSource.at(0) != name.at(0))
-        parameterSource = GwString("achse_") +
-                          static_cast<char>(std::tolower(static_cast<unsigned char>(first))) + ".dat";
+        parameterSource =
+            GwString("achse_") + static_cast<char>(std::tolower(static_cast<unsigned char>(first))) + ".dat";
     int kindValue = parameterSet ? (int)parameterSet->GetParameterValue(0x1011, -1) : 0;
     bitmap = sharedBitmap(kindValue == 2 ? "BM_ROTATIV" : kindValue == 0 ? "BM_KSTACHSE" : "BM_ACHSE");
     if (entryData && entryData->entry)
@@ -217,7 +222,9 @@ void PDCcKAchse::ExternControlAktiviert(int id, GwCore* core, GwEvent* event, co
         if (fromMenu(core, event, true) && project)
             project->ControlAktiviert(id, core, event, GwUD(static_cast<PDCcKorvan*>(this)));
         return;
-    default: PDCcKHardwareBasis::ExternControlAktiviert(id, core, event, ud); return;
+    default:
+        PDCcKHardwareBasis::ExternControlAktiviert(id, core, event, ud);
+        return;
     }
 }
 
@@ -238,8 +245,8 @@ GwString PDCcKAchse::ParameterText()
     return d.axisParameterText ? d.axisParameterText(this) : GwString();
 }
 
-PDCcKPAchse::PDCcKPAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand, const GwString& source,
-                         int bit, int mc)
+PDCcKPAchse::PDCcKPAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand,
+                         const GwString& source, int bit, int mc)
     : PDCcKAchse(fr, pe, pr, strand, source, bit, mc)
 {
     typeId = TE_PNEUACHSE;
@@ -282,7 +289,8 @@ void lookupModule(int number, int value, GwString& name, int& in, int& out)
 }
 } // namespace
 
-PDCcKRTModul::PDCcKRTModul(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKHardwareBasis* pa, int value)
+PDCcKRTModul::PDCcKRTModul(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKHardwareBasis* pa,
+                           int value)
     : PDCcKHardwareBasis(fr, pe, pr, pa, value)
 {
     modelCode = value & ~0xC000;
@@ -324,7 +332,10 @@ void PDCcKRTModul::SetModule(int number, const GwString& typeName, int inputs, i
         theController->BerechneKanalMasken();
 }
 
-void PDCcKRTModul::Copy() { PPrjCopyToClipboard(TE_RTMODUL, GwString(modelCode)); }
+void PDCcKRTModul::Copy()
+{
+    PPrjCopyToClipboard(TE_RTMODUL, GwString(modelCode));
+}
 
 void PDCcKRTModul::FillInsertPopup(GwVwPopupMenu* popup)
 {

@@ -96,7 +96,10 @@ GwCore* HwRTModuleTable()
         return G_op_ParaMgr->gwCp_RTModulTabelle;
     return g_rtTable;
 }
-void HwSetRTModuleTable(GwCore* table) { g_rtTable = table; }
+void HwSetRTModuleTable(GwCore* table)
+{
+    g_rtTable = table;
+}
 
 int HwFindRow(GwCore* table, const GwString& text, int column)
 {
@@ -130,11 +133,20 @@ PDCcKHardware::PDCcKHardware(GwCore* fr, TEData* pe, const GwString& pf, PDCcKPr
                                                 nullptr);
 }
 
-PDCcKHardware::~PDCcKHardware() { DeleteAll(0); }
+PDCcKHardware::~PDCcKHardware()
+{
+    DeleteAll(0);
+}
 
-int PDCcKHardware::AxisCount() { return controller ? controller->AxisCount() : 0; }
+int PDCcKHardware::AxisCount()
+{
+    return controller ? controller->AxisCount() : 0;
+}
 // the controller comes through its configuration dialog
-int PDCcKHardware::CanInsert(int) { return controller || !HwControllerDialogAvailable() ? 0 : 1; }
+int PDCcKHardware::CanInsert(int)
+{
+    return controller || !HwControllerDialogAvailable() ? 0 : 1;
+}
 
 void PDCcKHardware::RemoveChild(PDCcKHardwareBasis* child)
 {
@@ -169,7 +181,8 @@ void PDCcKHardware::ControlAktiviert(int id, GwCore* source, GwEvent* event, con
     case HW_PM_RTMODUL:
     case HW_PM_AUSSCHNEIDEN:
     case HW_PM_KOPIEREN:
-    case HW_PM_EINFUEGEN: return;
+    case HW_PM_EINFUEGEN:
+        return;
     case HW_PM_CONTROLLER:
     case HW_PM_SERVO:
     case HW_PM_ACHSE:
@@ -198,7 +211,9 @@ void PDCcKHardware::ControlAktiviert(int id, GwCore* source, GwEvent* event, con
         }
         PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
         return;
-    default: PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud); return;
+    default:
+        PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
+        return;
     }
 }
 
@@ -242,7 +257,8 @@ void PDCcKHardware::DeleteController(int index, int ask)
     int answer = 10;
     if (ask)
     {
-        GwString t = PPrjText(261) + " " + PPrjText(291) + " " + GwString(index + 1) + " " + controller->GetName();
+        GwString t =
+            PPrjText(261) + " " + PPrjText(291) + " " + GwString(index + 1) + " " + controller->GetName();
         answer = PPrjMessage("MX_A_015", t);
     }
     if (answer != kAnswerYes2)
@@ -344,7 +360,8 @@ int PDCcKHardware::ReadHardwareSection(GwProfile* profile, const GwString& folde
                 continue;
             GwString src = at[0];
             int slot = at.size() > 1 ? at[1].to_int() : 0;
-            GwString base = folder.is_empty() ? projectFolder : PPrjBuildPath(0, folder) + PPrjBuildPath(4, folder);
+            GwString base =
+                folder.is_empty() ? projectFolder : PPrjBuildPath(0, folder) + PPrjBuildPath(4, folder);
             // a parameter file of the project lives in its folder: anything else is refused
             if (!src.contains("@PTLV") && PPrjInsideFolder(base, src).is_empty())
             {
@@ -393,12 +410,18 @@ GwString PDCcKHardware::KanalMaskenText2()
     int z[14] = {};
     return joined(z, 14);
 }
-int PDCcKHardware::CountModulesOfKind(int code) { return controller ? controller->AnzahlModuleVomTyp(code) : 0; }
+int PDCcKHardware::CountModulesOfKind(int code)
+{
+    return controller ? controller->AnzahlModuleVomTyp(code) : 0;
+}
 int PDCcKHardware::AchsParameterWert(int bit, long nr, double* out, ODynQMCParameterPtrArray* set, long idx)
 {
     return controller ? controller->AchsParameterWert(bit, nr, out, set, idx) : 0;
 }
-int PDCcKHardware::AchsTyp(int bit) { return controller ? controller->FindeAchse(bit) : -1; }
+int PDCcKHardware::AchsTyp(int bit)
+{
+    return controller ? controller->FindeAchse(bit) : -1;
+}
 
 // =========================================================================================================
 // controller
@@ -631,7 +654,9 @@ void PDCcKQMC400::ExternControlAktiviert(int id, GwCore* source, GwEvent* event,
         if (fromMenu(source, event, true) && project)
             project->ControlAktiviert(616, source, event, ud);
         return;
-    default: PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud); return;
+    default:
+        PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud);
+        return;
     }
 }
 
@@ -715,7 +740,10 @@ int PDCcKQMC400::FindeAchse(int bit)
     PDCcKAchse* a = AchseVonBit(bit);
     return a ? a->GetModelCode() : -1;
 }
-int PDCcKQMC400::IstAchseVorhanden(int bit) { return AchseVonBit(bit) ? 1 : 0; }
+int PDCcKQMC400::IstAchseVorhanden(int bit)
+{
+    return AchseVonBit(bit) ? 1 : 0;
+}
 
 void PDCcKQMC400::BerechneKanalMasken()
 {
@@ -815,8 +843,9 @@ int PDCcKQMC400::SchreibeControllerSektion(GwProfile* profile, const GwString& f
             for (PDCcKRTModul* m : s->rtModules)
                 if (m && k < nRt)
                 {
-                    GwString v = GwString(m->GetModelCode()) + ", " + m->GetName() + ", " + GwString(m->inputCount) +
-                                 ", " + GwString(m->outputCount) + ", " + GwString(slot);
+                    GwString v = GwString(m->GetModelCode()) + ", " + m->GetName() + ", " +
+                                 GwString(m->inputCount) + ", " + GwString(m->outputCount) + ", " +
+                                 GwString(slot);
                     profile->set_value((GwString("RT_") + GwString(k)).c_str(), v, 1);
                     ++k;
                 }

@@ -15,7 +15,8 @@ class PDCcKRTModul;
 class PDCcKHardware : public PDCcKHardwareBasis
 {
 public:
-    PDCcKHardware(GwCore* frame, TEData* parentEntry, const GwString& projectFolder, PDCcKProjektBasis* project);
+    PDCcKHardware(GwCore* frame, TEData* parentEntry, const GwString& projectFolder,
+                  PDCcKProjektBasis* project);
     ~PDCcKHardware() override;
 
     void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
@@ -58,8 +59,9 @@ public:
     int CheckHardwareAgainstController(ODynQMCParameterPtrArray* set, int axisMask, GwCore* parent);
     int TransferFieldbus(int direction);
     int TransferOperatingMode(int direction);
-    int TransferFieldbusSettings(int direction, int moduleCode, int* address, long* baudCode, unsigned char* profile,
-                                 unsigned char* protocol, unsigned char* noDiagnosis, int* ioImage, GwCore* page);
+    int TransferFieldbusSettings(int direction, int moduleCode, int* address, long* baudCode,
+                                 unsigned char* profile, unsigned char* protocol, unsigned char* noDiagnosis,
+                                 int* ioImage, GwCore* page);
     int TransferOperatingModeSettings(int direction, int* mode, int* startA, int* startB);
     int HasAxisMismatch() const { return axisMismatch; }
     int axisMismatch = 0;
@@ -69,7 +71,8 @@ public:
 class PDCcKQMC400 : public PDCcKHardwareBasis
 {
 public:
-    PDCcKQMC400(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKHardware* root, int variant);
+    PDCcKQMC400(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKHardware* root,
+                int variant);
     ~PDCcKQMC400() override;
 
     void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
@@ -162,8 +165,8 @@ public:
 class PDCcKZqfStrang : public PDCcKStrang
 {
 public:
-    PDCcKZqfStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKQMC400* controller,
-                   int position, int moduleCode);
+    PDCcKZqfStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project,
+                   PDCcKQMC400* controller, int position, int moduleCode);
     ~PDCcKZqfStrang() override;
     int InputCount() override;
     int OutputCount() override;
@@ -179,8 +182,8 @@ public:
 class PDCcKSmStrang : public PDCcKStrang
 {
 public:
-    PDCcKSmStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKQMC400* controller,
-                  int position, int moduleCode);
+    PDCcKSmStrang(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project,
+                  PDCcKQMC400* controller, int position, int moduleCode);
     ~PDCcKSmStrang() override;
     int CanInsert(int type) override;
     int CanPaste() override;
@@ -234,8 +237,8 @@ public:
 class PDCcKSchrittAchse : public PDCcKAchse
 {
 public:
-    PDCcKSchrittAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKStrang* strand,
-                      const GwString& source, int axisBit, int modelCode);
+    PDCcKSchrittAchse(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project,
+                      PDCcKStrang* strand, const GwString& source, int axisBit, int modelCode);
     ~PDCcKSchrittAchse() override;
 };
 
@@ -244,8 +247,8 @@ class PDCcKRTModul : public PDCcKHardwareBasis
 {
 public:
     // value: the module number, bit 0x8000 inputs, bit 0x4000 outputs (for numbers not in the table)
-    PDCcKRTModul(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project, PDCcKHardwareBasis* parent,
-                 int value);
+    PDCcKRTModul(GwCore* frame, GwTreeEntry* parentEntry, PDCcKProjektBasis* project,
+                 PDCcKHardwareBasis* parent, int value);
     ~PDCcKRTModul() override;
 
     void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;

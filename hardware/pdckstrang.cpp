@@ -18,7 +18,8 @@ using namespace hwtree;
 // =========================================================================================================
 // strands
 
-PDCcKStrang::PDCcKStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
+PDCcKStrang::PDCcKStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos,
+                         int code)
     : PDCcKHardwareBasis(fr, pe, pr, c, code), position(pos)
 {
 }
@@ -36,9 +37,15 @@ PDCcKStrang::~PDCcKStrang()
     }
 }
 
-PDCcKQMC400* PDCcKStrang::Controller() const { return dynamic_cast<PDCcKQMC400*>(parent); }
+PDCcKQMC400* PDCcKStrang::Controller() const
+{
+    return dynamic_cast<PDCcKQMC400*>(parent);
+}
 
-int PDCcKStrang::RTModuleCount() const { return (rtModules[0] ? 1 : 0) + (rtModules[1] ? 1 : 0); }
+int PDCcKStrang::RTModuleCount() const
+{
+    return (rtModules[0] ? 1 : 0) + (rtModules[1] ? 1 : 0);
+}
 
 int PDCcKStrang::AxisCount()
 {
@@ -79,7 +86,9 @@ void PDCcKStrang::ExternControlAktiviert(int id, GwCore* source, GwEvent* event,
         if (fromMenu(source, event))
             OpenRTModuleDialog(frame);
         return;
-    default: PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud); return;
+    default:
+        PDCcKHardwareBasis::ExternControlAktiviert(id, source, event, ud);
+        return;
     }
 }
 
@@ -147,9 +156,18 @@ void PDCcKStrang::RenumberAxes()
         }
 }
 
-int PDCcKStrang::ChooseAxisFromFile(GwCore*) { return 0; }
-PDCcKAchse* PDCcKStrang::AddAxis(const GwString&) { return nullptr; }
-PDCcKRTModul* PDCcKStrang::AddRTModule(int) { return nullptr; }
+int PDCcKStrang::ChooseAxisFromFile(GwCore*)
+{
+    return 0;
+}
+PDCcKAchse* PDCcKStrang::AddAxis(const GwString&)
+{
+    return nullptr;
+}
+PDCcKRTModul* PDCcKStrang::AddRTModule(int)
+{
+    return nullptr;
+}
 
 int PDCcKStrang::DeleteAxis(int index, int ask)
 {
@@ -200,7 +218,8 @@ int PDCcKStrang::DeleteRTModule(int index, int ask)
 
 // ---- ZQF strand ----------------------------------------------------------------------------------------
 
-PDCcKZqfStrang::PDCcKZqfStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
+PDCcKZqfStrang::PDCcKZqfStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos,
+                               int code)
     : PDCcKStrang(fr, pe, pr, c, pos, code)
 {
     maxAxes = 2;
@@ -239,10 +258,14 @@ int PDCcKZqfStrang::CanInsert(int type)
     switch (type)
     {
     case TE_PNEUACHSE:
-    case TE_SCHRITTACHSE: return axis ? 1 : 0;
-    case TE_RTMODUL: return rt ? 1 : 0;
-    case -1: return axis || rt ? 1 : 0;
-    default: return 0;
+    case TE_SCHRITTACHSE:
+        return axis ? 1 : 0;
+    case TE_RTMODUL:
+        return rt ? 1 : 0;
+    case -1:
+        return axis || rt ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -261,7 +284,8 @@ int PDCcKZqfStrang::CanPaste()
         if (r < 0)
             return 0;
         int in = HwCell(table, r, 2).to_int(), out = HwCell(table, r, 3).to_int();
-        return RTModuleCount() < 2 && (InputCount() == 0 || in == 0) && (OutputCount() == 0 || out == 0) ? 1 : 0;
+        return RTModuleCount() < 2 && (InputCount() == 0 || in == 0) && (OutputCount() == 0 || out == 0) ? 1
+                                                                                                         : 0;
     }
     return 0;
 }
@@ -323,7 +347,8 @@ PDCcKRTModul* PDCcKZqfStrang::AddRTModule(int value)
 
 // ---- stepper strand -----------------------------------------------------------------------------------
 
-PDCcKSmStrang::PDCcKSmStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos, int code)
+PDCcKSmStrang::PDCcKSmStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos,
+                             int code)
     : PDCcKStrang(fr, pe, pr, c, pos, code)
 {
     maxAxes = 1;
@@ -393,4 +418,3 @@ PDCcKAchse* PDCcKSmStrang::AddAxis(const GwString& source)
     MarkChanged();
     return a;
 }
-

@@ -25,39 +25,39 @@ struct Def
 };
 
 using T = QMCParameter;
-constexpr unsigned char I = T::TInt, D = T::TDouble, C = T::TChar, S = T::TShort, L = T::TLong, UC = T::TUChar,
-                        US = T::TUShort, UL = T::TULong;
+constexpr unsigned char I = T::TInt, D = T::TDouble, C = T::TChar, S = T::TShort, L = T::TLong,
+                        UC = T::TUChar, US = T::TUShort, UL = T::TULong;
 
 const Def kPneumatic[] = {
-    {0, 0x1011, -1, I, 1, 0},      {0, 0x1213, -1, D, 100.0, 0}, {0, 0x1415, -1, D, 25.0, 0},
-    {0, 0x1617, -1, I, 1, 0},      {0, 0x1819, -1, D, 100.0, 0}, {0, 0x1A1B, -1, D, 10.0, 0},
-    {0, 0x1C1D, -1, I, 2, 0},      {0, 0x1E1F, -1, D, 1.0, 0},   {2, 0x2829, -1, D, 1.0, 0},
-    {2, 0x2A2B, -1, D, 1.0, 0},    {1, 0x3031, -1, D, 7.0, 0},   {1, 0x3233, -1, D, 0.0, 0},
-    {1, 0x3435, -1, D, 0.0, 0},    {1, 0x3637, -1, D, 1.0, 0},   {1, 0x3839, -1, D, 6.0, 0},
-    {1, 0x3A3B, -1, D, 10.0, 0},   {1, 0x3C3D, -1, D, 90.0, 0},  {1, 0x3E3F, -1, D, 1.0, 0},
-    {1, 0x4041, -1, I, 3, 0},      {1, 0x4243, -1, D, 2.0, 0},   {1, 0x4445, -1, D, 10.0, 0},
-    {1, 0x4849, -1, D, 0.0, 0},    {2, 0x2C2D, -1, D, 1.0, 0},   {2, 0x2021, -1, D, 2.0, 0},
-    {0, 0x2E2F, 7023, I, 0, 0},    {0, 0x2E2F, 7033, I, 0, 0},   {2, 0x2E2F, 7313, D, 1.0, 0},
-    {2, 0x2E2F, 7314, D, 1.0, 0},  {2, 0x2E2F, 7315, D, 1.0, 0}, {2, 0x2E2F, 7320, D, 1.0, 0},
-    {2, 0x2E2F, 7305, D, 1.0, 0},  {3, 0x2E2F, 7000, I, 1, 0},   {3, 0x2E2F, 7001, D, 10.0, 0},
-    {3, 0x2E2F, 7002, D, 0.0, 0},  {3, 0x2E2F, 7003, I, 0, 0},   {3, 0x2E2F, 7010, I, 1, 0},
-    {3, 0x2E2F, 7011, D, 0.0, 0},  {3, 0x2E2F, 7012, D, 0.0, 0}, {3, 0x2E2F, 7013, I, 0, 0},
-    {4, 0x2E2F, 7321, I, 2, 0},    {4, 0x2E2F, 7302, D, 1.0, 0}, {4, 0x2E2F, 7304, D, 0.2, 0},
-    {4, 0x2E2F, 7303, I, 1, 0},    {4, 0x2E2F, 7322, I, 3, 0},   {4, 0x2E2F, 7020, I, 1, 0},
-    {4, 0x2E2F, 7030, I, 2, 0},    {4, 0x2E2F, 7021, D, 1.0, 0}, {4, 0x2E2F, 7031, D, 1.0, 0},
-    {4, 0x2E2F, 7022, D, 0.0, 0},  {4, 0x2E2F, 7032, D, 0.0, 0}, {4, 0x2E2F, 7311, D, -6.0, 0},
-    {4, 0x2E2F, 7312, D, 6.0, 0},  {4, 0x2E2F, 7308, D, 5.0, 0}, {4, 0x2E2F, 7309, D, 0.3, 0},
-    {4, 0x2E2F, 7300, I, 0, 0},    {4, 0x2E2F, 7306, D, 0.5, 0}, {4, 0x2E2F, 7307, D, 1.0, 0},
-    {1, 0xE4E5, 1, D, 0.0, 0},     {1, 0x4A4B, -1, D, 50.0, 0},  {1, 0xE4E5, 3, I, 5, 0},
+    {0, 0x1011, -1, I, 1, 0},          {0, 0x1213, -1, D, 100.0, 0}, {0, 0x1415, -1, D, 25.0, 0},
+    {0, 0x1617, -1, I, 1, 0},          {0, 0x1819, -1, D, 100.0, 0}, {0, 0x1A1B, -1, D, 10.0, 0},
+    {0, 0x1C1D, -1, I, 2, 0},          {0, 0x1E1F, -1, D, 1.0, 0},   {2, 0x2829, -1, D, 1.0, 0},
+    {2, 0x2A2B, -1, D, 1.0, 0},        {1, 0x3031, -1, D, 7.0, 0},   {1, 0x3233, -1, D, 0.0, 0},
+    {1, 0x3435, -1, D, 0.0, 0},        {1, 0x3637, -1, D, 1.0, 0},   {1, 0x3839, -1, D, 6.0, 0},
+    {1, 0x3A3B, -1, D, 10.0, 0},       {1, 0x3C3D, -1, D, 90.0, 0},  {1, 0x3E3F, -1, D, 1.0, 0},
+    {1, 0x4041, -1, I, 3, 0},          {1, 0x4243, -1, D, 2.0, 0},   {1, 0x4445, -1, D, 10.0, 0},
+    {1, 0x4849, -1, D, 0.0, 0},        {2, 0x2C2D, -1, D, 1.0, 0},   {2, 0x2021, -1, D, 2.0, 0},
+    {0, 0x2E2F, 7023, I, 0, 0},        {0, 0x2E2F, 7033, I, 0, 0},   {2, 0x2E2F, 7313, D, 1.0, 0},
+    {2, 0x2E2F, 7314, D, 1.0, 0},      {2, 0x2E2F, 7315, D, 1.0, 0}, {2, 0x2E2F, 7320, D, 1.0, 0},
+    {2, 0x2E2F, 7305, D, 1.0, 0},      {3, 0x2E2F, 7000, I, 1, 0},   {3, 0x2E2F, 7001, D, 10.0, 0},
+    {3, 0x2E2F, 7002, D, 0.0, 0},      {3, 0x2E2F, 7003, I, 0, 0},   {3, 0x2E2F, 7010, I, 1, 0},
+    {3, 0x2E2F, 7011, D, 0.0, 0},      {3, 0x2E2F, 7012, D, 0.0, 0}, {3, 0x2E2F, 7013, I, 0, 0},
+    {4, 0x2E2F, 7321, I, 2, 0},        {4, 0x2E2F, 7302, D, 1.0, 0}, {4, 0x2E2F, 7304, D, 0.2, 0},
+    {4, 0x2E2F, 7303, I, 1, 0},        {4, 0x2E2F, 7322, I, 3, 0},   {4, 0x2E2F, 7020, I, 1, 0},
+    {4, 0x2E2F, 7030, I, 2, 0},        {4, 0x2E2F, 7021, D, 1.0, 0}, {4, 0x2E2F, 7031, D, 1.0, 0},
+    {4, 0x2E2F, 7022, D, 0.0, 0},      {4, 0x2E2F, 7032, D, 0.0, 0}, {4, 0x2E2F, 7311, D, -6.0, 0},
+    {4, 0x2E2F, 7312, D, 6.0, 0},      {4, 0x2E2F, 7308, D, 5.0, 0}, {4, 0x2E2F, 7309, D, 0.3, 0},
+    {4, 0x2E2F, 7300, I, 0, 0},        {4, 0x2E2F, 7306, D, 0.5, 0}, {4, 0x2E2F, 7307, D, 1.0, 0},
+    {1, 0xE4E5, 1, D, 0.0, 0},         {1, 0x4A4B, -1, D, 50.0, 0},  {1, 0xE4E5, 3, I, 5, 0},
     {1, 0x2E2F, 4130, UL, 1000000, 0}, {2, 0x2E2F, 534, I, 0, 0},
 };
 
 const Def kStepper[] = {
-    {0, 0x1011, -1, I, 1, 0},     {0, 0x1213, -1, D, 100.0, 0}, {0, 0x1415, -1, D, 25.0, 0},
-    {1, 0x1A1B, -1, D, 10.0, 0},  {1, 0xE4E5, 0, D, 400.0, 0},  {1, 0x4849, -1, D, 0.0, 0},
-    {1, 0x3A3B, -1, D, 10.0, 0},  {1, 0x3C3D, -1, D, 90.0, 0},  {1, 0xE4E5, 1, D, 10.0, 0},
-    {1, 0x4A4B, -1, D, 0.5, 0},   {1, 0x4243, -1, D, 0.1, 0},   {1, 0x4445, -1, D, 0.5, 0},
-    {1, 0xE4E5, 2, I, 32769, 0},  {1, 0xE4E5, 3, I, 1, 0},      {3, 0x2E2F, 7000, I, 1, 0},
+    {0, 0x1011, -1, I, 1, 0},      {0, 0x1213, -1, D, 100.0, 0}, {0, 0x1415, -1, D, 25.0, 0},
+    {1, 0x1A1B, -1, D, 10.0, 0},   {1, 0xE4E5, 0, D, 400.0, 0},  {1, 0x4849, -1, D, 0.0, 0},
+    {1, 0x3A3B, -1, D, 10.0, 0},   {1, 0x3C3D, -1, D, 90.0, 0},  {1, 0xE4E5, 1, D, 10.0, 0},
+    {1, 0x4A4B, -1, D, 0.5, 0},    {1, 0x4243, -1, D, 0.1, 0},   {1, 0x4445, -1, D, 0.5, 0},
+    {1, 0xE4E5, 2, I, 32769, 0},   {1, 0xE4E5, 3, I, 1, 0},      {3, 0x2E2F, 7000, I, 1, 0},
     {3, 0x2E2F, 7001, D, 10.0, 0}, {3, 0x2E2F, 7002, D, 0.0, 0}, {3, 0x2E2F, 7003, I, 2, 0},
 };
 
@@ -113,29 +113,38 @@ const Def kServo[] = {
 
 // kinds 16 and 38; the first value is the kind itself
 const Def kServoController[] = {
-    {10, 0x00E6, -1, UL, 0, 0x6510A120}, {10, 0x00E6, -1, C, 1, 0x60610008}, {10, 0x00E7, -1, C, 1, 0x60600008},
-    {11, 0xE6E7, -1, UC, 0, 0x20700110}, {11, 0xE6E7, -1, UC, 0, 0x20700210}, {15, 0xE6E7, -1, L, 0, 0x24080120},
-    {15, 0xE6E7, -1, L, 0, 0x24080220},  {15, 0xE6E7, -1, L, 0, 0x24010120},  {15, 0xE6E7, -1, L, 0, 0x24010220},
-    {15, 0xE6E7, -1, L, 0, 0x24090120},  {15, 0xE6E7, -1, L, 0, 0x24090220},  {13, 0xE6E7, -1, UC, 2, 0x24100108},
-    {13, 0xE6E7, -1, UC, 2, 0x24100208}, {13, 0xE6E7, -1, L, 33, 0x24110120}, {13, 0xE6E7, -1, L, 33, 0x24110220},
-    {15, 0xE6E7, -1, US, 0, 0x24130110}, {15, 0xE6E7, -1, US, 0, 0x24130210}, {15, 0xE6E7, -1, S, 0, 0x24120110},
-    {15, 0xE6E7, -1, S, 0, 0x24120210},  {14, 0xE6E7, -1, UC, 0, 0x24200108}, {14, 0xE6E7, -1, UC, 0, 0x24200208},
-    {14, 0xE6E7, -1, UC, 0, 0x24200308},
+    {10, 0x00E6, -1, UL, 0, 0x6510A120}, {10, 0x00E6, -1, C, 1, 0x60610008},
+    {10, 0x00E7, -1, C, 1, 0x60600008},  {11, 0xE6E7, -1, UC, 0, 0x20700110},
+    {11, 0xE6E7, -1, UC, 0, 0x20700210}, {15, 0xE6E7, -1, L, 0, 0x24080120},
+    {15, 0xE6E7, -1, L, 0, 0x24080220},  {15, 0xE6E7, -1, L, 0, 0x24010120},
+    {15, 0xE6E7, -1, L, 0, 0x24010220},  {15, 0xE6E7, -1, L, 0, 0x24090120},
+    {15, 0xE6E7, -1, L, 0, 0x24090220},  {13, 0xE6E7, -1, UC, 2, 0x24100108},
+    {13, 0xE6E7, -1, UC, 2, 0x24100208}, {13, 0xE6E7, -1, L, 33, 0x24110120},
+    {13, 0xE6E7, -1, L, 33, 0x24110220}, {15, 0xE6E7, -1, US, 0, 0x24130110},
+    {15, 0xE6E7, -1, US, 0, 0x24130210}, {15, 0xE6E7, -1, S, 0, 0x24120110},
+    {15, 0xE6E7, -1, S, 0, 0x24120210},  {14, 0xE6E7, -1, UC, 0, 0x24200108},
+    {14, 0xE6E7, -1, UC, 0, 0x24200208}, {14, 0xE6E7, -1, UC, 0, 0x24200308},
 };
 
 size_t width(unsigned char type)
 {
     switch (type)
     {
-    case T::TInt: return 4;
-    case T::TDouble: return 8;
+    case T::TInt:
+        return 4;
+    case T::TDouble:
+        return 8;
     case T::TChar:
-    case T::TUChar: return 1;
+    case T::TUChar:
+        return 1;
     case T::TShort:
-    case T::TUShort: return 2;
+    case T::TUShort:
+        return 2;
     case T::TLong:
-    case T::TULong: return 4;
-    default: return 0;
+    case T::TULong:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -167,7 +176,8 @@ void headerTokens(const GwString& header, std::string& t1, std::string& t2)
     int at = header.index("@PTLV");
     std::string rest = header.str().substr((size_t)at + 5);
     size_t p = 0;
-    auto tok = [&](std::string& out) {
+    auto tok = [&](std::string& out)
+    {
         while (p < rest.size() && rest[p] == ' ')
             ++p;
         size_t e = rest.find(' ', p);
@@ -187,24 +197,43 @@ void QMCParameter::alloc()
 {
     switch (type)
     {
-    case TInt: value = new std::int32_t(0); break;
-    case TDouble: value = new double(0); break;
-    case TChar: value = new char(0); break;
-    case TShort: value = new std::int16_t(0); break;
-    case TLong: value = new std::int32_t(0); break;
-    case TUChar: value = new std::uint8_t(0); break;
-    case TUShort: value = new std::uint16_t(0); break;
-    case TULong: value = new std::uint32_t(0); break;
-    default: value = nullptr; break;
+    case TInt:
+        value = new std::int32_t(0);
+        break;
+    case TDouble:
+        value = new double(0);
+        break;
+    case TChar:
+        value = new char(0);
+        break;
+    case TShort:
+        value = new std::int16_t(0);
+        break;
+    case TLong:
+        value = new std::int32_t(0);
+        break;
+    case TUChar:
+        value = new std::uint8_t(0);
+        break;
+    case TUShort:
+        value = new std::uint16_t(0);
+        break;
+    case TULong:
+        value = new std::uint32_t(0);
+        break;
+    default:
+        value = nullptr;
+        break;
     }
 }
 
-#define QMC_CTOR(CT, TYPECODE)                                                                                  \
-    QMCParameter::QMCParameter(unsigned char g, long n, long i, CT v, unsigned long oc)                          \
-        : group(g), type(TYPECODE), objectCode((std::uint32_t)oc), number((std::int32_t)n), index((std::int32_t)i) \
-    {                                                                                                           \
-        alloc();                                                                                                \
-        SetFromDouble((double)v);                                                                               \
+#define QMC_CTOR(CT, TYPECODE)                                                                               \
+    QMCParameter::QMCParameter(unsigned char g, long n, long i, CT v, unsigned long oc)                      \
+        : group(g), type(TYPECODE), objectCode((std::uint32_t)oc), number((std::int32_t)n),                  \
+          index((std::int32_t)i)                                                                             \
+    {                                                                                                        \
+        alloc();                                                                                             \
+        SetFromDouble((double)v);                                                                            \
     }
 QMC_CTOR(int, TInt)
 QMC_CTOR(double, TDouble)
@@ -235,14 +264,29 @@ QMCParameter::~QMCParameter()
     switch (type)
     {
     case TInt:
-    case TLong: delete static_cast<std::int32_t*>(value); break;
-    case TDouble: delete static_cast<double*>(value); break;
-    case TChar: delete static_cast<char*>(value); break;
-    case TShort: delete static_cast<std::int16_t*>(value); break;
-    case TUChar: delete static_cast<std::uint8_t*>(value); break;
-    case TUShort: delete static_cast<std::uint16_t*>(value); break;
-    case TULong: delete static_cast<std::uint32_t*>(value); break;
-    default: break;
+    case TLong:
+        delete static_cast<std::int32_t*>(value);
+        break;
+    case TDouble:
+        delete static_cast<double*>(value);
+        break;
+    case TChar:
+        delete static_cast<char*>(value);
+        break;
+    case TShort:
+        delete static_cast<std::int16_t*>(value);
+        break;
+    case TUChar:
+        delete static_cast<std::uint8_t*>(value);
+        break;
+    case TUShort:
+        delete static_cast<std::uint16_t*>(value);
+        break;
+    case TULong:
+        delete static_cast<std::uint32_t*>(value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -253,14 +297,22 @@ double QMCParameter::AsDouble() const
     switch (type)
     {
     case TInt:
-    case TLong: return *static_cast<std::int32_t*>(value);
-    case TDouble: return *static_cast<double*>(value);
-    case TChar: return *static_cast<char*>(value);
-    case TShort: return *static_cast<std::int16_t*>(value);
-    case TUChar: return *static_cast<std::uint8_t*>(value);
-    case TUShort: return *static_cast<std::uint16_t*>(value);
-    case TULong: return *static_cast<std::uint32_t*>(value);
-    default: return 0.0;
+    case TLong:
+        return *static_cast<std::int32_t*>(value);
+    case TDouble:
+        return *static_cast<double*>(value);
+    case TChar:
+        return *static_cast<char*>(value);
+    case TShort:
+        return *static_cast<std::int16_t*>(value);
+    case TUChar:
+        return *static_cast<std::uint8_t*>(value);
+    case TUShort:
+        return *static_cast<std::uint16_t*>(value);
+    case TULong:
+        return *static_cast<std::uint32_t*>(value);
+    default:
+        return 0.0;
     }
 }
 
@@ -271,14 +323,29 @@ void QMCParameter::SetFromDouble(double v)
     switch (type)
     {
     case TInt:
-    case TLong: *static_cast<std::int32_t*>(value) = (std::int32_t)(long long)v; break;
-    case TDouble: *static_cast<double*>(value) = v; break;
-    case TChar: *static_cast<char*>(value) = (char)(long long)v; break;
-    case TShort: *static_cast<std::int16_t*>(value) = (std::int16_t)(long long)v; break;
-    case TUChar: *static_cast<std::uint8_t*>(value) = (std::uint8_t)(long long)v; break;
-    case TUShort: *static_cast<std::uint16_t*>(value) = (std::uint16_t)(long long)v; break;
-    case TULong: *static_cast<std::uint32_t*>(value) = (std::uint32_t)(long long)v; break;
-    default: break;
+    case TLong:
+        *static_cast<std::int32_t*>(value) = (std::int32_t)(long long)v;
+        break;
+    case TDouble:
+        *static_cast<double*>(value) = v;
+        break;
+    case TChar:
+        *static_cast<char*>(value) = (char)(long long)v;
+        break;
+    case TShort:
+        *static_cast<std::int16_t*>(value) = (std::int16_t)(long long)v;
+        break;
+    case TUChar:
+        *static_cast<std::uint8_t*>(value) = (std::uint8_t)(long long)v;
+        break;
+    case TUShort:
+        *static_cast<std::uint16_t*>(value) = (std::uint16_t)(long long)v;
+        break;
+    case TULong:
+        *static_cast<std::uint32_t*>(value) = (std::uint32_t)(long long)v;
+        break;
+    default:
+        break;
     }
 }
 
@@ -288,21 +355,31 @@ bool QMCParameter::FitsFileWidth(double v) const
         return false;
     switch (type)
     {
-    case TInt: return v >= 0 && v <= 65535; // the file keeps 16 bits and reads them back unsigned
-    case TDouble: return true;
-    case TChar: return v >= -128 && v <= 255;
-    case TShort: return v >= -32768 && v <= 32767;
-    case TLong: return v >= -2147483648.0 && v <= 2147483647.0;
-    case TUChar: return v >= 0 && v <= 255;
-    case TUShort: return v >= 0 && v <= 65535;
-    case TULong: return v >= 0 && v <= 4294967295.0;
-    default: return false;
+    case TInt:
+        return v >= 0 && v <= 65535; // the file keeps 16 bits and reads them back unsigned
+    case TDouble:
+        return true;
+    case TChar:
+        return v >= -128 && v <= 255;
+    case TShort:
+        return v >= -32768 && v <= 32767;
+    case TLong:
+        return v >= -2147483648.0 && v <= 2147483647.0;
+    case TUChar:
+        return v >= 0 && v <= 255;
+    case TUShort:
+        return v >= 0 && v <= 65535;
+    case TULong:
+        return v >= 0 && v <= 4294967295.0;
+    default:
+        return false;
     }
 }
 
 bool QMCParameter::Equals(const QMCParameter& o) const
 {
-    if (group != o.group || type != o.type || number != o.number || objectCode != o.objectCode || index != o.index)
+    if (group != o.group || type != o.type || number != o.number || objectCode != o.objectCode ||
+        index != o.index)
         return false;
     if (!value || !o.value)
         return value == o.value;
@@ -323,12 +400,20 @@ void QMCParameter::AppendValueText(GwString& text) const
     }
     switch (type)
     {
-    case TDouble: text += GwString(*static_cast<double*>(value)); break;
-    case TChar: text += *static_cast<char*>(value); break;
+    case TDouble:
+        text += GwString(*static_cast<double*>(value));
+        break;
+    case TChar:
+        text += *static_cast<char*>(value);
+        break;
     case TUChar:
     case TUShort:
-    case TULong: text += GwString((unsigned long)AsDouble()); break;
-    default: text += GwString((long)AsDouble()); break;
+    case TULong:
+        text += GwString((unsigned long)AsDouble());
+        break;
+    default:
+        text += GwString((long)AsDouble());
+        break;
     }
     text += "\n";
 }
@@ -339,7 +424,9 @@ int QMCParameter::ParseValueLine(const GwString& line)
         return 0;
     switch (type)
     {
-    case TInt: *static_cast<std::int32_t*>(value) = line.to_int(); break;
+    case TInt:
+        *static_cast<std::int32_t*>(value) = line.to_int();
+        break;
     case TDouble:
     {
         GwString l = line;
@@ -348,13 +435,26 @@ int QMCParameter::ParseValueLine(const GwString& line)
         fixUp(this);
         break;
     }
-    case TChar: *static_cast<char*>(value) = line.at(0); break;
-    case TShort: *static_cast<std::int16_t*>(value) = (std::int16_t)line.to_long(); break;
-    case TLong: *static_cast<std::int32_t*>(value) = (std::int32_t)line.to_long(); break;
-    case TUChar: *static_cast<std::uint8_t*>(value) = (std::uint8_t)line.to_ulong(); break;
-    case TUShort: *static_cast<std::uint16_t*>(value) = (std::uint16_t)line.to_long(); break;
-    case TULong: *static_cast<std::uint32_t*>(value) = (std::uint32_t)line.to_ulong(); break;
-    default: return 0;
+    case TChar:
+        *static_cast<char*>(value) = line.at(0);
+        break;
+    case TShort:
+        *static_cast<std::int16_t*>(value) = (std::int16_t)line.to_long();
+        break;
+    case TLong:
+        *static_cast<std::int32_t*>(value) = (std::int32_t)line.to_long();
+        break;
+    case TUChar:
+        *static_cast<std::uint8_t*>(value) = (std::uint8_t)line.to_ulong();
+        break;
+    case TUShort:
+        *static_cast<std::uint16_t*>(value) = (std::uint16_t)line.to_long();
+        break;
+    case TULong:
+        *static_cast<std::uint32_t*>(value) = (std::uint32_t)line.to_ulong();
+        break;
+    default:
+        return 0;
     }
     return 1;
 }
@@ -375,15 +475,24 @@ int QMCParameter::WriteBinary(FILE* f) const
         return 1;
     switch (type)
     {
-    case TInt: return gw_write_uword(f, (std::uint16_t)(*static_cast<std::int32_t*>(value) & 0xFFFF));
-    case TDouble: return gw_write_double(f, *static_cast<double*>(value));
-    case TChar: return gw_write_ubyte(f, (std::uint8_t)*static_cast<char*>(value));
-    case TShort: return gw_write_word(f, *static_cast<std::int16_t*>(value));
-    case TLong: return gw_write_long(f, *static_cast<std::int32_t*>(value));
-    case TUChar: return gw_write_ubyte(f, *static_cast<std::uint8_t*>(value));
-    case TUShort: return gw_write_uword(f, *static_cast<std::uint16_t*>(value));
-    case TULong: return gw_write_ulong(f, *static_cast<std::uint32_t*>(value));
-    default: return 0;
+    case TInt:
+        return gw_write_uword(f, (std::uint16_t)(*static_cast<std::int32_t*>(value) & 0xFFFF));
+    case TDouble:
+        return gw_write_double(f, *static_cast<double*>(value));
+    case TChar:
+        return gw_write_ubyte(f, (std::uint8_t) * static_cast<char*>(value));
+    case TShort:
+        return gw_write_word(f, *static_cast<std::int16_t*>(value));
+    case TLong:
+        return gw_write_long(f, *static_cast<std::int32_t*>(value));
+    case TUChar:
+        return gw_write_ubyte(f, *static_cast<std::uint8_t*>(value));
+    case TUShort:
+        return gw_write_uword(f, *static_cast<std::uint16_t*>(value));
+    case TULong:
+        return gw_write_ulong(f, *static_cast<std::uint32_t*>(value));
+    default:
+        return 0;
     }
 }
 
@@ -437,7 +546,8 @@ int QMCParameter::ReadBinary(FILE* f)
         *static_cast<std::uint32_t*>(value) = (std::uint32_t)v;
         return 1;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -463,7 +573,10 @@ ODynQMCParameterPtrArray::ODynQMCParameterPtrArray(const ODynQMCParameterPtrArra
     }
 }
 
-ODynQMCParameterPtrArray::~ODynQMCParameterPtrArray() { removeAll(); }
+ODynQMCParameterPtrArray::~ODynQMCParameterPtrArray()
+{
+    removeAll();
+}
 
 const QMCParameter* ODynQMCParameterPtrArray::At(int i) const
 {
@@ -494,12 +607,21 @@ void ODynQMCParameterPtrArray::fillDefaults()
     size_t n = 0;
     switch (kind)
     {
-    case 0: defs = kPneumatic, n = std::size(kPneumatic); break;
-    case 1: defs = kStepper, n = std::size(kStepper); break;
-    case 2: defs = kServo, n = std::size(kServo); break;
+    case 0:
+        defs = kPneumatic, n = std::size(kPneumatic);
+        break;
+    case 1:
+        defs = kStepper, n = std::size(kStepper);
+        break;
+    case 2:
+        defs = kServo, n = std::size(kServo);
+        break;
     case 16:
-    case 38: defs = kServoController, n = std::size(kServoController); break;
-    default: return;
+    case 38:
+        defs = kServoController, n = std::size(kServoController);
+        break;
+    default:
+        return;
     }
     for (size_t i = 0; i < n; ++i)
     {
@@ -508,14 +630,30 @@ void ODynQMCParameterPtrArray::fillDefaults()
         QMCParameter* p = nullptr;
         switch (d.type)
         {
-        case I: p = new QMCParameter(d.group, d.number, d.index, (int)v, d.object); break;
-        case D: p = new QMCParameter(d.group, d.number, d.index, v, d.object); break;
-        case C: p = new QMCParameter(d.group, d.number, d.index, (char)v, d.object); break;
-        case S: p = new QMCParameter(d.group, d.number, d.index, (short)v, d.object); break;
-        case L: p = new QMCParameter(d.group, d.number, d.index, (long)v, d.object); break;
-        case UC: p = new QMCParameter(d.group, d.number, d.index, (unsigned char)v, d.object); break;
-        case US: p = new QMCParameter(d.group, d.number, d.index, (unsigned short)v, d.object); break;
-        case UL: p = new QMCParameter(d.group, d.number, d.index, (unsigned long)v, d.object); break;
+        case I:
+            p = new QMCParameter(d.group, d.number, d.index, (int)v, d.object);
+            break;
+        case D:
+            p = new QMCParameter(d.group, d.number, d.index, v, d.object);
+            break;
+        case C:
+            p = new QMCParameter(d.group, d.number, d.index, (char)v, d.object);
+            break;
+        case S:
+            p = new QMCParameter(d.group, d.number, d.index, (short)v, d.object);
+            break;
+        case L:
+            p = new QMCParameter(d.group, d.number, d.index, (long)v, d.object);
+            break;
+        case UC:
+            p = new QMCParameter(d.group, d.number, d.index, (unsigned char)v, d.object);
+            break;
+        case US:
+            p = new QMCParameter(d.group, d.number, d.index, (unsigned short)v, d.object);
+            break;
+        case UL:
+            p = new QMCParameter(d.group, d.number, d.index, (unsigned long)v, d.object);
+            break;
         }
         Append(p);
     }

@@ -28,9 +28,12 @@ public:
     QMCParameter(unsigned char group, long number, long index, char value, unsigned long objectCode = 0);
     QMCParameter(unsigned char group, long number, long index, short value, unsigned long objectCode = 0);
     QMCParameter(unsigned char group, long number, long index, long value, unsigned long objectCode = 0);
-    QMCParameter(unsigned char group, long number, long index, unsigned char value, unsigned long objectCode = 0);
-    QMCParameter(unsigned char group, long number, long index, unsigned short value, unsigned long objectCode = 0);
-    QMCParameter(unsigned char group, long number, long index, unsigned long value, unsigned long objectCode = 0);
+    QMCParameter(unsigned char group, long number, long index, unsigned char value,
+                 unsigned long objectCode = 0);
+    QMCParameter(unsigned char group, long number, long index, unsigned short value,
+                 unsigned long objectCode = 0);
+    QMCParameter(unsigned char group, long number, long index, unsigned long value,
+                 unsigned long objectCode = 0);
     QMCParameter(const QMCParameter& o);
     QMCParameter& operator=(const QMCParameter&) = delete;
     virtual ~QMCParameter();

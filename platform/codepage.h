@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace pf {
+namespace pf
+{
 
 // Every byte maps to one Unicode character; the five unassigned bytes
 // (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.

@@ -8,8 +8,10 @@
 
 namespace fs = std::filesystem;
 
-namespace pf {
-namespace {
+namespace pf
+{
+namespace
+{
 
 thread_local std::string t_error;
 
@@ -23,7 +25,8 @@ std::string lower(std::string s)
 bool inside(const fs::path& dir, const fs::path& p)
 {
     auto d = dir.begin(), q = p.begin();
-    for (; d != dir.end(); ++d, ++q) {
+    for (; d != dir.end(); ++d, ++q)
+    {
         if (d->empty())
             continue; // a trailing separator
         if (q == p.end() || *d != *q)
@@ -56,9 +59,12 @@ std::string library_path(const std::string& windows_name)
     std::string file = given.filename().string();
     std::string lname = lower(file);
     std::string base;
-    if (lname.size() > 3 && lname.ends_with(".so")) {
+    if (lname.size() > 3 && lname.ends_with(".so"))
+    {
         base = file; // already a library file name
-    } else {
+    }
+    else
+    {
         if (lname.size() > 4 && lname.ends_with(".dll"))
             lname.resize(lname.size() - 4);
         if (lname.empty())
@@ -76,12 +82,14 @@ std::string library_path(const std::string& windows_name)
 LibHandle load_library(const std::string& windows_name)
 {
     std::string path = library_path(windows_name);
-    if (path.empty()) {
+    if (path.empty())
+    {
         t_error = "refused library name \"" + windows_name + "\" (outside the program directory)";
         return nullptr;
     }
     void* h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
+    if (!h)
+    {
         const char* e = ::dlerror();
         t_error = e ? e : ("cannot load " + path);
     }
@@ -101,13 +109,15 @@ LibHandle loaded_library(const std::string& windows_name)
 
 void* library_symbol(LibHandle lib, const char* name)
 {
-    if (!lib || !name) {
+    if (!lib || !name)
+    {
         t_error = "no library or no symbol name";
         return nullptr;
     }
     ::dlerror();
     void* p = ::dlsym(lib, name);
-    if (!p) {
+    if (!p)
+    {
         const char* e = ::dlerror();
         t_error = e ? e : (std::string("no symbol ") + name);
     }
@@ -118,7 +128,8 @@ bool free_library(LibHandle lib)
 {
     if (!lib)
         return false;
-    if (::dlclose(lib) != 0) {
+    if (::dlclose(lib) != 0)
+    {
         const char* e = ::dlerror();
         t_error = e ? e : "cannot free library";
         return false;
@@ -126,6 +137,9 @@ bool free_library(LibHandle lib)
     return true;
 }
 
-std::string last_library_error() { return t_error; }
+std::string last_library_error()
+{
+    return t_error;
+}
 
 } // namespace pf

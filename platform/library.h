@@ -10,7 +10,8 @@
 
 #include <string>
 
-namespace pf {
+namespace pf
+{
 
 using LibHandle = void*;
 

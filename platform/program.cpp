@@ -16,8 +16,10 @@
 
 namespace fs = std::filesystem;
 
-namespace pf {
-namespace {
+namespace pf
+{
+namespace
+{
 
 std::mutex g_path_mutex;
 std::string g_path_override;
@@ -35,8 +37,10 @@ std::string real_program_path()
 bool natural_less(const std::string& a, const std::string& b)
 {
     std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j]))) {
+    while (i < a.size() && j < b.size())
+    {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) && std::isdigit(static_cast<unsigned char>(b[j])))
+        {
             std::size_t ie = i, je = j;
             while (ie < a.size() && std::isdigit(static_cast<unsigned char>(a[ie])))
                 ++ie;
@@ -48,7 +52,9 @@ bool natural_less(const std::string& a, const std::string& b)
                 return x < y;
             i = ie;
             j = je;
-        } else {
+        }
+        else
+        {
             if (a[i] != b[j])
                 return a[i] < b[j];
             ++i;
@@ -106,7 +112,8 @@ bool copy_file(const std::string& from, const std::string& to, bool fail_if_exis
     struct stat src_st, dst_st;
     if (::stat(from.c_str(), &src_st) != 0 || !S_ISREG(src_st.st_mode))
         return false;
-    if (::stat(to.c_str(), &dst_st) == 0) {
+    if (::stat(to.c_str(), &dst_st) == 0)
+    {
         if (fail_if_exists || !S_ISREG(dst_st.st_mode))
             return false;
         if (dst_st.st_dev == src_st.st_dev && dst_st.st_ino == src_st.st_ino)
@@ -118,28 +125,33 @@ bool copy_file(const std::string& from, const std::string& to, bool fail_if_exis
     static std::atomic<unsigned> serial{0};
     std::string tmp = to + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial++);
     int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, src_st.st_mode & 0777);
-    if (out < 0) {
+    if (out < 0)
+    {
         ::close(in);
         return false;
     }
     bool ok = true;
     char buf[65536];
-    for (;;) {
+    for (;;)
+    {
         ssize_t n = ::read(in, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
+        if (n < 0)
+        {
             ok = false;
             break;
         }
         if (n == 0)
             break;
         ssize_t done = 0;
-        while (done < n) {
+        while (done < n)
+        {
             ssize_t w = ::write(out, buf + done, std::size_t(n - done));
             if (w < 0 && errno == EINTR)
                 continue;
-            if (w <= 0) {
+            if (w <= 0)
+            {
                 ok = false;
                 break;
             }
@@ -153,7 +165,8 @@ bool copy_file(const std::string& from, const std::string& to, bool fail_if_exis
         ok = false;
     if (::close(out) != 0)
         ok = false;
-    if (ok && fail_if_exists) {
+    if (ok && fail_if_exists)
+    {
         // link fails when the target appeared in the meantime.
         ok = ::link(tmp.c_str(), to.c_str()) == 0;
         ::unlink(tmp.c_str());
@@ -181,7 +194,8 @@ bool write_file_atomic(const std::string& path, const std::string& bytes)
         return false;
     bool ok = true;
     std::size_t done = 0;
-    while (ok && done < bytes.size()) {
+    while (ok && done < bytes.size())
+    {
         ssize_t w = ::write(out, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR)
             continue;
@@ -199,15 +213,18 @@ bool write_file_atomic(const std::string& path, const std::string& bytes)
         ok = false;
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0)
         ok = false;
-    if (!ok) {
+    if (!ok)
+    {
         ::unlink(tmp.c_str());
         return false;
     }
     // the rename itself reaches the disk with the folder's entry
     std::size_t slash = path.find_last_of('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+    std::string dir = slash == std::string::npos ? std::string(".")
+                                                 : (slash == 0 ? std::string("/") : path.substr(0, slash));
     int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
+    if (d >= 0)
+    {
         ::fsync(d);
         ::close(d);
     }
@@ -239,13 +256,15 @@ std::vector<std::string> serial_ports()
 {
     std::vector<std::string> ports;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/dev", ec)) {
+    for (const auto& entry : fs::directory_iterator("/dev", ec))
+    {
         std::string name = entry.path().filename().string();
         bool uart = name.starts_with("ttyS") && name.size() > 4;
         if (uart ? uart_present(name) : name.starts_with("ttyUSB") || name.starts_with("ttyACM"))
             ports.push_back("/dev/" + name);
     }
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+    {
         std::string loc = info.systemLocation().toStdString();
         if (!loc.empty())
             ports.push_back(loc);
@@ -258,19 +277,24 @@ std::vector<std::string> serial_ports()
 std::string serial_port_path(const std::string& setting)
 {
     std::string s = setting;
-    if (s.size() >= 4 && (s[0] == 'C' || s[0] == 'c') && (s[1] == 'O' || s[1] == 'o') && (s[2] == 'M' || s[2] == 'm')) {
+    if (s.size() >= 4 && (s[0] == 'C' || s[0] == 'c') && (s[1] == 'O' || s[1] == 'o') &&
+        (s[2] == 'M' || s[2] == 'm'))
+    {
         std::size_t i = 3, end = s.size();
         if (s.back() == ':')
             --end;
         unsigned long n = 0;
         bool digits = i < end;
-        for (std::size_t k = i; k < end; ++k) {
-            if (!std::isdigit(static_cast<unsigned char>(s[k]))) {
+        for (std::size_t k = i; k < end; ++k)
+        {
+            if (!std::isdigit(static_cast<unsigned char>(s[k])))
+            {
                 digits = false;
                 break;
             }
             n = n * 10 + unsigned(s[k] - '0');
-            if (n > 1000) {
+            if (n > 1000)
+            {
                 digits = false;
                 break;
             }

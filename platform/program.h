@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-namespace pf {
+namespace pf
+{
 
 // The executable's full path (from /proc/self/exe) and its directory without
 // a trailing '/'.  Both are "" when the path cannot be found.

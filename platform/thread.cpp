@@ -5,7 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace pf {
+namespace pf
+{
 
 ThreadId current_thread_id()
 {
@@ -13,7 +14,8 @@ ThreadId current_thread_id()
     return id;
 }
 
-struct Thread::State {
+struct Thread::State
+{
     std::mutex m;
     std::condition_variable cv;
     bool started = false;
@@ -26,7 +28,8 @@ Thread::Thread() = default;
 
 Thread::~Thread()
 {
-    if (thread_.joinable()) {
+    if (thread_.joinable())
+    {
         if (thread_.get_id() == std::this_thread::get_id())
             thread_.detach(); // a thread that drops its own handle
         else
@@ -61,23 +64,28 @@ bool Thread::start(std::function<void()> fn, int priority)
     auto state = std::make_shared<State>();
     priority_ = priority;
     state_ = state; // before the thread runs, so it can ask is_current() at once
-    try {
-        thread_ = std::thread([state, fn = std::move(fn), priority]() {
+    try
+    {
+        thread_ = std::thread(
+            [state, fn = std::move(fn), priority]()
             {
-                std::lock_guard<std::mutex> lock(state->m);
-                state->id = current_thread_id();
-                state->priority_ok = priority == PRIORITY_NORMAL || set_current_priority(priority);
-                state->started = true;
-            }
-            state->cv.notify_all();
-            fn();
-            {
-                std::lock_guard<std::mutex> lock(state->m);
-                state->done = true;
-            }
-            state->cv.notify_all();
-        });
-    } catch (const std::system_error&) {
+                {
+                    std::lock_guard<std::mutex> lock(state->m);
+                    state->id = current_thread_id();
+                    state->priority_ok = priority == PRIORITY_NORMAL || set_current_priority(priority);
+                    state->started = true;
+                }
+                state->cv.notify_all();
+                fn();
+                {
+                    std::lock_guard<std::mutex> lock(state->m);
+                    state->done = true;
+                }
+                state->cv.notify_all();
+            });
+    }
+    catch (const std::system_error&)
+    {
         state_.reset();
         return false;
     }
@@ -93,7 +101,8 @@ bool Thread::join(std::uint32_t timeout_ms)
         return true;
     if (thread_.get_id() == std::this_thread::get_id())
         return false; // waiting for itself would never end
-    if (timeout_ms != INFINITE_WAIT) {
+    if (timeout_ms != INFINITE_WAIT)
+    {
         std::unique_lock<std::mutex> lock(state_->m);
         if (!state_->cv.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return state_->done; }))
             return false;
@@ -111,10 +120,19 @@ bool Thread::running() const
     return !state_->done;
 }
 
-ThreadId Thread::id() const { return state_ ? state_->id : 0; }
+ThreadId Thread::id() const
+{
+    return state_ ? state_->id : 0;
+}
 
-bool Thread::is_current() const { return state_ && state_->id == current_thread_id(); }
+bool Thread::is_current() const
+{
+    return state_ && state_->id == current_thread_id();
+}
 
-bool Thread::priority_applied() const { return !state_ || state_->priority_ok; }
+bool Thread::priority_applied() const
+{
+    return !state_ || state_->priority_ok;
+}
 
 } // namespace pf

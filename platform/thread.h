@@ -8,7 +8,8 @@
 #include <mutex>
 #include <thread>
 
-namespace pf {
+namespace pf
+{
 
 // Kernel thread id of a thread (never 0 for a live thread).
 using ThreadId = std::uint64_t;
@@ -19,7 +20,8 @@ ThreadId current_thread_id();
 // normal, 2 highest (values outside are clamped).  Under Linux's normal
 // scheduler a priority is a nice value of the thread; raising it above normal
 // needs privileges and is quietly left at normal when refused.
-enum ThreadPriority : int {
+enum ThreadPriority : int
+{
     PRIORITY_LOWEST = -2,
     PRIORITY_BELOW_NORMAL = -1,
     PRIORITY_NORMAL = 0,
@@ -29,7 +31,8 @@ enum ThreadPriority : int {
 
 constexpr std::uint32_t INFINITE_WAIT = 0xFFFFFFFFu;
 
-class Thread {
+class Thread
+{
 public:
     Thread();
     // Joins a thread that is still running: stop the work first.
@@ -63,7 +66,8 @@ private:
 };
 
 // A recursive lock, as a Windows critical section: the owner may enter again.
-class CriticalSection {
+class CriticalSection
+{
 public:
     CriticalSection() = default;
     CriticalSection(const CriticalSection&) = delete;
@@ -83,7 +87,8 @@ private:
 };
 
 // Holds a critical section for the lifetime of the guard.
-class CsGuard {
+class CsGuard
+{
 public:
     explicit CsGuard(CriticalSection& cs) : cs_(cs) { cs_.enter(); }
     ~CsGuard() { cs_.leave(); }

@@ -5,8 +5,10 @@
 #include <ctime>
 #include <thread>
 
-namespace pf {
-namespace {
+namespace pf
+{
+namespace
+{
 
 std::atomic<std::uint32_t> g_tick_offset{0};
 
@@ -19,9 +21,15 @@ std::uint32_t raw_ticks()
 
 } // namespace
 
-std::uint32_t tick_count() { return raw_ticks() + g_tick_offset.load(std::memory_order_relaxed); }
+std::uint32_t tick_count()
+{
+    return raw_ticks() + g_tick_offset.load(std::memory_order_relaxed);
+}
 
-void set_tick_count(std::uint32_t value) { g_tick_offset.store(value - raw_ticks(), std::memory_order_relaxed); }
+void set_tick_count(std::uint32_t value)
+{
+    g_tick_offset.store(value - raw_ticks(), std::memory_order_relaxed);
+}
 
 void sleep_ms(std::uint32_t ms)
 {
@@ -37,7 +45,10 @@ std::int64_t perf_counter()
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-std::int64_t perf_frequency() { return 1000000000; }
+std::int64_t perf_frequency()
+{
+    return 1000000000;
+}
 
 SystemTime system_time()
 {

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace pf {
+namespace pf
+{
 
 // Milliseconds since an arbitrary start, as a 32-bit count that wraps after
 // about 49.7 days (GetTickCount).
@@ -42,7 +43,8 @@ std::int64_t perf_frequency();
 
 // The current date and time in UTC with the fields of GetSystemTime:
 // month 1..12, day_of_week 0 (Sunday) .. 6, day 1..31.
-struct SystemTime {
+struct SystemTime
+{
     std::uint16_t year = 0;
     std::uint16_t month = 0;
     std::uint16_t day_of_week = 0;

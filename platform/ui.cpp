@@ -21,8 +21,10 @@
 #include "platform/codepage.h"
 #include "platform/program.h"
 
-namespace pf {
-namespace {
+namespace pf
+{
+namespace
+{
 
 std::mutex g_hooks;
 BoxResponder g_box;
@@ -36,9 +38,15 @@ template <class F> F hook(const F& f)
     return f;
 }
 
-QString qt(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
+QString qt(const std::string& cp1252)
+{
+    return QString::fromStdString(cp1252_to_utf8(cp1252));
+}
 
-QApplication* widget_app() { return qobject_cast<QApplication*>(QCoreApplication::instance()); }
+QApplication* widget_app()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance());
+}
 
 bool on_gui_thread()
 {
@@ -57,29 +65,48 @@ template <class F> void run_on_gui(F f)
 
 int first_button(unsigned type)
 {
-    switch (type & 0x0F) {
-    case MB_ABORTRETRYIGNORE: return IDABORT;
+    switch (type & 0x0F)
+    {
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
     case MB_YESNOCANCEL:
-    case MB_YESNO: return IDYES;
-    case MB_RETRYCANCEL: return IDRETRY;
-    default: return IDOK;
+    case MB_YESNO:
+        return IDYES;
+    case MB_RETRYCANCEL:
+        return IDRETRY;
+    default:
+        return IDOK;
     }
 }
 
 int show_box(const std::string& text, const std::string& title, unsigned type)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (type & 0xF0) {
-    case MB_ICONSTOP: icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-    default: break;
+    switch (type & 0xF0)
+    {
+    case MB_ICONSTOP:
+        icon = QMessageBox::Critical;
+        break;
+    case MB_ICONQUESTION:
+        icon = QMessageBox::Question;
+        break;
+    case MB_ICONWARNING:
+        icon = QMessageBox::Warning;
+        break;
+    case MB_ICONINFORMATION:
+        icon = QMessageBox::Information;
+        break;
+    default:
+        break;
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QMessageBox::StandardButton escape = QMessageBox::Ok;
-    switch (type & 0x0F) {
-    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; escape = QMessageBox::Cancel; break;
+    switch (type & 0x0F)
+    {
+    case MB_OKCANCEL:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
     case MB_ABORTRETRYIGNORE:
         buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
         escape = QMessageBox::Abort;
@@ -88,20 +115,35 @@ int show_box(const std::string& text, const std::string& title, unsigned type)
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         escape = QMessageBox::Cancel;
         break;
-    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; escape = QMessageBox::No; break;
-    case MB_RETRYCANCEL: buttons = QMessageBox::Retry | QMessageBox::Cancel; escape = QMessageBox::Cancel; break;
-    default: break;
+    case MB_YESNO:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        escape = QMessageBox::No;
+        break;
+    case MB_RETRYCANCEL:
+        buttons = QMessageBox::Retry | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
+    default:
+        break;
     }
     QMessageBox box(icon, qt(title), qt(text), buttons);
     box.setEscapeButton(escape);
-    switch (box.exec()) {
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Abort: return IDABORT;
-    case QMessageBox::Retry: return IDRETRY;
-    case QMessageBox::Ignore: return IDIGNORE;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return IDOK;
+    switch (box.exec())
+    {
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Abort:
+        return IDABORT;
+    case QMessageBox::Retry:
+        return IDRETRY;
+    case QMessageBox::Ignore:
+        return IDIGNORE;
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    default:
+        return IDOK;
     }
 }
 
@@ -109,14 +151,18 @@ int show_box(const std::string& text, const std::string& title, unsigned type)
 std::mutex g_clip_mutex;
 std::map<unsigned, std::string> g_clip;
 
-QString mime_of(unsigned format) { return QStringLiteral("application/x-tamsio-cf-%1").arg(format); }
+QString mime_of(unsigned format)
+{
+    return QStringLiteral("application/x-tamsio-cf-%1").arg(format);
+}
 
 QPointer<QWidget> g_help_window;
 QPointer<QTextBrowser> g_help_browser;
 
 void open_help_window(const std::string& page)
 {
-    if (!g_help_window) {
+    if (!g_help_window)
+    {
         auto* w = new QWidget(nullptr, Qt::Window);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setWindowTitle(QStringLiteral("Help"));
@@ -136,7 +182,10 @@ void open_help_window(const std::string& page)
     g_help_window->raise();
 }
 
-bool file_exists(const std::string& p) { return !p.empty() && ::access(p.c_str(), R_OK) == 0; }
+bool file_exists(const std::string& p)
+{
+    return !p.empty() && ::access(p.c_str(), R_OK) == 0;
+}
 
 // A topic names a file in the help folder, never a path.
 bool topic_ok(const std::string& topic)
@@ -162,19 +211,21 @@ bool present_help(const std::string& page)
 {
     if (page.empty())
         return false;
-    if (HelpResponder r = hook(g_help)) {
+    if (HelpResponder r = hook(g_help))
+    {
         r(page);
         return true;
     }
-    if (!widget_app()) {
+    if (!widget_app())
+    {
         std::fprintf(stderr, "Help: %s\n", page.c_str());
         return false;
     }
     if (on_gui_thread())
         open_help_window(page);
     else
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [page] { open_help_window(page); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [page] { open_help_window(page); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -190,7 +241,8 @@ int message_box(const std::string& text, const std::string& title, unsigned type
 {
     if (BoxResponder r = hook(g_box))
         return r(title, text);
-    if (!widget_app()) {
+    if (!widget_app())
+    {
         std::fprintf(stderr, "%s: %s\n", cp1252_to_utf8(title).c_str(), cp1252_to_utf8(text).c_str());
         return first_button(type);
     }
@@ -199,7 +251,10 @@ int message_box(const std::string& text, const std::string& title, unsigned type
     return result;
 }
 
-void error_box(const std::string& text) { message_box(text, "Error", MB_OK | MB_ICONSTOP); }
+void error_box(const std::string& text)
+{
+    message_box(text, "Error", MB_OK | MB_ICONSTOP);
+}
 
 void set_fatal_hook(FatalHook h)
 {
@@ -230,23 +285,29 @@ void set_beep_hook(BeepHook h)
 
 void beep(unsigned frequency, unsigned duration_ms)
 {
-    if (BeepHook h = hook(g_beep)) {
+    if (BeepHook h = hook(g_beep))
+    {
         h(frequency, duration_ms);
         return;
     }
-    if (widget_app()) {
+    if (widget_app())
+    {
         if (on_gui_thread())
             QApplication::beep();
         else
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QApplication::beep(); }, Qt::QueuedConnection);
-    } else if (::isatty(2)) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { QApplication::beep(); }, Qt::QueuedConnection);
+    }
+    else if (::isatty(2))
+    {
         std::fputc('\a', stderr);
     }
 }
 
 bool clipboard_set(unsigned format, const std::string& data)
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    {
         std::lock_guard<std::mutex> lock(g_clip_mutex);
         g_clip.clear();
         g_clip[format] = data;
@@ -266,7 +327,8 @@ bool clipboard_set(unsigned format, const std::string& data)
 
 std::optional<std::string> clipboard_get(unsigned format)
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    {
         std::lock_guard<std::mutex> lock(g_clip_mutex);
         auto it = g_clip.find(format);
         if (it == g_clip.end())
@@ -277,7 +339,8 @@ std::optional<std::string> clipboard_get(unsigned format)
     const QMimeData* mime = cb ? cb->mimeData() : nullptr;
     if (!mime)
         return std::nullopt;
-    if (format == CF_TEXT) {
+    if (format == CF_TEXT)
+    {
         if (!mime->hasText())
             return std::nullopt;
         return utf8_to_cp1252(mime->text().toStdString());
@@ -298,11 +361,15 @@ std::string help_page(int language, const std::string& topic)
     return page_in(dir + "/help/" + lang, topic);
 }
 
-bool show_help(int language, const std::string& topic) { return present_help(help_page(language, topic)); }
+bool show_help(int language, const std::string& topic)
+{
+    return present_help(help_page(language, topic));
+}
 
 bool win_help(const std::string& help_file, unsigned command, const std::string& topic)
 {
-    if (command == HELP_QUIT) {
+    if (command == HELP_QUIT)
+    {
         close_help();
         return true;
     }
@@ -313,7 +380,8 @@ bool win_help(const std::string& help_file, unsigned command, const std::string&
             c = '/';
     std::string folder = file.substr(0, file.rfind('/') == std::string::npos ? 0 : file.rfind('/'));
     std::string page = folder.empty() ? std::string() : page_in(folder, t);
-    if (page.empty()) {
+    if (page.empty())
+    {
         std::string last = folder.substr(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/') + 1);
         bool digits = !last.empty() && last.size() <= 3;
         for (char c : last)
@@ -334,7 +402,8 @@ void close_help()
 {
     if (!widget_app())
         return;
-    auto close = [] {
+    auto close = []
+    {
         if (g_help_window)
             g_help_window->close();
     };

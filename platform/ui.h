@@ -10,7 +10,8 @@
 #include <optional>
 #include <string>
 
-namespace pf {
+namespace pf
+{
 
 // MessageBoxA button sets and icons (combine one of each) ...
 constexpr unsigned MB_OK = 0x00;
@@ -68,8 +69,14 @@ void beep(unsigned frequency, unsigned duration_ms);
 constexpr unsigned CF_TEXT = 1;
 bool clipboard_set(unsigned format, const std::string& data);
 std::optional<std::string> clipboard_get(unsigned format);
-inline bool clipboard_set_text(const std::string& text) { return clipboard_set(CF_TEXT, text); }
-inline std::optional<std::string> clipboard_text() { return clipboard_get(CF_TEXT); }
+inline bool clipboard_set_text(const std::string& text)
+{
+    return clipboard_set(CF_TEXT, text);
+}
+inline std::optional<std::string> clipboard_text()
+{
+    return clipboard_get(CF_TEXT);
+}
 
 // Help display: HTML pages in "<program dir>/help/<language as %03d>/", one
 // "<topic>.html" per topic id and "index.html" for the contents; a topic

@@ -52,7 +52,8 @@ void append_accel(GwCore* pb)
 
 GwVwCompilerDlg::GwVwCompilerDlg(PDCcKProjekt* owner, GwCore* parent, const std::string& listPath,
                                  const std::string& tempFile, int autoClose)
-    : GwView("DF_COMPILER", parent), m_owner(owner), m_list(listPath), m_temp(tempFile), m_autoClose(autoClose)
+    : GwView("DF_COMPILER", parent), m_owner(owner), m_list(listPath), m_temp(tempFile),
+      m_autoClose(autoClose)
 {
     G_op_CompilerDlg = this;
     if (GwCore* f = Core())

@@ -17,8 +17,8 @@ class GwVwCompilerDlg : public GwView
 public:
     // tempFile: the temporary copy of a single program (deleted when the dialog closes), or "".
     // autoClose: close by itself after an error-free run (and show no messages then).
-    GwVwCompilerDlg(PDCcKProjekt* owner, GwCore* parent, const std::string& listPath, const std::string& tempFile,
-                    int autoClose);
+    GwVwCompilerDlg(PDCcKProjekt* owner, GwCore* parent, const std::string& listPath,
+                    const std::string& tempFile, int autoClose);
     ~GwVwCompilerDlg() override;
 
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;

@@ -56,15 +56,20 @@ int OProjektLader::Laden()
         result = 1;
         break;
     }
-    case 5: PPrjMessage("MX_I_044"); break;
+    case 5:
+        PPrjMessage("MX_I_044");
+        break;
     case 1:
     case 2:
     case 3:
     case 4:
     case 6:
     case 7:
-    case 8: PPrjMessage("MX_I_011"); break;
-    default: break;
+    case 8:
+        PPrjMessage("MX_I_011");
+        break;
+    default:
+        break;
     }
     project->loading = 0;
     return result;

@@ -27,6 +27,6 @@ public:
 
     PCcVKProjekt* window = nullptr;
     PDCcKProjekt* project = nullptr;
-    GwString fileName;   // a new project not kept: removed with its folder after the close
-    int state = -1;      // -1 incomplete, 0 ready, else the reader's result code
+    GwString fileName; // a new project not kept: removed with its folder after the close
+    int state = -1;    // -1 incomplete, 0 ready, else the reader's result code
 };

@@ -83,7 +83,8 @@ const ButtonRow kButtons[] = {
 GwAccelerator accelOf(const ItemRow& r)
 {
     if (r.accelType == 1)
-        return GwAccelerator(GwSINGLE_CHAR, r.accelKey, 0x0A00 | GwSTATE_CONTROL, GwCB_ACTIVATE); // Ctrl+letter
+        return GwAccelerator(GwSINGLE_CHAR, r.accelKey, 0x0A00 | GwSTATE_CONTROL,
+                             GwCB_ACTIVATE); // Ctrl+letter
     return GwAccelerator(GwFUNCTION_KEY, r.accelKey, 0x0800, GwCB_ACTIVATE);
 }
 
@@ -141,10 +142,22 @@ PCcVKProjekt::~PCcVKProjekt()
     tree = nullptr;
 }
 
-int PCcVKProjekt::IsValid() { return project && PCncptVw::IsValid() ? 1 : 0; }
-PDomCnpt* PCcVKProjekt::Concept() { return project; }
-PDomCnpt* PCcVKProjekt::Owner() { return project; }
-int PCcVKProjekt::CanClose() { return IsValid(); }
+int PCcVKProjekt::IsValid()
+{
+    return project && PCncptVw::IsValid() ? 1 : 0;
+}
+PDomCnpt* PCcVKProjekt::Concept()
+{
+    return project;
+}
+PDomCnpt* PCcVKProjekt::Owner()
+{
+    return project;
+}
+int PCcVKProjekt::CanClose()
+{
+    return IsValid();
+}
 
 void PCcVKProjekt::LinkConcept(PDCcKProjekt* p)
 {
@@ -199,8 +212,8 @@ int PCcVKProjekt::Create(GwCore*, GwEvent*, const GwUD&)
     if (!project)
         return 1;
     if (tree && !rootData)
-        rootData = project->opErzeugeTreeEntry(0, nullptr, project, nullptr, "TF_ROOT", PPrjText(10) + ": ", TE_ROOT,
-                                               -1, 0, 0, nullptr);
+        rootData = project->opErzeugeTreeEntry(0, nullptr, project, nullptr, "TF_ROOT", PPrjText(10) + ": ",
+                                               TE_ROOT, -1, 0, 0, nullptr);
     if (rootData && rootData->entry)
         rootData->entry->set_shown(1);
     if (!project->editor)
@@ -378,8 +391,11 @@ int PCcVKProjekt::TreeEvent(GwCore* c, GwEvent* e, const GwUD&)
         case TE_CONTROLLER:
         case TE_ZQFSTRANG:
         case TE_SMSTRANG:
-        case TE_SVSTRANG: sel->toggle_shown(); break;
-        default: break;
+        case TE_SVSTRANG:
+            sel->toggle_shown();
+            break;
+        default:
+            break;
         }
         if (data->cnpt)
             data->cnpt->ControlAktiviert(data->type, tree, e, GwUD(data));
@@ -395,13 +411,27 @@ void PCcVKProjekt::VerwalteMenuItems(int mode)
         return;
     switch (mode)
     {
-    case 0: AttachMenuItems(); break;
-    case 1: DetachMenuItems(); break;
-    case 2: AddMenuItems(); break;
-    case 3: RemoveMenuItems(); break;
-    case 6: AttachCloseItem(); break;
-    case 7: DetachCloseItem(); break;
-    default: PPrjBadCase(mode, "PCcVKProjekt::VerwalteMenuItems()"); break;
+    case 0:
+        AttachMenuItems();
+        break;
+    case 1:
+        DetachMenuItems();
+        break;
+    case 2:
+        AddMenuItems();
+        break;
+    case 3:
+        RemoveMenuItems();
+        break;
+    case 6:
+        AttachCloseItem();
+        break;
+    case 7:
+        DetachCloseItem();
+        break;
+    default:
+        PPrjBadCase(mode, "PCcVKProjekt::VerwalteMenuItems()");
+        break;
     }
 }
 
@@ -434,7 +464,8 @@ void PCcVKProjekt::AttachMenuItems()
 {
     PCtMenuBar* m = G_op_MenuBar;
     m->ShowSubmenu(kEditProject);
-    auto target = [&](const char* item, const char* sub, bool enable) {
+    auto target = [&](const char* item, const char* sub, bool enable)
+    {
         m->SetItemOwner(item, project, sub);
         if (enable)
             m->EnableItem(item, sub);
@@ -466,14 +497,14 @@ void PCcVKProjekt::DetachMenuItems()
             m->DisableItem(it, "SU_DATEI");
         }
     m->DisableItem("SU_IMPORT", "SU_DATEI");
-    for (const char* it :
-         {"MI_IMPORT_PROGRAMM", "MI_IMPORT_POSLISTE", "MI_IMPORT_HARDWARE", "MI_DRUCKEN_PROJEKTINFO", "MI_DRUCKEN_HARDWARE"})
+    for (const char* it : {"MI_IMPORT_PROGRAMM", "MI_IMPORT_POSLISTE", "MI_IMPORT_HARDWARE",
+                           "MI_DRUCKEN_PROJEKTINFO", "MI_DRUCKEN_HARDWARE"})
     {
         m->SetItemOwner(it, nullptr, "SU_DATEI");
         m->DisableItem(it, "SU_DATEI");
     }
-    for (const char* it : {"MI_KOPIEREN", "MI_EINFUEGEN", "MI_AUSSCHNEIDEN", "MI_OBJEKT_EINFUEGEN", "MI_OBJEKT_LOESCHEN",
-                           "MI_KONFIGURIEREN", "MI_PROGRAMM_OEFFNEN"})
+    for (const char* it : {"MI_KOPIEREN", "MI_EINFUEGEN", "MI_AUSSCHNEIDEN", "MI_OBJEKT_EINFUEGEN",
+                           "MI_OBJEKT_LOESCHEN", "MI_KONFIGURIEREN", "MI_PROGRAMM_OEFFNEN"})
     {
         m->SetItemOwner(it, nullptr, kEditProject);
         m->DisableItem(it, kEditProject);
@@ -486,9 +517,9 @@ void PCcVKProjekt::releaseShellControls()
         return;
     if (G_op_MenuBar)
     {
-        for (const char* it : {"MI_SCHLIESSEN", "MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_IMPORT_PROGRAMM",
-                               "MI_IMPORT_POSLISTE", "MI_IMPORT_HARDWARE", "MI_DRUCKEN_PROJEKTINFO",
-                               "MI_DRUCKEN_HARDWARE"})
+        for (const char* it :
+             {"MI_SCHLIESSEN", "MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_IMPORT_PROGRAMM",
+              "MI_IMPORT_POSLISTE", "MI_IMPORT_HARDWARE", "MI_DRUCKEN_PROJEKTINFO", "MI_DRUCKEN_HARDWARE"})
             if (G_op_MenuBar->GetItemOwner(it, "SU_DATEI") == project)
             {
                 G_op_MenuBar->SetItemOwner(it, nullptr, "SU_DATEI");
@@ -531,11 +562,20 @@ void PCcVKProjekt::ManageToolBar(int mode)
         return;
     switch (mode)
     {
-    case 0: AttachToolBarButtons(); break;
-    case 1: DetachToolBarButtons(); break;
-    case 2: AddToolBarButtons(); break;
-    case 3: RemoveToolBarButtons(); break;
-    default: break;
+    case 0:
+        AttachToolBarButtons();
+        break;
+    case 1:
+        DetachToolBarButtons();
+        break;
+    case 2:
+        AddToolBarButtons();
+        break;
+    case 3:
+        RemoveToolBarButtons();
+        break;
+    default:
+        break;
     }
 }
 
@@ -556,9 +596,14 @@ void PCcVKProjekt::SetToolBarState(int state)
                 G_op_ToolBar->DisableButton(b);
         }
         break;
-    case 2: AddToolBarButtons(); break;
-    case 3: RemoveToolBarButtons(); break;
-    default: break;
+    case 2:
+        AddToolBarButtons();
+        break;
+    case 3:
+        RemoveToolBarButtons();
+        break;
+    default:
+        break;
     }
 }
 
@@ -568,8 +613,8 @@ void PCcVKProjekt::AddToolBarButtons()
         return;
     for (const ButtonRow& b : kButtons)
     {
-        G_op_ToolBar->AddButton(b.target ? project : nullptr, b.name, b.bitmap, b.item, 0, b.id, PPrjText(b.tip),
-                                GwString(), b.gap);
+        G_op_ToolBar->AddButton(b.target ? project : nullptr, b.name, b.bitmap, b.item, 0, b.id,
+                                PPrjText(b.tip), GwString(), b.gap);
         G_op_ToolBar->SetButtonOrder(b.name, b.position);
         G_op_ToolBar->ShowButton(b.name);
         if (!b.target)
@@ -603,8 +648,9 @@ void PCcVKProjekt::SetEditItemState(int code)
 {
     if (!IsValid() || !G_op_MenuBar || code < 1 || code > 14)
         return;
-    static const char* items[] = {"MI_OBJEKT_EINFUEGEN", "MI_OBJEKT_LOESCHEN", "MI_KONFIGURIEREN", "MI_KOPIEREN",
-                                  "MI_EINFUEGEN",        "MI_AUSSCHNEIDEN",    "MI_PROGRAMM_OEFFNEN"};
+    static const char* items[] = {"MI_OBJEKT_EINFUEGEN", "MI_OBJEKT_LOESCHEN", "MI_KONFIGURIEREN",
+                                  "MI_KOPIEREN",         "MI_EINFUEGEN",       "MI_AUSSCHNEIDEN",
+                                  "MI_PROGRAMM_OEFFNEN"};
     const char* item = items[(code - 1) / 2];
     bool enable = code % 2 == 1;
     if (enable)

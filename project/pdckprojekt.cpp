@@ -24,7 +24,10 @@
 
 namespace
 {
-const PPrjDienste& D() { return PPrjGetDienste(); }
+const PPrjDienste& D()
+{
+    return PPrjGetDienste();
+}
 
 // A project holds at most 100 programs; a larger count in a file is damage.
 constexpr int kMaxPrograms = 100;
@@ -47,7 +50,10 @@ void destroyPopup(GwVwPopupMenu*& p)
         c->destroy();
 }
 
-PDCcKorvan* editorConcept(PDCcKEditor* e) { return e && D().editorAsConcept ? D().editorAsConcept(e) : nullptr; }
+PDCcKorvan* editorConcept(PDCcKEditor* e)
+{
+    return e && D().editorAsConcept ? D().editorAsConcept(e) : nullptr;
+}
 } // namespace
 
 PDCcKProjekt::PDCcKProjekt(const char* t, const char* p, const char* d)
@@ -60,11 +66,23 @@ PDCcKProjekt::PDCcKProjekt(const char* t, const char* p, const char* d)
     folder = directory + PPrjBuildPath(4, path);
 }
 
-PDCcKProjekt::~PDCcKProjekt() { DeleteSubObjects(); }
+PDCcKProjekt::~PDCcKProjekt()
+{
+    DeleteSubObjects();
+}
 
-int PDCcKProjekt::IsValid() { return window && window->IsValid() ? 1 : 0; }
-PIntfObj* PDCcKProjekt::View() { return window; }
-PIntfObj* PDCcKProjekt::InterfaceObject() { return window; }
+int PDCcKProjekt::IsValid()
+{
+    return window && window->IsValid() ? 1 : 0;
+}
+PIntfObj* PDCcKProjekt::View()
+{
+    return window;
+}
+PIntfObj* PDCcKProjekt::InterfaceObject()
+{
+    return window;
+}
 
 void PDCcKProjekt::SetView(PCcVKProjekt* view)
 {
@@ -75,7 +93,10 @@ void PDCcKProjekt::SetView(PCcVKProjekt* view)
         ClearFlags(0x8);
 }
 
-int PDCcKProjekt::ShowProgramPosition(int, int, int) { return 0; }
+int PDCcKProjekt::ShowProgramPosition(int, int, int)
+{
+    return 0;
+}
 
 int PDCcKProjekt::ShowCompilerMessage(int program, int line)
 {
@@ -92,7 +113,10 @@ void PDCcKProjekt::SetModified(int value)
         modified |= value;
 }
 
-GwTree* PDCcKProjekt::Tree() { return window ? window->tree : nullptr; }
+GwTree* PDCcKProjekt::Tree()
+{
+    return window ? window->tree : nullptr;
+}
 
 // ---- reading ---------------------------------------------------------------------------------------------
 
@@ -107,7 +131,8 @@ int PDCcKProjekt::LoadProjectFile()
         profile = nullptr;
         return 5;
     }
-    auto drop = [this](int r) {
+    auto drop = [this](int r)
+    {
         delete profile;
         profile = nullptr;
         return r;
@@ -242,7 +267,8 @@ int PDCcKProjekt::WriteProjectFile(int mode, const char* newPath, unsigned char 
     return ok && hwOk ? 1 : 0;
 }
 
-// ---- saving and closing ------------------------------------------------------------------------------------
+// ---- saving and closing
+// ------------------------------------------------------------------------------------
 
 int PDCcKProjekt::SaveProject(int mode, const char* newPath)
 {
@@ -326,14 +352,18 @@ int PDCcKProjekt::IsPositionListModified()
 {
     return positionListWindow && D().posState ? ((D().posState(positionListWindow) & 3) == 3 ? 1 : 0) : 0;
 }
-int PDCcKProjekt::IsEditorActive() { return positionList ? IsPositionListModified() : 0; }
+int PDCcKProjekt::IsEditorActive()
+{
+    return positionList ? IsPositionListModified() : 0;
+}
 
 int PDCcKProjekt::CloseProject()
 {
     int editorsModified = editor && D().editorCountModified ? D().editorCountModified(editor) : 0;
     bool unsaved = modified != 0 || editorsModified > 0 || IsPositionListModified();
     bool posShown = positionListWindow && D().posState && (D().posState(positionListWindow) & 1);
-    auto finish = [this]() {
+    auto finish = [this]()
+    {
         DeleteSubObjects();
         if (window && window->Core())
             window->Core()->hide();
@@ -348,7 +378,8 @@ int PDCcKProjekt::CloseProject()
         // also without a program management: a project must always be closable
         return finish();
     }
-    int answer = G_op_TextMgr && G_op_TextMgr->projectExitSave ? kAnswerYes2 : PPrjMessage("MX_I_114", GwString(), 0x14200);
+    int answer = G_op_TextMgr && G_op_TextMgr->projectExitSave ? kAnswerYes2
+                                                               : PPrjMessage("MX_I_114", GwString(), 0x14200);
     if (answer == kAnswerCancel)
         return 15;
     if (answer == kAnswerNo2)
@@ -468,7 +499,8 @@ int PDCcKProjekt::ShowMessageWindow(int mode)
             window->VerwalteMenuItems(mode == 4 ? 6 : 7);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }
@@ -476,8 +508,8 @@ int PDCcKProjekt::ShowMessageWindow(int mode)
 // ---- tree ------------------------------------------------------------------------------------------------
 
 TEData* PDCcKProjekt::opErzeugeTreeEntry(int kind, GwTreeEntry* parent, PDCcKorvan* cnpt, PDCcKorvan* owner,
-                                         const GwString& id, const GwString& text, int type, long position, int,
-                                         int, GwBitmap* bm)
+                                         const GwString& id, const GwString& text, int type, long position,
+                                         int, int, GwBitmap* bm)
 {
     GwTree* tree = nullptr;
     if (window && window->rootData && window->rootData->entry)
@@ -494,12 +526,24 @@ TEData* PDCcKProjekt::opErzeugeTreeEntry(int kind, GwTreeEntry* parent, PDCcKorv
         {
         case TE_ROOT:
         case TE_SOFTWARE:
-        case TE_HARDWARE: e = new GwTreeFolderEntry(ud, text, 1); break;
-        case TE_CONTROLLER: e = new GwTreeFolderEntryController(ud, text, 1); break;
-        case TE_ZQFSTRANG: e = new GwTreeFolderEntryZQFStrang(ud, text, 1); break;
-        case TE_SMSTRANG: e = new GwTreeFolderEntrySMStrang(ud, text, 1); break;
-        case TE_SVSTRANG: e = new GwTreeFolderEntrySVStrang(ud, text, 1); break;
-        default: PPrjBadCase(type, "PDCcKProjekt::opErzeugeTreeEntry"); return nullptr;
+        case TE_HARDWARE:
+            e = new GwTreeFolderEntry(ud, text, 1);
+            break;
+        case TE_CONTROLLER:
+            e = new GwTreeFolderEntryController(ud, text, 1);
+            break;
+        case TE_ZQFSTRANG:
+            e = new GwTreeFolderEntryZQFStrang(ud, text, 1);
+            break;
+        case TE_SMSTRANG:
+            e = new GwTreeFolderEntrySMStrang(ud, text, 1);
+            break;
+        case TE_SVSTRANG:
+            e = new GwTreeFolderEntrySVStrang(ud, text, 1);
+            break;
+        default:
+            PPrjBadCase(type, "PDCcKProjekt::opErzeugeTreeEntry");
+            return nullptr;
         }
         if (!tree || !e->set_id(id))
         {
@@ -572,7 +616,8 @@ int PDCcKProjekt::CreatePositionList(const char* p, unsigned char flag)
         return 1;
     positionList = D().posCreate(GwString(p ? p : ""), this, flag);
     if (positionList && D().posWindowCreate)
-        positionListWindow = D().posWindowCreate(positionList, window->Core() ? window->Core()->parent() : nullptr);
+        positionListWindow =
+            D().posWindowCreate(positionList, window->Core() ? window->Core()->parent() : nullptr);
     if (window->softwareData && window->softwareData->entry && positionListWindow && positionList)
     {
         static GwBitmap bm("BM_POSLISTE");
@@ -612,7 +657,9 @@ GwCore* PDCcKProjekt::gwCpPopupMenueBestimmen(TEData* data, int show)
     {
         switch (arg->type)
         {
-        case TE_ROOT: popup = RootPopupMenu(arg); break;
+        case TE_ROOT:
+            popup = RootPopupMenu(arg);
+            break;
         case TE_SOFTWARE:
         case TE_PROGRAMM:
             if (editor && arg->entry && D().editorPopup)
@@ -652,7 +699,8 @@ int PDCcKProjekt::UpdateEditMenu(TEData* data)
 {
     if (!data || !window)
         return 1;
-    auto send = [this](std::initializer_list<int> codes) {
+    auto send = [this](std::initializer_list<int> codes)
+    {
         for (int c : codes)
             window->SetEditItemState(c);
     };
@@ -750,7 +798,9 @@ void PDCcKProjekt::ControlAktiviert(int id, GwCore* control, GwEvent* event, con
         if (activation)
             SaveProject(0, nullptr);
         return;
-    case 7: saveAsCommand(); return;
+    case 7:
+        saveAsCommand();
+        return;
     case kCmdCut:
     case kCmdCopy:
     case kCmdPaste:
@@ -761,11 +811,21 @@ void PDCcKProjekt::ControlAktiviert(int id, GwCore* control, GwEvent* event, con
     case kCmdSwNew:
     case kCmdSwPaste:
     case kCmdSwInfo:
-    case 3500: editCommand(id, control, event, ud); return;
-    case kCmdShowCompilerMessages: ShowMessageWindow(1); return;
-    case kCmdCloseMessages: ShowMessageWindow(0); return;
-    case kCmdMinimizeMessages: ShowMessageWindow(2); return;
-    case kCmdRestoreMessages: ShowMessageWindow(3); return;
+    case 3500:
+        editCommand(id, control, event, ud);
+        return;
+    case kCmdShowCompilerMessages:
+        ShowMessageWindow(1);
+        return;
+    case kCmdCloseMessages:
+        ShowMessageWindow(0);
+        return;
+    case kCmdMinimizeMessages:
+        ShowMessageWindow(2);
+        return;
+    case kCmdRestoreMessages:
+        ShowMessageWindow(3);
+        return;
     case kCmdCloseEditors:
         if (editor && D().editorCloseAll && D().editorCloseAll(editor) == 15)
             return;
@@ -777,10 +837,11 @@ void PDCcKProjekt::ControlAktiviert(int id, GwCore* control, GwEvent* event, con
         if (editor && D().editorCommand)
             D().editorCommand(editor, id, control, event, nullptr);
         return;
-    default: break;
+    default:
+        break;
     }
     // imports, printing, compiling and the controller transfers come with their own subsystems
-    static const int later[] = {9,   10,  11,  15,  16,  19,  503, 504, 604, 605, 606, 607, 608, 609,
+    static const int later[] = {9,   10,  11,  15,  16,  19,  503, 504, 604, 605, 606, 607,  608,  609,
                                 610, 611, 613, 614, 615, 616, 617, 618, 619, 620, 621, 2008, 2510, 2511};
     for (int l : later)
         if (l == id)
@@ -909,7 +970,8 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
     auto* item = hw ? static_cast<PDCcKHardwareBasis*>(data->cnpt) : nullptr;
     auto* owner = hw ? dynamic_cast<PDCcKHardwareBasis*>(data->owner) : nullptr;
     GwUD itemUd(static_cast<PDCcKorvan*>(item));
-    auto editorReq = [&](int req) {
+    auto editorReq = [&](int req)
+    {
         if (editor && D().editorCommand)
             D().editorCommand(editor, req, control, event, data);
     };
@@ -1038,7 +1100,8 @@ void PDCcKProjekt::editCommand(int id, GwCore* control, GwEvent* event, const Gw
             select(nullptr);
         }
         return;
-    default: return;
+    default:
+        return;
     }
     if (window)
         window->ManageAxisParamMenuItems();

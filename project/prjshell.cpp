@@ -1,5 +1,6 @@
 // The project's neighbours in this program: the shell's text service and the program management
-// with the position list (the main window installs its own hooks at start-up). Hooks that a test or a caller set already stay.
+// with the position list (the main window installs its own hooks at start-up). Hooks that a test or a caller
+// set already stay.
 #include "HAUPTFST/services/prjdienste.h"
 
 #include "DINPROG/editor.h"
@@ -31,7 +32,10 @@ void endModal()
     if (G_op_TextMgr)
         G_op_TextMgr->EndModal();
 }
-GwString text(int nr) { return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : PText(nr); }
+GwString text(int nr)
+{
+    return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : PText(nr);
+}
 int message(const char* id, const GwString& t, unsigned long buttons, GwCore* parent)
 {
     if (!G_op_TextMgr)
@@ -40,8 +44,14 @@ int message(const char* id, const GwString& t, unsigned long buttons, GwCore* pa
         return buttons ? G_op_TextMgr->Ask(id, buttons, parent) : G_op_TextMgr->ShowMessage(id, parent);
     return G_op_TextMgr->ShowMessageFormat(id, t, parent, buttons);
 }
-PDCcKorvan* editorConcept(PDCcKEditor* e) { return e; }
-PDCcKorvan* posConcept(PDCcKPositionsListeQMC400* l) { return l; }
+PDCcKorvan* editorConcept(PDCcKEditor* e)
+{
+    return e;
+}
+PDCcKorvan* posConcept(PDCcKPositionsListeQMC400* l)
+{
+    return l;
+}
 
 // The project's commands for imports and compiling are carried out here; the rest go on to
 // whoever was there before.

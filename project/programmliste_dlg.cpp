@@ -35,7 +35,8 @@ void accel(GwCore* c, int reason)
 }
 } // namespace
 
-GwVwProgrammListeDlg::GwVwProgrammListeDlg(PDCcKProjekt* project, const char* resource, GwCore* parent, int mode)
+GwVwProgrammListeDlg::GwVwProgrammListeDlg(PDCcKProjekt* project, const char* resource, GwCore* parent,
+                                           int mode)
     : GwView(GwString(resource ? resource : "DF_PROGLIST"), parent), m_project(project), m_mode(mode)
 {
     GwCore* core = Core();
@@ -74,7 +75,8 @@ int GwVwProgrammListeDlg::FillProjectList()
     std::vector<PCcVKDEditor*> e;
     for (int i = 0; i < t->Count(); ++i)
         e.push_back(t->At(i));
-    std::sort(e.begin(), e.end(), [](PCcVKDEditor* a, PCcVKDEditor* b) { return a->iProgrammNr < b->iProgrammNr; });
+    std::sort(e.begin(), e.end(),
+              [](PCcVKDEditor* a, PCcVKDEditor* b) { return a->iProgrammNr < b->iProgrammNr; });
     for (PCcVKDEditor* p : e)
     {
         GwString title = p->gwsTitel.stripped();
@@ -97,9 +99,9 @@ int GwVwProgrammListeDlg::FillControllerList()
         return 0;
     }
     for (int i = 0; i < 100 && dir[i] >= 0; ++i)
-        m_qmc->add_item((GwString::format("%02d ", dir[i]) + PPrjText(290) + " " + PPrjText(54) + " " +
-                         GwString(dir[i]))
-                            .c_str());
+        m_qmc->add_item(
+            (GwString::format("%02d ", dir[i]) + PPrjText(290) + " " + PPrjText(54) + " " + GwString(dir[i]))
+                .c_str());
     return 1;
 }
 
@@ -131,7 +133,8 @@ int GwVwProgrammListeDlg::Show(GwCore*, GwEvent*, const GwUD&)
             if (m_all)
                 m_all->enable();
             if (m_list)
-                m_list->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwProgrammListeDlg::ListSelect>), GwUD());
+                m_list->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwProgrammListeDlg::ListSelect>),
+                                     GwUD());
             if (m_allQmc)
                 m_allQmc->disable();
             if (m_action)
@@ -148,14 +151,16 @@ int GwVwProgrammListeDlg::Show(GwCore*, GwEvent*, const GwUD&)
                 m_allQmc->enable();
             if (m_qmc)
             {
-                m_qmc->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwProgrammListeDlg::ListSelect>), GwUD());
+                m_qmc->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwProgrammListeDlg::ListSelect>),
+                                    GwUD());
                 m_qmc->set_focus();
             }
             if (m_action)
                 m_action->disable();
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }
@@ -284,9 +289,13 @@ int GwVwProgrammListeDlg::Confirmed() const
 {
     switch (m_mode)
     {
-    case 1: return compileResult;
-    case 2: return downloadResult;
-    case 3: return uploadResult;
-    default: return 0;
+    case 1:
+        return compileResult;
+    case 2:
+        return downloadResult;
+    case 3:
+        return uploadResult;
+    default:
+        return 0;
     }
 }

@@ -43,7 +43,8 @@ ComplistHeader ProjektComplistHeader(PDCcKProjekt* project)
         if (code == 11 || code == 15)
         {
             double ms = 0, cyl = 0, off = 0;
-            if (hw->AchsParameterWert(bit, 0x1819, &ms, nullptr, -1) && hw->AchsParameterWert(bit, 0x1213, &cyl, nullptr, -1))
+            if (hw->AchsParameterWert(bit, 0x1819, &ms, nullptr, -1) &&
+                hw->AchsParameterWert(bit, 0x1213, &cyl, nullptr, -1))
             {
                 hw->AchsParameterWert(bit, 0x3435, &off, nullptr, -1);
                 v = cyl + off < ms ? cyl + off : ms;
@@ -76,23 +77,28 @@ std::string ProjektPositionListPart(PDCcKProjekt* project)
     return std::string();
 }
 
-int ProjektWriteComplistSingle(PDCcKProjekt* project, const std::string& programPath, const std::string& listPath)
+int ProjektWriteComplistSingle(PDCcKProjekt* project, const std::string& programPath,
+                               const std::string& listPath)
 {
     if (listPath.empty())
         return 0;
-    std::string text = ComplistProgramText(ProjektComplistHeader(project), {programPath}, ProjektPositionListPart(project));
+    std::string text =
+        ComplistProgramText(ProjektComplistHeader(project), {programPath}, ProjektPositionListPart(project));
     return DinWriteTextFile(listPath, text) ? 1 : 0;
 }
 
-int ProjektWriteComplistNumbers(PDCcKProjekt* project, const std::vector<int>& numbers, const std::string& listPath)
+int ProjektWriteComplistNumbers(PDCcKProjekt* project, const std::vector<int>& numbers,
+                                const std::string& listPath)
 {
-    if (listPath.empty() || numbers.empty() || !project || !project->editor || !project->editor->op_EditorFenster)
+    if (listPath.empty() || numbers.empty() || !project || !project->editor ||
+        !project->editor->op_EditorFenster)
         return 0;
     std::vector<std::string> paths;
     for (int n : numbers)
         if (PCcVKDEditor* e = project->editor->op_EditorFenster->FindEditor(n))
             paths.push_back(e->gwsPfad.str());
-    std::string text = ComplistProgramText(ProjektComplistHeader(project), paths, ProjektPositionListPart(project));
+    std::string text =
+        ComplistProgramText(ProjektComplistHeader(project), paths, ProjektPositionListPart(project));
     if (text.empty())
         return 0;
     return DinWriteTextFile(listPath, text) ? 1 : 0;
@@ -121,14 +127,16 @@ int ProjektRunCompiler(PDCcKProjekt* project, const std::vector<int>* numbers, c
     return dlg.Run();
 }
 
-int ProjektCompileSingle(PDCcKProjekt* project, const std::string& programPath, int quiet, GwCore* dialogParent)
+int ProjektCompileSingle(PDCcKProjekt* project, const std::string& programPath, int quiet,
+                         GwCore* dialogParent)
 {
     if (project && project->editor && project->editor->op_EditorFenster)
         project->editor->op_EditorFenster->ClearLineMarkers();
     return ProjektRunCompiler(project, nullptr, programPath, quiet, dialogParent);
 }
 
-int ProjektCompileNumbers(PDCcKProjekt* project, const std::vector<int>& numbers, int quiet, GwCore* dialogParent)
+int ProjektCompileNumbers(PDCcKProjekt* project, const std::vector<int>& numbers, int quiet,
+                          GwCore* dialogParent)
 {
     if (!project)
         return 15;

@@ -23,9 +23,15 @@
 
 namespace
 {
-GwVwLadenStatusDlg* busy_of(PDCcKProjekt* p) { return static_cast<GwVwLadenStatusDlg*>(p->busyWindow); }
+GwVwLadenStatusDlg* busy_of(PDCcKProjekt* p)
+{
+    return static_cast<GwVwLadenStatusDlg*>(p->busyWindow);
+}
 
-GwCore* main_core() { return PMainWindowCore(); }
+GwCore* main_core()
+{
+    return PMainWindowCore();
+}
 
 void keep_last(PDCcKProjekt* p)
 {
@@ -56,7 +62,10 @@ void status_text(PDCcKProjekt* p, const GwString& t)
         b->SetStatusText(t);
 }
 
-GwString position_object(PDCcKProjekt* p) { return p->positionList ? p->positionList->gwsObjektPfad : GwString(); }
+GwString position_object(PDCcKProjekt* p)
+{
+    return p->positionList ? p->positionList->gwsObjektPfad : GwString();
+}
 } // namespace
 
 GwString PrjTransferFailureText(int status)
@@ -64,14 +73,25 @@ GwString PrjTransferFailureText(int status)
     int why = 0;
     switch (status)
     {
-    case -1: why = 459; break;
-    case 1: why = 460; break;
-    case 2: why = 461; break;
-    case 3: why = 462; break;
+    case -1:
+        why = 459;
+        break;
+    case 1:
+        why = 460;
+        break;
+    case 2:
+        why = 461;
+        break;
+    case 3:
+        why = 462;
+        break;
     case 4:
     case 9:
-    case 15: why = 463; break;
-    default: break;
+    case 15:
+        why = 463;
+        break;
+    default:
+        break;
     }
     GwString text = PPrjText(110);
     return why ? text + " " + PPrjText(why) : text;
@@ -248,7 +268,8 @@ int PDCcKProjekt::DownloadToController(GwScrolledList* list, int id)
         if (r)
             o->FinishBusyStep();
         break;
-    default: break;
+    default:
+        break;
     }
     if (suspended)
         OThreadManager::ResumePolling();
@@ -340,7 +361,8 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
         fill_program_list(p, list);
         const GwString pos = position_object(p);
         // a list with no object is not sent: the user hears of it before the download
-        if (p->positionList && PPrjFileExists(p->positionList->gwsPfad) && (pos.is_empty() || !PPrjFileExists(pos)))
+        if (p->positionList && PPrjFileExists(p->positionList->gwsPfad) &&
+            (pos.is_empty() || !PPrjFileExists(pos)))
             PPrjMessage("MX_I_132");
         const int steps = 2 + list->item_count() + (!pos.is_empty() && PPrjFileExists(pos) ? 1 : 0);
         if (!o->CheckConfigChanged())
@@ -429,7 +451,8 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
     case 2510:
     case 2511:
     {
-        PDCcKHardwareBasis* item = ud.kind() == GwUD::POINTER ? static_cast<PDCcKHardwareBasis*>(ud.pointer()) : nullptr;
+        PDCcKHardwareBasis* item =
+            ud.kind() == GwUD::POINTER ? static_cast<PDCcKHardwareBasis*>(ud.pointer()) : nullptr;
         if (!item || !hardware_check(p))
             return 1;
         open_busy(p);
@@ -453,6 +476,7 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
         closing_frame(p, id, r);
         return 1;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }

@@ -156,6 +156,7 @@ int ProjektProgramCommand(PDCcKProjekt* project, int id, GwCore*, GwEvent* event
                 ProjektCompileNumbers(project, chosen, 0, frame);
         }
         return 1;
-    default: return 0;
+    default:
+        return 0;
     }
 }

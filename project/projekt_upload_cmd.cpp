@@ -24,8 +24,14 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud);
 
 namespace
 {
-GwVwLadenStatusDlg* busy_of(PDCcKProjekt* p) { return static_cast<GwVwLadenStatusDlg*>(p->busyWindow); }
-GwCore* main_core() { return PMainWindowCore(); }
+GwVwLadenStatusDlg* busy_of(PDCcKProjekt* p)
+{
+    return static_cast<GwVwLadenStatusDlg*>(p->busyWindow);
+}
+GwCore* main_core()
+{
+    return PMainWindowCore();
+}
 
 void status_text(PDCcKProjekt* p, const GwString& t)
 {
@@ -33,7 +39,10 @@ void status_text(PDCcKProjekt* p, const GwString& t)
         b->SetStatusText(t);
 }
 
-bool connected() { return G_op_Online && G_op_Online->DriverLoaded(); }
+bool connected()
+{
+    return G_op_Online && G_op_Online->DriverLoaded();
+}
 
 void open_busy(PDCcKProjekt* p)
 {
@@ -202,7 +211,8 @@ int PDCcKProjekt::UploadFromController(GwScrolledList* list, int id)
             o->FinishBusyStep();
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return r;
 }
@@ -227,8 +237,8 @@ int PDCcKProjekt::UploadProject()
     ControlAktiviert(4, nullptr, &save, GwUD());
     if (editor && editor->op_EditorFenster)
         editor->op_EditorFenster->CloseAll(3513);
-    if (positionListWindow && PPrjGetDienste().posState && (PPrjGetDienste().posState(positionListWindow) & 1) &&
-        PPrjGetDienste().posClose)
+    if (positionListWindow && PPrjGetDienste().posState &&
+        (PPrjGetDienste().posState(positionListWindow) & 1) && PPrjGetDienste().posClose)
         PPrjGetDienste().posClose(positionListWindow, 3513);
     return result;
 }
@@ -334,7 +344,8 @@ int upload_command(PDCcKProjekt* p, int id)
             o->RepeatLastCommand(main_core());
         return 1;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -347,7 +358,10 @@ int transfer_axis(ODynQMCParameterPtrArray* set, signed char group, int axisBit,
     return G_op_Online && G_op_Online->DownloadAxisParameters(set, group, axisBit, read) == 0 ? 1 : 0;
 }
 
-int is_online() { return G_op_Online && G_op_Online->IsOnline() ? 1 : 0; }
+int is_online()
+{
+    return G_op_Online && G_op_Online->IsOnline() ? 1 : 0;
+}
 
 int hook(PDCcKProjektBasis* p, int id, GwCore* control, GwEvent* event, const GwUD& ud)
 {
@@ -377,7 +391,8 @@ namespace
 int project_has_program(int n)
 {
     PDCcKProjekt* p = G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
-    return p && p->editor && p->editor->op_EditorFenster && p->editor->op_EditorFenster->IsProgramOpen(n) ? 1 : 0;
+    return p && p->editor && p->editor->op_EditorFenster && p->editor->op_EditorFenster->IsProgramOpen(n) ? 1
+                                                                                                          : 0;
 }
 } // namespace
 

@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-namespace sim {
+namespace sim
+{
 
 double cfloat_to_double(std::uint32_t w);
 std::uint32_t double_to_cfloat(double x);
 
-}  // namespace sim
+} // namespace sim

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace sim {
+namespace sim
+{
 
 constexpr std::size_t kRecordData = 16;
 constexpr std::size_t kRecordSize = 18;
@@ -29,4 +30,4 @@ std::uint32_t header_words(const std::uint8_t* rec);
 // Splits a byte list into a header record and data records (the last one padded with zeros).
 std::vector<Record> make_list_records(const std::vector<std::uint8_t>& bytes);
 
-}  // namespace sim
+} // namespace sim

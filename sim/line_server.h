@@ -11,38 +11,41 @@
 #include "sim/controller.h"
 #include "sim/line.h"
 
-namespace sim {
+namespace sim
+{
 
-class Port {
- public:
-  virtual ~Port() = default;
-  // Waits until bytes arrive, `deadline` passes or wake() is called. Returns the number of
-  // bytes read, 0 when none, -1 when the port failed.
-  virtual long read(std::uint8_t* buf, std::size_t cap, Clock::time_point deadline) = 0;
-  virtual void write(const std::uint8_t* buf, std::size_t n) = 0;
-  // The settings the tool's end of the line uses at this moment.
-  virtual LineSettings peer() = 0;
-  virtual void wake() = 0;
+class Port
+{
+public:
+    virtual ~Port() = default;
+    // Waits until bytes arrive, `deadline` passes or wake() is called. Returns the number of
+    // bytes read, 0 when none, -1 when the port failed.
+    virtual long read(std::uint8_t* buf, std::size_t cap, Clock::time_point deadline) = 0;
+    virtual void write(const std::uint8_t* buf, std::size_t n) = 0;
+    // The settings the tool's end of the line uses at this moment.
+    virtual LineSettings peer() = 0;
+    virtual void wake() = 0;
 };
 
-class LineServer {
- public:
-  LineServer(Controller& controller, Port& port);
-  ~LineServer();
-  LineServer(const LineServer&) = delete;
-  LineServer& operator=(const LineServer&) = delete;
+class LineServer
+{
+public:
+    LineServer(Controller& controller, Port& port);
+    ~LineServer();
+    LineServer(const LineServer&) = delete;
+    LineServer& operator=(const LineServer&) = delete;
 
-  void start();
-  void stop();  // prompt: wakes the thread and joins it
-  bool running() const { return thread_.joinable(); }
+    void start();
+    void stop(); // prompt: wakes the thread and joins it
+    bool running() const { return thread_.joinable(); }
 
- private:
-  void run();
+private:
+    void run();
 
-  Controller& controller_;
-  Port& port_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+    Controller& controller_;
+    Port& port_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
-}  // namespace sim
+} // namespace sim

@@ -5,891 +5,1227 @@
 
 #include "sim/cfloat.h"
 
-namespace sim {
+namespace sim
+{
 
-void OpcodeTable::set(OpcodeInfo info) { rows_[info.opcode] = std::move(info); }
-
-const OpcodeInfo* OpcodeTable::find(int opcode) const {
-  auto it = rows_.find(opcode);
-  return it == rows_.end() ? nullptr : &it->second;
+void OpcodeTable::set(OpcodeInfo info)
+{
+    rows_[info.opcode] = std::move(info);
 }
 
-std::vector<const OpcodeInfo*> OpcodeTable::rows() const {
-  std::vector<const OpcodeInfo*> v;
-  for (const auto& [op, info] : rows_) v.push_back(&info);
-  return v;
+const OpcodeInfo* OpcodeTable::find(int opcode) const
+{
+    auto it = rows_.find(opcode);
+    return it == rows_.end() ? nullptr : &it->second;
 }
 
-bool is_extended_opcode(int) { return false; }
+std::vector<const OpcodeInfo*> OpcodeTable::rows() const
+{
+    std::vector<const OpcodeInfo*> v;
+    for (const auto& [op, info] : rows_)
+        v.push_back(&info);
+    return v;
+}
 
-namespace {
+bool is_extended_opcode(int)
+{
+    return false;
+}
+
+namespace
+{
 
 constexpr unsigned C = kUnitController, A = kUnitAxis, S = kUnitSlave, F = kUnitFieldbus;
 
-Reply ok(std::string v = {}) { return Reply::ok(std::move(v)); }
-Reply bad() { return Reply::bad(); }
-Reply rejected() { return Reply::status_only(kStatusRejected); }
-Reply not_possible() { return Reply::status_only(kStatusNotPossible); }
+Reply ok(std::string v = {})
+{
+    return Reply::ok(std::move(v));
+}
+Reply bad()
+{
+    return Reply::bad();
+}
+Reply rejected()
+{
+    return Reply::status_only(kStatusRejected);
+}
+Reply not_possible()
+{
+    return Reply::status_only(kStatusNotPossible);
+}
 
-Reply hex(std::uint32_t v) { return ok(fmt_hex(v)); }
-Reply num(double v) { return ok(fmt_number(v)); }
+Reply hex(std::uint32_t v)
+{
+    return ok(fmt_hex(v));
+}
+Reply num(double v)
+{
+    return ok(fmt_number(v));
+}
 
-Axis& axis(Context& c, const Request& r) { return c.m.axes[static_cast<std::size_t>(r.axis)]; }
+Axis& axis(Context& c, const Request& r)
+{
+    return c.m.axes[static_cast<std::size_t>(r.axis)];
+}
 
 // Argument helpers; std::nullopt means the argument is not in the expected form.
-std::optional<long> opt_dec(const Request& r, long dflt) {
-  if (r.arg.empty()) return dflt;
-  long v = 0;
-  if (!parse_dec(r.arg, v)) return std::nullopt;
-  return v;
+std::optional<long> opt_dec(const Request& r, long dflt)
+{
+    if (r.arg.empty())
+        return dflt;
+    long v = 0;
+    if (!parse_dec(r.arg, v))
+        return std::nullopt;
+    return v;
 }
 
-std::optional<std::uint32_t> one_hex(const Request& r) {
-  std::uint32_t v = 0;
-  if (!parse_hex(r.arg, v)) return std::nullopt;
-  return v;
+std::optional<std::uint32_t> one_hex(const Request& r)
+{
+    std::uint32_t v = 0;
+    if (!parse_hex(r.arg, v))
+        return std::nullopt;
+    return v;
 }
 
-std::optional<double> one_number(const Request& r) {
-  double v = 0;
-  if (!parse_number(r.arg, v)) return std::nullopt;
-  return v;
+std::optional<double> one_number(const Request& r)
+{
+    double v = 0;
+    if (!parse_number(r.arg, v))
+        return std::nullopt;
+    return v;
 }
 
 // "index,value" with a decimal index and a decimal or hexadecimal value.
-bool index_value(const Request& r, long& index, std::string& value) {
-  const auto parts = split_args(r.arg);
-  if (parts.size() != 2) return false;
-  if (!parse_dec(parts[0], index)) return false;
-  value = parts[1];
-  return true;
-}
-
-std::string format_value(const Value& v) {
-  return v.hex ? fmt_hex(static_cast<std::uint32_t>(static_cast<long long>(v.number)))
-               : fmt_number(v.number);
-}
-
-bool read_value_text(const std::string& s, bool as_hex, double& out) {
-  if (as_hex) {
-    std::uint32_t h = 0;
-    if (!parse_hex(s, h)) return false;
-    out = h;
+bool index_value(const Request& r, long& index, std::string& value)
+{
+    const auto parts = split_args(r.arg);
+    if (parts.size() != 2)
+        return false;
+    if (!parse_dec(parts[0], index))
+        return false;
+    value = parts[1];
     return true;
-  }
-  return parse_number(s, out);
 }
 
-Reply check_limits(const Model& m, int axis_index, int key, double v) {
-  if (auto lim = write_limits(m, axis_index, key)) {
-    if (v < lim->min - 1e-9 || v > lim->max + 1e-9) return rejected();
-  }
-  return ok();
+std::string format_value(const Value& v)
+{
+    return v.hex ? fmt_hex(static_cast<std::uint32_t>(static_cast<long long>(v.number)))
+                 : fmt_number(v.number);
 }
 
-double measuring_system(const Hardware& h, int axis) {
-  if (axis < 0 || axis >= static_cast<int>(h.axis_module.size())) return 0;
-  const int module = h.axis_module[static_cast<std::size_t>(axis)];
-  if (module != kAxisModule && module != kBuiltInAxes) return 0;
-  return h.axis_class[static_cast<std::size_t>(axis)];
+bool read_value_text(const std::string& s, bool as_hex, double& out)
+{
+    if (as_hex)
+    {
+        std::uint32_t h = 0;
+        if (!parse_hex(s, h))
+            return false;
+        out = h;
+        return true;
+    }
+    return parse_number(s, out);
+}
+
+Reply check_limits(const Model& m, int axis_index, int key, double v)
+{
+    if (auto lim = write_limits(m, axis_index, key))
+    {
+        if (v < lim->min - 1e-9 || v > lim->max + 1e-9)
+            return rejected();
+    }
+    return ok();
+}
+
+double measuring_system(const Hardware& h, int axis)
+{
+    if (axis < 0 || axis >= static_cast<int>(h.axis_module.size()))
+        return 0;
+    const int module = h.axis_module[static_cast<std::size_t>(axis)];
+    if (module != kAxisModule && module != kBuiltInAxes)
+        return 0;
+    return h.axis_class[static_cast<std::size_t>(axis)];
 }
 
 // --- generic read/write pairs: the even opcode reads, the odd one writes. An argument of the
 // read is the index; the write takes "index,value" or just the value (index -1).
-Reply pair_read(Context& c, const Request& r) {
-  auto idx = opt_dec(r, -1);
-  if (!idx) return bad();
-  auto& store = axis(c, r).pairs[r.opcode];
-  auto it = store.find(static_cast<int>(*idx));
-  Value v = it == store.end() ? Value{} : it->second;
-  // The measuring system (0x16) of an axis on module 11 or 15 is the class code its
-  // identification reports, until someone writes it: an uploaded hardware then passes the
-  // check before its own download.
-  if (r.opcode == 0x16 && *idx == -1 && it == store.end())
-    v = Value{measuring_system(c.m.found, r.axis), false};
-  if (r.opcode == 0x1A) {  // read as a plain floating-point text, five decimals
-    const long long s = std::llround(v.number * 100000.0), mag = s < 0 ? -s : s;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%s%lld.%05lld", s < 0 ? "-" : "", mag / 100000, mag % 100000);
-    return ok(buf);
-  }
-  return ok(format_value(v));
+Reply pair_read(Context& c, const Request& r)
+{
+    auto idx = opt_dec(r, -1);
+    if (!idx)
+        return bad();
+    auto& store = axis(c, r).pairs[r.opcode];
+    auto it = store.find(static_cast<int>(*idx));
+    Value v = it == store.end() ? Value{} : it->second;
+    // The measuring system (0x16) of an axis on module 11 or 15 is the class code its
+    // identification reports, until someone writes it: an uploaded hardware then passes the
+    // check before its own download.
+    if (r.opcode == 0x16 && *idx == -1 && it == store.end())
+        v = Value{measuring_system(c.m.found, r.axis), false};
+    if (r.opcode == 0x1A)
+    { // read as a plain floating-point text, five decimals
+        const long long s = std::llround(v.number * 100000.0), mag = s < 0 ? -s : s;
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%s%lld.%05lld", s < 0 ? "-" : "", mag / 100000, mag % 100000);
+        return ok(buf);
+    }
+    return ok(format_value(v));
 }
 
-Reply pair_write(Context& c, const Request& r) {
-  long index = -1;
-  std::string text = r.arg;
-  if (r.arg.find(',') != std::string::npos && !index_value(r, index, text)) return bad();
-  auto& store = axis(c, r).pairs[r.opcode - 1];
-  Value& slot = store[static_cast<int>(index)];
-  double v = 0;
-  if (!read_value_text(text, slot.hex, v)) return bad();
-  // Keys of the limits: the opcode, for 0xE5 0xE5 with the first index digit and 0.
-  int key = r.opcode;
-  if (r.opcode == 0xE5 && index >= 0) key = 0xE500 + static_cast<int>((r.arg[0] - '0') & 0xF) * 0x10;
-  if (Reply lim = check_limits(c.m, r.axis, key, v); lim.status) return lim;
-  if (r.opcode == 0x33) v = std::trunc(v);
-  slot.number = v;
-  return ok();
+Reply pair_write(Context& c, const Request& r)
+{
+    long index = -1;
+    std::string text = r.arg;
+    if (r.arg.find(',') != std::string::npos && !index_value(r, index, text))
+        return bad();
+    auto& store = axis(c, r).pairs[r.opcode - 1];
+    Value& slot = store[static_cast<int>(index)];
+    double v = 0;
+    if (!read_value_text(text, slot.hex, v))
+        return bad();
+    // Keys of the limits: the opcode, for 0xE5 0xE5 with the first index digit and 0.
+    int key = r.opcode;
+    if (r.opcode == 0xE5 && index >= 0)
+        key = 0xE500 + static_cast<int>((r.arg[0] - '0') & 0xF) * 0x10;
+    if (Reply lim = check_limits(c.m, r.axis, key, v); lim.status)
+        return lim;
+    if (r.opcode == 0x33)
+        v = std::trunc(v);
+    slot.number = v;
+    return ok();
 }
 
 // --- parameters (0x2E/0x2F) and drive parameters (0x4E/0x4F)
-std::map<int, Value>& param_store(Context& c, const Request& r, bool drive) {
-  return drive ? axis(c, r).drive_params : axis(c, r).params;
+std::map<int, Value>& param_store(Context& c, const Request& r, bool drive)
+{
+    return drive ? axis(c, r).drive_params : axis(c, r).params;
 }
 
-Reply param_read(Context& c, const Request& r, bool drive) {
-  auto idx = opt_dec(r, -1);
-  if (!idx) return bad();
-  auto& store = param_store(c, r, drive);
-  auto it = store.find(static_cast<int>(*idx));
-  return ok(format_value(it == store.end() ? Value{} : it->second));
-}
-
-Reply param_write(Context& c, const Request& r, bool drive) {
-  long index = -1;
-  std::string text = r.arg;
-  if (r.arg.find(',') != std::string::npos && !index_value(r, index, text)) return bad();
-  Value& slot = param_store(c, r, drive)[static_cast<int>(index)];
-  double v = 0;
-  if (!read_value_text(text, slot.hex, v)) return bad();
-  if (Reply lim = check_limits(c.m, r.axis, static_cast<int>(index), v); lim.status) return lim;
-  slot.number = v;
-  return ok();
-}
-
-Reply read_param_or_pair(Context& c, const Request& r) {
-  if (r.unit == kUnitSlave) {  // the slave's own version parameters
+Reply param_read(Context& c, const Request& r, bool drive)
+{
     auto idx = opt_dec(r, -1);
-    if (!idx) return bad();
-    return hex(*idx == 503 ? c.m.slave_version : 0);
-  }
-  return param_read(c, r, true);
+    if (!idx)
+        return bad();
+    auto& store = param_store(c, r, drive);
+    auto it = store.find(static_cast<int>(*idx));
+    return ok(format_value(it == store.end() ? Value{} : it->second));
+}
+
+Reply param_write(Context& c, const Request& r, bool drive)
+{
+    long index = -1;
+    std::string text = r.arg;
+    if (r.arg.find(',') != std::string::npos && !index_value(r, index, text))
+        return bad();
+    Value& slot = param_store(c, r, drive)[static_cast<int>(index)];
+    double v = 0;
+    if (!read_value_text(text, slot.hex, v))
+        return bad();
+    if (Reply lim = check_limits(c.m, r.axis, static_cast<int>(index), v); lim.status)
+        return lim;
+    slot.number = v;
+    return ok();
+}
+
+Reply read_param_or_pair(Context& c, const Request& r)
+{
+    if (r.unit == kUnitSlave)
+    { // the slave's own version parameters
+        auto idx = opt_dec(r, -1);
+        if (!idx)
+            return bad();
+        return hex(*idx == 503 ? c.m.slave_version : 0);
+    }
+    return param_read(c, r, true);
 }
 
 // --- identification
-Reply op_axis_codes(Context& c, const Request& r) {
-  if (r.unit == kUnitFieldbus) return hex(c.m.fieldbus_profile);
-  return hex(c.m.found.axis_code_word());
+Reply op_axis_codes(Context& c, const Request& r)
+{
+    if (r.unit == kUnitFieldbus)
+        return hex(c.m.fieldbus_profile);
+    return hex(c.m.found.axis_code_word());
 }
 
-Reply op_version(Context& c, const Request& r) {
-  if (r.unit == kUnitSlave) return hex(c.m.slave_version);
-  if (r.unit == kUnitFieldbus) return hex(c.m.fieldbus_version);
-  if (r.arg == "2") return ok(" " + c.m.version_text);  // the version text from the sixth char
-  return hex(c.m.no_firmware ? 0x50 : c.m.version);
+Reply op_version(Context& c, const Request& r)
+{
+    if (r.unit == kUnitSlave)
+        return hex(c.m.slave_version);
+    if (r.unit == kUnitFieldbus)
+        return hex(c.m.fieldbus_version);
+    if (r.arg == "2")
+        return ok(" " + c.m.version_text); // the version text from the sixth char
+    return hex(c.m.no_firmware ? 0x50 : c.m.version);
 }
 
-Reply op_rt_values(Context& c, const Request&) {
-  const auto& rt = c.m.found.rt;
-  return ok(fmt_hex(rt[0]) + "," + fmt_hex(rt[1]) + "," + fmt_hex(rt[2]) + "," + fmt_hex(rt[3]));
+Reply op_rt_values(Context& c, const Request&)
+{
+    const auto& rt = c.m.found.rt;
+    return ok(fmt_hex(rt[0]) + "," + fmt_hex(rt[1]) + "," + fmt_hex(rt[2]) + "," + fmt_hex(rt[3]));
 }
 
-Reply op_module_words(Context& c, const Request& r) {
-  if (r.unit == kUnitFieldbus) {
-    if (r.arg == "1") {
-      const std::uint32_t v = c.m.fieldbus_version;
-      return ok(fmt_hex(v) + ",0,0,0,0");
+Reply op_module_words(Context& c, const Request& r)
+{
+    if (r.unit == kUnitFieldbus)
+    {
+        if (r.arg == "1")
+        {
+            const std::uint32_t v = c.m.fieldbus_version;
+            return ok(fmt_hex(v) + ",0,0,0,0");
+        }
+        return hex(c.m.fieldbus_version);
     }
-    return hex(c.m.fieldbus_version);
-  }
-  const auto& h = c.m.found;
-  return ok(fmt_hex(h.module_word_a()) + ",0," + fmt_hex(h.module_word_c()) + "," +
-            fmt_hex(h.module_word_d()) + ",0");
+    const auto& h = c.m.found;
+    return ok(fmt_hex(h.module_word_a()) + ",0," + fmt_hex(h.module_word_c()) + "," +
+              fmt_hex(h.module_word_d()) + ",0");
 }
 
 // --- operating mode
-std::uint32_t control_word(const Model& m) {
-  return (m.control_word & ~0x400u) | (m.debug.debug_mode ? 0x400u : 0u);
+std::uint32_t control_word(const Model& m)
+{
+    return (m.control_word & ~0x400u) | (m.debug.debug_mode ? 0x400u : 0u);
 }
 
-Reply write_hex_word(std::uint32_t& dest, const Request& r) {
-  auto v = one_hex(r);
-  if (!v) return bad();
-  dest = *v;
-  return ok();
+Reply write_hex_word(std::uint32_t& dest, const Request& r)
+{
+    auto v = one_hex(r);
+    if (!v)
+        return bad();
+    dest = *v;
+    return ok();
 }
 
 // --- programs and lists
-std::optional<int> program_number(const Request& r) {
-  long n = 0;
-  if (!parse_dec(r.arg, n)) return std::nullopt;
-  return static_cast<int>(n);
+std::optional<int> program_number(const Request& r)
+{
+    long n = 0;
+    if (!parse_dec(r.arg, n))
+        return std::nullopt;
+    return static_cast<int>(n);
 }
 
-Reply upload(ListKind kind, std::vector<std::uint8_t> bytes, int target = 0) {
-  Reply rep;
-  rep.upload = kind;
-  rep.upload_bytes = std::move(bytes);
-  rep.list_target = target;
-  return rep;
+Reply upload(ListKind kind, std::vector<std::uint8_t> bytes, int target = 0)
+{
+    Reply rep;
+    rep.upload = kind;
+    rep.upload_bytes = std::move(bytes);
+    rep.list_target = target;
+    return rep;
 }
 
-Reply download(ListKind kind, int target) {
-  Reply rep;
-  rep.download = kind;
-  rep.list_target = target;
-  return rep;
+Reply download(ListKind kind, int target)
+{
+    Reply rep;
+    rep.download = kind;
+    rep.list_target = target;
+    return rep;
 }
 
-std::vector<std::uint8_t> words_to_bytes(const std::vector<std::uint32_t>& w) {
-  std::vector<std::uint8_t> b;
-  for (std::uint32_t x : w)
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
-  return b;
+std::vector<std::uint8_t> words_to_bytes(const std::vector<std::uint32_t>& w)
+{
+    std::vector<std::uint8_t> b;
+    for (std::uint32_t x : w)
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+    return b;
 }
 
 // --- fieldbus
-int fieldbus_read_opcode(const Model& m) {
-  for (int code : m.found.slot) {
-    if (code == kFieldbusProfibus) return 0xE0;
-    if (code == kFieldbusInterbus) return 0xE2;
-    if (code == kFieldbusDeviceNet || code == kFieldbusDeviceNet2 || code == kFieldbusCanOpen)
-      return 0xE8;
-  }
-  return -1;
+int fieldbus_read_opcode(const Model& m)
+{
+    for (int code : m.found.slot)
+    {
+        if (code == kFieldbusProfibus)
+            return 0xE0;
+        if (code == kFieldbusInterbus)
+            return 0xE2;
+        if (code == kFieldbusDeviceNet || code == kFieldbusDeviceNet2 || code == kFieldbusCanOpen)
+            return 0xE8;
+    }
+    return -1;
 }
 
-Reply station_read(Context& c, const Request& r) {
-  if (fieldbus_read_opcode(c.m) != r.opcode) return not_possible();
-  auto idx = opt_dec(r, 0);
-  if (!idx) return bad();
-  return num(static_cast<double>(c.m.station[r.opcode][static_cast<int>(*idx)]));
+Reply station_read(Context& c, const Request& r)
+{
+    if (fieldbus_read_opcode(c.m) != r.opcode)
+        return not_possible();
+    auto idx = opt_dec(r, 0);
+    if (!idx)
+        return bad();
+    return num(static_cast<double>(c.m.station[r.opcode][static_cast<int>(*idx)]));
 }
 
-Reply station_write(Context& c, const Request& r) {
-  if (fieldbus_read_opcode(c.m) != r.opcode - 1) return not_possible();
-  long idx = 0;
-  std::string text;
-  long v = 0;
-  if (!index_value(r, idx, text) || !parse_dec(text, v)) return bad();
-  if (r.opcode == 0xE1 && idx == 0 && (v < 1 || v > 125)) return rejected();  // limits via F0C0/F0C1
-  c.m.station[r.opcode - 1][static_cast<int>(idx)] = v;
-  return ok();
-}
-
-bool io_image_hex(long index) { return index >= 0x200 && index <= 0x203; }
-
-std::uint32_t task_word(const Model& m) {
-  return (static_cast<std::uint32_t>(m.debug.next_line) & 0xFFF) |
-         ((static_cast<std::uint32_t>(m.debug.program) & 0xFF) << 12);
-}
-
-OpcodeTable build() {
-  OpcodeTable t;
-  auto add = [&](int op, unsigned units, const char* name, Handler h) {
-    t.set(OpcodeInfo{op, units, name, std::move(h)});
-  };
-
-  // Identification and configuration.
-  add(0x00, C | F, "found axis codes (F: fieldbus profile)", op_axis_codes);
-  add(0x01, C, "configured axis codes", [](Context& c, const Request&) {
-    return hex(c.m.configured.axis_code_word());
-  });
-  add(0x02, C | S | F, "version word; with 2 the version text", op_version);
-  add(0x03, C, "RT module values (4)", op_rt_values);
-  add(0x04, C | F, "module words A, B, C, D, E (F: module version)", op_module_words);
-  add(0x05, C, "found configuration word", [](Context& c, const Request&) {
-    return hex(c.m.found.config_word() | c.m.extra_presence_bits);
-  });
-  add(0x06, C, "control word", [](Context& c, const Request&) { return hex(control_word(c.m)); });
-  add(0x07, C, "write control word (hex)", [](Context& c, const Request& r) {
-    return write_hex_word(c.m.control_word, r);
-  });
-  add(0x08, C | F, "configured configuration word (F: baud rate)", [](Context& c, const Request& r) {
-    if (r.unit == kUnitFieldbus) return num(c.m.fieldbus_baud);
-    return hex(c.m.configured.config_word());
-  });
-  add(0x09, C, "adopt the found hardware as configuration", [](Context& c, const Request&) {
-    c.m.configured = c.m.found;
-    return ok();
-  });
-  add(0x0A, C | F, "start program A (F: module state)", [](Context& c, const Request& r) {
-    return hex(r.unit == kUnitFieldbus ? c.m.fieldbus_state : c.m.start_program_a);
-  });
-  add(0x0B, C, "write start program A (hex)", [](Context& c, const Request& r) {
-    return write_hex_word(c.m.start_program_a, r);
-  });
-  add(0x0C, C | F, "start program B (F: station address limits)", [](Context& c, const Request& r) {
-    if (r.unit == kUnitFieldbus) return num(r.arg == "1" ? 125 : 1);
-    return hex(c.m.start_program_b);
-  });
-  add(0x0D, C, "write start program B (hex)", [](Context& c, const Request& r) {
-    return write_hex_word(c.m.start_program_b, r);
-  });
-
-  // Axis kind, then the generic read/write pairs of axis values.
-  add(0x10, A, "axis kind (2 = rotary)", [](Context& c, const Request& r) {
-    return num(axis(c, r).kind);
-  });
-  add(0x11, A, "write axis kind", [](Context& c, const Request& r) {
-    auto v = one_number(r);
-    if (!v) return bad();
-    if (Reply lim = check_limits(c.m, r.axis, 0x11, *v); lim.status) return lim;
-    axis(c, r).kind = static_cast<int>(*v);
-    return ok();
-  });
-  for (int op = 0x12; op <= 0x4C; op += 2) {
-    if (op == 0x2E) continue;
-    add(op, A, "read axis value", pair_read);
-    add(op + 1, A, "write axis value", pair_write);
-  }
-  add(0xE4, A, "read axis value (reference mode ...)", pair_read);
-  add(0xE5, A, "write axis value", pair_write);
-
-  // Fieldbus loader; the same opcodes are axis values at the axis addresses.
-  add(0x17, A | F, "write axis value (F: fieldbus loader start, 1 CANopen, 2 DeviceNet)", [](Context& c, const Request& r) {
-    if (r.unit != kUnitFieldbus) return pair_write(c, r);
-    c.m.fieldbus_loader = true;
-    c.m.fieldbus_image.assign(0x7FFF, 0xFF);
-    c.m.fieldbus_address = 0;
-    return ok();
-  });
-  add(0x19, A | F, "write axis value (F: fieldbus loader erase)", [](Context& c, const Request& r) {
-    if (r.unit != kUnitFieldbus) return pair_write(c, r);
-    if (!c.m.fieldbus_loader) return not_possible();
-    Reply rep = ok();
-    rep.delay = std::chrono::milliseconds(c.m.slow_command_ms);
-    return rep;
-  });
-  add(0x1D, A | F, "write axis value (F: fieldbus image checksum)", [](Context& c, const Request& r) {
-    if (r.unit != kUnitFieldbus) return pair_write(c, r);
-    unsigned sum = 0;
-    for (std::uint8_t b : c.m.fieldbus_image) sum += b;
-    c.m.fieldbus_loader = false;
-    return hex((0u - sum) & 0xFF);
-  });
-  add(0x20, A | F, "read axis value (F: fieldbus loader address)", [](Context& c, const Request& r) {
-    if (r.unit != kUnitFieldbus) return pair_read(c, r);
-    auto a = one_hex(r);
-    if (!a) return bad();
-    if (!c.m.fieldbus_loader || *a >= 0x7FFF) return not_possible();
-    c.m.fieldbus_address = static_cast<int>(*a);
-    return ok();
-  });
-  add(0x22, A | F, "read axis value (F: fieldbus loader data byte)", [](Context& c, const Request& r) {
-    if (r.unit != kUnitFieldbus) return pair_read(c, r);
-    auto b = one_hex(r);
-    if (!b || r.arg.size() != 2) return bad();
-    if (!c.m.fieldbus_loader || c.m.fieldbus_address >= 0x7FFF) return not_possible();
-    c.m.fieldbus_image[static_cast<std::size_t>(c.m.fieldbus_address++)] = static_cast<std::uint8_t>(*b);
-    return ok();
-  });
-
-  // Parameters.
-  add(0x2E, A, "read parameter", [](Context& c, const Request& r) { return param_read(c, r, false); });
-  add(0x2F, A, "write parameter (index,value)", [](Context& c, const Request& r) {
-    return param_write(c, r, false);
-  });
-  add(0x4E, A | S, "read drive parameter", read_param_or_pair);
-  add(0x4F, A, "write drive parameter (index,value)", [](Context& c, const Request& r) {
-    return param_write(c, r, true);
-  });
-
-  // Parameter download frame and the axis handshakes.
-  add(0x50, A, "start axis handshake (0) or recovery run", [](Context& c, const Request& r) {
-    axis(c, r).handshake = r.arg.empty() ? 0xFFFF : 0;
-    return ok();
-  });
-  add(0x51, A, "axis handshake word", [](Context& c, const Request& r) {
-    return hex(axis(c, r).handshake);
-  });
-  add(0x52, A, "begin parameter download", [](Context& c, const Request& r) {
-    axis(c, r).param_download = true;
-    return ok();
-  });
-  add(0x53, A, "end parameter download", [](Context& c, const Request& r) {
-    axis(c, r).param_download = false;
-    return ok();
-  });
-  add(0x54, A, "recover axis", [](Context& c, const Request& r) {
-    axis(c, r).status |= 0x100;
-    return ok();
-  });
-
-  // Valve test.
-  add(0x58, A, "valve test: step", [](Context&, const Request&) { return ok(); });
-  add(0x59, A, "valve test: set value up", [](Context& c, const Request& r) {
-    axis(c, r).setpoint += 0.02;
-    return num(axis(c, r).setpoint);
-  });
-  add(0x5A, A, "valve test: set value down", [](Context& c, const Request& r) {
-    axis(c, r).setpoint -= 0.02;
-    return num(axis(c, r).setpoint);
-  });
-  add(0x5F, A, "valve test: start", [](Context&, const Request&) { return ok(); });
-  add(0x60, A, "valve test: finish", [](Context&, const Request&) { return ok(); });
-
-  // I/O records, test mode, registers.
-  add(0x5B, C, "read I/O record (decimal number)", [](Context& c, const Request& r) {
-    long n = 0;
-    if (!parse_dec(r.arg, n)) return bad();
-    return hex(c.m.io_records[static_cast<int>(n)]);
-  });
-  add(0x5C, C, "write I/O record (number,hex value)", [](Context& c, const Request& r) {
-    long n = 0;
-    std::string text;
-    std::uint32_t v = 0;
-    if (!index_value(r, n, text) || !parse_hex(text, v)) return bad();
-    c.m.io_records[static_cast<int>(n)] = v;
-    return ok();
-  });
-  add(0x5D, C, "test mode on", [](Context& c, const Request&) {
-    c.m.test_mode = true;
-    return ok();
-  });
-  add(0x5E, C, "test mode off", [](Context& c, const Request&) {
-    c.m.test_mode = false;
-    return ok();
-  });
-  add(0x63, C, "read register", [](Context& c, const Request& r) {
-    long n = 0;
-    if (!parse_dec(r.arg, n)) return bad();
-    if (n < 0 || n > 99) return rejected();
-    return num(static_cast<double>(c.m.registers[static_cast<std::size_t>(n)]));
-  });
-  add(0x64, C, "write register (number,value)", [](Context& c, const Request& r) {
-    long n = 0, v = 0;
-    std::string text;
-    if (!index_value(r, n, text) || !parse_dec(text, v)) return bad();
-    if (n < 0 || n > 99) return rejected();
-    c.m.registers[static_cast<std::size_t>(n)] = v;
-    return ok();
-  });
-
-  // Axis identification.
-  add(0x68, A, "identification kinds 2/3: prepare (m,0) or start (m)", [](Context& c, const Request& r) {
-    auto& a = axis(c, r);
-    if (r.arg.find(',') != std::string::npos) a.ident = {0, 0};
-    else a.ident[0] = 0x0100FFFF;  // finished with success
-    return ok();
-  });
-  add(0x69, A, "identification kind 1: prepare (0) or start", [](Context& c, const Request& r) {
-    auto& a = axis(c, r);
-    if (!r.arg.empty()) a.ident = {0, 0};
-    else a.ident[1] = 0x0001FFFF;
-    return ok();
-  });
-  add(0x6B, A, "identification / axis status word (0 or 1)", [](Context& c, const Request& r) {
-    auto n = opt_dec(r, 0);
-    if (!n || *n < 0 || *n > 1) return bad();
-    return hex(axis(c, r).ident[static_cast<std::size_t>(*n)]);
-  });
-  add(0x6D, A, "stop identification", [](Context& c, const Request& r) {
-    axis(c, r).ident = {0, 0};
-    return ok();
-  });
-
-  // Calibration.
-  add(0x70, A, "take position as first point", [](Context& c, const Request& r) {
-    axis(c, r).first_point = axis(c, r).position;
-    return ok();
-  });
-  add(0x71, A, "read first point", [](Context& c, const Request& r) { return num(axis(c, r).first_point); });
-  add(0x74, A, "store measured length", [](Context& c, const Request& r) {
-    auto v = one_number(r);
-    if (!v) return bad();
-    axis(c, r).cal_length = *v;
-    return ok();
-  });
-  add(0x76, A, "compute calibration", [](Context&, const Request&) { return ok(); });
-
-  // Programs.
-  add(0x81, C, "delete program", [](Context& c, const Request& r) {
-    auto n = program_number(r);
-    if (!n) return bad();
-    if (*n < 0 || *n > 99) return rejected();
-    c.m.programs.erase(*n);
-    return ok();
-  });
-  add(0x82, C, "select program (n or n,0)", [](Context& c, const Request& r) {
-    const auto parts = split_args(r.arg);
-    long n = 0;
-    if (parts.empty() || !parse_dec(parts[0], n)) return bad();
-    if (n < 0 || n > 99) return rejected();
-    c.m.selected_program = static_cast<int>(n);
-    return ok();
-  });
-  add(0x83, C, "select line", [](Context& c, const Request& r) {
-    long n = 0;
-    if (!parse_dec(r.arg, n)) return bad();
-    c.m.debug.selected_line = static_cast<int>(n);
-    return ok();
-  });
-  add(0xA4, C, "upload program", [](Context& c, const Request& r) {
-    auto n = program_number(r);
-    if (!n) return bad();
-    if (*n < 0 || *n > 99) return rejected();
-    auto it = c.m.programs.find(*n);
-    return upload(ListKind::Program, it == c.m.programs.end() ? std::vector<std::uint8_t>{} : it->second, *n);
-  });
-  add(0xA5, C, "download program (number,lines)", [](Context&, const Request& r) {
-    long n = 0, lines = 0;
-    std::string text;
-    if (!index_value(r, n, text) || !parse_dec(text, lines)) return bad();
-    if (n < 0 || n > 99 || lines < 0 || lines > 4096) return rejected();
-    Reply rep = download(ListKind::Program, static_cast<int>(n));
-    rep.list_lines = lines;
-    return rep;
-  });
-  add(0xA6, C, "upload position list", [](Context& c, const Request&) {
-    return upload(ListKind::PositionList, c.m.position_bytes());
-  });
-  add(0xA7, C, "download position list", [](Context&, const Request&) {
-    return download(ListKind::PositionList, 0);
-  });
-  add(0xA8, C, "upload program directory", [](Context& c, const Request&) {
-    return upload(ListKind::Directory, c.m.directory_bytes());
-  });
-  add(0xF0, C, "read program memory word (hex address,0)", [](Context& c, const Request& r) {
-    const auto parts = split_args(r.arg);
-    std::uint32_t a = 0;
-    if (parts.empty() || !parse_hex(parts[0], a)) return bad();
-    return ok(fmt_hex8(c.m.memory_word(a)));
-  });
-
-  // Position registers.
-  add(0x90, C, "select position register", [](Context& c, const Request& r) {
-    long n = 0;
-    if (!parse_dec(r.arg, n)) return bad();
-    if (n < 0 || n > 99) return rejected();
-    c.m.selected_position = static_cast<int>(n);
-    return ok();
-  });
-  add(0x91, A, "read coordinate of the selected register", [](Context& c, const Request& r) {
-    return num(cfloat_to_double(c.m.positions[static_cast<std::size_t>(c.m.selected_position)]
-                                             [static_cast<std::size_t>(r.axis)]));
-  });
-  add(0x92, A, "write coordinate of the selected register", [](Context& c, const Request& r) {
-    auto v = one_number(r);
-    if (!v) return bad();
-    c.m.positions[static_cast<std::size_t>(c.m.selected_position)][static_cast<std::size_t>(r.axis)] =
-        double_to_cfloat(*v);
-    return ok();
-  });
-
-  // Jogging and moves.
-  auto jog = [](int dir) {
-    return [dir](Context& c, const Request& r) {
-      auto& a = axis(c, r);
-      c.m.advance(c.now);
-      a.jog = dir;
-      a.status &= ~0x100u;
-      return ok();
-    };
-  };
-  add(0x95, A, "jog forward", jog(1));
-  add(0x96, A, "jog backward", jog(-1));
-  add(0x97, A, "stop jog (with 0: answers 2 while moving)", [](Context& c, const Request& r) {
-    auto& a = axis(c, r);
-    c.m.advance(c.now);
-    const bool moving = a.jog != 0;
-    a.jog = 0;
-    a.status |= 0x100;
-    if (!r.arg.empty()) return num(moving ? 2 : 0);
-    return ok();
-  });
-  add(0x9A, A, "one step forward", [](Context& c, const Request& r) {
-    axis(c, r).position += 1.0;
-    return ok();
-  });
-  add(0x9B, A, "one step backward", [](Context& c, const Request& r) {
-    axis(c, r).position -= 1.0;
-    return ok();
-  });
-  add(0xCB, A, "reference run", [](Context& c, const Request& r) {
-    auto& a = axis(c, r);
-    a.position = 0;
-    a.status |= 0x101;
-    return ok();
-  });
-  add(0xCC, A, "emergency run (0) or jog (1, 2)", [](Context& c, const Request& r) {
-    auto n = opt_dec(r, 0);
-    if (!n) return bad();
-    auto& a = axis(c, r);
-    c.m.advance(c.now);
-    if (*n == 1 || *n == 2) {
-      a.jog = *n == 1 ? 1 : -1;
-      a.status &= ~0x100u;
-    } else {
-      a.jog = 0;
-      a.status |= 0x101;
-    }
-    return ok();
-  });
-  add(0xD0, A, "read axis value D0", [](Context& c, const Request& r) {
-    return num(axis(c, r).pairs[0xD0][-1].number);
-  });
-  add(0xD1, A, "actual position", [](Context& c, const Request& r) {
-    c.m.advance(c.now);
-    return num(axis(c, r).position);
-  });
-  add(0xD4, A, "read axis value D4", [](Context& c, const Request& r) {
-    return num(axis(c, r).pairs[0xD4][-1].number);
-  });
-  add(0xDA, A, "axis status word (0x100 standstill)", [](Context& c, const Request& r) {
-    return hex(axis(c, r).status);
-  });
-  add(0xC0, C, "stop", [](Context& c, const Request&) {
-    c.m.advance(c.now);
-    for (auto& a : c.m.axes) {
-      a.jog = 0;
-      a.status |= 0x100;
-    }
-    return ok();
-  });
-
-  // Debugger.
-  add(0xB0, C, "debug: program", [](Context& c, const Request& r) {
-    auto n = program_number(r);
-    if (!n) return bad();
-    if (*n < 0 || *n > 99) return rejected();
-    c.m.debug.program = *n;
-    c.m.debug.next_line = 0;
-    return ok();
-  });
-  add(0xB2, C, "debug: begin", [](Context&, const Request&) { return ok(); });
-  add(0xB3, C, "debug: end", [](Context&, const Request&) { return ok(); });
-  add(0xB6, C, "debug mode on", [](Context& c, const Request&) {
-    c.m.debug.debug_mode = true;
-    return ok();
-  });
-  add(0xB7, C, "debug mode off", [](Context& c, const Request&) {
-    c.m.debug.debug_mode = false;
-    return ok();
-  });
-  auto exec_line = [](Context& c, const Request& r) {
-    long n = 0;
-    if (!parse_dec(r.arg, n)) return bad();
-    if (!c.m.debug.debug_mode) return not_possible();
-    c.m.execute_line(static_cast<int>(n));
-    return ok();
-  };
-  add(0xB4, C, "debug: execute line", exec_line);
-  add(0xC3, C, "debug: execute line in step mode", exec_line);
-  add(0xC1, C, "debug: continue", [](Context&, const Request&) { return ok(); });
-  add(0xD5, C, "task word (0 or 1)", [](Context& c, const Request& r) {
-    std::uint32_t v = 0;
-    if (!r.arg.empty() && !parse_hex(r.arg, v)) return bad();
-    return hex(v == 0 ? task_word(c.m) : 0);
-  });
-
-  // Traces.
-  add(0xB8, A, "per-axis list: 0 download trace configuration, 1 upload trace", [](Context& c, const Request& r) {
-    auto n = opt_dec(r, -1);
-    if (!n) return bad();
-    if (*n == 0) return download(ListKind::Trace, r.axis);
-    if (*n == 1) {
-      auto& t = axis(c, r).trace;
-      if (t.dump.empty()) c.m.make_trace_dump(r.axis);
-      return upload(ListKind::Trace, words_to_bytes(t.dump), r.axis);
-    }
-    return rejected();
-  });
-  add(0xB9, A, "trace: 0 configured, 1 start, 2 stop", [](Context& c, const Request& r) {
-    auto n = opt_dec(r, -1);
-    if (!n) return bad();
-    auto& t = axis(c, r).trace;
-    if (*n == 1) {
-      t.running = true;
-      t.dump.clear();
-    } else if (*n == 2) {
-      t.running = false;
-      c.m.make_trace_dump(r.axis);
-    } else if (*n != 0) {
-      return rejected();
-    }
-    return ok();
-  });
-
-  // Errors.
-  add(0xC2, C, "acknowledge error", [](Context& c, const Request&) {
-    c.m.acknowledge_error();
-    return ok();
-  });
-  add(0xC6, C, "reset after error", [](Context& c, const Request&) {
-    c.m.reset_error(c.now);
-    return ok();
-  });
-  add(0xDB, C, "pending error; with n the n-th of the history", [](Context& c, const Request& r) {
-    if (r.arg.empty()) return hex(c.m.pending_error);
-    long n = 0;
-    if (!parse_dec(r.arg, n)) return bad();
-    const auto& h = c.m.error_history;
-    return hex(n >= 0 && static_cast<std::size_t>(n) < h.size() ? h[static_cast<std::size_t>(n)] : 0);
-  });
-
-  // Indexed values: program status mask, module rows, fieldbus image.
-  add(0xD7, C, "read indexed value", [](Context& c, const Request& r) {
-    long idx = 0;
-    if (!parse_dec(r.arg, idx)) return bad();
-    if (idx >= 0x20C && idx <= 0x210) return num(c.m.configured.slot[static_cast<std::size_t>(idx - 0x20C)]);
-    if (idx >= 0x211 && idx <= 0x215) return num(c.m.found.slot[static_cast<std::size_t>(idx - 0x211)]);
-    const long v = c.m.io_image[static_cast<int>(idx)];
-    if (io_image_hex(idx)) return hex(static_cast<std::uint32_t>(v));
-    return num(static_cast<double>(v));
-  });
-  add(0xD8, C, "write indexed value (index,value)", [](Context& c, const Request& r) {
+Reply station_write(Context& c, const Request& r)
+{
+    if (fieldbus_read_opcode(c.m) != r.opcode - 1)
+        return not_possible();
     long idx = 0;
     std::string text;
-    if (!index_value(r, idx, text)) return bad();
     long v = 0;
-    if (idx >= 0x200 && idx <= 0x204) {
-      std::uint32_t h = 0;
-      if (!parse_hex(text, h)) return bad();
-      v = static_cast<long>(h);
-    } else if (!parse_dec(text, v)) {
-      return bad();
-    }
-    if (idx >= 0x20C && idx <= 0x215) return rejected();
-    c.m.io_image[static_cast<int>(idx)] = v;
+    if (!index_value(r, idx, text) || !parse_dec(text, v))
+        return bad();
+    if (r.opcode == 0xE1 && idx == 0 && (v < 1 || v > 125))
+        return rejected(); // limits via F0C0/F0C1
+    c.m.station[r.opcode - 1][static_cast<int>(idx)] = v;
     return ok();
-  });
-  add(0xE0, C, "PROFIBUS-DP station data (0 address, 1 baud code)", station_read);
-  add(0xE1, C, "write PROFIBUS-DP station data", station_write);
-  add(0xE2, C, "INTERBUS station data", station_read);
-  add(0xE3, C, "write INTERBUS station data", station_write);
-  add(0xE8, C, "DeviceNet/CANopen station data", station_read);
-  add(0xE9, C, "write DeviceNet/CANopen station data", station_write);
+}
 
-  // Firmware, restart, line.
-  add(0xF4, C | S, "enter the loader", [](Context& c, const Request& r) {
-    if (r.unit == kUnitSlave) {
-      c.m.slave_loader = true;
-      c.m.slave_image.clear();
-    } else {
-      c.m.loader = true;
-      c.m.master_image.clear();
+bool io_image_hex(long index)
+{
+    return index >= 0x200 && index <= 0x203;
+}
+
+std::uint32_t task_word(const Model& m)
+{
+    return (static_cast<std::uint32_t>(m.debug.next_line) & 0xFFF) |
+           ((static_cast<std::uint32_t>(m.debug.program) & 0xFF) << 12);
+}
+
+OpcodeTable build()
+{
+    OpcodeTable t;
+    auto add = [&](int op, unsigned units, const char* name, Handler h) {
+        t.set(OpcodeInfo{op, units, name, std::move(h)});
+    };
+
+    // Identification and configuration.
+    add(0x00, C | F, "found axis codes (F: fieldbus profile)", op_axis_codes);
+    add(0x01, C, "configured axis codes",
+        [](Context& c, const Request&) { return hex(c.m.configured.axis_code_word()); });
+    add(0x02, C | S | F, "version word; with 2 the version text", op_version);
+    add(0x03, C, "RT module values (4)", op_rt_values);
+    add(0x04, C | F, "module words A, B, C, D, E (F: module version)", op_module_words);
+    add(0x05, C, "found configuration word",
+        [](Context& c, const Request&) { return hex(c.m.found.config_word() | c.m.extra_presence_bits); });
+    add(0x06, C, "control word", [](Context& c, const Request&) { return hex(control_word(c.m)); });
+    add(0x07, C, "write control word (hex)",
+        [](Context& c, const Request& r) { return write_hex_word(c.m.control_word, r); });
+    add(0x08, C | F, "configured configuration word (F: baud rate)",
+        [](Context& c, const Request& r)
+        {
+            if (r.unit == kUnitFieldbus)
+                return num(c.m.fieldbus_baud);
+            return hex(c.m.configured.config_word());
+        });
+    add(0x09, C, "adopt the found hardware as configuration",
+        [](Context& c, const Request&)
+        {
+            c.m.configured = c.m.found;
+            return ok();
+        });
+    add(0x0A, C | F, "start program A (F: module state)",
+        [](Context& c, const Request& r)
+        { return hex(r.unit == kUnitFieldbus ? c.m.fieldbus_state : c.m.start_program_a); });
+    add(0x0B, C, "write start program A (hex)",
+        [](Context& c, const Request& r) { return write_hex_word(c.m.start_program_a, r); });
+    add(0x0C, C | F, "start program B (F: station address limits)",
+        [](Context& c, const Request& r)
+        {
+            if (r.unit == kUnitFieldbus)
+                return num(r.arg == "1" ? 125 : 1);
+            return hex(c.m.start_program_b);
+        });
+    add(0x0D, C, "write start program B (hex)",
+        [](Context& c, const Request& r) { return write_hex_word(c.m.start_program_b, r); });
+
+    // Axis kind, then the generic read/write pairs of axis values.
+    add(0x10, A, "axis kind (2 = rotary)", [](Context& c, const Request& r) { return num(axis(c, r).kind); });
+    add(0x11, A, "write axis kind",
+        [](Context& c, const Request& r)
+        {
+            auto v = one_number(r);
+            if (!v)
+                return bad();
+            if (Reply lim = check_limits(c.m, r.axis, 0x11, *v); lim.status)
+                return lim;
+            axis(c, r).kind = static_cast<int>(*v);
+            return ok();
+        });
+    for (int op = 0x12; op <= 0x4C; op += 2)
+    {
+        if (op == 0x2E)
+            continue;
+        add(op, A, "read axis value", pair_read);
+        add(op + 1, A, "write axis value", pair_write);
     }
-    return ok();
-  });
-  add(0xFE, C, "prepare the loader", [](Context& c, const Request&) {
-    c.m.loader = true;
-    c.m.master_image.clear();
-    return ok();
-  });
-  add(0xA1, C | S, "firmware block follows (1: for the slave)", [](Context& c, const Request& r) {
-    const bool slave = r.unit == kUnitSlave || r.arg == "1";
-    if (r.unit == kUnitSlave) return slave && c.m.slave_loader ? ok() : not_possible();
-    if (slave ? !c.m.slave_loader : !c.m.loader) return not_possible();
-    return download(slave ? ListKind::SlaveImage : ListKind::MasterImage, 0);
-  });
-  add(0xF5, C | A, "direct channel (valve; processor serial read)", [](Context& c, const Request& r) {
-    // "5<off>18D,6<off>" reads a processor serial word: eight digits of the channel, then it.
-    if (r.arg.size() == 10 && r.arg[0] == '5' && r.arg.compare(3, 5, "18D,6") == 0) {
-      std::uint32_t off = 0;
-      if (!parse_hex(r.arg.substr(1, 2), off)) return bad();
-      const std::size_t unit = r.address == 0xA ? 1 : 0;
-      return ok(fmt_hex8(0x18D) + fmt_hex(c.m.processor_serial[unit * 2 + (off ? 1 : 0)]));
-    }
-    return ok();
-  });
-  add(0xF7, C, "online-dialog mode (1 on, 0 off)", [](Context& c, const Request& r) {
-    auto n = opt_dec(r, 0);
-    if (!n) return bad();
-    c.m.dialog_mode = *n != 0;
-    return ok();
-  });
-  add(0xF9, C | S, "arm a full restart", [](Context& c, const Request&) {
-    c.m.full_restart_armed = true;
-    return ok();
-  });
-  add(0xFA, C, "switch baud rate (code 0..4)", [](Context& c, const Request& r) {
-    long code = 0;
-    if (!parse_dec(r.arg, code)) return bad();
-    if (c.m.no_firmware) return not_possible();  // the loader speaks 9600 only
-    if (code < 0 || code > 4) return rejected();
-    Reply rep = ok();
-    rep.switch_baud = baud_from_code(static_cast<int>(code));
-    return rep;
-  });
-  add(0xFB, C, "confirm baud rate", [](Context&, const Request&) { return ok(); });
-  add(0xFC, C | S, "write FC word (value, or index,value)", [](Context& c, const Request& r) {
-    const auto parts = split_args(r.arg);
-    std::uint32_t v = 0;
-    long idx = 0;
-    if (parts.size() == 1 && parse_hex(parts[0], v)) {
-      c.m.fc_words[0] = v;
-    } else if (parts.size() == 2 && parse_dec(parts[0], idx) && parse_hex(parts[1], v)) {
-      c.m.fc_words[static_cast<int>(idx)] = v;
-    } else {
-      return bad();
-    }
-    return ok();
-  });
-  add(0xFD, C, "indexed query: 0 ready, 1 program base and lines, 5 test mode", [](Context& c, const Request& r) {
-    long idx = 0, v = 0;
-    std::string text;
-    if (!index_value(r, idx, text) || !parse_dec(text, v)) return bad();
-    switch (idx) {
-      case 0: return hex(c.now < c.m.ready_at ? 0x10000u : 0u);
-      case 1: return ok(fmt_hex(c.m.program_base(static_cast<int>(v))) + "," +
-                        fmt_hex(static_cast<std::uint32_t>(c.m.program_lines(static_cast<int>(v)))));
-      case 5: return num(c.m.test_mode ? 1 : 0);
-      default: return hex(0);
-    }
-  });
-  add(0xFF, C, "restart", [](Context&, const Request&) {
-    Reply rep = ok();
-    rep.restart = true;
-    return rep;
-  });
-  return t;
+    add(0xE4, A, "read axis value (reference mode ...)", pair_read);
+    add(0xE5, A, "write axis value", pair_write);
+
+    // Fieldbus loader; the same opcodes are axis values at the axis addresses.
+    add(0x17, A | F, "write axis value (F: fieldbus loader start, 1 CANopen, 2 DeviceNet)",
+        [](Context& c, const Request& r)
+        {
+            if (r.unit != kUnitFieldbus)
+                return pair_write(c, r);
+            c.m.fieldbus_loader = true;
+            c.m.fieldbus_image.assign(0x7FFF, 0xFF);
+            c.m.fieldbus_address = 0;
+            return ok();
+        });
+    add(0x19, A | F, "write axis value (F: fieldbus loader erase)",
+        [](Context& c, const Request& r)
+        {
+            if (r.unit != kUnitFieldbus)
+                return pair_write(c, r);
+            if (!c.m.fieldbus_loader)
+                return not_possible();
+            Reply rep = ok();
+            rep.delay = std::chrono::milliseconds(c.m.slow_command_ms);
+            return rep;
+        });
+    add(0x1D, A | F, "write axis value (F: fieldbus image checksum)",
+        [](Context& c, const Request& r)
+        {
+            if (r.unit != kUnitFieldbus)
+                return pair_write(c, r);
+            unsigned sum = 0;
+            for (std::uint8_t b : c.m.fieldbus_image)
+                sum += b;
+            c.m.fieldbus_loader = false;
+            return hex((0u - sum) & 0xFF);
+        });
+    add(0x20, A | F, "read axis value (F: fieldbus loader address)",
+        [](Context& c, const Request& r)
+        {
+            if (r.unit != kUnitFieldbus)
+                return pair_read(c, r);
+            auto a = one_hex(r);
+            if (!a)
+                return bad();
+            if (!c.m.fieldbus_loader || *a >= 0x7FFF)
+                return not_possible();
+            c.m.fieldbus_address = static_cast<int>(*a);
+            return ok();
+        });
+    add(0x22, A | F, "read axis value (F: fieldbus loader data byte)",
+        [](Context& c, const Request& r)
+        {
+            if (r.unit != kUnitFieldbus)
+                return pair_read(c, r);
+            auto b = one_hex(r);
+            if (!b || r.arg.size() != 2)
+                return bad();
+            if (!c.m.fieldbus_loader || c.m.fieldbus_address >= 0x7FFF)
+                return not_possible();
+            c.m.fieldbus_image[static_cast<std::size_t>(c.m.fieldbus_address++)] =
+                static_cast<std::uint8_t>(*b);
+            return ok();
+        });
+
+    // Parameters.
+    add(0x2E, A, "read parameter", [](Context& c, const Request& r) { return param_read(c, r, false); });
+    add(0x2F, A, "write parameter (index,value)",
+        [](Context& c, const Request& r) { return param_write(c, r, false); });
+    add(0x4E, A | S, "read drive parameter", read_param_or_pair);
+    add(0x4F, A, "write drive parameter (index,value)",
+        [](Context& c, const Request& r) { return param_write(c, r, true); });
+
+    // Parameter download frame and the axis handshakes.
+    add(0x50, A, "start axis handshake (0) or recovery run",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).handshake = r.arg.empty() ? 0xFFFF : 0;
+            return ok();
+        });
+    add(0x51, A, "axis handshake word",
+        [](Context& c, const Request& r) { return hex(axis(c, r).handshake); });
+    add(0x52, A, "begin parameter download",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).param_download = true;
+            return ok();
+        });
+    add(0x53, A, "end parameter download",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).param_download = false;
+            return ok();
+        });
+    add(0x54, A, "recover axis",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).status |= 0x100;
+            return ok();
+        });
+
+    // Valve test.
+    add(0x58, A, "valve test: step", [](Context&, const Request&) { return ok(); });
+    add(0x59, A, "valve test: set value up",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).setpoint += 0.02;
+            return num(axis(c, r).setpoint);
+        });
+    add(0x5A, A, "valve test: set value down",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).setpoint -= 0.02;
+            return num(axis(c, r).setpoint);
+        });
+    add(0x5F, A, "valve test: start", [](Context&, const Request&) { return ok(); });
+    add(0x60, A, "valve test: finish", [](Context&, const Request&) { return ok(); });
+
+    // I/O records, test mode, registers.
+    add(0x5B, C, "read I/O record (decimal number)",
+        [](Context& c, const Request& r)
+        {
+            long n = 0;
+            if (!parse_dec(r.arg, n))
+                return bad();
+            return hex(c.m.io_records[static_cast<int>(n)]);
+        });
+    add(0x5C, C, "write I/O record (number,hex value)",
+        [](Context& c, const Request& r)
+        {
+            long n = 0;
+            std::string text;
+            std::uint32_t v = 0;
+            if (!index_value(r, n, text) || !parse_hex(text, v))
+                return bad();
+            c.m.io_records[static_cast<int>(n)] = v;
+            return ok();
+        });
+    add(0x5D, C, "test mode on",
+        [](Context& c, const Request&)
+        {
+            c.m.test_mode = true;
+            return ok();
+        });
+    add(0x5E, C, "test mode off",
+        [](Context& c, const Request&)
+        {
+            c.m.test_mode = false;
+            return ok();
+        });
+    add(0x63, C, "read register",
+        [](Context& c, const Request& r)
+        {
+            long n = 0;
+            if (!parse_dec(r.arg, n))
+                return bad();
+            if (n < 0 || n > 99)
+                return rejected();
+            return num(static_cast<double>(c.m.registers[static_cast<std::size_t>(n)]));
+        });
+    add(0x64, C, "write register (number,value)",
+        [](Context& c, const Request& r)
+        {
+            long n = 0, v = 0;
+            std::string text;
+            if (!index_value(r, n, text) || !parse_dec(text, v))
+                return bad();
+            if (n < 0 || n > 99)
+                return rejected();
+            c.m.registers[static_cast<std::size_t>(n)] = v;
+            return ok();
+        });
+
+    // Axis identification.
+    add(0x68, A, "identification kinds 2/3: prepare (m,0) or start (m)",
+        [](Context& c, const Request& r)
+        {
+            auto& a = axis(c, r);
+            if (r.arg.find(',') != std::string::npos)
+                a.ident = {0, 0};
+            else
+                a.ident[0] = 0x0100FFFF; // finished with success
+            return ok();
+        });
+    add(0x69, A, "identification kind 1: prepare (0) or start",
+        [](Context& c, const Request& r)
+        {
+            auto& a = axis(c, r);
+            if (!r.arg.empty())
+                a.ident = {0, 0};
+            else
+                a.ident[1] = 0x0001FFFF;
+            return ok();
+        });
+    add(0x6B, A, "identification / axis status word (0 or 1)",
+        [](Context& c, const Request& r)
+        {
+            auto n = opt_dec(r, 0);
+            if (!n || *n < 0 || *n > 1)
+                return bad();
+            return hex(axis(c, r).ident[static_cast<std::size_t>(*n)]);
+        });
+    add(0x6D, A, "stop identification",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).ident = {0, 0};
+            return ok();
+        });
+
+    // Calibration.
+    add(0x70, A, "take position as first point",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).first_point = axis(c, r).position;
+            return ok();
+        });
+    add(0x71, A, "read first point",
+        [](Context& c, const Request& r) { return num(axis(c, r).first_point); });
+    add(0x74, A, "store measured length",
+        [](Context& c, const Request& r)
+        {
+            auto v = one_number(r);
+            if (!v)
+                return bad();
+            axis(c, r).cal_length = *v;
+            return ok();
+        });
+    add(0x76, A, "compute calibration", [](Context&, const Request&) { return ok(); });
+
+    // Programs.
+    add(0x81, C, "delete program",
+        [](Context& c, const Request& r)
+        {
+            auto n = program_number(r);
+            if (!n)
+                return bad();
+            if (*n < 0 || *n > 99)
+                return rejected();
+            c.m.programs.erase(*n);
+            return ok();
+        });
+    add(0x82, C, "select program (n or n,0)",
+        [](Context& c, const Request& r)
+        {
+            const auto parts = split_args(r.arg);
+            long n = 0;
+            if (parts.empty() || !parse_dec(parts[0], n))
+                return bad();
+            if (n < 0 || n > 99)
+                return rejected();
+            c.m.selected_program = static_cast<int>(n);
+            return ok();
+        });
+    add(0x83, C, "select line",
+        [](Context& c, const Request& r)
+        {
+            long n = 0;
+            if (!parse_dec(r.arg, n))
+                return bad();
+            c.m.debug.selected_line = static_cast<int>(n);
+            return ok();
+        });
+    add(0xA4, C, "upload program",
+        [](Context& c, const Request& r)
+        {
+            auto n = program_number(r);
+            if (!n)
+                return bad();
+            if (*n < 0 || *n > 99)
+                return rejected();
+            auto it = c.m.programs.find(*n);
+            return upload(ListKind::Program,
+                          it == c.m.programs.end() ? std::vector<std::uint8_t>{} : it->second, *n);
+        });
+    add(0xA5, C, "download program (number,lines)",
+        [](Context&, const Request& r)
+        {
+            long n = 0, lines = 0;
+            std::string text;
+            if (!index_value(r, n, text) || !parse_dec(text, lines))
+                return bad();
+            if (n < 0 || n > 99 || lines < 0 || lines > 4096)
+                return rejected();
+            Reply rep = download(ListKind::Program, static_cast<int>(n));
+            rep.list_lines = lines;
+            return rep;
+        });
+    add(0xA6, C, "upload position list",
+        [](Context& c, const Request&) { return upload(ListKind::PositionList, c.m.position_bytes()); });
+    add(0xA7, C, "download position list",
+        [](Context&, const Request&) { return download(ListKind::PositionList, 0); });
+    add(0xA8, C, "upload program directory",
+        [](Context& c, const Request&) { return upload(ListKind::Directory, c.m.directory_bytes()); });
+    add(0xF0, C, "read program memory word (hex address,0)",
+        [](Context& c, const Request& r)
+        {
+            const auto parts = split_args(r.arg);
+            std::uint32_t a = 0;
+            if (parts.empty() || !parse_hex(parts[0], a))
+                return bad();
+            return ok(fmt_hex8(c.m.memory_word(a)));
+        });
+
+    // Position registers.
+    add(0x90, C, "select position register",
+        [](Context& c, const Request& r)
+        {
+            long n = 0;
+            if (!parse_dec(r.arg, n))
+                return bad();
+            if (n < 0 || n > 99)
+                return rejected();
+            c.m.selected_position = static_cast<int>(n);
+            return ok();
+        });
+    add(0x91, A, "read coordinate of the selected register",
+        [](Context& c, const Request& r)
+        {
+            return num(cfloat_to_double(c.m.positions[static_cast<std::size_t>(c.m.selected_position)]
+                                                     [static_cast<std::size_t>(r.axis)]));
+        });
+    add(0x92, A, "write coordinate of the selected register",
+        [](Context& c, const Request& r)
+        {
+            auto v = one_number(r);
+            if (!v)
+                return bad();
+            c.m.positions[static_cast<std::size_t>(c.m.selected_position)][static_cast<std::size_t>(r.axis)] =
+                double_to_cfloat(*v);
+            return ok();
+        });
+
+    // Jogging and moves.
+    auto jog = [](int dir)
+    {
+        return [dir](Context& c, const Request& r)
+        {
+            auto& a = axis(c, r);
+            c.m.advance(c.now);
+            a.jog = dir;
+            a.status &= ~0x100u;
+            return ok();
+        };
+    };
+    add(0x95, A, "jog forward", jog(1));
+    add(0x96, A, "jog backward", jog(-1));
+    add(0x97, A, "stop jog (with 0: answers 2 while moving)",
+        [](Context& c, const Request& r)
+        {
+            auto& a = axis(c, r);
+            c.m.advance(c.now);
+            const bool moving = a.jog != 0;
+            a.jog = 0;
+            a.status |= 0x100;
+            if (!r.arg.empty())
+                return num(moving ? 2 : 0);
+            return ok();
+        });
+    add(0x9A, A, "one step forward",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).position += 1.0;
+            return ok();
+        });
+    add(0x9B, A, "one step backward",
+        [](Context& c, const Request& r)
+        {
+            axis(c, r).position -= 1.0;
+            return ok();
+        });
+    add(0xCB, A, "reference run",
+        [](Context& c, const Request& r)
+        {
+            auto& a = axis(c, r);
+            a.position = 0;
+            a.status |= 0x101;
+            return ok();
+        });
+    add(0xCC, A, "emergency run (0) or jog (1, 2)",
+        [](Context& c, const Request& r)
+        {
+            auto n = opt_dec(r, 0);
+            if (!n)
+                return bad();
+            auto& a = axis(c, r);
+            c.m.advance(c.now);
+            if (*n == 1 || *n == 2)
+            {
+                a.jog = *n == 1 ? 1 : -1;
+                a.status &= ~0x100u;
+            }
+            else
+            {
+                a.jog = 0;
+                a.status |= 0x101;
+            }
+            return ok();
+        });
+    add(0xD0, A, "read axis value D0",
+        [](Context& c, const Request& r) { return num(axis(c, r).pairs[0xD0][-1].number); });
+    add(0xD1, A, "actual position",
+        [](Context& c, const Request& r)
+        {
+            c.m.advance(c.now);
+            return num(axis(c, r).position);
+        });
+    add(0xD4, A, "read axis value D4",
+        [](Context& c, const Request& r) { return num(axis(c, r).pairs[0xD4][-1].number); });
+    add(0xDA, A, "axis status word (0x100 standstill)",
+        [](Context& c, const Request& r) { return hex(axis(c, r).status); });
+    add(0xC0, C, "stop",
+        [](Context& c, const Request&)
+        {
+            c.m.advance(c.now);
+            for (auto& a : c.m.axes)
+            {
+                a.jog = 0;
+                a.status |= 0x100;
+            }
+            return ok();
+        });
+
+    // Debugger.
+    add(0xB0, C, "debug: program",
+        [](Context& c, const Request& r)
+        {
+            auto n = program_number(r);
+            if (!n)
+                return bad();
+            if (*n < 0 || *n > 99)
+                return rejected();
+            c.m.debug.program = *n;
+            c.m.debug.next_line = 0;
+            return ok();
+        });
+    add(0xB2, C, "debug: begin", [](Context&, const Request&) { return ok(); });
+    add(0xB3, C, "debug: end", [](Context&, const Request&) { return ok(); });
+    add(0xB6, C, "debug mode on",
+        [](Context& c, const Request&)
+        {
+            c.m.debug.debug_mode = true;
+            return ok();
+        });
+    add(0xB7, C, "debug mode off",
+        [](Context& c, const Request&)
+        {
+            c.m.debug.debug_mode = false;
+            return ok();
+        });
+    auto exec_line = [](Context& c, const Request& r)
+    {
+        long n = 0;
+        if (!parse_dec(r.arg, n))
+            return bad();
+        if (!c.m.debug.debug_mode)
+            return not_possible();
+        c.m.execute_line(static_cast<int>(n));
+        return ok();
+    };
+    add(0xB4, C, "debug: execute line", exec_line);
+    add(0xC3, C, "debug: execute line in step mode", exec_line);
+    add(0xC1, C, "debug: continue", [](Context&, const Request&) { return ok(); });
+    add(0xD5, C, "task word (0 or 1)",
+        [](Context& c, const Request& r)
+        {
+            std::uint32_t v = 0;
+            if (!r.arg.empty() && !parse_hex(r.arg, v))
+                return bad();
+            return hex(v == 0 ? task_word(c.m) : 0);
+        });
+
+    // Traces.
+    add(0xB8, A, "per-axis list: 0 download trace configuration, 1 upload trace",
+        [](Context& c, const Request& r)
+        {
+            auto n = opt_dec(r, -1);
+            if (!n)
+                return bad();
+            if (*n == 0)
+                return download(ListKind::Trace, r.axis);
+            if (*n == 1)
+            {
+                auto& t = axis(c, r).trace;
+                if (t.dump.empty())
+                    c.m.make_trace_dump(r.axis);
+                return upload(ListKind::Trace, words_to_bytes(t.dump), r.axis);
+            }
+            return rejected();
+        });
+    add(0xB9, A, "trace: 0 configured, 1 start, 2 stop",
+        [](Context& c, const Request& r)
+        {
+            auto n = opt_dec(r, -1);
+            if (!n)
+                return bad();
+            auto& t = axis(c, r).trace;
+            if (*n == 1)
+            {
+                t.running = true;
+                t.dump.clear();
+            }
+            else if (*n == 2)
+            {
+                t.running = false;
+                c.m.make_trace_dump(r.axis);
+            }
+            else if (*n != 0)
+            {
+                return rejected();
+            }
+            return ok();
+        });
+
+    // Errors.
+    add(0xC2, C, "acknowledge error",
+        [](Context& c, const Request&)
+        {
+            c.m.acknowledge_error();
+            return ok();
+        });
+    add(0xC6, C, "reset after error",
+        [](Context& c, const Request&)
+        {
+            c.m.reset_error(c.now);
+            return ok();
+        });
+    add(0xDB, C, "pending error; with n the n-th of the history",
+        [](Context& c, const Request& r)
+        {
+            if (r.arg.empty())
+                return hex(c.m.pending_error);
+            long n = 0;
+            if (!parse_dec(r.arg, n))
+                return bad();
+            const auto& h = c.m.error_history;
+            return hex(n >= 0 && static_cast<std::size_t>(n) < h.size() ? h[static_cast<std::size_t>(n)] : 0);
+        });
+
+    // Indexed values: program status mask, module rows, fieldbus image.
+    add(0xD7, C, "read indexed value",
+        [](Context& c, const Request& r)
+        {
+            long idx = 0;
+            if (!parse_dec(r.arg, idx))
+                return bad();
+            if (idx >= 0x20C && idx <= 0x210)
+                return num(c.m.configured.slot[static_cast<std::size_t>(idx - 0x20C)]);
+            if (idx >= 0x211 && idx <= 0x215)
+                return num(c.m.found.slot[static_cast<std::size_t>(idx - 0x211)]);
+            const long v = c.m.io_image[static_cast<int>(idx)];
+            if (io_image_hex(idx))
+                return hex(static_cast<std::uint32_t>(v));
+            return num(static_cast<double>(v));
+        });
+    add(0xD8, C, "write indexed value (index,value)",
+        [](Context& c, const Request& r)
+        {
+            long idx = 0;
+            std::string text;
+            if (!index_value(r, idx, text))
+                return bad();
+            long v = 0;
+            if (idx >= 0x200 && idx <= 0x204)
+            {
+                std::uint32_t h = 0;
+                if (!parse_hex(text, h))
+                    return bad();
+                v = static_cast<long>(h);
+            }
+            else if (!parse_dec(text, v))
+            {
+                return bad();
+            }
+            if (idx >= 0x20C && idx <= 0x215)
+                return rejected();
+            c.m.io_image[static_cast<int>(idx)] = v;
+            return ok();
+        });
+    add(0xE0, C, "PROFIBUS-DP station data (0 address, 1 baud code)", station_read);
+    add(0xE1, C, "write PROFIBUS-DP station data", station_write);
+    add(0xE2, C, "INTERBUS station data", station_read);
+    add(0xE3, C, "write INTERBUS station data", station_write);
+    add(0xE8, C, "DeviceNet/CANopen station data", station_read);
+    add(0xE9, C, "write DeviceNet/CANopen station data", station_write);
+
+    // Firmware, restart, line.
+    add(0xF4, C | S, "enter the loader",
+        [](Context& c, const Request& r)
+        {
+            if (r.unit == kUnitSlave)
+            {
+                c.m.slave_loader = true;
+                c.m.slave_image.clear();
+            }
+            else
+            {
+                c.m.loader = true;
+                c.m.master_image.clear();
+            }
+            return ok();
+        });
+    add(0xFE, C, "prepare the loader",
+        [](Context& c, const Request&)
+        {
+            c.m.loader = true;
+            c.m.master_image.clear();
+            return ok();
+        });
+    add(0xA1, C | S, "firmware block follows (1: for the slave)",
+        [](Context& c, const Request& r)
+        {
+            const bool slave = r.unit == kUnitSlave || r.arg == "1";
+            if (r.unit == kUnitSlave)
+                return slave && c.m.slave_loader ? ok() : not_possible();
+            if (slave ? !c.m.slave_loader : !c.m.loader)
+                return not_possible();
+            return download(slave ? ListKind::SlaveImage : ListKind::MasterImage, 0);
+        });
+    add(0xF5, C | A, "direct channel (valve; processor serial read)",
+        [](Context& c, const Request& r)
+        {
+            // "5<off>18D,6<off>" reads a processor serial word: eight digits of the channel, then it.
+            if (r.arg.size() == 10 && r.arg[0] == '5' && r.arg.compare(3, 5, "18D,6") == 0)
+            {
+                std::uint32_t off = 0;
+                if (!parse_hex(r.arg.substr(1, 2), off))
+                    return bad();
+                const std::size_t unit = r.address == 0xA ? 1 : 0;
+                return ok(fmt_hex8(0x18D) + fmt_hex(c.m.processor_serial[unit * 2 + (off ? 1 : 0)]));
+            }
+            return ok();
+        });
+    add(0xF7, C, "online-dialog mode (1 on, 0 off)",
+        [](Context& c, const Request& r)
+        {
+            auto n = opt_dec(r, 0);
+            if (!n)
+                return bad();
+            c.m.dialog_mode = *n != 0;
+            return ok();
+        });
+    add(0xF9, C | S, "arm a full restart",
+        [](Context& c, const Request&)
+        {
+            c.m.full_restart_armed = true;
+            return ok();
+        });
+    add(0xFA, C, "switch baud rate (code 0..4)",
+        [](Context& c, const Request& r)
+        {
+            long code = 0;
+            if (!parse_dec(r.arg, code))
+                return bad();
+            if (c.m.no_firmware)
+                return not_possible(); // the loader speaks 9600 only
+            if (code < 0 || code > 4)
+                return rejected();
+            Reply rep = ok();
+            rep.switch_baud = baud_from_code(static_cast<int>(code));
+            return rep;
+        });
+    add(0xFB, C, "confirm baud rate", [](Context&, const Request&) { return ok(); });
+    add(0xFC, C | S, "write FC word (value, or index,value)",
+        [](Context& c, const Request& r)
+        {
+            const auto parts = split_args(r.arg);
+            std::uint32_t v = 0;
+            long idx = 0;
+            if (parts.size() == 1 && parse_hex(parts[0], v))
+            {
+                c.m.fc_words[0] = v;
+            }
+            else if (parts.size() == 2 && parse_dec(parts[0], idx) && parse_hex(parts[1], v))
+            {
+                c.m.fc_words[static_cast<int>(idx)] = v;
+            }
+            else
+            {
+                return bad();
+            }
+            return ok();
+        });
+    add(0xFD, C, "indexed query: 0 ready, 1 program base and lines, 5 test mode",
+        [](Context& c, const Request& r)
+        {
+            long idx = 0, v = 0;
+            std::string text;
+            if (!index_value(r, idx, text) || !parse_dec(text, v))
+                return bad();
+            switch (idx)
+            {
+            case 0:
+                return hex(c.now < c.m.ready_at ? 0x10000u : 0u);
+            case 1:
+                return ok(fmt_hex(c.m.program_base(static_cast<int>(v))) + "," +
+                          fmt_hex(static_cast<std::uint32_t>(c.m.program_lines(static_cast<int>(v)))));
+            case 5:
+                return num(c.m.test_mode ? 1 : 0);
+            default:
+                return hex(0);
+            }
+        });
+    add(0xFF, C, "restart",
+        [](Context&, const Request&)
+        {
+            Reply rep = ok();
+            rep.restart = true;
+            return rep;
+        });
+    return t;
 }
 
 // Limits of written values: the key is the write opcode, the parameter number of a parameter
 // write, or 0xE5n0 for 0xE5 with index n. The limits are axis parameters (min, max).
-struct LimitRow {
-  int key, min, max, min4, max4;
+struct LimitRow
+{
+    int key, min, max, min4, max4;
 };
 
-const std::vector<LimitRow>& limit_rows() {
-  static const std::vector<LimitRow> rows = [] {
-    std::vector<LimitRow> v = {
-        {0x11, 3201, 3301, 0, 0},       {0x13, 3203, 3303, 3205, 3305}, {0x15, 3204, 3304, 3206, 3306},
-        {0x17, 3205, 3305, 3202, 3302}, {0x19, 3206, 3306, 3207, 3307}, {0x1B, 3207, 3307, 3208, 3308},
-        {0x1D, 3208, 3308, 3203, 3303}, {0x1F, 3209, 3309, 0, 0},       {0x31, 4200, 4300, 4205, 4305},
-        {0x37, 4201, 4301, 4206, 4306}, {0x39, 4202, 4302, 4207, 4307}, {0x33, 4203, 4303, 4208, 4308},
-        {0x35, 4204, 4304, 4209, 4309}, {0x49, 4206, 4306, 4211, 4311}, {0x3B, 4207, 4307, 4212, 4312},
-        {0x3D, 4208, 4308, 4213, 4313}, {0x3F, 4209, 4309, 4214, 4314}, {0x41, 4210, 4310, 4200, 4300},
-        {0x43, 4211, 4311, 4215, 4315}, {0x45, 4212, 4312, 4216, 4316}, {0x4B, 4213, 4313, 4217, 4317},
-        {0x21, 4219, 4319, 4218, 4318}, {0x29, 5200, 5300, 0, 0},       {0x2B, 5201, 5301, 0, 0},
-        {0x2D, 5202, 5302, 0, 0},
-    };
-    for (int base : {7000, 7010, 7020, 7030})
-      for (int k = 0; k < 4; ++k) v.push_back({base + k, base + k + 100, base + k + 200, 0, 0});
-    for (int k : {7302, 7303, 7304, 7305, 7306, 7307, 7308, 7309, 7311, 7312, 7313, 7314, 7315, 7320, 7321, 7322})
-      v.push_back({k, k + 100, k + 200, 0, 0});
-    v.push_back({0xE500, 4220, 4320, 4219, 4319});
-    v.push_back({0xE510, 4221, 4321, 4220, 4320});
-    v.push_back({0xE520, 4217, 4317, 4203, 4303});
-    v.push_back({0xE530, 4218, 4318, 4204, 4304});
-    return v;
-  }();
-  return rows;
+const std::vector<LimitRow>& limit_rows()
+{
+    static const std::vector<LimitRow> rows = []
+    {
+        std::vector<LimitRow> v = {
+            {0x11, 3201, 3301, 0, 0},       {0x13, 3203, 3303, 3205, 3305}, {0x15, 3204, 3304, 3206, 3306},
+            {0x17, 3205, 3305, 3202, 3302}, {0x19, 3206, 3306, 3207, 3307}, {0x1B, 3207, 3307, 3208, 3308},
+            {0x1D, 3208, 3308, 3203, 3303}, {0x1F, 3209, 3309, 0, 0},       {0x31, 4200, 4300, 4205, 4305},
+            {0x37, 4201, 4301, 4206, 4306}, {0x39, 4202, 4302, 4207, 4307}, {0x33, 4203, 4303, 4208, 4308},
+            {0x35, 4204, 4304, 4209, 4309}, {0x49, 4206, 4306, 4211, 4311}, {0x3B, 4207, 4307, 4212, 4312},
+            {0x3D, 4208, 4308, 4213, 4313}, {0x3F, 4209, 4309, 4214, 4314}, {0x41, 4210, 4310, 4200, 4300},
+            {0x43, 4211, 4311, 4215, 4315}, {0x45, 4212, 4312, 4216, 4316}, {0x4B, 4213, 4313, 4217, 4317},
+            {0x21, 4219, 4319, 4218, 4318}, {0x29, 5200, 5300, 0, 0},       {0x2B, 5201, 5301, 0, 0},
+            {0x2D, 5202, 5302, 0, 0},
+        };
+        for (int base : {7000, 7010, 7020, 7030})
+            for (int k = 0; k < 4; ++k)
+                v.push_back({base + k, base + k + 100, base + k + 200, 0, 0});
+        for (int k :
+             {7302, 7303, 7304, 7305, 7306, 7307, 7308, 7309, 7311, 7312, 7313, 7314, 7315, 7320, 7321, 7322})
+            v.push_back({k, k + 100, k + 200, 0, 0});
+        v.push_back({0xE500, 4220, 4320, 4219, 4319});
+        v.push_back({0xE510, 4221, 4321, 4220, 4320});
+        v.push_back({0xE520, 4217, 4317, 4203, 4303});
+        v.push_back({0xE530, 4218, 4318, 4204, 4304});
+        return v;
+    }();
+    return rows;
 }
 
-}  // namespace
+} // namespace
 
-OpcodeTable OpcodeTable::standard() { return build(); }
+OpcodeTable OpcodeTable::standard()
+{
+    return build();
+}
 
-std::optional<Limits> write_limits(const Model& m, int axis_index, int key) {
-  if (axis_index < 0 || axis_index > 3) return std::nullopt;
-  for (const auto& row : limit_rows()) {
-    if (row.key != key) continue;
-    int lo = row.min, hi = row.max;
-    if (row.min4 && row.max4 && m.firmware() > 0x3FF) {
-      lo = row.min4;
-      hi = row.max4;
+std::optional<Limits> write_limits(const Model& m, int axis_index, int key)
+{
+    if (axis_index < 0 || axis_index > 3)
+        return std::nullopt;
+    for (const auto& row : limit_rows())
+    {
+        if (row.key != key)
+            continue;
+        int lo = row.min, hi = row.max;
+        if (row.min4 && row.max4 && m.firmware() > 0x3FF)
+        {
+            lo = row.min4;
+            hi = row.max4;
+        }
+        const auto& p = m.axes[static_cast<std::size_t>(axis_index)].params;
+        auto a = p.find(lo), b = p.find(hi);
+        if (a == p.end() || b == p.end())
+            return std::nullopt;
+        Limits l{a->second.number, b->second.number};
+        if (l.min > l.max)
+            std::swap(l.min, l.max);
+        return l;
     }
-    const auto& p = m.axes[static_cast<std::size_t>(axis_index)].params;
-    auto a = p.find(lo), b = p.find(hi);
-    if (a == p.end() || b == p.end()) return std::nullopt;
-    Limits l{a->second.number, b->second.number};
-    if (l.min > l.max) std::swap(l.min, l.max);
-    return l;
-  }
-  return std::nullopt;
+    return std::nullopt;
 }
 
-}  // namespace sim
+} // namespace sim

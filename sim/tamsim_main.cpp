@@ -13,166 +13,241 @@
 
 #include "sim/pty_server.h"
 
-namespace {
+namespace
+{
 
-void usage(FILE* f) {
-  std::fputs(
-      "usage: tamsim [options]\n"
-      "  --baud N          the controller's baud rate at start (9600)\n"
-      "  --parity n|e|o    the controller's parity (e)\n"
-      "  --firmware HEX    firmware version, such as 463 (490)\n"
-      "  --modules LIST    module codes of rack slots 1..5, such as 12,11,7 (12)\n"
-      "  --axes LIST       module of axes X,Y,Z,U: 0, 11, 12, 13 or 15 (15,15,12,0)\n"
-      "  --error HEX       a pending controller error at start\n"
-      "  --no-firmware     only the loader runs: the version query answers 0x50, at 9600 only\n"
-      "  --restart-ms N    time the controller needs to restart (1500)\n"
-      "  --link PATH       also make PATH a symbolic link to the device\n"
-      "  --log             print every command and its answer on stderr\n"
-      "  --opcodes         print the opcode table and exit\n"
-      "  --help            this text\n",
-      f);
+void usage(FILE* f)
+{
+    std::fputs("usage: tamsim [options]\n"
+               "  --baud N          the controller's baud rate at start (9600)\n"
+               "  --parity n|e|o    the controller's parity (e)\n"
+               "  --firmware HEX    firmware version, such as 463 (490)\n"
+               "  --modules LIST    module codes of rack slots 1..5, such as 12,11,7 (12)\n"
+               "  --axes LIST       module of axes X,Y,Z,U: 0, 11, 12, 13 or 15 (15,15,12,0)\n"
+               "  --error HEX       a pending controller error at start\n"
+               "  --no-firmware     only the loader runs: the version query answers 0x50, at 9600 only\n"
+               "  --restart-ms N    time the controller needs to restart (1500)\n"
+               "  --link PATH       also make PATH a symbolic link to the device\n"
+               "  --log             print every command and its answer on stderr\n"
+               "  --opcodes         print the opcode table and exit\n"
+               "  --help            this text\n",
+               f);
 }
 
-bool parse_list(const char* s, std::vector<int>& out) {
-  out.clear();
-  std::string cur;
-  for (const char* p = s;; ++p) {
-    if (*p == ',' || *p == 0) {
-      if (cur.empty()) return false;
-      char* end = nullptr;
-      const long v = std::strtol(cur.c_str(), &end, 10);
-      if (*end || v < 0 || v > 15) return false;
-      out.push_back(static_cast<int>(v));
-      cur.clear();
-      if (*p == 0) break;
-    } else {
-      cur += *p;
+bool parse_list(const char* s, std::vector<int>& out)
+{
+    out.clear();
+    std::string cur;
+    for (const char* p = s;; ++p)
+    {
+        if (*p == ',' || *p == 0)
+        {
+            if (cur.empty())
+                return false;
+            char* end = nullptr;
+            const long v = std::strtol(cur.c_str(), &end, 10);
+            if (*end || v < 0 || v > 15)
+                return false;
+            out.push_back(static_cast<int>(v));
+            cur.clear();
+            if (*p == 0)
+                break;
+        }
+        else
+        {
+            cur += *p;
+        }
     }
-  }
-  return true;
+    return true;
 }
 
-const char* kind_name(sim::LogKind k) {
-  switch (k) {
-    case sim::LogKind::Command: return "cmd";
-    case sim::LogKind::Record: return "rec";
-    case sim::LogKind::Byte: return "byte";
-    case sim::LogKind::Noise: return "noise";
-  }
-  return "?";
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  sim::Model model;
-  sim::LineSettings line;
-  std::string link;
-  bool print_log = false;
-  bool list_opcodes = false;
-  std::uint32_t error = 0;
-
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "tamsim: %s needs a value\n", a.c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    std::vector<int> list;
-    if (a == "--baud") {
-      line.baud = std::atoi(value());
-      if (line.baud <= 0) { std::fprintf(stderr, "tamsim: bad baud rate\n"); return 2; }
-    } else if (a == "--parity") {
-      const char* v = value();
-      if (std::strlen(v) != 1 || !std::strchr("neo", v[0])) { std::fprintf(stderr, "tamsim: parity is n, e or o\n"); return 2; }
-      line.parity = v[0];
-    } else if (a == "--firmware") {
-      const unsigned long fw = std::strtoul(value(), nullptr, 16);
-      model.version = (model.version & ~0xFFFu) | (fw & 0xFFF);
-      model.slave_version = model.version;
-    } else if (a == "--modules") {
-      if (!parse_list(value(), list) || list.size() > 5) { std::fprintf(stderr, "tamsim: bad module list\n"); return 2; }
-      model.found.slot.fill(0);
-      for (std::size_t k = 0; k < list.size(); ++k) model.found.slot[k] = list[k];
-    } else if (a == "--axes") {
-      if (!parse_list(value(), list) || list.size() > 4) { std::fprintf(stderr, "tamsim: bad axis list\n"); return 2; }
-      model.found.axis_module.fill(0);
-      model.found.axis_kind.fill(0);
-      model.found.axis_class.fill(0);
-      for (std::size_t k = 0; k < list.size(); ++k) {
-        model.found.axis_module[k] = list[k];
-        if (list[k] == sim::kBuiltInAxes || list[k] == sim::kAxisModule) model.found.axis_kind[k] = 4;
-      }
-    } else if (a == "--error") {
-      error = static_cast<std::uint32_t>(std::strtoul(value(), nullptr, 16));
-    } else if (a == "--no-firmware") {
-      model.no_firmware = true;
-    } else if (a == "--restart-ms") {
-      model.restart_ms = std::atoi(value());
-    } else if (a == "--link") {
-      link = value();
-    } else if (a == "--log") {
-      print_log = true;
-    } else if (a == "--opcodes") {
-      list_opcodes = true;
-    } else if (a == "--help" || a == "-h") {
-      usage(stdout);
-      return 0;
-    } else {
-      std::fprintf(stderr, "tamsim: unknown option %s\n", a.c_str());
-      usage(stderr);
-      return 2;
+const char* kind_name(sim::LogKind k)
+{
+    switch (k)
+    {
+    case sim::LogKind::Command:
+        return "cmd";
+    case sim::LogKind::Record:
+        return "rec";
+    case sim::LogKind::Byte:
+        return "byte";
+    case sim::LogKind::Noise:
+        return "noise";
     }
-  }
-  model.configured = model.found;
-  if (error) model.raise_error(error);
+    return "?";
+}
 
-  if (list_opcodes) {
-    sim::Controller c(model, line);
-    for (const auto& [op, name] : c.opcodes()) std::printf("%02X  %s\n", op, name.c_str());
+} // namespace
+
+int main(int argc, char** argv)
+{
+    sim::Model model;
+    sim::LineSettings line;
+    std::string link;
+    bool print_log = false;
+    bool list_opcodes = false;
+    std::uint32_t error = 0;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char*
+        {
+            if (i + 1 >= argc)
+            {
+                std::fprintf(stderr, "tamsim: %s needs a value\n", a.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        std::vector<int> list;
+        if (a == "--baud")
+        {
+            line.baud = std::atoi(value());
+            if (line.baud <= 0)
+            {
+                std::fprintf(stderr, "tamsim: bad baud rate\n");
+                return 2;
+            }
+        }
+        else if (a == "--parity")
+        {
+            const char* v = value();
+            if (std::strlen(v) != 1 || !std::strchr("neo", v[0]))
+            {
+                std::fprintf(stderr, "tamsim: parity is n, e or o\n");
+                return 2;
+            }
+            line.parity = v[0];
+        }
+        else if (a == "--firmware")
+        {
+            const unsigned long fw = std::strtoul(value(), nullptr, 16);
+            model.version = (model.version & ~0xFFFu) | (fw & 0xFFF);
+            model.slave_version = model.version;
+        }
+        else if (a == "--modules")
+        {
+            if (!parse_list(value(), list) || list.size() > 5)
+            {
+                std::fprintf(stderr, "tamsim: bad module list\n");
+                return 2;
+            }
+            model.found.slot.fill(0);
+            for (std::size_t k = 0; k < list.size(); ++k)
+                model.found.slot[k] = list[k];
+        }
+        else if (a == "--axes")
+        {
+            if (!parse_list(value(), list) || list.size() > 4)
+            {
+                std::fprintf(stderr, "tamsim: bad axis list\n");
+                return 2;
+            }
+            model.found.axis_module.fill(0);
+            model.found.axis_kind.fill(0);
+            model.found.axis_class.fill(0);
+            for (std::size_t k = 0; k < list.size(); ++k)
+            {
+                model.found.axis_module[k] = list[k];
+                if (list[k] == sim::kBuiltInAxes || list[k] == sim::kAxisModule)
+                    model.found.axis_kind[k] = 4;
+            }
+        }
+        else if (a == "--error")
+        {
+            error = static_cast<std::uint32_t>(std::strtoul(value(), nullptr, 16));
+        }
+        else if (a == "--no-firmware")
+        {
+            model.no_firmware = true;
+        }
+        else if (a == "--restart-ms")
+        {
+            model.restart_ms = std::atoi(value());
+        }
+        else if (a == "--link")
+        {
+            link = value();
+        }
+        else if (a == "--log")
+        {
+            print_log = true;
+        }
+        else if (a == "--opcodes")
+        {
+            list_opcodes = true;
+        }
+        else if (a == "--help" || a == "-h")
+        {
+            usage(stdout);
+            return 0;
+        }
+        else
+        {
+            std::fprintf(stderr, "tamsim: unknown option %s\n", a.c_str());
+            usage(stderr);
+            return 2;
+        }
+    }
+    model.configured = model.found;
+    if (error)
+        model.raise_error(error);
+
+    if (list_opcodes)
+    {
+        sim::Controller c(model, line);
+        for (const auto& [op, name] : c.opcodes())
+            std::printf("%02X  %s\n", op, name.c_str());
+        return 0;
+    }
+
+    // Signals are taken by sigtimedwait below, in this thread only.
+    sigset_t sigs;
+    sigemptyset(&sigs);
+    sigaddset(&sigs, SIGINT);
+    sigaddset(&sigs, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &sigs, nullptr);
+
+    sim::PtyServer server(model, line);
+    if (!server.start())
+    {
+        std::fprintf(stderr, "tamsim: %s\n", server.error().c_str());
+        return 1;
+    }
+    if (!link.empty())
+    {
+        ::unlink(link.c_str());
+        if (::symlink(server.device_path().c_str(), link.c_str()) != 0)
+        {
+            std::fprintf(stderr, "tamsim: cannot make the link %s: %s\n", link.c_str(), std::strerror(errno));
+            link.clear();
+        }
+    }
+    std::printf("%s\n", server.device_path().c_str());
+    std::fflush(stdout);
+
+    server.controller().set_log_limit(20000);
+    std::uint64_t shown = 0;
+    const timespec tick{0, 100'000'000};
+    for (;;)
+    {
+        const int sig = sigtimedwait(&sigs, nullptr, &tick);
+        if (sig == SIGINT || sig == SIGTERM)
+            break;
+        if (!print_log)
+            continue;
+        for (const auto& e : server.controller().log())
+        {
+            if (e.seq <= shown)
+                continue;
+            shown = e.seq;
+            std::fprintf(stderr, "%-5s %-24s -> %-24s %s\n", kind_name(e.kind), e.text.c_str(),
+                         e.reply.c_str(), e.note.c_str());
+        }
+    }
+    server.stop();
+    if (!link.empty())
+        ::unlink(link.c_str());
     return 0;
-  }
-
-  // Signals are taken by sigtimedwait below, in this thread only.
-  sigset_t sigs;
-  sigemptyset(&sigs);
-  sigaddset(&sigs, SIGINT);
-  sigaddset(&sigs, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &sigs, nullptr);
-
-  sim::PtyServer server(model, line);
-  if (!server.start()) {
-    std::fprintf(stderr, "tamsim: %s\n", server.error().c_str());
-    return 1;
-  }
-  if (!link.empty()) {
-    ::unlink(link.c_str());
-    if (::symlink(server.device_path().c_str(), link.c_str()) != 0) {
-      std::fprintf(stderr, "tamsim: cannot make the link %s: %s\n", link.c_str(), std::strerror(errno));
-      link.clear();
-    }
-  }
-  std::printf("%s\n", server.device_path().c_str());
-  std::fflush(stdout);
-
-  server.controller().set_log_limit(20000);
-  std::uint64_t shown = 0;
-  const timespec tick{0, 100'000'000};
-  for (;;) {
-    const int sig = sigtimedwait(&sigs, nullptr, &tick);
-    if (sig == SIGINT || sig == SIGTERM) break;
-    if (!print_log) continue;
-    for (const auto& e : server.controller().log()) {
-      if (e.seq <= shown) continue;
-      shown = e.seq;
-      std::fprintf(stderr, "%-5s %-24s -> %-24s %s\n", kind_name(e.kind), e.text.c_str(),
-                   e.reply.c_str(), e.note.c_str());
-    }
-  }
-  server.stop();
-  if (!link.empty()) ::unlink(link.c_str());
-  return 0;
 }

@@ -10,7 +10,8 @@ namespace
 const char kSrc[] = "SRC/HAUPTFST/einstellungen_dlg";
 }
 
-GwVwEinstellungenDlg::GwVwEinstellungenDlg(const char* resourceName, GwCore* parent) : GwView(resourceName, parent)
+GwVwEinstellungenDlg::GwVwEinstellungenDlg(const char* resourceName, GwCore* parent)
+    : GwView(resourceName, parent)
 {
     if (HasCore())
         Core()->set_callback(GwCB_CREATE, GwCallback(GwView_Create_CB), GwUD());
@@ -102,7 +103,8 @@ int GwVwEinstellungenDlg::StoreSettings()
     OTextManager* t = G_op_TextMgr;
     if (!t)
         return 1;
-    auto val = [](GwCore* c, int& out) {
+    auto val = [](GwCore* c, int& out)
+    {
         if (c)
             out = c->value() ? 1 : 0;
     };

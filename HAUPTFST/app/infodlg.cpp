@@ -28,7 +28,10 @@ bool pngSize(const std::string& file, int& w, int& h)
 }
 // left edge of the lines over the picture, and the margin kept on their right
 constexpr int kTextLeft = 25;
-GwString text(int nr) { return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString(""); }
+GwString text(int nr)
+{
+    return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString("");
+}
 } // namespace
 
 GwVwInfoDlg::GwVwInfoDlg(const char* resourceName, GwCore* parent, GwString version)
@@ -44,7 +47,10 @@ GwVwInfoDlg::GwVwInfoDlg(const char* resourceName, GwCore* parent, GwString vers
 
 GwVwInfoDlg::~GwVwInfoDlg() = default;
 
-int GwVwInfoDlg::Picture_CB(GwCore*, GwEvent*, const GwUD&) { return 1; }
+int GwVwInfoDlg::Picture_CB(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
 
 int GwVwInfoDlg::DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud)
 {

@@ -37,7 +37,10 @@
 
 namespace
 {
-void errorBox(const char* text) { pf::message_box(text, "Error"); }
+void errorBox(const char* text)
+{
+    pf::message_box(text, "Error");
+}
 
 // A description file is loaded once per process (a second KATamsio, as in tests, reuses it):
 // its resource names may stand once only.
@@ -48,7 +51,10 @@ std::set<std::string>& loadedFiles()
 }
 
 // What the services below the shell reach of it: the project close and deletion.
-int projektSchliessen() { return G_op_MainVw ? G_op_MainVw->ProjektSchliessen() : 1; }
+int projektSchliessen()
+{
+    return G_op_MainVw ? G_op_MainVw->ProjektSchliessen() : 1;
+}
 int projektDateienLoeschen(const GwString& f)
 {
     KATamsio* a = KATamsio::Get();
@@ -59,7 +65,10 @@ void projektWiederOeffnen(const GwString& f)
     if (G_op_MainVw)
         G_op_MainVw->SetReopen(f);
 }
-int goOnline(GwCore* window) { return G_op_MainVw ? G_op_MainVw->OnlineCommand(window, nullptr) : 1; }
+int goOnline(GwCore* window)
+{
+    return G_op_MainVw ? G_op_MainVw->OnlineCommand(window, nullptr) : 1;
+}
 void InstallShellHooks()
 {
     PPrjDienste d = PPrjGetDienste();
@@ -85,8 +94,14 @@ bool isPlainName(const GwString& f)
 // ---- the controller link's hooks into the project, the main window and its own views
 namespace
 {
-GwCore* mainWindowCore() { return G_op_MainVw ? G_op_MainVw->Core() : nullptr; }
-GwCore* mainWindowControl(const char* name) { return G_op_MainVw ? G_op_MainVw->FindControl(name) : nullptr; }
+GwCore* mainWindowCore()
+{
+    return G_op_MainVw ? G_op_MainVw->Core() : nullptr;
+}
+GwCore* mainWindowControl(const char* name)
+{
+    return G_op_MainVw ? G_op_MainVw->FindControl(name) : nullptr;
+}
 void installLinkHooks()
 {
     PrjInstallLinkHooks();
@@ -156,9 +171,15 @@ GwString KATamsio::StartProjectFile() const
     return ext == ".prj" ? m_startProject : m_startProject + ".prj";
 }
 
-KATamsio* KATamsio::Get() { return dynamic_cast<KATamsio*>(KorvanAppl::Instance()); }
+KATamsio* KATamsio::Get()
+{
+    return dynamic_cast<KATamsio*>(KorvanAppl::Instance());
+}
 
-KMVTamsio* KATamsio::MainWindow() { return dynamic_cast<KMVTamsio*>(m_mainView); }
+KMVTamsio* KATamsio::MainWindow()
+{
+    return dynamic_cast<KMVTamsio*>(m_mainView);
+}
 
 int KATamsio::CreateDefaultIni(GwString programDir)
 {
@@ -205,7 +226,9 @@ int KATamsio::Init()
             delete p;
             if (!CreateDefaultIni(dir))
             {
-                errorBox((std::string("System Error. Tamsio.ini creation failure!\n") + m_settingsError.c_str()).c_str());
+                errorBox(
+                    (std::string("System Error. Tamsio.ini creation failure!\n") + m_settingsError.c_str())
+                        .c_str());
                 return 0;
             }
             p = new GwProfile;
@@ -309,8 +332,14 @@ int KATamsio::Exit()
     return 1;
 }
 
-int KATamsio::LoadCompilerDll() { return LoadCompilerLibrary(); }
-void KATamsio::UnloadCompilerDll() { UnloadCompilerLibrary(); }
+int KATamsio::LoadCompilerDll()
+{
+    return LoadCompilerLibrary();
+}
+void KATamsio::UnloadCompilerDll()
+{
+    UnloadCompilerLibrary();
+}
 
 // ---- commands ---------------------------------------------------------------------------------------
 
@@ -319,7 +348,8 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
     KMVTamsio* mw = MainWindow();
     GwCore* mainCore = mw ? mw->Core() : nullptr;
     const bool activate = e && e->reason() == GwCB_ACTIVATE;
-    auto isItemOrButton = [&] {
+    auto isItemOrButton = [&]
+    {
         return c && (c->is_subclass(GwTOOLBUTTON_CLASS) || c->is_subclass(GwITEM_CLASS) ||
                      c->is_subclass(GwTOGGLEITEM_CLASS));
     };
@@ -333,8 +363,11 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
         if (c && e && isItemOrButton() && activate && mw)
             mw->ProjektOeffnen(nullptr);
         return;
-    case kCmdClose: return;
-    case kCmdDeleteProject: deleteProjectCommand(); return;
+    case kCmdClose:
+        return;
+    case kCmdDeleteProject:
+        deleteProjectCommand();
+        return;
     case 13:
     case 14:
         if (G_op_TextMgr)
@@ -420,13 +453,39 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
         if (e && e->reason() == GwCB_VALUE)
             chooseLanguage(id - 1104);
         return;
-    case 622: case 629: case 630: case 638: case 642: case 720: case 721: case 724: case 725: case 726:
-    case 727: case 729: case 730: case 731: case 732: case 733: case 734: case 735: case 738: case 739:
-    case 740: case 743: case 908: case 914: case 920:
+    case 622:
+    case 629:
+    case 630:
+    case 638:
+    case 642:
+    case 720:
+    case 721:
+    case 724:
+    case 725:
+    case 726:
+    case 727:
+    case 729:
+    case 730:
+    case 731:
+    case 732:
+    case 733:
+    case 734:
+    case 735:
+    case 738:
+    case 739:
+    case 740:
+    case 743:
+    case 908:
+    case 914:
+    case 920:
         if (mw && mw->OnlineCommand(mainCore, c) == 0)
             mw->ForwardToAxisControl(id, c, e);
         return;
-    case 633: case 639: case 640: case 641: case 723:
+    case 633:
+    case 639:
+    case 640:
+    case 641:
+    case 723:
         if (mw && mw->OnlineCommand(mainCore, c) == 0)
             mw->ForwardToObservation(id, c, e);
         return;
@@ -550,8 +609,9 @@ int KATamsio::ProjektDateienBearbeiten(GwString P)
             t->DeleteFile(inFolder(base + ".ob5"));
     }
     // the parameter files also in the upper-case spelling that older versions wrote
-    for (const char* f : {"achse_x.dat", "achse_y.dat", "achse_z.dat", "achse_u.dat", "ACHSE_X.DAT", "ACHSE_Y.DAT",
-                          "ACHSE_Z.DAT", "ACHSE_U.DAT", "complist.in", "complist.out", "prog.sts"})
+    for (const char* f :
+         {"achse_x.dat", "achse_y.dat", "achse_z.dat", "achse_u.dat", "ACHSE_X.DAT", "ACHSE_Y.DAT",
+          "ACHSE_Z.DAT", "ACHSE_U.DAT", "complist.in", "complist.out", "prog.sts"})
         t->DeleteFile(inFolder(f));
     // the project file itself only when it is one
     if (t->BuildPath(3, P.c_str()).equals_nocase("prj"))
@@ -636,7 +696,7 @@ int BuildArgv(char** argv, const char* cmd, const char* programPath)
     argv[argc++] = strdup(programPath ? programPath : pf::program_path().c_str());
     std::string cur;
     bool inQuote = false;
-    for (const char* p = cmd ? cmd : ""; ; ++p)
+    for (const char* p = cmd ? cmd : "";; ++p)
     {
         char ch = *p;
         bool end = ch == '\0';

@@ -40,7 +40,9 @@ std::string dropDots(std::string p)
 
 bool isDir(const std::string& p)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -95,10 +97,12 @@ int GwVwPfadDlg::Create(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwPfadDlg::BindControls()
 {
-    GwCore* c[11] = {FindControl("PB_OK"),        FindControl("PB_ABBRUCH"),      FindControl("PB_HILFE"),
-                     FindControl("TB_PROJEKT"),   FindControl("TB_PTA"),          FindControl("TB_MESSDATEN"),
-                     FindControl("EB_PROJEKT"),   FindControl("EB_PTA"),          FindControl("EB_MESSDATEN"),
-                     FindControl("SL_VERZEICHNISSE"), FindControl("CB_LAUFWERKE")};
+    GwCore* c[11] = {FindControl("PB_OK"),        FindControl("PB_ABBRUCH"),
+                     FindControl("PB_HILFE"),     FindControl("TB_PROJEKT"),
+                     FindControl("TB_PTA"),       FindControl("TB_MESSDATEN"),
+                     FindControl("EB_PROJEKT"),   FindControl("EB_PTA"),
+                     FindControl("EB_MESSDATEN"), FindControl("SL_VERZEICHNISSE"),
+                     FindControl("CB_LAUFWERKE")};
     for (GwCore* k : c)
         if (!k)
             return 0;
@@ -168,20 +172,24 @@ int GwVwPfadDlg::ListDirectory(GwString pathIn, bool intoField)
         if (n != ".." && n[0] == '.') // hidden
             continue;
         std::string full = (path == "/" ? "/" : path + "/") + n;
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::stat(full.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
         names.push_back(n);
     }
     ::closedir(dir);
     // the folder order of the file system is arbitrary here; the list shows them sorted, ".." first
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        if (a == "..")
-            return b != "..";
-        if (b == "..")
-            return false;
-        return a < b;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b)
+              {
+                  if (a == "..")
+                      return b != "..";
+                  if (b == "..")
+                      return false;
+                  return a < b;
+              });
     gwCp_SL_VERZEICHNISSE->delete_all_items();
     if (intoField)
         SetCurrentPath(GwString(path));
@@ -270,9 +278,10 @@ int GwVwPfadDlg::OnButton(GwCore* c, GwEvent*, const GwUD&)
     {
         // a changed folder that does not exist is not taken: the box names the missing part
         OTextManager* tm = G_op_TextMgr;
-        const std::pair<GwCore*, GwString> fields[] = {{gwCp_EB_PROJEKT, tm ? tm->projectsDir : GwString("")},
-                                                       {gwCp_EB_PTA, tm ? tm->pttoolDir : GwString("")},
-                                                       {gwCp_EB_MESSDATEN, tm ? tm->measureDir : GwString("")}};
+        const std::pair<GwCore*, GwString> fields[] = {
+            {gwCp_EB_PROJEKT, tm ? tm->projectsDir : GwString("")},
+            {gwCp_EB_PTA, tm ? tm->pttoolDir : GwString("")},
+            {gwCp_EB_MESSDATEN, tm ? tm->measureDir : GwString("")}};
         for (const auto& [e, before] : fields)
         {
             if (e->text().compare(before.c_str()) == 0)
@@ -302,17 +311,27 @@ int GwVwPfadDlg::OnButton(GwCore* c, GwEvent*, const GwUD&)
 
 namespace
 {
-template <int (GwVwPfadDlg::*M)(GwCore*, GwEvent*, const GwUD&)> int call(GwCore* c, GwEvent* e, const GwUD& ud)
+template <int (GwVwPfadDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
+int call(GwCore* c, GwEvent* e, const GwUD& ud)
 {
     auto* v = dynamic_cast<GwVwPfadDlg*>(GwView::ViewFromCore(c));
     return v ? (v->*M)(c, e, ud) : 1;
 }
 } // namespace
 
-int GwVwPfadDlg::Button_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return call<&GwVwPfadDlg::OnButton>(c, e, ud); }
-int GwVwPfadDlg::Target_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return call<&GwVwPfadDlg::OnTarget>(c, e, ud); }
+int GwVwPfadDlg::Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return call<&GwVwPfadDlg::OnButton>(c, e, ud);
+}
+int GwVwPfadDlg::Target_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return call<&GwVwPfadDlg::OnTarget>(c, e, ud);
+}
 int GwVwPfadDlg::Directory_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
     return call<&GwVwPfadDlg::OnDirectory>(c, e, ud);
 }
-int GwVwPfadDlg::Drive_CB(GwCore* c, GwEvent* e, const GwUD& ud) { return call<&GwVwPfadDlg::OnDrive>(c, e, ud); }
+int GwVwPfadDlg::Drive_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return call<&GwVwPfadDlg::OnDrive>(c, e, ud);
+}

@@ -27,9 +27,15 @@ namespace
 {
 const char kSrc[] = "SRC/HAUPTFST/tamsio_vw";
 
-void errorBox(const char* text) { pf::message_box(text, "Error"); }
+void errorBox(const char* text)
+{
+    pf::message_box(text, "Error");
+}
 
-GwString langName(const char* base, int lang) { return GwString(base) + "_" + GwString(lang); }
+GwString langName(const char* base, int lang)
+{
+    return GwString(base) + "_" + GwString(lang);
+}
 
 GwString programDirNoSep()
 {
@@ -58,7 +64,8 @@ KMVTamsio::~KMVTamsio()
     Cache(1);
     G_op_StatusBar = nullptr;
     deleteOnlineStatusBar();
-    auto drop = [](GwView*& v) {
+    auto drop = [](GwView*& v)
+    {
         if (!v)
             return;
         GwCore* c = v->Core();
@@ -83,9 +90,15 @@ KMVTamsio::~KMVTamsio()
     }
 }
 
-KATamsio* KMVTamsio::Tamsio() const { return static_cast<KATamsio*>(m_app); }
+KATamsio* KMVTamsio::Tamsio() const
+{
+    return static_cast<KATamsio*>(m_app);
+}
 
-const GwString& KMVTamsio::SettingsPath() const { return Tamsio()->SettingsPath(); }
+const GwString& KMVTamsio::SettingsPath() const
+{
+    return Tamsio()->SettingsPath();
+}
 
 int KMVTamsio::MapControls()
 {
@@ -129,7 +142,10 @@ PControl* KMVTamsio::CreateControl()
 
 namespace
 {
-GwString textLookup(int nr) { return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString(""); }
+GwString textLookup(int nr)
+{
+    return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString("");
+}
 } // namespace
 
 int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
@@ -145,10 +161,12 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
     {
         G_op_TextMgr = new OTextManager(langName("DF_TEXTMANAGER", lang), main);
         // a box locks the online windows while it is up
-        G_op_TextMgr->SetOnlineWindowsHook([](int enable) {
-            if (G_op_MainVw)
-                G_op_MainVw->EnableOnlineWindows(enable);
-        });
+        G_op_TextMgr->SetOnlineWindowsHook(
+            [](int enable)
+            {
+                if (G_op_MainVw)
+                    G_op_MainVw->EnableOnlineWindows(enable);
+            });
         if (G_op_TextMgr->IsValid())
         {
             PSetTextLookup(textLookup);
@@ -211,9 +229,9 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
     MenuState(1);
     ButtonState(1);
     if (G_op_ToolBar)
-        for (const char* b : {"TBT_SPEICHERN", "TBT_GRAFIK_NEU", "TBT_GRAFIK_USER_DEF", "TBT_GRAFIK_ACHSENATTRIBUTE",
-                              "TBT_GRAFIK_KURVENATTRIBUTE", "TBT_GRAFIK_LEGENDE", "TBT_GRAFIK_ZOOM_AUS",
-                              "TBT_GRAFIK_DATENCURSOR"})
+        for (const char* b : {"TBT_SPEICHERN", "TBT_GRAFIK_NEU", "TBT_GRAFIK_USER_DEF",
+                              "TBT_GRAFIK_ACHSENATTRIBUTE", "TBT_GRAFIK_KURVENATTRIBUTE",
+                              "TBT_GRAFIK_LEGENDE", "TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR"})
             G_op_ToolBar->DisableButton(b);
     ReadLastProjects();
     UpdateLastProjectsMenu();
@@ -272,9 +290,10 @@ int KMVTamsio::Timer(GwCore*, GwEvent*, const GwUD&)
     }
     else if (cmd == 601)
     {
-        item = G_op_MenuBar ? G_op_MenuBar->HasItem("TI_ONLINE_MODUS", G_nControllerFamily == 1 ? "SU_ONLINE"
-                                                                                              : "SU_ONLINE_VDR700")
-                            : nullptr;
+        item = G_op_MenuBar
+                   ? G_op_MenuBar->HasItem("TI_ONLINE_MODUS",
+                                           G_nControllerFamily == 1 ? "SU_ONLINE" : "SU_ONLINE_VDR700")
+                   : nullptr;
         e = new GwEvent(GwCB_VALUE);
     }
     if (e)
@@ -324,11 +343,21 @@ int KMVTamsio::UserEvent(GwCore*, GwEvent* e, const GwUD&)
         const char* missing = nullptr;
         switch (param)
         {
-        case 32768: missing = "Achse oder Projekt nicht vorhanden!"; break;
-        case 32769: missing = "QMC400 oder Projekt nicht vorhanden!"; break;
-        case 32770: missing = "Positionsliste oder Projekt nicht vorhanden!"; break;
-        case 32771: missing = "Programm 0 oder Projekt nicht vorhanden!"; break;
-        case 32772: missing = "Programm 1 oder Projekt nicht vorhanden!"; break;
+        case 32768:
+            missing = "Achse oder Projekt nicht vorhanden!";
+            break;
+        case 32769:
+            missing = "QMC400 oder Projekt nicht vorhanden!";
+            break;
+        case 32770:
+            missing = "Positionsliste oder Projekt nicht vorhanden!";
+            break;
+        case 32771:
+            missing = "Programm 0 oder Projekt nicht vorhanden!";
+            break;
+        case 32772:
+            missing = "Programm 1 oder Projekt nicht vorhanden!";
+            break;
         default:
             if (HasCore())
                 Core()->iconify();
@@ -655,7 +684,8 @@ void KMVTamsio::RegisterMenuItems()
     for (const char* i : {"MI_STATUS", "MI_ISTWERT", "MI_FEHLER", "MI_OSZILLOSKOP", "MI_REFERENZFAHRT"})
         mb->DisableItem(i, "SU_ONLINE_VDR700");
     OTextManager* t = G_op_TextMgr;
-    auto firmware = [&](const char* file, const char* item) {
+    auto firmware = [&](const char* file, const char* item)
+    {
         if (t->FileExists(t->programDir + "/" + file))
             mb->EnableItem(item, on);
         else
@@ -696,8 +726,12 @@ void KMVTamsio::MenuState(int mode)
 {
     switch (mode)
     {
-    case 1: RegisterMenuItems(); break;
-    case 2: RemoveMenuItems(); break;
+    case 1:
+        RegisterMenuItems();
+        break;
+    case 2:
+        RemoveMenuItems();
+        break;
     case 5:
         if (G_op_MenuBar)
             G_op_MenuBar->DisableItem("MI_EXE_KONFIG", "SU_OPTIONEN");
@@ -706,7 +740,8 @@ void KMVTamsio::MenuState(int mode)
         if (G_op_MenuBar)
             G_op_MenuBar->EnableItem("MI_EXE_KONFIG", "SU_OPTIONEN");
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -725,7 +760,9 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
     PDCcKHardware* hw = prj ? prj->hardware : nullptr;
     switch (r->commandId)
     {
-    case 8: mb->EnableItem("MI_IMPORT_PROGRAMM", "SU_DATEI"); break;
+    case 8:
+        mb->EnableItem("MI_IMPORT_PROGRAMM", "SU_DATEI");
+        break;
     case 603:
         // a project without hardware root leaves the entries as they are
         if (G_op_ProjektLader && hw)
@@ -739,7 +776,8 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
             // an upload needs the controller: offline the entries wait for online mode
             mb->EnableItem("MI_HARDWARE_UPLOAD", on);
             if (hw)
-                for (const char* i : {"MI_KONFIGURATION_UPLOAD", "MI_POSITIONSLISTE_UPLOAD", "MI_PROGRAMM_UPLOAD"})
+                for (const char* i :
+                     {"MI_KONFIGURATION_UPLOAD", "MI_POSITIONSLISTE_UPLOAD", "MI_PROGRAMM_UPLOAD"})
                     hw->controller ? mb->EnableItem(i, on) : mb->DisableItem(i, on);
         }
         else
@@ -747,7 +785,8 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
                                   "MI_KONFIGURATION_UPLOAD"})
                 mb->DisableItem(i, on);
         break;
-    default: break;
+    default:
+        break;
     }
     return 1;
 }
@@ -870,8 +909,8 @@ void KMVTamsio::CreateToolButtons()
     {
         GwString tip = t->GetText(b.tip);
         GwString tipPressed = b.tipPressed >= 0 ? t->GetText(b.tipPressed) : GwString("");
-        tb->AddButton(b.owned ? m_app : nullptr, b.name, b.bitmap, b.item, b.toggle, b.id, tip, tipPressed, b.gap,
-                      b.position);
+        tb->AddButton(b.owned ? m_app : nullptr, b.name, b.bitmap, b.item, b.toggle, b.id, tip, tipPressed,
+                      b.gap, b.position);
         tb->ShowButton(b.name);
     }
 }
@@ -900,11 +939,20 @@ void KMVTamsio::ButtonState(int mode)
 {
     switch (mode)
     {
-    case 1: CreateToolButtons(); break;
-    case 2: RemoveToolButtons(); break;
-    case 3: EnableSaveButton(); break;
-    case 4: DisableSaveButton(); break;
-    default: break;
+    case 1:
+        CreateToolButtons();
+        break;
+    case 2:
+        RemoveToolButtons();
+        break;
+    case 3:
+        EnableSaveButton();
+        break;
+    case 4:
+        DisableSaveButton();
+        break;
+    default:
+        break;
     }
 }
 
@@ -918,7 +966,8 @@ int KMVTamsio::ToolbarCallback(GwCore* control, GwEvent* e, const GwUD& ud)
     return G_op_ToolBar ? G_op_ToolBar->Dispatch(control, e, ud) : 1;
 }
 
-// ---- shut-down ------------------------------------------------------------------------------------------------
+// ---- shut-down
+// ------------------------------------------------------------------------------------------------
 
 void KMVTamsio::deleteTemporaryFiles()
 {

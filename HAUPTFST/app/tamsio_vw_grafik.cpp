@@ -3,6 +3,12 @@
 
 #include "framework/globals.h"
 
-bool KMVTamsio::CreateGrafik() { return false; }
+bool KMVTamsio::CreateGrafik()
+{
+    return false;
+}
 
-void KMVTamsio::DeleteGrafik() { G_op_Grafik = nullptr; }
+void KMVTamsio::DeleteGrafik()
+{
+    G_op_Grafik = nullptr;
+}

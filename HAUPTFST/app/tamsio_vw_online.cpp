@@ -37,8 +37,14 @@ int ui_show(const char* id, const GwString* text, GwCore* parent, int buttons)
         return G_op_TextMgr->Ask(id, static_cast<unsigned long>(buttons), parent);
     return G_op_TextMgr->ShowMessage(id, parent);
 }
-int ui_shown() { return G_op_TextMgr ? G_op_TextMgr->IsMessageShown() : 0; }
-int ui_scrolling() { return G_op_TextMgr ? G_op_TextMgr->IsScrolling() : 0; }
+int ui_shown()
+{
+    return G_op_TextMgr ? G_op_TextMgr->IsMessageShown() : 0;
+}
+int ui_scrolling()
+{
+    return G_op_TextMgr ? G_op_TextMgr->IsScrolling() : 0;
+}
 void ui_modal(int on)
 {
     if (!G_op_TextMgr)
@@ -48,8 +54,14 @@ void ui_modal(int on)
     else
         G_op_TextMgr->EndModal();
 }
-GwString ui_text(int n) { return G_op_TextMgr ? G_op_TextMgr->GetText(n) : GwString(); }
-GwString ui_error_text(int n) { return G_op_TextMgr ? G_op_TextMgr->GetErrorText(n) : GwString(); }
+GwString ui_text(int n)
+{
+    return G_op_TextMgr ? G_op_TextMgr->GetText(n) : GwString();
+}
+GwString ui_error_text(int n)
+{
+    return G_op_TextMgr ? G_op_TextMgr->GetErrorText(n) : GwString();
+}
 GwString ui_controller_error(unsigned long e)
 {
     return G_op_TextMgr ? G_op_TextMgr->ControllerErrorText(static_cast<int>(e)) : GwString();
@@ -68,7 +80,8 @@ GwString ui_module_name(int code)
 }
 GwString ui_rt_name(int code)
 {
-    GwCore* list = G_op_ParaMgr && G_op_ParaMgr->Core() ? G_op_ParaMgr->Core()->child("ST_RTMODULE") : nullptr;
+    GwCore* list =
+        G_op_ParaMgr && G_op_ParaMgr->Core() ? G_op_ParaMgr->Core()->child("ST_RTMODULE") : nullptr;
     if (!list || !G_op_ParaMgr)
         return GwString();
     const int row = G_op_ParaMgr->FindItem(list, GwString(code), 0);
@@ -100,7 +113,10 @@ void lend_text_service()
     OnlineSetUiHooks(h);
 }
 
-const char* family_menu() { return G_nControllerFamily == 1 ? "SU_ONLINE" : "SU_ONLINE_VDR700"; }
+const char* family_menu()
+{
+    return G_nControllerFamily == 1 ? "SU_ONLINE" : "SU_ONLINE_VDR700";
+}
 } // namespace
 
 int KMVTamsio::OnlineCommand(GwCore* window, GwCore* control)
@@ -125,7 +141,8 @@ void KMVTamsio::OnlineModus(GwCore* window, GwCore* control)
     const int vdr = G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE_VDR700");
     const int button = G_op_ToolBar->GetButtonValue("TBT_ONLINE_MODUS");
     const bool fromDialog = window && window->id().compare("AF_HAUPTFENSTER") != 0;
-    auto show_offline = [&] {
+    auto show_offline = [&]
+    {
         if (toggle && toggle->value())
             toggle->set_value(0, 0);
         if (G_op_ToolBar->GetButtonValue("TBT_ONLINE_MODUS") == 1)
@@ -268,7 +285,10 @@ void KMVTamsio::ProjektUpload()
         OThreadManager::ResumePolling();
 }
 
-int KMVTamsio::onlineRunActive() { return G_op_Online ? G_op_Online->IsProgramRunning() : 0; }
+int KMVTamsio::onlineRunActive()
+{
+    return G_op_Online ? G_op_Online->IsProgramRunning() : 0;
+}
 
 int KMVTamsio::leaveOnline()
 {
@@ -310,6 +330,12 @@ void KMVTamsio::deleteOnlineStatusBar()
 // The plug-ins come with their own part of the link.
 void KMVTamsio::createPlugins() {}
 
-void KMVTamsio::deletePlugins() { plugins = nullptr; }
+void KMVTamsio::deletePlugins()
+{
+    plugins = nullptr;
+}
 
-int KMVTamsio::pluginExecute(long) { return 0; }
+int KMVTamsio::pluginExecute(long)
+{
+    return 0;
+}

@@ -11,7 +11,10 @@ bool GwVwLadenStatusDlg::s_pluginFirmwareDownload = false;
 
 namespace
 {
-GwString text(int nr) { return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString(""); }
+GwString text(int nr)
+{
+    return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString("");
+}
 void check(GwCore* c, const char* what)
 {
     if (!c)
@@ -19,7 +22,8 @@ void check(GwCore* c, const char* what)
 }
 } // namespace
 
-GwVwLadenStatusDlg::GwVwLadenStatusDlg(const char* resourceName, GwCore* parent) : GwView(resourceName, parent)
+GwVwLadenStatusDlg::GwVwLadenStatusDlg(const char* resourceName, GwCore* parent)
+    : GwView(resourceName, parent)
 {
     gwCp_LBStatus = FindControl("LB_STATUS");
     gwCp_PBOk = FindControl("PB_OK");
@@ -115,7 +119,10 @@ int GwVwLadenStatusDlg::SetStatusText(GwString t)
     return r;
 }
 
-int GwVwLadenStatusDlg::SetStandardTexts(int ok) { return SetStatusText(text(ok == 1 ? 109 : 110)); }
+int GwVwLadenStatusDlg::SetStandardTexts(int ok)
+{
+    return SetStatusText(text(ok == 1 ? 109 : 110));
+}
 
 namespace
 {
@@ -130,8 +137,14 @@ int setRange(GwCore* bar, double start, double end)
 }
 } // namespace
 
-int GwVwLadenStatusDlg::SetGesamtRange(double start, double end) { return setRange(gwCp_PIGesamt, start, end); }
-int GwVwLadenStatusDlg::SetDateiRange(double start, double end) { return setRange(gwCp_PIDatei, start, end); }
+int GwVwLadenStatusDlg::SetGesamtRange(double start, double end)
+{
+    return setRange(gwCp_PIGesamt, start, end);
+}
+int GwVwLadenStatusDlg::SetDateiRange(double start, double end)
+{
+    return setRange(gwCp_PIDatei, start, end);
+}
 
 int GwVwLadenStatusDlg::SetGesamtValue(double value)
 {
@@ -170,10 +183,22 @@ int GwVwLadenStatusDlg::AdvanceGesamt()
     return stopCode != 0 ? stopCode : r;
 }
 
-double GwVwLadenStatusDlg::GesamtEnd() { return gwCp_PIGesamt ? gwCp_PIGesamt->end() : 0.0; }
-double GwVwLadenStatusDlg::DateiEnd() { return gwCp_PIDatei ? gwCp_PIDatei->end() : 0.0; }
-double GwVwLadenStatusDlg::GesamtValue() { return gwCp_PIGesamt ? gwCp_PIGesamt->dvalue() : 0.0; }
-double GwVwLadenStatusDlg::DateiValue() { return gwCp_PIDatei ? gwCp_PIDatei->dvalue() : 0.0; }
+double GwVwLadenStatusDlg::GesamtEnd()
+{
+    return gwCp_PIGesamt ? gwCp_PIGesamt->end() : 0.0;
+}
+double GwVwLadenStatusDlg::DateiEnd()
+{
+    return gwCp_PIDatei ? gwCp_PIDatei->end() : 0.0;
+}
+double GwVwLadenStatusDlg::GesamtValue()
+{
+    return gwCp_PIGesamt ? gwCp_PIGesamt->dvalue() : 0.0;
+}
+double GwVwLadenStatusDlg::DateiValue()
+{
+    return gwCp_PIDatei ? gwCp_PIDatei->dvalue() : 0.0;
+}
 
 int GwVwLadenStatusDlg::StepGesamt(double step)
 {
@@ -193,5 +218,11 @@ void GwVwLadenStatusDlg::showButton(int textNr)
     gwCp_PBOk->set_focus();
 }
 
-void GwVwLadenStatusDlg::ShowCloseButton() { showButton(105); }
-void GwVwLadenStatusDlg::ShowCancelButton() { showButton(104); }
+void GwVwLadenStatusDlg::ShowCloseButton()
+{
+    showButton(105);
+}
+void GwVwLadenStatusDlg::ShowCancelButton()
+{
+    showButton(104);
+}

@@ -85,9 +85,9 @@ void GwVwMeldungsFenster::Fill(const std::vector<CompilerMessage>& messages)
 {
     m_messages = messages;
     // by program and line, as the sorted message file reads
-    std::stable_sort(m_messages.begin(), m_messages.end(), [](const CompilerMessage& a, const CompilerMessage& b) {
-        return a.program != b.program ? a.program < b.program : a.line < b.line;
-    });
+    std::stable_sort(m_messages.begin(), m_messages.end(),
+                     [](const CompilerMessage& a, const CompilerMessage& b)
+                     { return a.program != b.program ? a.program < b.program : a.line < b.line; });
     GwCore* list = Core() ? Core()->child("ST_MELDUNGEN") : nullptr;
     if (!list)
         return;

@@ -15,8 +15,8 @@ OParameterManager::OParameterManager(GwString resourceName, GwCore* parent) : Gw
     gwCp_MessSystem = FindControl(G_bMicrowave ? "SL_MESS_SYSTEM_MW" : "SL_MESS_SYSTEM");
     gwCp_FBProfile = FindControl("ST_FB_PROFILE");
     gwCp_AnalogKanal = FindControl("SL_ANALOG_KANAL");
-    valid = gwCp_Advanced && gwCp_TraceListe && gwCp_Module && gwCp_FeldEA && gwCp_Abtast && gwCp_ZylinderTyp &&
-                    gwCp_MessSystem && gwCp_FBProfile
+    valid = gwCp_Advanced && gwCp_TraceListe && gwCp_Module && gwCp_FeldEA && gwCp_Abtast &&
+                    gwCp_ZylinderTyp && gwCp_MessSystem && gwCp_FBProfile
                 ? 1
                 : 0;
 }

@@ -15,15 +15,15 @@ public:
     int FindItem(GwCore* list, GwString text, int column);
     int IsValid() const { return valid; }
 
-    GwCore* gwCp_Advanced = nullptr;      // "ST_ADVANCED"
-    GwCore* gwCp_TraceListe = nullptr;    // "ST_TRACELISTE"
-    GwCore* gwCp_Module = nullptr;        // "ST_MODULE"
-    GwCore* gwCp_FeldEA = nullptr;        // "ST_FELD_EA" of the own resource
-    GwCore* gwCp_Abtast = nullptr;        // "SL_ABTAST"
-    GwCore* gwCp_ZylinderTyp = nullptr;   // "SL_ZYLINDERTYP"
-    GwCore* gwCp_MessSystem = nullptr;    // "SL_MESS_SYSTEM" or, with "microwave", "SL_MESS_SYSTEM_MW"
-    GwCore* gwCp_FBProfile = nullptr;     // "ST_FB_PROFILE"
-    GwCore* gwCp_AnalogKanal = nullptr;   // "SL_ANALOG_KANAL" (optional)
+    GwCore* gwCp_Advanced = nullptr;    // "ST_ADVANCED"
+    GwCore* gwCp_TraceListe = nullptr;  // "ST_TRACELISTE"
+    GwCore* gwCp_Module = nullptr;      // "ST_MODULE"
+    GwCore* gwCp_FeldEA = nullptr;      // "ST_FELD_EA" of the own resource
+    GwCore* gwCp_Abtast = nullptr;      // "SL_ABTAST"
+    GwCore* gwCp_ZylinderTyp = nullptr; // "SL_ZYLINDERTYP"
+    GwCore* gwCp_MessSystem = nullptr;  // "SL_MESS_SYSTEM" or, with "microwave", "SL_MESS_SYSTEM_MW"
+    GwCore* gwCp_FBProfile = nullptr;   // "ST_FB_PROFILE"
+    GwCore* gwCp_AnalogKanal = nullptr; // "SL_ANALOG_KANAL" (optional)
     // from "DF_GLOBAL", set by the main window
     GwCore* gwCp_MaxModulListe = nullptr;  // "ST_MAX_MODULE"
     GwCore* gwCp_RTModulTabelle = nullptr; // "ST_RTMODULE"

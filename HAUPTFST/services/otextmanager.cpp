@@ -55,8 +55,14 @@ GwString OTextManager::numberedText(GwCore* list, int nr)
     return std::strlen(buf) > 4 ? GwString(buf + 4) : GwString("");
 }
 
-GwString OTextManager::GetText(int nr) { return numberedText(gwCp_DisplayTexts, nr); }
-GwString OTextManager::GetErrorText(int nr) { return numberedText(gwCp_ErrorTexts, nr); }
+GwString OTextManager::GetText(int nr)
+{
+    return numberedText(gwCp_DisplayTexts, nr);
+}
+GwString OTextManager::GetErrorText(int nr)
+{
+    return numberedText(gwCp_ErrorTexts, nr);
+}
 
 GwString OTextManager::GetMessageText(int nr)
 {
@@ -76,7 +82,10 @@ GwString OTextManager::VersionTexts(int which)
     return l ? l->text() : GwString("");
 }
 
-GwString OTextManager::LiabilityText() { return gwCp_Liability ? gwCp_Liability->text() : GwString(""); }
+GwString OTextManager::LiabilityText()
+{
+    return gwCp_Liability ? gwCp_Liability->text() : GwString("");
+}
 
 // ---- message boxes ----------------------------------------------------------------------------------
 
@@ -107,7 +116,10 @@ int OTextManager::runBox(GwCore* box, const char* mxId)
     return r;
 }
 
-GwString OTextManager::boxText(GwCore* box) { return box ? box->text() : GwString(""); }
+GwString OTextManager::boxText(GwCore* box)
+{
+    return box ? box->text() : GwString("");
+}
 
 int OTextManager::ShowMessage(const char* mxId, GwCore* parent)
 {

@@ -47,7 +47,8 @@ public:
     int Ask(const char* mxId, unsigned long buttons, GwCore* parent = nullptr);
     int ShowMessageLine(const char* mxId, unsigned long buttons, GwString line, GwCore* parent = nullptr);
     int ShowMessageText(const char* mxId, GwString text, GwCore* parent = nullptr, unsigned long option = 0);
-    int ShowMessageFormat(const char* mxId, GwString text, GwCore* parent = nullptr, unsigned long buttons = 0);
+    int ShowMessageFormat(const char* mxId, GwString text, GwCore* parent = nullptr,
+                          unsigned long buttons = 0);
     int ShowMessageFormat2(const char* mxId, const int* a, const int* b, unsigned long buttons,
                            GwCore* parent = nullptr);
     int ShowMessageText3(const char* mxId, GwString a, GwString b, GwString c, GwCore* parent = nullptr);

@@ -52,7 +52,10 @@ PathParts split(const std::string& p)
 }
 } // namespace
 
-GwString OTextManager::TempFileName() { return programDir + "/tamsio.tmp"; }
+GwString OTextManager::TempFileName()
+{
+    return programDir + "/tamsio.tmp";
+}
 
 int OTextManager::FileExists(GwString path)
 {
@@ -135,8 +138,14 @@ void deleteListed(OTextManager* m, GwCore* list, int mode)
 }
 } // namespace
 
-void OTextManager::DeleteListedFiles(int mode) { deleteListed(this, gwCp_DeleteList, mode); }
-void OTextManager::DeleteNewPrograms(int mode) { deleteListed(this, gwCp_NewProgramList, mode); }
+void OTextManager::DeleteListedFiles(int mode)
+{
+    deleteListed(this, gwCp_DeleteList, mode);
+}
+void OTextManager::DeleteNewPrograms(int mode)
+{
+    deleteListed(this, gwCp_NewProgramList, mode);
+}
 
 GwString OTextManager::BuildPath(int mode, const char* path)
 {
@@ -145,12 +154,18 @@ GwString OTextManager::BuildPath(int mode, const char* path)
     PathParts p = split(path);
     switch (mode)
     {
-    case 0: return GwString(p.drive + p.dir);
-    case 1: return GwString(p.name + "." + p.ext);
-    case 2: return GwString(p.drive);
-    case 3: return GwString(p.ext);
-    case 4: return GwString(p.name);
-    default: return GwString("");
+    case 0:
+        return GwString(p.drive + p.dir);
+    case 1:
+        return GwString(p.name + "." + p.ext);
+    case 2:
+        return GwString(p.drive);
+    case 3:
+        return GwString(p.ext);
+    case 4:
+        return GwString(p.name);
+    default:
+        return GwString("");
     }
 }
 
@@ -223,7 +238,8 @@ GwString OTextManager::WrapText(GwString text, unsigned width)
         return text;
     std::string r = text.str();
     int b = -1;
-    auto window = [&](int from) {
+    auto window = [&](int from)
+    {
         if (from >= static_cast<int>(r.size()))
             return std::string();
         std::string stretch = r.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(w + 1));
@@ -319,7 +335,8 @@ GwString OTextManager::ControllerErrorText(int errIn)
 
     GwCore* t = gwCp_STFehlerText;
     const int rows = t ? t->item_count() : 0;
-    auto cell = [&](int row, int col) {
+    auto cell = [&](int row, int col)
+    {
         char buf[256] = {0};
         t->item_string(row, buf, sizeof buf, col);
         return std::string(buf);
@@ -381,7 +398,9 @@ GwString OTextManager::ControllerErrorText(int errIn)
     GwString& third = parts[2];
     switch (kind)
     {
-    case 1: third = GwString(" ") + GwString(static_cast<int>(d)); break;
+    case 1:
+        third = GwString(" ") + GwString(static_cast<int>(d));
+        break;
     case 2:
         if (e >= 1 && e <= 4 && f >= 1 && f <= 4)
         {
@@ -406,25 +425,53 @@ GwString OTextManager::ControllerErrorText(int errIn)
         int sel;
         switch (d & 0xF)
         {
-        case 1: case 11: sel = 167; break;
-        case 2: case 12: sel = 168; break;
-        case 3: case 9: sel = 169; break;
-        case 4: case 10: sel = 170; break;
-        case 5: sel = 171; break;
-        case 6: sel = 172; break;
-        case 7: case 8: case 13: sel = 173; break;
-        default: sel = 188; break;
+        case 1:
+        case 11:
+            sel = 167;
+            break;
+        case 2:
+        case 12:
+            sel = 168;
+            break;
+        case 3:
+        case 9:
+            sel = 169;
+            break;
+        case 4:
+        case 10:
+            sel = 170;
+            break;
+        case 5:
+            sel = 171;
+            break;
+        case 6:
+            sel = 172;
+            break;
+        case 7:
+        case 8:
+        case 13:
+            sel = 173;
+            break;
+        default:
+            sel = 188;
+            break;
         }
-        third = GwString("\n") + GwString(gw_format(GetErrorText(166).str(), {static_cast<int>((d >> 8) + 1)})) +
-                "\n" + GetErrorText(sel);
+        third = GwString("\n") +
+                GwString(gw_format(GetErrorText(166).str(), {static_cast<int>((d >> 8) + 1)})) + "\n" +
+                GetErrorText(sel);
         break;
     }
-    case 4: third += GwString("\n") + GetErrorText(179 + static_cast<int>(d & 0xF)); break;
+    case 4:
+        third += GwString("\n") + GetErrorText(179 + static_cast<int>(d & 0xF));
+        break;
     case 5:
         third += GwString("\n") + GetErrorText((d & 0xF) == 1 ? 186 : (d & 0xF) == 2 ? 187 : 94);
         break;
-    case 6: third += GwString(" ") + GwString(static_cast<int>(d)); break;
-    default: break;
+    case 6:
+        third += GwString(" ") + GwString(static_cast<int>(d));
+        break;
+    default:
+        break;
     }
     return WrapText(heading + parts[0] + parts[1] + parts[2], 56);
 }

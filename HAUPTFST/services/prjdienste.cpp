@@ -20,8 +20,14 @@ PPrjDienste g_dienste;
 int g_ownModal = 0;
 } // namespace
 
-const PPrjDienste& PPrjGetDienste() { return g_dienste; }
-void PPrjSetDienste(const PPrjDienste& d) { g_dienste = d; }
+const PPrjDienste& PPrjGetDienste()
+{
+    return g_dienste;
+}
+void PPrjSetDienste(const PPrjDienste& d)
+{
+    g_dienste = d;
+}
 
 GwString PPrjText(int nr)
 {
@@ -142,11 +148,16 @@ GwString PPrjBuildPath(int mode, const GwString& path)
     std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
     switch (mode)
     {
-    case 0: return GwString(dir);
-    case 1: return GwString(file);
-    case 3: return GwString(ext);
-    case 4: return GwString(name);
-    default: return GwString();
+    case 0:
+        return GwString(dir);
+    case 1:
+        return GwString(file);
+    case 3:
+        return GwString(ext);
+    case 4:
+        return GwString(name);
+    default:
+        return GwString();
     }
 }
 

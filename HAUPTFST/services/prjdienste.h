@@ -67,7 +67,8 @@ struct PPrjDienste
     void (*editorCommand)(PDCcKEditor* e, int id, GwCore* c, GwEvent* ev, TEData* data) = nullptr;
 
     // ---- position list -------------------------------------------------------------------------
-    PDCcKPositionsListeQMC400* (*posCreate)(const GwString& path, PDCcKProjektBasis* p, unsigned char flag) = nullptr;
+    PDCcKPositionsListeQMC400* (*posCreate)(const GwString& path, PDCcKProjektBasis* p,
+                                            unsigned char flag) = nullptr;
     PCcVKPositionsListeQMC400* (*posWindowCreate)(PDCcKPositionsListeQMC400* l, GwCore* parent) = nullptr;
     void (*posDelete)(PDCcKPositionsListeQMC400* l, PCcVKPositionsListeQMC400* w) = nullptr;
     PDCcKorvan* (*posAsConcept)(PDCcKPositionsListeQMC400* l) = nullptr;

@@ -95,7 +95,8 @@ int ReadProgramStatusValues(const GwString& path, std::int32_t status[100])
         return 0;
     for (int i = 0; i < 100; ++i)
     {
-        const std::uint32_t v = static_cast<std::uint32_t>(buf[4 * i]) | static_cast<std::uint32_t>(buf[4 * i + 1]) << 8 |
+        const std::uint32_t v = static_cast<std::uint32_t>(buf[4 * i]) |
+                                static_cast<std::uint32_t>(buf[4 * i + 1]) << 8 |
                                 static_cast<std::uint32_t>(buf[4 * i + 2]) << 16 |
                                 static_cast<std::uint32_t>(buf[4 * i + 3]) << 24;
         status[i] = static_cast<std::int32_t>(v);
@@ -119,7 +120,10 @@ GwString TransferTempFile(int kind)
 
 namespace
 {
-OOnline* online() { return G_op_Online; }
+OOnline* online()
+{
+    return G_op_Online;
+}
 
 using linkscope::PollPause;
 
@@ -154,7 +158,10 @@ struct Timeouts
     }
 };
 
-bool accepted(int st) { return st == 0 || st == 15; }
+bool accepted(int st)
+{
+    return st == 0 || st == 15;
+}
 
 // A record as the communication monitor shows it: ">" and the 18 bytes in hexadecimal.
 void log_record(const unsigned char* rec)
@@ -170,8 +177,8 @@ void log_record(const unsigned char* rec)
 
 std::uint32_t word_at(const unsigned char* p)
 {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
-           static_cast<std::uint32_t>(p[3]) << 24;
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
 long file_size(std::FILE* f)
@@ -325,7 +332,8 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
                 {
                     long index = 0x204, value = 0;
                     o->SendCommand(1, kOpReadIndexedValue, &index, &value);
-                    OnlineShowMessageText("MX_A_016", GwString::format("%1.2f", value / 100.0), parent, 0x20020);
+                    OnlineShowMessageText("MX_A_016", GwString::format("%1.2f", value / 100.0), parent,
+                                          0x20020);
                 }
                 else
                     OnlineShowMessage("MX_I_040", parent);
@@ -376,7 +384,8 @@ int PDCcKAchsenSteuern::ReadListBlock(const char* path, GwVwLadenStatusDlg* busy
         --recordsLeft;
         if (status != 0)
             break;
-        if (busy && recordsLeft > 0 && recordsLeft % step == 0 && OnlineBusy(busy).StepDatei(static_cast<double>(step)) == -5)
+        if (busy && recordsLeft > 0 && recordsLeft % step == 0 &&
+            OnlineBusy(busy).StepDatei(static_cast<double>(step)) == -5)
         {
             status = -5;
             break;
@@ -471,7 +480,8 @@ int PDCcKAchsenSteuern::UploadList(int kind, GwString& result, GwVwLadenStatusDl
                     char c[4][40];
                     for (int k = 0; k < 4; ++k)
                     {
-                        std::snprintf(c[k], sizeof c[k], "%0.2lf", OTextManager::ControllerFloatToDouble(word_at(w + 4 * k)));
+                        std::snprintf(c[k], sizeof c[k], "%0.2lf",
+                                      OTextManager::ControllerFloatToDouble(word_at(w + 4 * k)));
                         if (char* comma = std::strchr(c[k], ','))
                             *comma = '.';
                     }
@@ -650,14 +660,16 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
                 OnlineBusy(busy).SetDateiValue(0);
             }
             // The header goes once: a NAK on it ends the download, it is not sent again.
-            const TransferRecord head = TransferMakeHeader(static_cast<std::uint32_t>(TransferWordCount(size)));
+            const TransferRecord head =
+                TransferMakeHeader(static_cast<std::uint32_t>(TransferWordCount(size)));
             for (int i = 0; i < kTransferRecordSize; ++i)
                 m_record[i] = head.bytes[i];
             status = SendRecord(0, 1, 1);
             for (long i = 0; status == 0 && i < records; ++i)
             {
                 status = SendRecord(1, 0);
-                if (status == 0 && busy && i > 0 && i % step == 0 && OnlineBusy(busy).StepDatei(static_cast<double>(step)) == -5)
+                if (status == 0 && busy && i > 0 && i % step == 0 &&
+                    OnlineBusy(busy).StepDatei(static_cast<double>(step)) == -5)
                     status = -5;
             }
             CloseTransferFile();

@@ -17,7 +17,10 @@ std::string rt_name(int code)
     return n.is_empty() ? "RT ? / QMC ?" : n.c_str();
 }
 
-int sort_key(int code) { return code == 1 ? 10 : code; }
+int sort_key(int code)
+{
+    return code == 1 ? 10 : code;
+}
 } // namespace
 
 int OOnline::FormatHardwareText()
@@ -29,7 +32,8 @@ int OOnline::FormatHardwareText()
     for (int i = 0; i < 6; ++i)
         found[i] = right.slotModule[i];
     int n = 1;
-    auto add = [&](int code) {
+    auto add = [&](int code)
+    {
         if (n <= 10)
             conf[n++] = code;
     };
@@ -45,21 +49,35 @@ int OOnline::FormatHardwareText()
                 cv = 0;
             st = s;
         }
-        if (cv & 0x1) add(1);
-        if (cv & 0x2) add(2);
-        if (cv & 0x4) add(2);
-        if (cv & 0x20) add(2);
-        if (cv & 0x40) add(2);
-        if (cv & 0x8) add(3);
-        if (cv & 0x10) add(3);
+        if (cv & 0x1)
+            add(1);
+        if (cv & 0x2)
+            add(2);
+        if (cv & 0x4)
+            add(2);
+        if (cv & 0x20)
+            add(2);
+        if (cv & 0x40)
+            add(2);
+        if (cv & 0x8)
+            add(3);
+        if (cv & 0x10)
+            add(3);
         const unsigned long f = (cv >> 8) & 7;
-        if (f == 1) add(7);
-        else if (f == 3) add(8);
-        else if (f == 5) add(6);
-        if (cv & (1ul << 22)) add(11);
-        if (cv & (1ul << 28)) add(12);
-        if (cv & (1ul << 29)) add(12);
-        if (cv & (1ul << 30)) add(12);
+        if (f == 1)
+            add(7);
+        else if (f == 3)
+            add(8);
+        else if (f == 5)
+            add(6);
+        if (cv & (1ul << 22))
+            add(11);
+        if (cv & (1ul << 28))
+            add(12);
+        if (cv & (1ul << 29))
+            add(12);
+        if (cv & (1ul << 30))
+            add(12);
         sysLeft = static_cast<std::uint32_t>(cv);
     }
     else
@@ -106,7 +124,8 @@ int OOnline::FormatHardwareText()
                 }
         }
     }
-    auto shift_in_gap = [](int* list, int row) {
+    auto shift_in_gap = [](int* list, int row)
+    {
         for (int i = 10; i > row; --i)
             list[i] = list[i - 1];
         list[row] = 16;
@@ -122,7 +141,8 @@ int OOnline::FormatHardwareText()
     }
     std::string L, R;
     auto axis_text = [](int j) { return std::string(kSub) + OnlineText(47 + j).c_str(); };
-    auto rt_lines = [&](int bit1, int bit2) {
+    auto rt_lines = [&](int bit1, int bit2)
+    {
         for (int k = 0; k < 2; ++k)
         {
             const std::uint32_t mask = 1u << (k == 0 ? bit1 : bit2);

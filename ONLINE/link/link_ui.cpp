@@ -58,17 +58,29 @@ int show(const char* id, const GwString* text, GwCore* parent, int buttons)
 }
 } // namespace
 
-void OnlineSetUiHooks(const OnlineUiHooks& hooks) { g_hooks = hooks; }
+void OnlineSetUiHooks(const OnlineUiHooks& hooks)
+{
+    g_hooks = hooks;
+}
 
-int OnlineShowMessage(const char* id, GwCore* parent) { return show(id, nullptr, parent, 0); }
+int OnlineShowMessage(const char* id, GwCore* parent)
+{
+    return show(id, nullptr, parent, 0);
+}
 
 int OnlineShowMessageText(const char* id, const GwString& text, GwCore* parent, int buttons)
 {
     return show(id, &text, parent, buttons);
 }
 
-int OnlineIsMessageShown() { return g_hooks.isMessageShown ? g_hooks.isMessageShown() : (g_shown > 0 ? 1 : 0); }
-int OnlineIsScrolling() { return g_hooks.isScrolling ? g_hooks.isScrolling() : 0; }
+int OnlineIsMessageShown()
+{
+    return g_hooks.isMessageShown ? g_hooks.isMessageShown() : (g_shown > 0 ? 1 : 0);
+}
+int OnlineIsScrolling()
+{
+    return g_hooks.isScrolling ? g_hooks.isScrolling() : 0;
+}
 
 void OnlineSetModal(int on)
 {
@@ -80,8 +92,14 @@ void OnlineSetModal(int on)
         g_modal.fetch_sub(1);
 }
 
-GwString OnlineText(int number) { return g_hooks.text ? g_hooks.text(number) : PText(number); }
-GwString OnlineErrorText(int number) { return g_hooks.errorText ? g_hooks.errorText(number) : GwString(); }
+GwString OnlineText(int number)
+{
+    return g_hooks.text ? g_hooks.text(number) : PText(number);
+}
+GwString OnlineErrorText(int number)
+{
+    return g_hooks.errorText ? g_hooks.errorText(number) : GwString();
+}
 
 GwString OnlineControllerErrorText(unsigned long number)
 {
@@ -105,7 +123,10 @@ GwString OnlineModuleName(int code)
     return GwString::format("Module %d", code);
 }
 
-GwString OnlineRtModuleName(int code) { return g_hooks.rtModuleName ? g_hooks.rtModuleName(code) : GwString(); }
+GwString OnlineRtModuleName(int code)
+{
+    return g_hooks.rtModuleName ? g_hooks.rtModuleName(code) : GwString();
+}
 
 GwString OnlineValueName(int axis, int key)
 {
@@ -168,11 +189,13 @@ GwString OnlineWrapPlain(const GwString& text, int width)
     const std::string in = text.c_str();
     std::string out;
     std::string line;
-    auto flush_word = [&](std::string word) {
+    auto flush_word = [&](std::string word)
+    {
         while (!word.empty())
         {
             const std::size_t room = line.empty() ? width : width - line.size() - 1;
-            if (word.size() <= room && (line.size() + (line.empty() ? 0 : 1) + word.size()) <= (std::size_t)width)
+            if (word.size() <= room &&
+                (line.size() + (line.empty() ? 0 : 1) + word.size()) <= (std::size_t)width)
             {
                 if (!line.empty())
                     line += ' ';

@@ -17,13 +17,19 @@
 
 namespace
 {
-OOnline* online() { return G_op_Online; }
+OOnline* online()
+{
+    return G_op_Online;
+}
 
 using linkscope::PollPause;
 
 using linkscope::ReportFlags;
 
-bool accepted(int st) { return st == 0 || st == 15; }
+bool accepted(int st)
+{
+    return st == 0 || st == 15;
+}
 } // namespace
 
 // ---- restart after a download -------------------------------------------------------------------------

@@ -27,12 +27,11 @@ int G_bPluginFirmwareDownload = 0;
 
 namespace
 {
-using oachsst::online;
-using oachsst::Timeouts;
 using linkscope::PollPause;
 using linkscope::ReportFlags;
+using oachsst::online;
+using oachsst::Timeouts;
 } // namespace
-
 
 // ---- construction -----------------------------------------------------------------------------------
 
@@ -66,11 +65,23 @@ PDCcKAchsenSteuern::~PDCcKAchsenSteuern()
     m_hourglass = nullptr;
 }
 
-PIntfObj* PDCcKAchsenSteuern::View() { return m_view; }
-PIntfObj* PDCcKAchsenSteuern::InterfaceObject() { return m_view; }
+PIntfObj* PDCcKAchsenSteuern::View()
+{
+    return m_view;
+}
+PIntfObj* PDCcKAchsenSteuern::InterfaceObject()
+{
+    return m_view;
+}
 
-void PDCcKAchsenSteuern::SetObservationFactory(ObservationFactory f) { g_obsFactory = f; }
-void PDCcKAchsenSteuern::SetObservationHooks(const ObservationHooks& h) { g_obs = h; }
+void PDCcKAchsenSteuern::SetObservationFactory(ObservationFactory f)
+{
+    g_obsFactory = f;
+}
+void PDCcKAchsenSteuern::SetObservationHooks(const ObservationHooks& h)
+{
+    g_obs = h;
+}
 
 void PDCcKAchsenSteuern::SetObservationMenus(int mode)
 {
@@ -200,12 +211,13 @@ void EnableWindowsNow(bool on)
 
 void PDCcKAchsenSteuern::EnableOnlineWindows(int enable)
 {
-    auto each = [](int on) {
+    auto each = [](int on)
+    {
         if (!gw_is_gui_thread())
         {
             // From the worker the windows are switched on the GUI thread.
-            gw_run_on_gui([](void* p) { EnableWindowsNow(p != nullptr); }, on ? reinterpret_cast<void*>(1) : nullptr,
-                          false);
+            gw_run_on_gui([](void* p) { EnableWindowsNow(p != nullptr); },
+                          on ? reinterpret_cast<void*>(1) : nullptr, false);
             return;
         }
         EnableWindowsNow(on != 0);
@@ -232,11 +244,16 @@ static int baud_code(long baud)
 {
     switch (baud)
     {
-    case 19200: return 1;
-    case 38400: return 2;
-    case 57600: return 3;
-    case 115200: return 4;
-    default: return 0;
+    case 19200:
+        return 1;
+    case 38400:
+        return 2;
+    case 57600:
+        return 3;
+    case 115200:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -371,7 +388,10 @@ void PDCcKAchsenSteuern::RecoverAxes()
     m_reportErrors = keptErrors;
 }
 
-void PDCcKAchsenSteuern::RebuildProgramMemory(int program) { RebuildProgramMemoryFrom(program); }
+void PDCcKAchsenSteuern::RebuildProgramMemory(int program)
+{
+    RebuildProgramMemoryFrom(program);
+}
 
 int PDCcKAchsenSteuern::ShowMessageWindow(GwString text)
 {

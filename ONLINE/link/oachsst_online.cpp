@@ -17,18 +17,29 @@ extern PDCcKAchsenSteuern::ObservationHooks g_obs;
 
 namespace
 {
-OOnline* online() { return G_op_Online; }
-bool answered(int s) { return s == 0 || s == 15; }
+OOnline* online()
+{
+    return G_op_Online;
+}
+bool answered(int s)
+{
+    return s == 0 || s == 15;
+}
 
 int baud_code(long baud)
 {
     switch (baud)
     {
-    case 19200: return 1;
-    case 38400: return 2;
-    case 57600: return 3;
-    case 115200: return 4;
-    default: return 0;
+    case 19200:
+        return 1;
+    case 38400:
+        return 2;
+    case 57600:
+        return 3;
+    case 115200:
+        return 4;
+    default:
+        return 0;
     }
 }
 
@@ -118,7 +129,8 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
             st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
             if (!answered(st))
                 st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
-            auto reopen = [&](long baud) {
+            auto reopen = [&](long baud)
+            {
                 int closed;
                 {
                     pf::CsGuard line(o->LineLock());
@@ -179,8 +191,9 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
                 if (v != 0x15 && v != 0x50)
                 {
                     char text[80];
-                    std::snprintf(text, sizeof text, "QMC400   V%d.%02X   (%x/%x)", static_cast<int>((v >> 8) & 0xFF),
-                                  static_cast<unsigned>(v & 0xFF), static_cast<unsigned>((v >> 24) & 0xFF),
+                    std::snprintf(text, sizeof text, "QMC400   V%d.%02X   (%x/%x)",
+                                  static_cast<int>((v >> 8) & 0xFF), static_cast<unsigned>(v & 0xFF),
+                                  static_cast<unsigned>((v >> 24) & 0xFF),
                                   static_cast<unsigned>((v >> 16) & 0xFF));
                     OnlineStatusText1(text);
                     if ((v & 0xFFFF) >= 0x463)
@@ -333,8 +346,9 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
     {
         G_op_MenuBar->DisableItem("MI_SCHRITTMOTOR", "SU_ONLINE");
         G_op_MenuBar->EnableItem("MI_NOTFAHRT", "SU_ONLINE");
-        for (const char* item : {"MI_VENTILTEST", "MI_IDENTIFIKATION", "MI_KALIBRIEREN", "MI_POSITION_OPTIMIEREN",
-                                 "MI_VENTILTEST1", "MI_VENTILTEST2", "MI_VENTILTEST3", "MI_VENTILTEST4"})
+        for (const char* item :
+             {"MI_VENTILTEST", "MI_IDENTIFIKATION", "MI_KALIBRIEREN", "MI_POSITION_OPTIMIEREN",
+              "MI_VENTILTEST1", "MI_VENTILTEST2", "MI_VENTILTEST3", "MI_VENTILTEST4"})
             G_op_MenuBar->DisableItem(item, "SU_ONLINE");
         G_op_MenuBar->EnableItem("SU_FIRMWARE_CANBUS", "SU_ONLINE");
     }
@@ -440,9 +454,8 @@ void PCcVKAchsenSteuern::UpdateOnlineMenus()
     if (!G_op_MenuBar || !G_op_Online || !gw_is_gui_thread())
         return;
     const ControllerInfo& in = G_op_Online->Info();
-    auto set = [](const char* item, bool on) {
-        on ? G_op_MenuBar->EnableItem(item, "SU_ONLINE") : G_op_MenuBar->DisableItem(item, "SU_ONLINE");
-    };
+    auto set = [](const char* item, bool on)
+    { on ? G_op_MenuBar->EnableItem(item, "SU_ONLINE") : G_op_MenuBar->DisableItem(item, "SU_ONLINE"); };
     if (!in.valid)
     {
         set("MI_SCHRITTMOTOR", true);

@@ -76,7 +76,10 @@ OOnline::~OOnline()
         G_op_Online = nullptr;
 }
 
-PDCcKAchsenSteuern* OOnline::Domain() const { return m_pair ? m_pair->pDCcK_AchsenSteuern : nullptr; }
+PDCcKAchsenSteuern* OOnline::Domain() const
+{
+    return m_pair ? m_pair->pDCcK_AchsenSteuern : nullptr;
+}
 
 int OOnline::LoadSerialDriver()
 {
@@ -92,7 +95,8 @@ int OOnline::LoadSerialDriver()
         return 0;
     }
     bool ok = true;
-    auto take = [&](auto& fn, const char* name) {
+    auto take = [&](auto& fn, const char* name)
+    {
         void* p = pf::library_symbol(m_lib, name);
         if (!p)
             ok = false;
@@ -115,8 +119,8 @@ int OOnline::LoadSerialDriver()
     {
         // Never call through a half-resolved table.
         m_drv = OLinkDriver();
-        OnlineShowMessageText("MX_I_021", "Funktionszeiger f\xfcr Onlinebetrieb konnten \nnicht initialisiert werden.",
-                              owner);
+        OnlineShowMessageText(
+            "MX_I_021", "Funktionszeiger f\xfcr Onlinebetrieb konnten \nnicht initialisiert werden.", owner);
         return 0;
     }
     m_driverLoaded = 1;
@@ -232,7 +236,10 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
     return m_busy;
 }
 
-int OOnline::BusyNesting() { return g_busyNesting; }
+int OOnline::BusyNesting()
+{
+    return g_busyNesting;
+}
 
 GwCore* OOnline::BusyFrame()
 {
@@ -251,7 +258,8 @@ int OOnline::send(char* cmd, long* value)
     return d->SendAndReceive(cmd, value);
 }
 
-void OOnline::record(int status, int address, int opcode, int index, long value, double dvalue, bool hasArg, int hex)
+void OOnline::record(int status, int address, int opcode, int index, long value, double dvalue, bool hasArg,
+                     int hex)
 {
     // The record is the user's: the worker's polls leave it alone, so a repeat never replays a
     // poll, and it is written whole under the line lock.
@@ -368,8 +376,8 @@ int OOnline::SendDouble(int address, int opcode, double* value, double* reply)
         else
             *reply = dec / 100.0;
     }
-    record(st, address, opcode, OLastCommand::kNoIndex, OLastCommand::kNoValue, value ? *value : OLastCommand::kNoDouble,
-           value != nullptr, 0);
+    record(st, address, opcode, OLastCommand::kNoIndex, OLastCommand::kNoValue,
+           value ? *value : OLastCommand::kNoDouble, value != nullptr, 0);
     return st;
 }
 
@@ -385,7 +393,8 @@ int OOnline::SendPairWithFactor(int address, int opcode, long* a, long* b, doubl
     return st;
 }
 
-int OOnline::QueryValues(int opcode, long* value, unsigned long* replies, int count, int address, int hex, int index)
+int OOnline::QueryValues(int opcode, long* value, unsigned long* replies, int count, int address, int hex,
+                         int index)
 {
     OwnerFrame of(Domain());
     char cmd[wire::kTextSize];
@@ -529,10 +538,12 @@ int OOnline::IdentifyController()
             for (int j = 0; j < 4 && answered(st); ++j)
             {
                 char cmd[80], reply[80];
-                std::snprintf(cmd, sizeof cmd, "1%02X%3X%3X,0\r", kOpReadMemoryWord, 0x82C - 4 * slot, 0x380 + j);
+                std::snprintf(cmd, sizeof cmd, "1%02X%3X%3X,0\r", kOpReadMemoryWord, 0x82C - 4 * slot,
+                              0x380 + j);
                 if (direct_exchange(cmd, reply, 79) == 0)
                 {
-                    const unsigned long b = std::strlen(reply) > 10 ? std::strtoul(reply + 10, nullptr, 16) & 0xFF : 0;
+                    const unsigned long b =
+                        std::strlen(reply) > 10 ? std::strtoul(reply + 10, nullptr, 16) & 0xFF : 0;
                     static const int shift[4] = {8, 0, 16, 24};
                     sv |= b << shift[j];
                 }
@@ -583,7 +594,8 @@ int OOnline::ReadModuleSerial(unsigned unit, unsigned part)
 {
     if (unit >= 2 || part >= 2)
         return 0;
-    const std::uint32_t word = static_cast<std::uint32_t>(unit == 0 ? m_info.moduleWordC : m_info.moduleWordD);
+    const std::uint32_t word =
+        static_cast<std::uint32_t>(unit == 0 ? m_info.moduleWordC : m_info.moduleWordD);
     if (((word >> (8 * part)) & 0xF) != 4)
         return 0;
     const int address = unit == 1 ? 10 : 1;
@@ -599,7 +611,8 @@ int OOnline::ReadModuleSerial(unsigned unit, unsigned part)
         char cmd[80], reply[80];
         std::snprintf(cmd, sizeof cmd, "%X%02X5%02X18D,6%02X\r", address, kOpDirectChannel, offset, offset);
         if (direct_exchange(cmd, reply, 79) == 0 && std::strlen(reply) > 12)
-            m_info.processorSerial[unit * 2 + part] = static_cast<std::int32_t>(std::strtoul(reply + 12, nullptr, 16));
+            m_info.processorSerial[unit * 2 + part] =
+                static_cast<std::int32_t>(std::strtoul(reply + 12, nullptr, 16));
     }
     return st;
 }
@@ -629,11 +642,26 @@ void OOnline::CheckModuleFirmware()
 
 // ---- forwarders -------------------------------------------------------------------------------------
 
-PDCcKAchsenSteuern* OOnline::SetReportErrors(int v) { return Domain() ? Domain()->SetReportErrors(v) : nullptr; }
-PDCcKAchsenSteuern* OOnline::SetReportTimeouts(int v) { return Domain() ? Domain()->SetReportTimeouts(v) : nullptr; }
-int OOnline::GetReportErrors() const { return Domain() ? Domain()->GetReportErrors() : 0; }
-int OOnline::GetReportTimeouts() const { return Domain() ? Domain()->GetReportTimeouts() : 0; }
-int OOnline::RepeatLastCommand(GwCore* owner) { return Domain() ? Domain()->RepeatLastCommand(owner) : 0; }
+PDCcKAchsenSteuern* OOnline::SetReportErrors(int v)
+{
+    return Domain() ? Domain()->SetReportErrors(v) : nullptr;
+}
+PDCcKAchsenSteuern* OOnline::SetReportTimeouts(int v)
+{
+    return Domain() ? Domain()->SetReportTimeouts(v) : nullptr;
+}
+int OOnline::GetReportErrors() const
+{
+    return Domain() ? Domain()->GetReportErrors() : 0;
+}
+int OOnline::GetReportTimeouts() const
+{
+    return Domain() ? Domain()->GetReportTimeouts() : 0;
+}
+int OOnline::RepeatLastCommand(GwCore* owner)
+{
+    return Domain() ? Domain()->RepeatLastCommand(owner) : 0;
+}
 int OOnline::ReadPendingError(GwCore* owner, int context, int report)
 {
     return Domain() ? Domain()->ReadPendingError(owner, context, report) : 0;
@@ -642,11 +670,20 @@ int OOnline::ReadAxisValue6B(unsigned long* first, unsigned long* second, int ad
 {
     return Domain() ? Domain()->ReadAxisValue6B(first, second, address) : -1;
 }
-int OOnline::IsTestMode() { return Domain() ? Domain()->IsTestMode() : 0; }
+int OOnline::IsTestMode()
+{
+    return Domain() ? Domain()->IsTestMode() : 0;
+}
 void OOnline::EnableOnlineWindows(int enable)
 {
     if (Domain())
         Domain()->EnableOnlineWindows(enable);
 }
-int OOnline::IsProgramRunning() const { return Domain() ? Domain()->IsProgramRunning() : 0; }
-int OOnline::IsDebugWindowOpen() const { return Domain() ? Domain()->IsDebugWindowOpen() : 0; }
+int OOnline::IsProgramRunning() const
+{
+    return Domain() ? Domain()->IsProgramRunning() : 0;
+}
+int OOnline::IsDebugWindowOpen() const
+{
+    return Domain() ? Domain()->IsDebugWindowOpen() : 0;
+}

@@ -82,7 +82,8 @@ public:
     int SendIndexedDouble(int address, int opcode, int* index, double* value);
     int SendDouble(int address, int opcode, double* value, double* reply);
     int SendPairWithFactor(int address, int opcode, long* a, long* b, double factor, int withFactor);
-    int QueryValues(int opcode, long* value, unsigned long* replies, int count, int address, int hex, int index);
+    int QueryValues(int opcode, long* value, unsigned long* replies, int count, int address, int hex,
+                    int index);
 
     // ---- identification
     int IdentifyController();
@@ -136,7 +137,8 @@ public:
 
 private:
     int send(char* cmd, long* value);
-    void record(int status, int address, int opcode, int index, long value, double dvalue, bool hasArg, int hex);
+    void record(int status, int address, int opcode, int index, long value, double dvalue, bool hasArg,
+                int hex);
     int direct_exchange(const char* cmd, char* reply, int max);
 
     ControllerInfo m_info{};

@@ -25,12 +25,21 @@ using linkscope::PollPause;
 
 using linkscope::ReportFlags;
 
-bool accepted(int st) { return st == 0 || st == 15; }
+bool accepted(int st)
+{
+    return st == 0 || st == 15;
+}
 
-int fieldbus_module() { return OnlineProjectFieldbusModule(); }
+int fieldbus_module()
+{
+    return OnlineProjectFieldbusModule();
+}
 } // namespace
 
-void OnlineSetProjectProgramLookup(ProjectHasProgramFn fn) { g_hasProgram = fn; }
+void OnlineSetProjectProgramLookup(ProjectHasProgramFn fn)
+{
+    g_hasProgram = fn;
+}
 
 int OnlineProjectHasProgram(int n)
 {

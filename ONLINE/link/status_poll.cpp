@@ -98,7 +98,8 @@ int OStatusPoll::Cycle()
         r.axisCode[i] = g_info.axisModule[i];
         const int addr = 1 << i;
         // A reply counts only when it came: one that starts as 0 would paint a fault.
-        auto read = [&](int opcode, long arg, int hex, long& into) {
+        auto read = [&](int opcode, long arg, int hex, long& into)
+        {
             unsigned long v = kNoAnswer;
             q = arg;
             st = o->QueryValues(opcode, &q, &v, 1, addr, hex, 0);

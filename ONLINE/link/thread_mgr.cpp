@@ -151,7 +151,8 @@ int OThreadManager::RegisterPollJob(PollCallback cb, GwCore* owner, GwEvent* eve
     return 1;
 }
 
-int OThreadManager::AddPollJob(PollCallback cb, GwCore* owner, GwEvent* event, GwUD* data, bool keep, bool tableB)
+int OThreadManager::AddPollJob(PollCallback cb, GwCore* owner, GwEvent* event, GwUD* data, bool keep,
+                               bool tableB)
 {
     SuspendPolling();
     int r = RegisterPollJob(cb, owner, event, data, keep, tableB);
@@ -232,11 +233,26 @@ bool OThreadManager::IsPollingActive()
     return g_exists && g_running && g_suspend == 0 && !IsWorkerThread();
 }
 
-bool OThreadManager::Exists() { return g_exists; }
-bool OThreadManager::IsWorkerThread() { return g_workerId != 0 && g_workerId == pf::current_thread_id(); }
-int OThreadManager::SuspendCount() { return g_suspend; }
-bool OThreadManager::PauseAcknowledged() { return g_ack; }
-unsigned long OThreadManager::Passes() { return g_passes; }
+bool OThreadManager::Exists()
+{
+    return g_exists;
+}
+bool OThreadManager::IsWorkerThread()
+{
+    return g_workerId != 0 && g_workerId == pf::current_thread_id();
+}
+int OThreadManager::SuspendCount()
+{
+    return g_suspend;
+}
+bool OThreadManager::PauseAcknowledged()
+{
+    return g_ack;
+}
+unsigned long OThreadManager::Passes()
+{
+    return g_passes;
+}
 
 PollJob OThreadManager::JobAt(bool tableB, int slot)
 {

@@ -26,11 +26,21 @@ std::string program_text(int lines)
     {
         switch (i % 5)
         {
-        case 0: s += "N" + std::to_string(i * 10) + " G01 X" + std::to_string(i % 900) + ".5 Y-12.25 ; move\n"; break;
-        case 1: s += "N" + std::to_string(i * 10) + " #TI0.3 " + std::to_string(i * 10) + "\n"; break;
-        case 2: s += "N" + std::to_string(i * 10) + " #LR5 = 100\n"; break;
-        case 3: s += "N" + std::to_string(i * 10) + " G04 300\n"; break;
-        default: s += "N" + std::to_string(i * 10) + " M10\n"; break;
+        case 0:
+            s += "N" + std::to_string(i * 10) + " G01 X" + std::to_string(i % 900) + ".5 Y-12.25 ; move\n";
+            break;
+        case 1:
+            s += "N" + std::to_string(i * 10) + " #TI0.3 " + std::to_string(i * 10) + "\n";
+            break;
+        case 2:
+            s += "N" + std::to_string(i * 10) + " #LR5 = 100\n";
+            break;
+        case 3:
+            s += "N" + std::to_string(i * 10) + " G04 300\n";
+            break;
+        default:
+            s += "N" + std::to_string(i * 10) + " M10\n";
+            break;
         }
     }
     return s;

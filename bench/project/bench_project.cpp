@@ -111,7 +111,8 @@ void BM_OpenProject(benchmark::State& state)
         benchmark::DoNotOptimize(l->project->hardware);
         state.PauseTiming();
         const PPrjDienste& d = PPrjGetDienste();
-        state.counters["programs"] = l->project->editor && d.editorCount ? d.editorCount(l->project->editor) : 0;
+        state.counters["programs"] =
+            l->project->editor && d.editorCount ? d.editorCount(l->project->editor) : 0;
         state.counters["axes"] = l->project->hardware->AxisCount();
         delete l;
         gw_process_events();

@@ -20,7 +20,10 @@ namespace
 {
 constexpr int kLines = 400; // 8000 bytes: 500 records
 
-double char_seconds(int baud) { return 12.0 / baud; }
+double char_seconds(int baud)
+{
+    return 12.0 / baud;
+}
 
 // Seconds the wire and the protocol's own waits need for the download of `bytes` bytes.
 double bound_seconds(int baud, long bytes)
@@ -30,7 +33,8 @@ double bound_seconds(int baud, long bytes)
     const double data = records * perRecord + (records - 1) * 0.005;
     // Around the list: stop (1C0), version (102), program query (1FDn,p), announcement (1A5n,l)
     // with their answers.
-    const char* cmds[][2] = {{"1C0\r", "1C00\r"}, {"102\r", "1020490\r"}, {"1FD1,5\r", "1FD01000,0\r"}, {"1A55,401\r", "1A50\r"}};
+    const char* cmds[][2] = {
+        {"1C0\r", "1C00\r"}, {"102\r", "1020490\r"}, {"1FD1,5\r", "1FD01000,0\r"}, {"1A55,401\r", "1A50\r"}};
     double around = 0;
     for (auto& c : cmds)
         around += (std::strlen(c[0]) + std::strlen(c[1])) * char_seconds(baud) + 0.001;
@@ -60,11 +64,17 @@ void BM_ProgramDownload(benchmark::State& state)
         bytes += static_cast<long>(obj.size());
     }
     const double bound = bound_seconds(baud, static_cast<long>(obj.size()));
-    state.counters["bytes_per_s"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
+    state.counters["bytes_per_s"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
     state.counters["bound_bytes_per_s"] = static_cast<double>(obj.size()) / bound;
     state.counters["bound_s"] = bound;
 }
-BENCHMARK(BM_ProgramDownload)->Arg(9600)->Arg(38400)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ProgramDownload)
+    ->Arg(9600)
+    ->Arg(38400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)

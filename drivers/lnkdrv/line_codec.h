@@ -12,10 +12,12 @@
 
 #include <termios.h>
 
-namespace lnkdrv {
+namespace lnkdrv
+{
 
 // One received byte; error is set for a byte the line marked as damaged (parity, framing, break).
-struct RxByte {
+struct RxByte
+{
     std::uint8_t value = 0;
     bool error = false;
 };
@@ -28,11 +30,14 @@ inline std::string devicePathFor(std::string_view name)
         n.remove_suffix(1);
     if (n.size() > 3 && n.size() <= 6 && std::toupper(static_cast<unsigned char>(n[0])) == 'C' &&
         std::toupper(static_cast<unsigned char>(n[1])) == 'O' &&
-        std::toupper(static_cast<unsigned char>(n[2])) == 'M') {
+        std::toupper(static_cast<unsigned char>(n[2])) == 'M')
+    {
         unsigned long number = 0;
         bool digits = true;
-        for (char c : n.substr(3)) {
-            if (c < '0' || c > '9') {
+        for (char c : n.substr(3))
+        {
+            if (c < '0' || c > '9')
+            {
                 digits = false;
                 break;
             }
@@ -63,7 +68,8 @@ inline int normalStopBits(int bits)
 // The rates the line can run, with their termios speeds.
 inline bool speedFor(long baud, speed_t& speed)
 {
-    struct Entry {
+    struct Entry
+    {
         long baud;
         speed_t speed;
     };
@@ -77,8 +83,10 @@ inline bool speedFor(long baud, speed_t& speed)
         {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
         {3500000, B3500000}, {4000000, B4000000},
     };
-    for (const Entry& e : table) {
-        if (e.baud == baud) {
+    for (const Entry& e : table)
+    {
+        if (e.baud == baud)
+        {
             speed = e.speed;
             return true;
         }
@@ -100,7 +108,8 @@ inline long normalTimeout(long ms)
     return ms < 0 ? 0 : (ms > maximum ? maximum : ms);
 }
 
-struct LineSettings {
+struct LineSettings
+{
     long baud = 9600;
     char parity = 'n';
     int dataBits = 8;
@@ -122,16 +131,31 @@ inline bool buildTermios(const LineSettings& settings, termios& t)
 #ifdef CMSPAR
     t.c_cflag &= ~static_cast<tcflag_t>(CMSPAR);
 #endif
-    switch (normalDataBits(settings.dataBits)) {
-    case 5: t.c_cflag |= CS5; break;
-    case 6: t.c_cflag |= CS6; break;
-    case 7: t.c_cflag |= CS7; break;
-    default: t.c_cflag |= CS8; break;
+    switch (normalDataBits(settings.dataBits))
+    {
+    case 5:
+        t.c_cflag |= CS5;
+        break;
+    case 6:
+        t.c_cflag |= CS6;
+        break;
+    case 7:
+        t.c_cflag |= CS7;
+        break;
+    default:
+        t.c_cflag |= CS8;
+        break;
     }
-    switch (normalParity(settings.parity)) {
-    case 'e': t.c_cflag |= PARENB; break;
-    case 'o': t.c_cflag |= PARENB | PARODD; break;
-    default: break;
+    switch (normalParity(settings.parity))
+    {
+    case 'e':
+        t.c_cflag |= PARENB;
+        break;
+    case 'o':
+        t.c_cflag |= PARENB | PARODD;
+        break;
+    default:
+        break;
     }
     if (normalStopBits(settings.stopBits) == 2)
         t.c_cflag |= CSTOPB;
@@ -156,26 +180,31 @@ inline long lineMilliseconds(std::size_t count, long baud)
 
 // With PARMRK set and ISTRIP clear the kernel delivers a data byte 0xFF as 0xFF 0xFF and a damaged
 // byte X as 0xFF 0x00 X (a break as 0xFF 0x00 0x00). The decoder undoes that, across read chunks.
-class MarkedInputDecoder {
+class MarkedInputDecoder
+{
 public:
     // Feeds one raw byte; returns true and sets out when a received byte is complete.
     bool feed(std::uint8_t raw, RxByte& out)
     {
-        switch (state_) {
+        switch (state_)
+        {
         case State::Plain:
-            if (raw == 0xFF) {
+            if (raw == 0xFF)
+            {
                 state_ = State::Mark;
                 return false;
             }
             out = {raw, false};
             return true;
         case State::Mark:
-            if (raw == 0xFF) {
+            if (raw == 0xFF)
+            {
                 state_ = State::Plain;
                 out = {0xFF, false};
                 return true;
             }
-            if (raw == 0x00) {
+            if (raw == 0x00)
+            {
                 state_ = State::Damaged;
                 return false;
             }
@@ -195,7 +224,12 @@ public:
     bool idle() const { return state_ == State::Plain; }
 
 private:
-    enum class State { Plain, Mark, Damaged };
+    enum class State
+    {
+        Plain,
+        Mark,
+        Damaged
+    };
     State state_ = State::Plain;
 };
 
@@ -220,11 +254,15 @@ inline std::string printableText(const std::uint8_t* data, std::size_t n)
 {
     std::string s;
     s.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i)
+    {
         const std::uint8_t b = data[i];
-        if ((b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n' || b == '\t') {
+        if ((b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n' || b == '\t')
+        {
             s += static_cast<char>(b);
-        } else {
+        }
+        else
+        {
             s += '<';
             appendHexByte(s, b);
             s += '>';
@@ -237,10 +275,14 @@ inline std::string printableText(const std::uint8_t* data, std::size_t n)
 inline std::string eventLine(std::string_view prefix, std::string_view text, unsigned long value)
 {
     std::string s(prefix);
-    for (char c : text) {
-        if (c == ':') {
+    for (char c : text)
+    {
+        if (c == ':')
+        {
             s += "<3A>";
-        } else {
+        }
+        else
+        {
             const auto b = static_cast<std::uint8_t>(c);
             s += printableText(&b, 1);
         }

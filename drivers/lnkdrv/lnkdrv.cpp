@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
-namespace lnkdrv {
-namespace {
+namespace lnkdrv
+{
+namespace
+{
 
-struct Driver {
+struct Driver
+{
     // Recursive: a log hook that calls back into the library must not dead-lock it.
     std::recursive_mutex mutex;
     std::string portName;
@@ -51,7 +54,8 @@ std::string frameText(const LineSettings& s)
     return f;
 }
 
-struct ReadOutcome {
+struct ReadOutcome
+{
     int status = LNK_OK;
     std::size_t count = 0;
 };
@@ -62,7 +66,8 @@ struct ReadOutcome {
 ReadOutcome receive(Driver& d, std::uint8_t* out, std::size_t maximum, int end)
 {
     ReadOutcome r;
-    if (!d.line.isOpen()) {
+    if (!d.line.isOpen())
+    {
         r.status = LNK_LINK_LOST;
         return r;
     }
@@ -72,20 +77,24 @@ ReadOutcome receive(Driver& d, std::uint8_t* out, std::size_t maximum, int end)
     auto gap = start + charLimit;
     bool damaged = false;
     bool ended = false;
-    while (r.count < maximum) {
+    while (r.count < maximum)
+    {
         RxByte b;
         const Wait w = d.line.next(b, std::min(whole, gap));
-        if (w == Wait::TimedOut) {
+        if (w == Wait::TimedOut)
+        {
             r.status = LNK_TIMEOUT;
             return r;
         }
-        if (w == Wait::Lost) {
+        if (w == Wait::Lost)
+        {
             r.status = LNK_LINK_LOST;
             return r;
         }
         out[r.count++] = b.value;
         damaged = damaged || b.error;
-        if (end >= 0 && b.value == static_cast<std::uint8_t>(end)) {
+        if (end >= 0 && b.value == static_cast<std::uint8_t>(end))
+        {
             ended = true;
             break;
         }
@@ -100,19 +109,30 @@ ReadOutcome receive(Driver& d, std::uint8_t* out, std::size_t maximum, int end)
 
 void logReadFailure(Driver& d, const ReadOutcome& r)
 {
-    switch (r.status) {
-    case LNK_TIMEOUT: d.log(eventLine("<?", "time-out, bytes received", r.count)); break;
-    case LNK_LINK_LOST: d.log(eventLine("<?", "link lost, bytes received", r.count)); break;
-    case LNK_TOO_LONG: d.log(eventLine("<?", "too long, bytes", r.count)); break;
-    case LNK_LINE_ERROR: d.log(eventLine("<?", "line error, bytes", r.count)); break;
-    default: break;
+    switch (r.status)
+    {
+    case LNK_TIMEOUT:
+        d.log(eventLine("<?", "time-out, bytes received", r.count));
+        break;
+    case LNK_LINK_LOST:
+        d.log(eventLine("<?", "link lost, bytes received", r.count));
+        break;
+    case LNK_TOO_LONG:
+        d.log(eventLine("<?", "too long, bytes", r.count));
+        break;
+    case LNK_LINE_ERROR:
+        d.log(eventLine("<?", "line error, bytes", r.count));
+        break;
+    default:
+        break;
     }
 }
 
 // Writes under the lock held by the caller; 0 or -1, with the failure logged.
 int writeBytes(Driver& d, const std::uint8_t* data, std::size_t n)
 {
-    if (!d.line.isOpen()) {
+    if (!d.line.isOpen())
+    {
         d.log(eventLine(">?", "write, port not open, bytes written", 0));
         return -1;
     }
@@ -120,8 +140,8 @@ int writeBytes(Driver& d, const std::uint8_t* data, std::size_t n)
     const int r = d.line.write(data, n, std::chrono::milliseconds(d.stringTimeout.load()), written);
     if (r == 0)
         return 0;
-    d.log(eventLine(">?", r == -1 ? "write time-out, bytes written" : "write failed, bytes written",
-                    written));
+    d.log(
+        eventLine(">?", r == -1 ? "write time-out, bytes written" : "write failed, bytes written", written));
     return -1;
 }
 
@@ -130,208 +150,241 @@ int writeBytes(Driver& d, const std::uint8_t* data, std::size_t n)
 
 using namespace lnkdrv;
 
-extern "C" {
-
-LNKDRV_API void ISETPARAMETER(const char* port, long baud, char parity, int dataBits, int stopBits,
-                              long charTimeoutMs, long stringTimeoutMs, LnkLogHook hook)
+extern "C"
 {
-    try {
-        Driver& d = driver();
-        std::lock_guard lock(d.mutex);
-        d.portName = port != nullptr ? port : "";
-        d.baud = normalBaud(baud);
-        d.parity = normalParity(parity);
-        d.dataBits = normalDataBits(dataBits);
-        d.stopBits = normalStopBits(stopBits);
-        d.charTimeout = normalTimeout(charTimeoutMs);
-        d.stringTimeout = normalTimeout(stringTimeoutMs);
-        d.hook = hook;
-        if (d.line.isOpen() && d.line.apply(d.settings()) != 0)
-            d.log(eventLine("?", "line settings refused " + frameText(d.settings()) + " baud", d.baud));
-    } catch (...) {
+
+    LNKDRV_API void ISETPARAMETER(const char* port, long baud, char parity, int dataBits, int stopBits,
+                                  long charTimeoutMs, long stringTimeoutMs, LnkLogHook hook)
+    {
+        try
+        {
+            Driver& d = driver();
+            std::lock_guard lock(d.mutex);
+            d.portName = port != nullptr ? port : "";
+            d.baud = normalBaud(baud);
+            d.parity = normalParity(parity);
+            d.dataBits = normalDataBits(dataBits);
+            d.stopBits = normalStopBits(stopBits);
+            d.charTimeout = normalTimeout(charTimeoutMs);
+            d.stringTimeout = normalTimeout(stringTimeoutMs);
+            d.hook = hook;
+            if (d.line.isOpen() && d.line.apply(d.settings()) != 0)
+                d.log(eventLine("?", "line settings refused " + frameText(d.settings()) + " baud", d.baud));
+        }
+        catch (...)
+        {
+        }
     }
-}
 
-LNKDRV_API int IOPENPORT(void)
-{
-    try {
-        Driver& d = driver();
-        std::lock_guard lock(d.mutex);
-        if (d.portName.empty()) {
-            d.log(eventLine("?", "open, no port set", 0));
-            return LNK_OPEN_NO_PORT;
+    LNKDRV_API int IOPENPORT(void)
+    {
+        try
+        {
+            Driver& d = driver();
+            std::lock_guard lock(d.mutex);
+            if (d.portName.empty())
+            {
+                d.log(eventLine("?", "open, no port set", 0));
+                return LNK_OPEN_NO_PORT;
+            }
+            const std::string path = devicePathFor(d.portName);
+            const LineSettings s = d.settings();
+            if (d.line.isOpen() && path == d.openPath)
+            {
+                const int r = d.line.apply(s);
+                d.log(eventLine(
+                    "?", (r == 0 ? "reopen " : "reopen refused ") + path + " " + frameText(s) + " baud",
+                    s.baud));
+                return r;
+            }
+            if (d.line.isOpen())
+            {
+                d.line.close();
+                d.log(eventLine("?", "close " + d.openPath + " result", 0));
+            }
+            int error = 0;
+            const int r = d.line.open(path, s, error);
+            if (r != 0)
+            {
+                d.openPath.clear();
+                d.log(eventLine("?", "open " + path + " failed, errno", static_cast<unsigned long>(error)));
+                return r;
+            }
+            d.openPath = path;
+            d.log(eventLine("?", "open " + path + " " + frameText(s) + " baud", s.baud));
+            return 0;
         }
-        const std::string path = devicePathFor(d.portName);
-        const LineSettings s = d.settings();
-        if (d.line.isOpen() && path == d.openPath) {
-            const int r = d.line.apply(s);
-            d.log(eventLine("?", (r == 0 ? "reopen " : "reopen refused ") + path + " " + frameText(s) + " baud",
-                            s.baud));
-            return r;
+        catch (...)
+        {
+            return LNK_OPEN_FAILED;
         }
-        if (d.line.isOpen()) {
-            d.line.close();
-            d.log(eventLine("?", "close " + d.openPath + " result", 0));
-        }
-        int error = 0;
-        const int r = d.line.open(path, s, error);
-        if (r != 0) {
+    }
+
+    LNKDRV_API int ICLOSEPORT(void)
+    {
+        try
+        {
+            Driver& d = driver();
+            std::lock_guard lock(d.mutex);
+            if (!d.line.isOpen())
+                return 0;
+            const int r = d.line.close();
+            d.log(eventLine("?", "close " + d.openPath + " result", r == 0 ? 0UL : 1UL));
             d.openPath.clear();
-            d.log(eventLine("?", "open " + path + " failed, errno", static_cast<unsigned long>(error)));
             return r;
         }
-        d.openPath = path;
-        d.log(eventLine("?", "open " + path + " " + frameText(s) + " baud", s.baud));
-        return 0;
-    } catch (...) {
-        return LNK_OPEN_FAILED;
-    }
-}
-
-LNKDRV_API int ICLOSEPORT(void)
-{
-    try {
-        Driver& d = driver();
-        std::lock_guard lock(d.mutex);
-        if (!d.line.isOpen())
-            return 0;
-        const int r = d.line.close();
-        d.log(eventLine("?", "close " + d.openPath + " result", r == 0 ? 0UL : 1UL));
-        d.openPath.clear();
-        return r;
-    } catch (...) {
-        return -1;
-    }
-}
-
-LNKDRV_API int IWRITEBYTE(char c)
-{
-    try {
-        Driver& d = driver();
-        std::lock_guard lock(d.mutex);
-        const auto b = static_cast<std::uint8_t>(c);
-        const int r = writeBytes(d, &b, 1);
-        if (r == 0)
-            d.log(">=:" + hexBytes(&b, 1) + "\r\n");
-        return r;
-    } catch (...) {
-        return -1;
-    }
-}
-
-LNKDRV_API int IWRITESTRING(const char* buffer, int length)
-{
-    try {
-        if (buffer == nullptr || length < 0)
+        catch (...)
+        {
             return -1;
-        Driver& d = driver();
-        std::lock_guard lock(d.mutex);
-        const std::size_t n = length == 0 ? std::strlen(buffer) : static_cast<std::size_t>(length);
-        if (n == 0)
-            return 0;
-        const auto* data = reinterpret_cast<const std::uint8_t*>(buffer);
-        if (d.line.isOpen()) {
-            const std::size_t stale = d.line.discardInput();
-            if (stale > 0)
-                d.log(eventLine("?", "stale input discarded, bytes", stale));
         }
-        const int r = writeBytes(d, data, n);
-        if (r == 0 && length == 0)
-            d.log(printableText(data, n));
-        return r;
-    } catch (...) {
-        return -1;
     }
-}
 
-LNKDRV_API int IREADSTRINGANZAHL(char* buffer, int count)
-{
-    try {
-        if (buffer == nullptr || count < 0)
-            return LNK_BAD_ARGUMENT;
-        if (count == 0)
-            return LNK_OK;
-        Driver& d = driver();
-        std::lock_guard lock(d.mutex);
-        auto* out = reinterpret_cast<std::uint8_t*>(buffer);
-        const ReadOutcome r = receive(d, out, static_cast<std::size_t>(count), -1);
-        if (r.count > 0)
-            d.log(countReadLine(out, r.count, static_cast<std::size_t>(count)));
-        logReadFailure(d, r);
-        return r.status;
-    } catch (...) {
-        return LNK_LINK_LOST;
-    }
-}
-
-LNKDRV_API int IREADSTRINGENDE(char* buffer, int maximum, char end)
-{
-    try {
-        if (buffer == nullptr || maximum < 0)
-            return LNK_BAD_ARGUMENT;
-        buffer[0] = '\0';
-        if (maximum == 0)
-            return LNK_BAD_ARGUMENT;
-        Driver& d = driver();
-        std::lock_guard lock(d.mutex);
-        auto* out = reinterpret_cast<std::uint8_t*>(buffer);
-        const ReadOutcome r =
-            receive(d, out, static_cast<std::size_t>(maximum), static_cast<std::uint8_t>(end));
-        buffer[r.count] = '\0';
-        if (r.count > 0)
-            d.log(printableText(out, r.count));
-        logReadFailure(d, r);
-        return r.status;
-    } catch (...) {
-        return LNK_LINK_LOST;
-    }
-}
-
-LNKDRV_API void SETTIMEOUTCHAR(long milliseconds)
-{
-    driver().charTimeout = normalTimeout(milliseconds);
-}
-
-LNKDRV_API void SETTIMEOUTSTRING(long milliseconds)
-{
-    driver().stringTimeout = normalTimeout(milliseconds);
-}
-
-LNKDRV_API void SETBAUDRATE(long baud)
-{
-    try {
-        Driver& d = driver();
-        std::lock_guard lock(d.mutex);
-        const long previous = d.baud;
-        d.baud = normalBaud(baud);
-        if (!d.line.isOpen()) {
-            d.log(eventLine("?", "baud", d.baud));
-            return;
+    LNKDRV_API int IWRITEBYTE(char c)
+    {
+        try
+        {
+            Driver& d = driver();
+            std::lock_guard lock(d.mutex);
+            const auto b = static_cast<std::uint8_t>(c);
+            const int r = writeBytes(d, &b, 1);
+            if (r == 0)
+                d.log(">=:" + hexBytes(&b, 1) + "\r\n");
+            return r;
         }
-        if (d.line.apply(d.settings()) == 0) {
-            d.log(eventLine("?", "baud", d.baud));
-            return;
+        catch (...)
+        {
+            return -1;
         }
-        // The line still runs at the old rate: report that one, not the one it refused.
-        d.log(eventLine("?", "baud refused by the line", normalBaud(baud)));
-        d.baud = previous;
-    } catch (...) {
     }
-}
 
-LNKDRV_API long LGETTIMEOUTCHAR(void)
-{
-    return driver().charTimeout.load();
-}
+    LNKDRV_API int IWRITESTRING(const char* buffer, int length)
+    {
+        try
+        {
+            if (buffer == nullptr || length < 0)
+                return -1;
+            Driver& d = driver();
+            std::lock_guard lock(d.mutex);
+            const std::size_t n = length == 0 ? std::strlen(buffer) : static_cast<std::size_t>(length);
+            if (n == 0)
+                return 0;
+            const auto* data = reinterpret_cast<const std::uint8_t*>(buffer);
+            if (d.line.isOpen())
+            {
+                const std::size_t stale = d.line.discardInput();
+                if (stale > 0)
+                    d.log(eventLine("?", "stale input discarded, bytes", stale));
+            }
+            const int r = writeBytes(d, data, n);
+            if (r == 0 && length == 0)
+                d.log(printableText(data, n));
+            return r;
+        }
+        catch (...)
+        {
+            return -1;
+        }
+    }
 
-LNKDRV_API long LGETTIMEOUTSTRING(void)
-{
-    return driver().stringTimeout.load();
-}
+    LNKDRV_API int IREADSTRINGANZAHL(char* buffer, int count)
+    {
+        try
+        {
+            if (buffer == nullptr || count < 0)
+                return LNK_BAD_ARGUMENT;
+            if (count == 0)
+                return LNK_OK;
+            Driver& d = driver();
+            std::lock_guard lock(d.mutex);
+            auto* out = reinterpret_cast<std::uint8_t*>(buffer);
+            const ReadOutcome r = receive(d, out, static_cast<std::size_t>(count), -1);
+            if (r.count > 0)
+                d.log(countReadLine(out, r.count, static_cast<std::size_t>(count)));
+            logReadFailure(d, r);
+            return r.status;
+        }
+        catch (...)
+        {
+            return LNK_LINK_LOST;
+        }
+    }
 
-LNKDRV_API long LGETBAUDRATE(void)
-{
-    return driver().baud.load();
-}
+    LNKDRV_API int IREADSTRINGENDE(char* buffer, int maximum, char end)
+    {
+        try
+        {
+            if (buffer == nullptr || maximum < 0)
+                return LNK_BAD_ARGUMENT;
+            buffer[0] = '\0';
+            if (maximum == 0)
+                return LNK_BAD_ARGUMENT;
+            Driver& d = driver();
+            std::lock_guard lock(d.mutex);
+            auto* out = reinterpret_cast<std::uint8_t*>(buffer);
+            const ReadOutcome r =
+                receive(d, out, static_cast<std::size_t>(maximum), static_cast<std::uint8_t>(end));
+            buffer[r.count] = '\0';
+            if (r.count > 0)
+                d.log(printableText(out, r.count));
+            logReadFailure(d, r);
+            return r.status;
+        }
+        catch (...)
+        {
+            return LNK_LINK_LOST;
+        }
+    }
+
+    LNKDRV_API void SETTIMEOUTCHAR(long milliseconds)
+    {
+        driver().charTimeout = normalTimeout(milliseconds);
+    }
+
+    LNKDRV_API void SETTIMEOUTSTRING(long milliseconds)
+    {
+        driver().stringTimeout = normalTimeout(milliseconds);
+    }
+
+    LNKDRV_API void SETBAUDRATE(long baud)
+    {
+        try
+        {
+            Driver& d = driver();
+            std::lock_guard lock(d.mutex);
+            const long previous = d.baud;
+            d.baud = normalBaud(baud);
+            if (!d.line.isOpen())
+            {
+                d.log(eventLine("?", "baud", d.baud));
+                return;
+            }
+            if (d.line.apply(d.settings()) == 0)
+            {
+                d.log(eventLine("?", "baud", d.baud));
+                return;
+            }
+            // The line still runs at the old rate: report that one, not the one it refused.
+            d.log(eventLine("?", "baud refused by the line", normalBaud(baud)));
+            d.baud = previous;
+        }
+        catch (...)
+        {
+        }
+    }
+
+    LNKDRV_API long LGETTIMEOUTCHAR(void)
+    {
+        return driver().charTimeout.load();
+    }
+
+    LNKDRV_API long LGETTIMEOUTSTRING(void)
+    {
+        return driver().stringTimeout.load();
+    }
+
+    LNKDRV_API long LGETBAUDRATE(void)
+    {
+        return driver().baud.load();
+    }
 
 } // extern "C"

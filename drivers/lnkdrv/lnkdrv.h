@@ -64,65 +64,66 @@
 #endif
 
 #ifdef __cplusplus
-extern "C" {
+extern "C"
+{
 #endif
 
-/* Receives one zero-terminated log line; the result is not used. */
-typedef int (*LnkLogHook)(const char* line);
+    /* Receives one zero-terminated log line; the result is not used. */
+    typedef int (*LnkLogHook)(const char* line);
 
-/* Port name, baud rate, parity 'n', 'e' or 'o' (any case; anything else gives 'e'), data bits 5 to 8
- * (else 8), stop bits 1 or 2 (else 2), character and string time-out, log hook or null. Applied at
- * once to an open port, except the port name, which the next IOPENPORT uses. */
-LNKDRV_API void ISETPARAMETER(const char* port, long baud, char parity, int dataBits, int stopBits,
-                              long charTimeoutMs, long stringTimeoutMs, LnkLogHook hook);
+    /* Port name, baud rate, parity 'n', 'e' or 'o' (any case; anything else gives 'e'), data bits 5 to 8
+     * (else 8), stop bits 1 or 2 (else 2), character and string time-out, log hook or null. Applied at
+     * once to an open port, except the port name, which the next IOPENPORT uses. */
+    LNKDRV_API void ISETPARAMETER(const char* port, long baud, char parity, int dataBits, int stopBits,
+                                  long charTimeoutMs, long stringTimeoutMs, LnkLogHook hook);
 
-/* 0 open; -1 the device cannot be opened; -2 it is not a serial line; -3 it refuses the line
- * settings; -4 no port name set. On a port already open it applies the settings again. */
-LNKDRV_API int IOPENPORT(void);
+    /* 0 open; -1 the device cannot be opened; -2 it is not a serial line; -3 it refuses the line
+     * settings; -4 no port name set. On a port already open it applies the settings again. */
+    LNKDRV_API int IOPENPORT(void);
 
-/* 0 closed (also when no port was open), -1 the system reported an error (the port is closed all
- * the same). Output still queued is given the time the line needs to send it, then dropped. */
-LNKDRV_API int ICLOSEPORT(void);
+    /* 0 closed (also when no port was open), -1 the system reported an error (the port is closed all
+     * the same). Output still queued is given the time the line needs to send it, then dropped. */
+    LNKDRV_API int ICLOSEPORT(void);
 
-/* Writes one byte without discarding input. 0 written, -1 failure. */
-LNKDRV_API int IWRITEBYTE(char c);
+    /* Writes one byte without discarding input. 0 written, -1 failure. */
+    LNKDRV_API int IWRITEBYTE(char c);
 
-/* Writes length bytes, or with length 0 the zero-terminated text. Discards stale input first.
- * 0 written, -1 failure (port not open, line stalled, device gone, bad argument). */
-LNKDRV_API int IWRITESTRING(const char* buffer, int length);
+    /* Writes length bytes, or with length 0 the zero-terminated text. Discards stale input first.
+     * 0 written, -1 failure (port not open, line stalled, device gone, bad argument). */
+    LNKDRV_API int IWRITESTRING(const char* buffer, int length);
 
-/* Reads exactly count bytes into buffer (not zero-terminated: a record buffer of 18 bytes holds
- * 18 bytes). Results as above. */
-LNKDRV_API int IREADSTRINGANZAHL(char* buffer, int count);
+    /* Reads exactly count bytes into buffer (not zero-terminated: a record buffer of 18 bytes holds
+     * 18 bytes). Results as above. */
+    LNKDRV_API int IREADSTRINGANZAHL(char* buffer, int count);
 
-/* Reads up to and including the end character, at most maximum characters; the buffer must hold
- * maximum + 1 bytes, as the characters received are always zero-terminated. Results as above. */
-LNKDRV_API int IREADSTRINGENDE(char* buffer, int maximum, char end);
+    /* Reads up to and including the end character, at most maximum characters; the buffer must hold
+     * maximum + 1 bytes, as the characters received are always zero-terminated. Results as above. */
+    LNKDRV_API int IREADSTRINGENDE(char* buffer, int maximum, char end);
 
-LNKDRV_API void SETTIMEOUTCHAR(long milliseconds);
-LNKDRV_API void SETTIMEOUTSTRING(long milliseconds);
+    LNKDRV_API void SETTIMEOUTCHAR(long milliseconds);
+    LNKDRV_API void SETTIMEOUTSTRING(long milliseconds);
 
-/* Applied at once when the port is open (after the queued output has gone out). */
-LNKDRV_API void SETBAUDRATE(long baud);
+    /* Applied at once when the port is open (after the queued output has gone out). */
+    LNKDRV_API void SETBAUDRATE(long baud);
 
-LNKDRV_API long LGETTIMEOUTCHAR(void);
-LNKDRV_API long LGETTIMEOUTSTRING(void);
-LNKDRV_API long LGETBAUDRATE(void);
+    LNKDRV_API long LGETTIMEOUTCHAR(void);
+    LNKDRV_API long LGETTIMEOUTSTRING(void);
+    LNKDRV_API long LGETBAUDRATE(void);
 
-/* Pointer types for the entry points as the tool resolves them by name. */
-typedef void (*PFN_ISETPARAMETER)(const char*, long, char, int, int, long, long, LnkLogHook);
-typedef int (*PFN_IOPENPORT)(void);
-typedef int (*PFN_ICLOSEPORT)(void);
-typedef int (*PFN_IWRITEBYTE)(char);
-typedef int (*PFN_IWRITESTRING)(const char*, int);
-typedef int (*PFN_IREADSTRINGANZAHL)(char*, int);
-typedef int (*PFN_IREADSTRINGENDE)(char*, int, char);
-typedef void (*PFN_SETTIMEOUTCHAR)(long);
-typedef void (*PFN_SETTIMEOUTSTRING)(long);
-typedef void (*PFN_SETBAUDRATE)(long);
-typedef long (*PFN_LGETTIMEOUTCHAR)(void);
-typedef long (*PFN_LGETTIMEOUTSTRING)(void);
-typedef long (*PFN_LGETBAUDRATE)(void);
+    /* Pointer types for the entry points as the tool resolves them by name. */
+    typedef void (*PFN_ISETPARAMETER)(const char*, long, char, int, int, long, long, LnkLogHook);
+    typedef int (*PFN_IOPENPORT)(void);
+    typedef int (*PFN_ICLOSEPORT)(void);
+    typedef int (*PFN_IWRITEBYTE)(char);
+    typedef int (*PFN_IWRITESTRING)(const char*, int);
+    typedef int (*PFN_IREADSTRINGANZAHL)(char*, int);
+    typedef int (*PFN_IREADSTRINGENDE)(char*, int, char);
+    typedef void (*PFN_SETTIMEOUTCHAR)(long);
+    typedef void (*PFN_SETTIMEOUTSTRING)(long);
+    typedef void (*PFN_SETBAUDRATE)(long);
+    typedef long (*PFN_LGETTIMEOUTCHAR)(void);
+    typedef long (*PFN_LGETTIMEOUTSTRING)(void);
+    typedef long (*PFN_LGETBAUDRATE)(void);
 
 #ifdef __cplusplus
 }

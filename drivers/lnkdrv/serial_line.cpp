@@ -11,8 +11,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace lnkdrv {
-namespace {
+namespace lnkdrv
+{
+namespace
+{
 
 // poll() takes an int of milliseconds; round up so that a wait never ends before its deadline.
 int pollMilliseconds(Clock::time_point deadline)
@@ -36,11 +38,13 @@ int SerialLine::open(const std::string& path, const LineSettings& settings, int&
     close();
     error = 0;
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    if (fd < 0)
+    {
         error = errno;
         return LNK_OPEN_FAILED;
     }
-    if (!isatty(fd)) {
+    if (!isatty(fd))
+    {
         error = errno;
         ::close(fd);
         return LNK_OPEN_NOT_A_SERIAL_LINE;
@@ -49,7 +53,8 @@ int SerialLine::open(const std::string& path, const LineSettings& settings, int&
     decoder_.reset();
     held_.clear();
     const int applied = apply(settings);
-    if (applied != 0) {
+    if (applied != 0)
+    {
         error = errno;
         ::close(fd_);
         fd_ = -1;
@@ -110,11 +115,13 @@ std::size_t SerialLine::discardInput()
         return dropped;
     // Read rather than only flush, so the count of stale bytes can be logged.
     std::uint8_t chunk[512];
-    for (int rounds = 0; rounds < 64; ++rounds) {
+    for (int rounds = 0; rounds < 64; ++rounds)
+    {
         const ssize_t n = ::read(fd_, chunk, sizeof chunk);
         if (n <= 0)
             break;
-        for (ssize_t i = 0; i < n; ++i) {
+        for (ssize_t i = 0; i < n; ++i)
+        {
             RxByte b;
             if (decoder_.feed(chunk[i], b))
                 ++dropped;
@@ -125,15 +132,16 @@ std::size_t SerialLine::discardInput()
     return dropped;
 }
 
-int SerialLine::write(const std::uint8_t* data, std::size_t n, Clock::duration stall,
-                      std::size_t& written)
+int SerialLine::write(const std::uint8_t* data, std::size_t n, Clock::duration stall, std::size_t& written)
 {
     written = 0;
     if (fd_ < 0)
         return -2;
-    while (written < n) {
+    while (written < n)
+    {
         const ssize_t k = ::write(fd_, data + written, n - written);
-        if (k > 0) {
+        if (k > 0)
+        {
             written += static_cast<std::size_t>(k);
             continue;
         }
@@ -143,7 +151,8 @@ int SerialLine::write(const std::uint8_t* data, std::size_t n, Clock::duration s
             return -2;
         // The line takes nothing at the moment: wait until it does, but not longer than stall.
         const auto deadline = Clock::now() + stall;
-        for (;;) {
+        for (;;)
+        {
             pollfd p{fd_, POLLOUT, 0};
             const int r = ::poll(&p, 1, pollMilliseconds(deadline));
             if (r < 0 && errno == EINTR)
@@ -162,8 +171,10 @@ int SerialLine::write(const std::uint8_t* data, std::size_t n, Clock::duration s
 
 Wait SerialLine::next(RxByte& out, Clock::time_point deadline)
 {
-    for (;;) {
-        if (!held_.empty()) {
+    for (;;)
+    {
+        if (!held_.empty())
+        {
             out = held_.front();
             held_.pop_front();
             return Wait::Byte;
@@ -172,7 +183,8 @@ Wait SerialLine::next(RxByte& out, Clock::time_point deadline)
             return Wait::Lost;
         pollfd p{fd_, POLLIN, 0};
         const int r = ::poll(&p, 1, pollMilliseconds(deadline));
-        if (r < 0) {
+        if (r < 0)
+        {
             if (errno == EINTR)
                 continue;
             return Wait::Lost;
@@ -183,14 +195,16 @@ Wait SerialLine::next(RxByte& out, Clock::time_point deadline)
             return Wait::Lost; // hang-up or error without data
         std::uint8_t chunk[512];
         const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-        if (n < 0) {
+        if (n < 0)
+        {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
             return Wait::Lost;
         }
         if (n == 0)
             return Wait::Lost; // end of file: the device or the peer went away
-        for (ssize_t i = 0; i < n; ++i) {
+        for (ssize_t i = 0; i < n; ++i)
+        {
             RxByte b;
             if (decoder_.feed(chunk[i], b))
                 held_.push_back(b);
@@ -208,9 +222,10 @@ void SerialLine::drainOutput()
         return;
     // The line needs this long for what is queued; a device that does not send it by then (a
     // stalled or vanished adapter) would otherwise hold close() for half a minute.
-    const auto deadline = Clock::now() +
-                          std::chrono::milliseconds(lineMilliseconds(static_cast<std::size_t>(queued), baud_) + 100);
-    while (Clock::now() < deadline) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(
+                                             lineMilliseconds(static_cast<std::size_t>(queued), baud_) + 100);
+    while (Clock::now() < deadline)
+    {
         if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0)
             return;
         ::poll(nullptr, 0, 2);

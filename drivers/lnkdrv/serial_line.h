@@ -10,15 +10,20 @@
 #include <deque>
 #include <string>
 
-namespace lnkdrv {
+namespace lnkdrv
+{
 
 using Clock = std::chrono::steady_clock;
 
-enum class Wait { Byte, TimedOut, Lost };
+enum class Wait
+{
+    Byte,
+    TimedOut,
+    Lost
+};
 
-
-
-class SerialLine {
+class SerialLine
+{
 public:
     SerialLine() = default;
     SerialLine(const SerialLine&) = delete;

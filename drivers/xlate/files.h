@@ -6,7 +6,8 @@
 #include <string_view>
 #include <vector>
 
-namespace xlate {
+namespace xlate
+{
 
 std::optional<std::string> readFile(const std::string& path);
 
@@ -34,4 +35,4 @@ std::string_view trimBlanks(std::string_view s);
 std::string_view withoutByteOrderMark(std::string_view text);
 bool endsWithNoCase(std::string_view s, std::string_view tail);
 
-}  // namespace xlate
+} // namespace xlate

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <string_view>
 
-namespace xlate::words {
+namespace xlate::words
+{
 
 // Written in upper case; each is also taken all in lower case ("g01", "tn"), not mixed ("Tn").
-inline constexpr std::string_view kG[] = {"G0",  "G1",  "G2",  "G00", "G01", "G02", "G4",  "G04", "G8",  "G9",  "G08",
-                                          "G09", "G25", "G28", "G29", "G60", "G61", "G62", "G74", "G90", "G91"};
+inline constexpr std::string_view kG[] = {"G0",  "G1",  "G2",  "G00", "G01", "G02", "G4",
+                                          "G04", "G8",  "G9",  "G08", "G09", "G25", "G28",
+                                          "G29", "G60", "G61", "G62", "G74", "G90", "G91"};
 inline constexpr std::string_view kM[] = {"M0",  "M2",  "M00", "M02", "M10", "M11", "M12", "M13", "M14",
                                           "M15", "M16", "M17", "M18", "M19", "M20", "M21", "M22", "M24",
                                           "M25", "M30", "M37", "M38", "M39", "M40", "M41"};
@@ -20,31 +22,60 @@ inline constexpr std::string_view kCall = "L";
 inline constexpr std::string_view kJump = "E05";
 // The words after "#", in the order of Directive.
 inline constexpr std::string_view kDirectives[] = {"S", "R", "T", "TN", "LR", "AR", "TR"};
-enum Directive { SetBit, ResetBit, JumpIfSet, JumpIfClear, LoadRegister, AddRegister, JumpIfRegister };
+enum Directive
+{
+    SetBit,
+    ResetBit,
+    JumpIfSet,
+    JumpIfClear,
+    LoadRegister,
+    AddRegister,
+    JumpIfRegister
+};
 
-constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // w is the upper-case word or its all-lower-case form.
-constexpr bool spells(std::string_view word, std::string_view w) {
-    if (w == word) return true;
-    if (w.size() != word.size()) return false;
+constexpr bool spells(std::string_view word, std::string_view w)
+{
+    if (w == word)
+        return true;
+    if (w.size() != word.size())
+        return false;
     for (size_t i = 0; i < w.size(); ++i)
-        if (w[i] != lower(word[i])) return false;
+        if (w[i] != lower(word[i]))
+            return false;
     return true;
 }
 
-template <size_t N>
-constexpr int indexIn(const std::string_view (&table)[N], std::string_view w) {
+template <size_t N> constexpr int indexIn(const std::string_view (&table)[N], std::string_view w)
+{
     for (size_t i = 0; i < N; ++i)
-        if (spells(table[i], w)) return static_cast<int>(i);
+        if (spells(table[i], w))
+            return static_cast<int>(i);
     return -1;
 }
 
-constexpr bool isG(std::string_view w) { return indexIn(kG, w) >= 0; }
-constexpr bool isM(std::string_view w) { return indexIn(kM, w) >= 0; }
+constexpr bool isG(std::string_view w)
+{
+    return indexIn(kG, w) >= 0;
+}
+constexpr bool isM(std::string_view w)
+{
+    return indexIn(kM, w) >= 0;
+}
 // The directive a word after "#" names, or -1.
-constexpr int directive(std::string_view w) { return indexIn(kDirectives, w); }
+constexpr int directive(std::string_view w)
+{
+    return indexIn(kDirectives, w);
+}
 // A whole keyword (the call letter counts on its own, without its number).
-constexpr bool isKeyword(std::string_view w) { return isG(w) || isM(w) || spells(kCall, w) || spells(kJump, w); }
+constexpr bool isKeyword(std::string_view w)
+{
+    return isG(w) || isM(w) || spells(kCall, w) || spells(kJump, w);
+}
 
-}  // namespace xlate::words
+} // namespace xlate::words

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace xlate {
+namespace xlate
+{
 
-enum class Op : uint8_t {
+enum class Op : uint8_t
+{
     Nop = 0x00,
     Move = 0x01,
     GFunc = 0x02,
@@ -32,7 +34,12 @@ enum class Op : uint8_t {
     Stop = 0x13,
 };
 
-enum BitKind : uint32_t { Input = 1, Output = 2, Flag = 3 };
+enum BitKind : uint32_t
+{
+    Input = 1,
+    Output = 2,
+    Flag = 3
+};
 
 constexpr int kIoGroups = 14;
 constexpr int kIoBits = 16;
@@ -40,10 +47,11 @@ constexpr int kFlags = 64;
 constexpr int kRegisters = 100;
 constexpr int kPositions = 100;
 constexpr int kPrograms = 100;
-constexpr int32_t kMaxValue = 999999;  // hundredths: 9999.99
-constexpr int kMaxLines = 4096;  // the controller numbers lines with 12 bits
+constexpr int32_t kMaxValue = 999999; // hundredths: 9999.99
+constexpr int kMaxLines = 4096;       // the controller numbers lines with 12 bits
 
-struct Line {
+struct Line
+{
     std::array<uint32_t, 5> w{};
 
     Op op() const { return static_cast<Op>(w[0] & 0xFF); }
@@ -51,7 +59,8 @@ struct Line {
     uint32_t axisMask() const { return (w[0] >> 24) & 0xF; }
     uint32_t refMask() const { return (w[0] >> 28) & 0xF; }
 
-    static Line make(Op op, uint32_t imm = 0, uint32_t axes = 0, uint32_t refs = 0) {
+    static Line make(Op op, uint32_t imm = 0, uint32_t axes = 0, uint32_t refs = 0)
+    {
         Line l;
         l.w[0] = static_cast<uint32_t>(op) | (imm & 0xFFFF) << 8 | (axes & 0xF) << 24 | (refs & 0xF) << 28;
         return l;
@@ -73,4 +82,4 @@ uint32_t toControllerFloat(float x);
 // The bytes of an object file.
 std::string objectBytes(const std::vector<Line>& lines);
 
-}  // namespace xlate
+} // namespace xlate

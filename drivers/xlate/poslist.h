@@ -7,14 +7,17 @@
 #include <string>
 #include <string_view>
 
-namespace xlate {
+namespace xlate
+{
 
-struct Position {
+struct Position
+{
     std::string name;
-    std::array<std::string, 4> coord;  // X, Y, Z, U as the file holds them
+    std::array<std::string, 4> coord; // X, Y, Z, U as the file holds them
 };
 
-struct PositionList {
+struct PositionList
+{
     std::array<Position, 100> rows;
 
     // Row of the name as the list editor finds it: the name as written, in capitals or in
@@ -22,7 +25,12 @@ struct PositionList {
     int find(std::string_view name) const;
 };
 
-enum class Coord { NotSet, Value, Invalid };
+enum class Coord
+{
+    NotSet,
+    Value,
+    Invalid
+};
 
 // A coordinate cell: "-", empty or 65536 is not set; otherwise a decimal number below 65536 in
 // magnitude.
@@ -35,4 +43,4 @@ std::optional<PositionList> readPositionList(const std::string& path);
 // 0, in *badRow).
 std::optional<std::string> positionListObject(const PositionList& list, int* badRow);
 
-}  // namespace xlate
+} // namespace xlate

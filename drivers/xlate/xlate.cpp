@@ -13,11 +13,13 @@
 #include <new>
 #include <string>
 
+namespace xlate
+{
+namespace
+{
 
-namespace xlate {
-namespace {
-
-struct Message {
+struct Message
+{
     int program;
     int line;
     int number;
@@ -25,37 +27,46 @@ struct Message {
 
 // One message line: the numbers start in columns 0, 4 and 14 and are zero-filled so that a
 // sorted list orders them by program and line; 16 characters and CR LF.
-std::string messageFile(const std::vector<Message>& messages) {
+std::string messageFile(const std::vector<Message>& messages)
+{
     std::string out;
     char buf[40];
-    for (const Message& m : messages) {
+    for (const Message& m : messages)
+    {
         std::snprintf(buf, sizeof buf, "%02d  %08d  %02d\r\n", m.program, m.line, m.number);
         out += buf;
     }
     return out;
 }
 
-struct ProgramHeader {
+struct ProgramHeader
+{
     int number = -1;
     std::string code;
 };
 
 // Leading decimal number after blanks, -1 when there is none.
-int leadingNumber(std::string_view s) {
+int leadingNumber(std::string_view s)
+{
     s = trimBlanks(s);
     int n = -1;
-    for (char c : s) {
-        if (c < '0' || c > '9') break;
+    for (char c : s)
+    {
+        if (c < '0' || c > '9')
+            break;
         n = (n < 0 ? 0 : n) * 10 + (c - '0');
-        if (n > 1000000) return 1000000;
+        if (n > 1000000)
+            return 1000000;
     }
     return n;
 }
 
 // The program file's sections; 0 when read, else the message number.
-int readProgram(const std::string& path, ProgramHeader& h) {
+int readProgram(const std::string& path, ProgramHeader& h)
+{
     auto data = readFile(path);
-    if (!data) return XLATE_MSG_PROGRAM_UNREADABLE;
+    if (!data)
+        return XLATE_MSG_PROGRAM_UNREADABLE;
     const std::string text = toLf(withoutByteOrderMark(*data));
     const size_t prog = text.find("[PROG]");
     if (prog == std::string::npos || text.find("[VAR]") == std::string::npos ||
@@ -64,25 +75,31 @@ int readProgram(const std::string& path, ProgramHeader& h) {
     const std::string rest = text.substr(std::min(text.size(), prog + 6 + 1));
     const size_t var = rest.find("[VAR]");
     const size_t codeMark = rest.find("[CODE]");
-    if (var == std::string::npos || codeMark == std::string::npos) return XLATE_MSG_PROGRAM_DAMAGED;
+    if (var == std::string::npos || codeMark == std::string::npos)
+        return XLATE_MSG_PROGRAM_DAMAGED;
     const std::string header = rest.substr(0, var == 0 ? 0 : var - 1);
     h.code = rest.substr(std::min(rest.size(), codeMark + 6 + 1));
 
     std::vector<std::string_view> fields;
     std::string_view hv = header;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         const size_t comma = hv.find(',');
-        if (comma == std::string_view::npos) return XLATE_MSG_PROGRAM_DAMAGED;
+        if (comma == std::string_view::npos)
+            return XLATE_MSG_PROGRAM_DAMAGED;
         fields.push_back(hv.substr(0, comma));
         hv.remove_prefix(comma + 1);
     }
-    if (!trimBlanks(fields[0]).empty() && leadingNumber(fields[0]) != 1) return XLATE_MSG_PROGRAM_DAMAGED;
+    if (!trimBlanks(fields[0]).empty() && leadingNumber(fields[0]) != 1)
+        return XLATE_MSG_PROGRAM_DAMAGED;
     h.number = leadingNumber(fields[1]);
-    if (h.number < 0 || h.number >= kPrograms) return XLATE_MSG_PROGRAM_NUMBER;
+    if (h.number < 0 || h.number >= kPrograms)
+        return XLATE_MSG_PROGRAM_NUMBER;
     return 0;
 }
 
-class Run {
+class Run
+{
 public:
     Run(const CompileList& list, XlateProgressFn progress) : list_(list), progress_(progress) {}
 
@@ -92,8 +109,10 @@ public:
     const std::vector<Message>& messages() const { return messages_; }
 
 private:
-    bool report(const std::string& file, int lines, int errors) {
-        if (!progress_) return true;
+    bool report(const std::string& file, int lines, int errors)
+    {
+        if (!progress_)
+            return true;
         int cancel = 0;
         progress_(lines, errors, file.c_str(), &cancel);
         return cancel == 0;
@@ -106,30 +125,37 @@ private:
     std::map<std::string, std::optional<PositionList>> positionCache_;
 };
 
-const PositionList* Run::positions(const std::string& path, Environment::Positions& state) {
-    if (path.empty()) {
+const PositionList* Run::positions(const std::string& path, Environment::Positions& state)
+{
+    if (path.empty())
+    {
         state = Environment::Positions::None;
         return nullptr;
     }
     auto it = positionCache_.find(path);
-    if (it == positionCache_.end()) it = positionCache_.emplace(path, readPositionList(path)).first;
+    if (it == positionCache_.end())
+        it = positionCache_.emplace(path, readPositionList(path)).first;
     state = it->second ? Environment::Positions::Loaded : Environment::Positions::Unreadable;
     return it->second ? &*it->second : nullptr;
 }
 
-bool Run::program(const CompileItem& item) {
+bool Run::program(const CompileItem& item)
+{
     const std::string& path = item.program;
     // A syntax check compiles the editor's unsaved text; its result must not replace the object
     // file of the saved program.
     const bool check = endsWithNoCase(path, ".tmp");
     int number = programNumberFromName(path);
-    if (!report(path, 0, 0)) {
+    if (!report(path, 0, 0))
+    {
         messages_.push_back({number, 0, XLATE_MSG_CANCELLED});
         return false;
     }
     ProgramHeader h;
-    if (const int msg = readProgram(path, h)) {
-        if (h.number >= 0 && h.number < kPrograms) number = h.number;
+    if (const int msg = readProgram(path, h))
+    {
+        if (h.number >= 0 && h.number < kPrograms)
+            number = h.number;
         messages_.push_back({number, 0, msg});
         messages_.push_back({number, 0, XLATE_MSG_FAILED});
         return report(path, 0, 1);
@@ -142,26 +168,33 @@ bool Run::program(const CompileItem& item) {
     env.outputMasks = list_.outputMasks;
     env.positions = positions(item.positions, env.positionState);
 
-    CompiledProgram c = compileProgram(h.code, env, [&](int lines, int errors) { return report(path, lines, errors); });
-    for (const Diagnostic& d : c.diagnostics) messages_.push_back({number, d.line, d.message});
-    if (c.cancelled) {
+    CompiledProgram c =
+        compileProgram(h.code, env, [&](int lines, int errors) { return report(path, lines, errors); });
+    for (const Diagnostic& d : c.diagnostics)
+        messages_.push_back({number, d.line, d.message});
+    if (c.cancelled)
+    {
         messages_.push_back({number, c.sourceLines, XLATE_MSG_CANCELLED});
         return false;
     }
     char name[16];
     std::snprintf(name, sizeof name, "prg%02d.ob5", number);
     const std::string object = folderOf(path) + name;
-    if (!c.diagnostics.empty()) {
+    if (!c.diagnostics.empty())
+    {
         messages_.push_back({number, 0, XLATE_MSG_FAILED});
         // An object left from an earlier compile no longer matches the program.
-        if (!check) removeFile(object);
+        if (!check)
+            removeFile(object);
         return true;
     }
-    if (check) {
+    if (check)
+    {
         messages_.push_back({number, 0, XLATE_MSG_CHECKED});
         return true;
     }
-    if (!writeFileReplacing(object, objectBytes(c.lines))) {
+    if (!writeFileReplacing(object, objectBytes(c.lines)))
+    {
         removeFile(object);
         messages_.push_back({number, 0, XLATE_MSG_OBJECT_UNWRITABLE});
         return report(path, c.sourceLines, 1);
@@ -170,70 +203,94 @@ bool Run::program(const CompileItem& item) {
     return true;
 }
 
-int Run::positionList(const std::string& path) {
+int Run::positionList(const std::string& path)
+{
     const std::string name = fileNameOf(path);
     const size_t dot = name.find_last_of('.');
-    const std::string object = folderOf(path) + (dot == std::string::npos ? name : name.substr(0, dot)) + ".ob5";
+    const std::string object =
+        folderOf(path) + (dot == std::string::npos ? name : name.substr(0, dot)) + ".ob5";
     Environment::Positions state;
     const PositionList* list = path.empty() ? nullptr : positions(path, state);
-    if (!list) return XLATE_MSG_POSLIST_UNREADABLE;
+    if (!list)
+        return XLATE_MSG_POSLIST_UNREADABLE;
     int badRow = -1;
     auto bytes = positionListObject(*list, &badRow);
-    if (!bytes) {
+    if (!bytes)
+    {
         removeFile(object);
         return XLATE_MSG_POSLIST_INVALID;
     }
-    if (!writeFileReplacing(object, *bytes)) {
+    if (!writeFileReplacing(object, *bytes))
+    {
         removeFile(object);
         return XLATE_MSG_POSLIST_UNWRITABLE;
     }
     return 0;
 }
 
-int compileList(const char* listPath, XlateProgressFn progress) {
-    if (!listPath || !*listPath) return XLATE_MSG_LIST_UNREADABLE;
+int compileList(const char* listPath, XlateProgressFn progress)
+{
+    if (!listPath || !*listPath)
+        return XLATE_MSG_LIST_UNREADABLE;
     auto text = readFile(listPath);
-    if (!text) return XLATE_MSG_LIST_UNREADABLE;
+    if (!text)
+        return XLATE_MSG_LIST_UNREADABLE;
     const CompileList list = parseCompileList(*text);
-    if (list.items.empty()) return XLATE_MSG_LIST_EMPTY;
+    if (list.items.empty())
+        return XLATE_MSG_LIST_EMPTY;
 
     Run run(list, progress);
     int result = 0;
-    for (const CompileItem& item : list.items) {
-        if (item.program.empty()) {
+    for (const CompileItem& item : list.items)
+    {
+        if (item.program.empty())
+        {
             const int r = run.positionList(item.positions);
-            if (r && !result) result = r;
+            if (r && !result)
+                result = r;
             continue;
         }
-        if (!run.program(item)) break;
+        if (!run.program(item))
+            break;
     }
     if (!writeFileReplacing(folderOf(listPath) + "complist.out", messageFile(run.messages())))
         return XLATE_MSG_OUTPUT_UNWRITABLE;
     return result;
 }
 
-}  // namespace
-}  // namespace xlate
+} // namespace
+} // namespace xlate
 
-extern "C" int ICOMPILE(const char* listPath, XlateProgressFn progress) {
-    try {
+extern "C" int ICOMPILE(const char* listPath, XlateProgressFn progress)
+{
+    try
+    {
         return xlate::compileList(listPath, progress);
-    } catch (...) {
+    }
+    catch (...)
+    {
         return XLATE_MSG_OUT_OF_MEMORY;
     }
 }
 
-extern "C" int ISATZRECOMPILE(int firstWord, const uint32_t* words, char* text) {
-    if (!words || !text) return 1;
-    try {
+extern "C" int ISATZRECOMPILE(int firstWord, const uint32_t* words, char* text)
+{
+    if (!words || !text)
+        return 1;
+    try
+    {
         xlate::Line l;
         l.w[0] = static_cast<uint32_t>(firstWord);
-        for (int i = 0; i < 4; ++i) l.w[1 + i] = words[i];
+        for (int i = 0; i < 4; ++i)
+            l.w[1 + i] = words[i];
         const auto t = xlate::lineText(l);
-        if (!t || t->size() >= XLATE_TEXT_SIZE) return 1;
+        if (!t || t->size() >= XLATE_TEXT_SIZE)
+            return 1;
         std::memcpy(text, t->c_str(), t->size() + 1);
         return 0;
-    } catch (...) {
+    }
+    catch (...)
+    {
         return 1;
     }
 }

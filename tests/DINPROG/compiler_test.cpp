@@ -64,8 +64,10 @@ protected:
     {
         uint32_t w[5];
         for (int k = 0; k < 5; ++k)
-            w[k] = (uint32_t)obj[(size_t)(20 * i + 4 * k)] | (uint32_t)obj[(size_t)(20 * i + 4 * k + 1)] << 8 |
-                   (uint32_t)obj[(size_t)(20 * i + 4 * k + 2)] << 16 | (uint32_t)obj[(size_t)(20 * i + 4 * k + 3)] << 24;
+            w[k] = (uint32_t)obj[(size_t)(20 * i + 4 * k)] |
+                   (uint32_t)obj[(size_t)(20 * i + 4 * k + 1)] << 8 |
+                   (uint32_t)obj[(size_t)(20 * i + 4 * k + 2)] << 16 |
+                   (uint32_t)obj[(size_t)(20 * i + 4 * k + 3)] << 24;
         char text[XLATE_TEXT_SIZE] = "untouched";
         EXPECT_EQ(recompile((int)w[0], w + 1, text), 0) << "line " << i;
         return text;
@@ -81,7 +83,8 @@ protected:
 
 TEST_F(CompilerTest, GoodProgramCompilesAndReadsBack)
 {
-    std::string p = program(3, "N10 G90\nN20 G01 X10.5 Y-2\n; a comment\nN30 #TI0.3 10\nN40 E05 20\nN50 M02\n");
+    std::string p =
+        program(3, "N10 G90\nN20 G01 X10.5 Y-2\n; a comment\nN30 #TI0.3 10\nN40 E05 20\nN50 M02\n");
     ASSERT_EQ(run({p}), 0);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].program, 3);
@@ -106,7 +109,8 @@ TEST_F(CompilerTest, BadProgramReportsItsLinesAndWritesNoObject)
     ASSERT_EQ(run({good, bad}), 0);
     EXPECT_TRUE(fs::exists(file("prg01.ob5")));
     EXPECT_FALSE(fs::exists(file("prg02.ob5")));
-    auto has = [this](int prog, int line, int number) {
+    auto has = [this](int prog, int line, int number)
+    {
         for (const CompilerMessage& m : messages)
             if (m.program == prog && m.line == line && m.number == number)
                 return true;
@@ -158,7 +162,8 @@ TEST(CompilerIo, ListTextsAndMessageLines)
     h.masks1 = "1,2";
     h.masks2 = "3,4";
     h.moduleCount = 1;
-    EXPECT_EQ(ComplistProgramText(h, {"/p/prog_01.din"}, ""), "210\n9999.99\n9999.99\n9999.99\n1,2\n3,4\n1\n/p/prog_01.din,\n");
+    EXPECT_EQ(ComplistProgramText(h, {"/p/prog_01.din"}, ""),
+              "210\n9999.99\n9999.99\n9999.99\n1,2\n3,4\n1\n/p/prog_01.din,\n");
     EXPECT_EQ(ComplistProgramText(ComplistHeader(), {"/a", "/b"}, "/p.pst"), "/a,/p.pst\n/b,/p.pst\n");
     std::string pl = ComplistPositionListText("/x/poslist.pst");
     EXPECT_EQ(std::count(pl.begin(), pl.end(), '\n'), 8);

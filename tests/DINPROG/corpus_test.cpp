@@ -16,14 +16,22 @@ std::string corpus(int i)
     using namespace std::string_literals;
     switch (i)
     {
-    case 0: return "N010 G01 X" + std::string(5000, '9') + " ; " + std::string(3000, 'x') + "\nN020 M02\n";
+    case 0:
+        return "N010 G01 X" + std::string(5000, '9') + " ; " + std::string(3000, 'x') + "\nN020 M02\n";
     // renumbering writes the blanks right after a block number as one space, so one space here
-    case 1: return "\tN010 G01\tX1\t;\ttab\n  \tN020 E05 10\t\n";
-    case 2: return "N010 G01 X1\rN020 M02\r";
-    case 3: return "N010 G1\r\nN020 G1\nN030 E05 20\rN040 M2";
-    case 4: return "N010 G01\0X1\nN020 ;\0\0\nN030 M02\n"s;
-    case 5: return "N010 G01 X1 ; Stra\xDF" "e \x80 \xE4\xF6\xFC\nN020 #TF1 10 ; \xA0\xFF\n";
-    default: return "";
+    case 1:
+        return "\tN010 G01\tX1\t;\ttab\n  \tN020 E05 10\t\n";
+    case 2:
+        return "N010 G01 X1\rN020 M02\r";
+    case 3:
+        return "N010 G1\r\nN020 G1\nN030 E05 20\rN040 M2";
+    case 4:
+        return "N010 G01\0X1\nN020 ;\0\0\nN030 M02\n"s;
+    case 5:
+        return "N010 G01 X1 ; Stra\xDF"
+               "e \x80 \xE4\xF6\xFC\nN020 #TF1 10 ; \xA0\xFF\n";
+    default:
+        return "";
     }
 }
 } // namespace

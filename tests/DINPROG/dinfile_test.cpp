@@ -92,14 +92,15 @@ TEST(DinFile, ReaderCases)
         const char* code;
     } cases[] = {
         {"no header line", "[PROG]\n1,5,0,T,D\n[VAR]\n[CODE]\nN10\n", 1, 1, 5, 0, "T", "D", "N10\n"},
-        {"any header line", "whatever 1,2,3\r\n[PROG]\r\n1,5,0,T,D\r\n[VAR]\r\n[CODE]\r\nX\r\n", 1, 1, 5, 0, "T", "D", "X\n"},
+        {"any header line", "whatever 1,2,3\r\n[PROG]\r\n1,5,0,T,D\r\n[VAR]\r\n[CODE]\r\nX\r\n", 1, 1, 5, 0,
+         "T", "D", "X\n"},
         {"description keeps commas", "[PROG]\n1,5,0,T,a,b\n[VAR]\n[CODE]\n", 1, 1, 5, 0, "T", "a,b", ""},
         {"blank title and description", "[PROG]\n1,5,0, , \n[VAR]\n[CODE]\n", 1, 1, 5, 0, " ", " ", ""},
         {"empty third field", "[PROG]\n1,7,,T,D\n[VAR]\n[CODE]\n", 1, 1, 7, 0, "T", "D", ""},
         {"empty format field", "[PROG]\n,7,0,T,D\n[VAR]\n[CODE]\n", 1, -1, 7, 0, "T", "D", ""},
         {"comma in title spills", "[PROG]\n1,5,0,a, b,c\n[VAR]\n[CODE]\n", 1, 1, 5, 0, "a", " b,c", ""},
-        {"code keeps later markers", "[PROG]\n1,5,0,T,D\n[VAR]\n[CODE]\n[PROG]\n[CODE]\n\n\n", 1, 1, 5, 0, "T", "D",
-         "[PROG]\n[CODE]\n\n\n"},
+        {"code keeps later markers", "[PROG]\n1,5,0,T,D\n[VAR]\n[CODE]\n[PROG]\n[CODE]\n\n\n", 1, 1, 5, 0,
+         "T", "D", "[PROG]\n[CODE]\n\n\n"},
         {"three commas", "[PROG]\n1,5,0,T\n[VAR]\n[CODE]\nN1\n", -2, -1, -1, 0, "", "", "N1\n"},
         {"format 2", "[PROG]\n2,5,0,T,D\n[VAR]\n[CODE]\n", -2, 2, -1, 0, "", "", ""},
         {"byte-order mark before the file", "\xEF\xBB\xBF[PROG]\r\n,5,0,T,D\r\n[VAR]\r\n[CODE]\r\nN1\r\n", 1,
@@ -154,7 +155,8 @@ TEST(DinFile, MissingFileAndMissingMarkersLeaveTheRecord)
     r.number = 33;
     r.title = "kept";
     EXPECT_EQ(DinReadProgramHeader(t.file("none.din"), r), 0);
-    for (const char* bytes : {"[PROG]\n1,5,0,T,D\n[VAR]\nN10\n", "1,5,0,T,D\n[VAR]\n[CODE]\n", "[PROG]\n1,5,0,T,D\n[CODE]\n"})
+    for (const char* bytes :
+         {"[PROG]\n1,5,0,T,D\n[VAR]\nN10\n", "1,5,0,T,D\n[VAR]\n[CODE]\n", "[PROG]\n1,5,0,T,D\n[CODE]\n"})
     {
         put(t.file("x.din"), bytes);
         EXPECT_EQ(DinReadProgramHeader(t.file("x.din"), r), -1) << bytes;

@@ -33,10 +33,11 @@ TEST(PosRules, Names)
         const char* name;
         int ok;
     } cases[] = {
-        {"_START", 1},       {"A1_B2", 1},       {"ABCDEFGHIJKL", 1}, {"ABCDEFGHIJKLM", 0}, {"1ST", 0},
-        {"A-B", 0},          {"A B", 0},         {"caf\xe9", 0},      {"", 0},             {"HOME", 0},
-        {"home", 0},         {"Home", 0},        {"Mixed", 0},        {"MIXED", 1},        {"mixed", 1},
-        {"pos7", 0},         {"-", 0},
+        {"_START", 1}, {"A1_B2", 1}, {"ABCDEFGHIJKL", 1}, {"ABCDEFGHIJKLM", 0},
+        {"1ST", 0},    {"A-B", 0},   {"A B", 0},          {"caf\xe9", 0},
+        {"", 0},       {"HOME", 0},  {"home", 0},         {"Home", 0},
+        {"Mixed", 0},  {"MIXED", 1}, {"mixed", 1},        {"pos7", 0},
+        {"-", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PosCheckName(g, c.name), c.ok) << c.name;
@@ -52,9 +53,9 @@ TEST(PosRules, Coordinates)
         const char* text;
         int ok;
     } cases[] = {
-        {"9999.99", 1}, {"-9999.99", 1}, {"0", 1},      {"12.5", 1},     {".", 1},        {"-.", 1},
-        {"", 1},        {"-", 1},        {"10000", 0},  {"-10000", 0},   {"1.234", 0},    {"1.2.3", 0},
-        {"--1", 0},     {"+1", 0},       {" 1", 0},     {"1,5", 0},      {"1e3", 0},      {"12345678", 0},
+        {"9999.99", 1}, {"-9999.99", 1}, {"0", 1},         {"12.5", 1},   {".", 1},     {"-.", 1},
+        {"", 1},        {"-", 1},        {"10000", 0},     {"-10000", 0}, {"1.234", 0}, {"1.2.3", 0},
+        {"--1", 0},     {"+1", 0},       {" 1", 0},        {"1,5", 0},    {"1e3", 0},   {"12345678", 0},
         {".55", 1},     {"-0.01", 1},    {"123456789", 0},
     };
     for (const Case& c : cases)
@@ -135,7 +136,8 @@ TEST(PosFile, SaveAndReadBack)
     ASSERT_TRUE(PosWriteListFile(path, "Position list", PosRowsText(g)));
     std::string disk = raw(path);
     EXPECT_EQ(disk.rfind("Position list\r\n[POSLIST]\r\n0,HOME,12.5,", 0), 0u);
-    EXPECT_NE(disk.find("0,HOME,12.5,65536,65536,65536,a, b\r\n1,-,65536,65536,65536,65536,-\r\n"), std::string::npos);
+    EXPECT_NE(disk.find("0,HOME,12.5,65536,65536,65536,a, b\r\n1,-,65536,65536,65536,65536,-\r\n"),
+              std::string::npos);
     EXPECT_EQ(std::count(disk.begin(), disk.end(), '\n'), 102);
 
     std::string list;

@@ -31,7 +31,8 @@ protected:
     {
         if (!gw_def_mgr()->has_resource("DF_POSITIONSLISTE"))
         {
-            ASSERT_TRUE(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/programs.cgwi")) << gw_def_mgr()->last_error();
+            ASSERT_TRUE(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/programs.cgwi"))
+                << gw_def_mgr()->last_error();
         }
         PPrjDienste d = PPrjGetDienste();
         saved = d;

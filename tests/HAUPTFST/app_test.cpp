@@ -38,7 +38,10 @@ namespace
 using tamtest::ProgramDir;
 using tamtest::StartTool;
 
-GwCore* item(const char* name, const char* submenu) { return G_op_MenuBar->HasItem(name, submenu); }
+GwCore* item(const char* name, const char* submenu)
+{
+    return G_op_MenuBar->HasItem(name, submenu);
+}
 bool hasBox(const std::string& text)
 {
     for (const auto& b : shelltest::Boxes())
@@ -54,7 +57,7 @@ bool logged(const std::string& resource)
     return false;
 }
 
-const char* kTemps[] = {"TMP0.TMP", "TMP1.TMP", "TMP2.TMP", "TMP3.TMP", "LISTE.TMP",
+const char* kTemps[] = {"TMP0.TMP",   "TMP1.TMP",   "TMP2.TMP",   "TMP3.TMP",  "LISTE.TMP",
                         "LISTEX.TMP", "LISTEY.TMP", "LISTEZ.TMP", "LISTEU.TMP"};
 
 int firstStartAndShutDown(const ProgramDir& dir)
@@ -69,7 +72,8 @@ int firstStartAndShutDown(const ProgramDir& dir)
     GwEvent in(GwCB_FOCUSIN);
     item("MI_NEU", "SU_DATEI")->fire(in);
     std::string shown = G_op_StatusBar->Field(1)->text().c_str();
-    CHILD_CHECK(5, !G_op_TextMgr->GetText(6).is_empty() && shown.find(G_op_TextMgr->GetText(6).c_str()) != std::string::npos);
+    CHILD_CHECK(5, !G_op_TextMgr->GetText(6).is_empty() &&
+                       shown.find(G_op_TextMgr->GetText(6).c_str()) != std::string::npos);
     GwEvent out(GwCB_FOCUSOUT);
     item("MI_NEU", "SU_DATEI")->fire(out);
     CHILD_CHECK(6, GwString(G_op_StatusBar->Field(1)->text()).stripped().is_empty());
@@ -105,8 +109,10 @@ TEST(ShellProgram, FirstStartWritesDefaultsAndShutDownCountsTheCall)
     ASSERT_TRUE(p.load((dir / "tamsio.ini").string().c_str()));
     EXPECT_EQ(p.value("STATISTICS", "calls").to_int(), 2);
     EXPECT_STREQ(p.value("TAMSIO", "bin").c_str(), dir.path().string().c_str());
-    EXPECT_STREQ(p.value("TAMSIO", "projects").c_str(), (dir.path().parent_path().string() + "/projects").c_str());
-    EXPECT_STREQ(p.value("TAMSIO", "measure").c_str(), (dir.path().parent_path().string() + "/measure").c_str());
+    EXPECT_STREQ(p.value("TAMSIO", "projects").c_str(),
+                 (dir.path().parent_path().string() + "/projects").c_str());
+    EXPECT_STREQ(p.value("TAMSIO", "measure").c_str(),
+                 (dir.path().parent_path().string() + "/measure").c_str());
     EXPECT_EQ(p.value("COUNTRY", "language").to_int(), 1);
     EXPECT_STREQ(p.value("ONLINE", "port").c_str(), "COM1:");
     EXPECT_STREQ(p.value("ONLINE", "baud").c_str(), "9600");
@@ -122,17 +128,19 @@ TEST(ShellProgram, FirstStartWritesDefaultsAndShutDownCountsTheCall)
 
 int settingsAndLastProjects(const ProgramDir& dir)
 {
-    tamtest::WriteFile(dir / "tamsio.ini",
-                         "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=\r\nmeasure=/m\r\nprojectautoload=1\r\n"
-                         "window_rect=10,20,800,600\r\n[COUNTRY]\r\nlanguage=1\r\n[STATISTICS]\r\ncalls=7\r\n"
-                         "[LASTPROJECTS]\r\n1=/x/A.prj\r\n2=\r\n3=/x/c.prj\r\n[OPTIONS]\r\nmicrowave=0\r\ncanopen=\r\n");
+    tamtest::WriteFile(
+        dir / "tamsio.ini",
+        "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=\r\nmeasure=/m\r\nprojectautoload=1\r\n"
+        "window_rect=10,20,800,600\r\n[COUNTRY]\r\nlanguage=1\r\n[STATISTICS]\r\ncalls=7\r\n"
+        "[LASTPROJECTS]\r\n1=/x/A.prj\r\n2=\r\n3=/x/c.prj\r\n[OPTIONS]\r\nmicrowave=0\r\ncanopen=\r\n");
     // with "projectautoload" the last project wins over the lone argument
     KATamsio* app = StartTool(dir, {"/x/other.prj"});
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     CHILD_CHECK(2, G_bMicrowave == 1 && G_bCanOpen == 1 && G_bPfControl == 0 && G_bAllTrace == 0);
     OTextManager* t = G_op_TextMgr;
-    CHILD_CHECK(3, t->projectsDir.compare("/p") == 0 && t->pttoolDir.compare("/t") == 0 && t->measureDir.compare("/m") == 0);
+    CHILD_CHECK(3, t->projectsDir.compare("/p") == 0 && t->pttoolDir.compare("/t") == 0 &&
+                       t->measureDir.compare("/m") == 0);
     CHILD_CHECK(4, t->projectAutoLoad == 1 && t->projectExitSave == 0);
     CHILD_CHECK(5, hasBox("Error: tamsio.ini invalid! no section graphics"));
     CHILD_CHECK(6, mw->WindowRect().width() == 800 && mw->WindowRect().x() == 10);
@@ -140,15 +148,18 @@ int settingsAndLastProjects(const ProgramDir& dir)
     // a gap ends the list; the autoload takes the first entry (which cannot be opened here)
     CHILD_CHECK(7, mw->LastProject(0).compare("/x/A.prj") == 0 && mw->LastProject(1).is_empty());
     CHILD_CHECK(8, app->StartProject().compare("/x/A.prj") == 0);
-    CHILD_CHECK(9, item("MI_ALTEPRJ_1", "SU_DATEI")->is_visible() && !item("MI_ALTEPRJ_2", "SU_DATEI")->is_visible());
+    CHILD_CHECK(9, item("MI_ALTEPRJ_1", "SU_DATEI")->is_visible() &&
+                       !item("MI_ALTEPRJ_2", "SU_DATEI")->is_visible());
     mw->AddLastProject("/x/b.prj");
     mw->AddLastProject("/x/c.prj");
     mw->AddLastProject("/x/a.PRJ"); // the same project: moves up, spelled as now
-    CHILD_CHECK(10, mw->LastProject(0).compare("/x/a.PRJ") == 0 && mw->LastProject(1).compare("/x/c.prj") == 0 &&
+    CHILD_CHECK(10, mw->LastProject(0).compare("/x/a.PRJ") == 0 &&
+                        mw->LastProject(1).compare("/x/c.prj") == 0 &&
                         mw->LastProject(2).compare("/x/b.prj") == 0 && mw->LastProject(3).is_empty());
     mw->AddLastProject("/x/d.prj");
     mw->AddLastProject("/x/e.prj");
-    CHILD_CHECK(11, mw->LastProject(0).compare("/x/e.prj") == 0 && mw->LastProject(3).compare("/x/c.prj") == 0);
+    CHILD_CHECK(11,
+                mw->LastProject(0).compare("/x/e.prj") == 0 && mw->LastProject(3).compare("/x/c.prj") == 0);
     CHILD_CHECK(12, mw->FindLastProject("/X/B.PRJ") == -1 && mw->FindLastProject("/X/D.PRJ") == 1);
     mw->AddLastProject("/a/very/long/folder/name/for/the/menu/project.prj");
     CHILD_CHECK(13, item("MI_ALTEPRJ_1", "SU_DATEI")->text().compare("/.../for/the/menu/project.prj") == 0);
@@ -164,7 +175,8 @@ int settingsAndLastProjects(const ProgramDir& dir)
     GwProfile p;
     p.load((dir / "tamsio.ini").string().c_str());
     CHILD_CHECK(15, p.value("COUNTRY", "language").to_int() == 49);
-    CHILD_CHECK(16, item("MI_049", "SU_OPTIONEN")->value() == 1 && item("MI_001", "SU_OPTIONEN")->value() == 0);
+    CHILD_CHECK(16,
+                item("MI_049", "SU_OPTIONEN")->value() == 1 && item("MI_001", "SU_OPTIONEN")->value() == 0);
     return 0;
 }
 
@@ -175,8 +187,7 @@ TEST(ShellProgram, SettingsOptionsAndLastProjects)
 }
 
 // Runs fn while no file may grow beyond a few bytes, as on a full disk.
-template <class Fn>
-void withFullDisk(Fn fn)
+template <class Fn> void withFullDisk(Fn fn)
 {
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);
@@ -248,14 +259,16 @@ int menuState(const ProgramDir& dir)
     mw->MenuState(6);
     CHILD_CHECK(5, exe->is_enabled());
     mb->HideItem("MI_EXE_KONFIG", "SU_OPTIONEN");
-    CHILD_CHECK(6, !item("MI_SCHLIESSEN", "SU_DATEI")->is_enabled() && item("MI_NEU", "SU_DATEI")->is_enabled());
+    CHILD_CHECK(6,
+                !item("MI_SCHLIESSEN", "SU_DATEI")->is_enabled() && item("MI_NEU", "SU_DATEI")->is_enabled());
     CHILD_CHECK(7, item("MI_FIRMWARE_DOWNLOAD_GESAMT", "SU_ONLINE")->is_enabled());
     CHILD_CHECK(8, !item("MI_FIRMWARE_DEVICENET", "SU_ONLINE")->is_enabled());
     // CANopen firmware: the file is there, the option is not
     CHILD_CHECK(9, !item("MI_FIRMWARE_CANOPEN", "SU_ONLINE")->is_visible());
     CHILD_CHECK(10, !item("TI_BEI_EINZELSCHRITT", "SU_ONLINE")->is_enabled());
     // entries of commands that other windows own wait for them
-    CHILD_CHECK(10, !item("MI_GRAFIK_FREI", "SU_GRAFIK")->is_enabled() && !item("MI_DRUCKEN_PROJEKT", "SU_DATEI")->is_enabled());
+    CHILD_CHECK(10, !item("MI_GRAFIK_FREI", "SU_GRAFIK")->is_enabled() &&
+                        !item("MI_DRUCKEN_PROJEKT", "SU_DATEI")->is_enabled());
     // the family's menus
     CHILD_CHECK(11, mb->Submenu("SU_ONLINE")->is_visible() && !mb->Submenu("SU_ONLINE_VDR700")->is_visible());
     G_nControllerFamily = 0;
@@ -264,11 +277,13 @@ int menuState(const ProgramDir& dir)
                         mb->Submenu("SU_ONLINE_VDR700")->is_visible());
     // the family dialog shows the servo family; OK without a change keeps it
     bool vdrShown = false;
-    gwtest::respond("DF_EXE_KONFIG", [&](GwCore* w) {
-        vdrShown = w->child("RB_VDR700")->value() == 1;
-        GwEvent a(GwCB_ACTIVATE);
-        w->child("PB_OK")->fire(a);
-    });
+    gwtest::respond("DF_EXE_KONFIG",
+                    [&](GwCore* w)
+                    {
+                        vdrShown = w->child("RB_VDR700")->value() == 1;
+                        GwEvent a(GwCB_ACTIVATE);
+                        w->child("PB_OK")->fire(a);
+                    });
     app->ControlAktiviert(1102, exe, new GwEvent(GwCB_ACTIVATE), GwUD());
     CHILD_CHECK(13, vdrShown && G_nControllerFamily == 0 && !G_op_TextMgr->IsModal());
     G_nControllerFamily = 1;
@@ -279,21 +294,25 @@ int menuState(const ProgramDir& dir)
     online->set_value(1, 0);
     GwEvent in(GwCB_FOCUSIN);
     online->fire(in);
-    CHILD_CHECK(15, std::string(G_op_StatusBar->Field(1)->text().c_str()).find(G_op_TextMgr->GetText(56).c_str()) !=
-                        std::string::npos);
+    CHILD_CHECK(
+        15, std::string(G_op_StatusBar->Field(1)->text().c_str()).find(G_op_TextMgr->GetText(56).c_str()) !=
+                std::string::npos);
     online->set_value(0, 0);
     // the settings dialog: Cancel keeps, OK stores
     for (const char* button : {"PB_ABBRUCH", "PB_OK"})
     {
-        gwtest::respond("DF_EINSTELLUNGEN", [button](GwCore* w) {
-            w->child("RC_PROJEKT")->child("TB_LETZTES_PROJEKT_LADEN")->set_value(1, 0);
-            w->child("RC_PROGRAMME")->child("TB_PRG_SPEICHERN_VOR_BEENDEN")->set_value(1, 0);
-            GwEvent a(GwCB_ACTIVATE);
-            w->child(button)->fire(a);
-        });
+        gwtest::respond("DF_EINSTELLUNGEN",
+                        [button](GwCore* w)
+                        {
+                            w->child("RC_PROJEKT")->child("TB_LETZTES_PROJEKT_LADEN")->set_value(1, 0);
+                            w->child("RC_PROGRAMME")->child("TB_PRG_SPEICHERN_VOR_BEENDEN")->set_value(1, 0);
+                            GwEvent a(GwCB_ACTIVATE);
+                            w->child(button)->fire(a);
+                        });
         app->EinstellungenDialog();
         bool ok = std::string(button) == "PB_OK";
-        CHILD_CHECK(16, G_op_TextMgr->projectAutoLoad == (ok ? 1 : 0) && G_op_TextMgr->programExitSave == (ok ? 1 : 0) &&
+        CHILD_CHECK(16, G_op_TextMgr->projectAutoLoad == (ok ? 1 : 0) &&
+                            G_op_TextMgr->programExitSave == (ok ? 1 : 0) &&
                             G_op_TextMgr->projectExitSave == 0);
     }
     // commands: the last projects only from menu items, unknown ids reported, the tool bar's
@@ -306,7 +325,8 @@ int menuState(const ProgramDir& dir)
     gwtest::respond_result("MX_I_099", 8);
     app->ControlAktiviert(4711, nullptr, nullptr, GwUD());
     CHILD_CHECK(18, logged("MX_I_099"));
-    CHILD_CHECK(19, !G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled() && G_op_ToolBar->Button("TBT_NEU")->is_enabled());
+    CHILD_CHECK(19, !G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled() &&
+                        G_op_ToolBar->Button("TBT_NEU")->is_enabled());
     mw->ButtonState(3);
     CHILD_CHECK(20, G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
     CHILD_CHECK(21, mw->ToolBar(1) == 0 && mw->MenuBar(1) == 0);
@@ -331,23 +351,25 @@ int menuState(const ProgramDir& dir)
     std::vector<std::string> lines;
     std::string afterDescend, ptaField;
     bool ptaOnly = false;
-    gwtest::respond("DF_VERZEICHNISSE", [&](GwCore* w) {
-        GwCore* list = w->child("SL_VERZEICHNISSE");
-        for (int i = 0; i < list->item_count(); ++i)
-            lines.push_back(list->item_text(i).c_str());
-        list->select_item(list->item_pos("[ b ]"), 0);
-        GwEvent dbl(GwCB_DEFAULT);
-        list->fire(dbl);
-        afterDescend = w->child("EB_PROJEKT")->text().c_str();
-        // the other target: its field is the one that listings now fill
-        w->child("TB_PTA")->set_value(1, 0);
-        GwEvent v(GwCB_VALUE);
-        w->child("TB_PTA")->fire(v);
-        ptaOnly = w->child("EB_PTA")->is_enabled() && !w->child("EB_PROJEKT")->is_enabled();
-        ptaField = w->child("EB_PTA")->text().c_str();
-        GwEvent a(GwCB_ACTIVATE);
-        w->child("PB_OK")->fire(a);
-    });
+    gwtest::respond("DF_VERZEICHNISSE",
+                    [&](GwCore* w)
+                    {
+                        GwCore* list = w->child("SL_VERZEICHNISSE");
+                        for (int i = 0; i < list->item_count(); ++i)
+                            lines.push_back(list->item_text(i).c_str());
+                        list->select_item(list->item_pos("[ b ]"), 0);
+                        GwEvent dbl(GwCB_DEFAULT);
+                        list->fire(dbl);
+                        afterDescend = w->child("EB_PROJEKT")->text().c_str();
+                        // the other target: its field is the one that listings now fill
+                        w->child("TB_PTA")->set_value(1, 0);
+                        GwEvent v(GwCB_VALUE);
+                        w->child("TB_PTA")->fire(v);
+                        ptaOnly = w->child("EB_PTA")->is_enabled() && !w->child("EB_PROJEKT")->is_enabled();
+                        ptaField = w->child("EB_PTA")->text().c_str();
+                        GwEvent a(GwCB_ACTIVATE);
+                        w->child("PB_OK")->fire(a);
+                    });
     app->ControlAktiviert(1101, item("MI_VERZEICHNISSE", "SU_OPTIONEN"), &act, GwUD());
     CHILD_CHECK(22, lines == (std::vector<std::string>{"[ .. ]", "[ b ]"}));
     CHILD_CHECK(23, afterDescend == (tree / "a" / "b").string());
@@ -360,46 +382,51 @@ int menuState(const ProgramDir& dir)
     std::string keptText, entered;
     std::vector<std::string> goneLines;
     bool stayedOpen = false;
-    gwtest::respond("DF_VERZEICHNISSE", [&](GwCore* w) {
-        keptText = w->child("EB_PROJEKT")->text().c_str();
-        GwCore* list = w->child("SL_VERZEICHNISSE");
-        for (int i = 0; i < list->item_count(); ++i)
-            goneLines.push_back(list->item_text(i).c_str());
-        list->select_item(list->item_pos("[ a ]"), 0);
-        list->fire(GwCB_ACTIVATE);
-        list->select_item(list->item_pos("[ b ]"), 0);
-        list->fire(GwCB_ACTIVATE);
-        entered = w->child("EB_PROJEKT")->text().c_str();
-        fs::remove(tree / "a" / "b");
-        shelltest::Boxes().clear();
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-        stayedOpen = w->is_visible();
-        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_VERZEICHNISSE",
+                    [&](GwCore* w)
+                    {
+                        keptText = w->child("EB_PROJEKT")->text().c_str();
+                        GwCore* list = w->child("SL_VERZEICHNISSE");
+                        for (int i = 0; i < list->item_count(); ++i)
+                            goneLines.push_back(list->item_text(i).c_str());
+                        list->select_item(list->item_pos("[ a ]"), 0);
+                        list->fire(GwCB_ACTIVATE);
+                        list->select_item(list->item_pos("[ b ]"), 0);
+                        list->fire(GwCB_ACTIVATE);
+                        entered = w->child("EB_PROJEKT")->text().c_str();
+                        fs::remove(tree / "a" / "b");
+                        shelltest::Boxes().clear();
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        stayedOpen = w->is_visible();
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
     app->ControlAktiviert(1101, item("MI_VERZEICHNISSE", "SU_OPTIONEN"), &act, GwUD());
     CHILD_CHECK(30, keptText == (tree / "gone" / "deeper").string());
     CHILD_CHECK(31, goneLines == (std::vector<std::string>{"[ .. ]", "[ a ]"}));
     CHILD_CHECK(32, entered == (tree / "a" / "b").string());
-    CHILD_CHECK(33, stayedOpen && hasBox("Directories: The folder " + (tree / "a" / "b").string() + " does not exist: " +
-                                         (tree / "a").string() + " has no folder \"b\"."));
+    CHILD_CHECK(33,
+                stayedOpen && hasBox("Directories: The folder " + (tree / "a" / "b").string() +
+                                     " does not exist: " + (tree / "a").string() + " has no folder \"b\"."));
     CHILD_CHECK(34, G_op_TextMgr->projectsDir.compare((tree / "gone" / "deeper").string().c_str()) == 0);
     // the about box: four lines over the picture and at most eight of the liability text
     std::size_t aboutLines = 0;
     int aboutArea = 0, aboutText = 0, aboutBox = 0;
-    gwtest::respond("DF_INFO", [&](GwCore* w) {
-        gw_process_events();
-        GwCore* area = w->child("DA_INFO_BMP");
-        if (auto* v = dynamic_cast<GwVwInfoDlg*>(GwView::ViewFromCore(w)))
-        {
-            aboutLines = v->Lines().size();
-            aboutText = v->TextWidth(area);
-        }
-        aboutArea = area->dimension().width();
-        aboutBox = w->dimension().width();
-        gw_grab_png(w, TAM_TEST_OUT "/shell_about_box.png");
-        GwEvent a(GwCB_ACTIVATE);
-        w->child("PB_OK")->fire(a);
-    });
+    gwtest::respond("DF_INFO",
+                    [&](GwCore* w)
+                    {
+                        gw_process_events();
+                        GwCore* area = w->child("DA_INFO_BMP");
+                        if (auto* v = dynamic_cast<GwVwInfoDlg*>(GwView::ViewFromCore(w)))
+                        {
+                            aboutLines = v->Lines().size();
+                            aboutText = v->TextWidth(area);
+                        }
+                        aboutArea = area->dimension().width();
+                        aboutBox = w->dimension().width();
+                        gw_grab_png(w, TAM_TEST_OUT "/shell_about_box.png");
+                        GwEvent a(GwCB_ACTIVATE);
+                        w->child("PB_OK")->fire(a);
+                    });
     app->ControlAktiviert(1005, item("MI_INFO", "SU_HILFE"), &act, GwUD());
     CHILD_CHECK(26, aboutLines >= 4 && aboutLines <= 12 && !G_op_TextMgr->IsModal());
     // every line fits, with its left margin on both sides, and the box holds the picture
@@ -415,8 +442,9 @@ TEST(ShellProgram, MenuStateByModeAndFamily)
 
 int languageCheck(const ProgramDir& dir)
 {
-    tamtest::WriteFile(dir / "tamsio.ini", "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
-                                             "[COUNTRY]\r\nlanguage=33\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
+    tamtest::WriteFile(dir / "tamsio.ini",
+                       "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
+                       "[COUNTRY]\r\nlanguage=33\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
     KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     CHILD_CHECK(2, hasBox("Error: Language in tamsio.ini not supported\nPlease close the application."));
@@ -456,11 +484,13 @@ int deleteProject(const ProgramDir& dir)
     CHILD_CHECK(1, app);
     fs::path projects = dir / "projects";
     fs::create_directories(projects / "demo");
-    tamtest::WriteFile(projects / "demo.prj",
-                         "[PROJEKT]\r\n[PROGRAMME]\r\nAnzahl=3\r\nProg_0=prog_00.din\r\nProg_1=../outside.txt\r\n"
-                         "Prog_2=prog_05.din\r\n[POSLIST]\r\nDatei=poslist.pst\r\n");
-    for (const char* f : {"prog_00.din", "prg00.ob5", "prog_05.din", "prg05.ob5", "poslist.pst", "poslist.ob5",
-                          "complist.in", "complist.out", "prog.sts", "achse_x.dat", "ACHSE_Y.DAT", "demo.prj", "mine.txt"})
+    tamtest::WriteFile(
+        projects / "demo.prj",
+        "[PROJEKT]\r\n[PROGRAMME]\r\nAnzahl=3\r\nProg_0=prog_00.din\r\nProg_1=../outside.txt\r\n"
+        "Prog_2=prog_05.din\r\n[POSLIST]\r\nDatei=poslist.pst\r\n");
+    for (const char* f :
+         {"prog_00.din", "prg00.ob5", "prog_05.din", "prg05.ob5", "poslist.pst", "poslist.ob5", "complist.in",
+          "complist.out", "prog.sts", "achse_x.dat", "ACHSE_Y.DAT", "demo.prj", "mine.txt"})
         tamtest::WriteFile(projects / "demo" / f, "x");
     tamtest::WriteFile(projects / "outside.txt", "keep");
     gwtest::reset();
@@ -490,7 +520,7 @@ int newProjectAtStartUp(const ProgramDir& dir)
     fs::path projects = dir / "projects";
     fs::create_directories(projects / "demo");
     tamtest::WriteFile(projects / "demo.prj", "[PROJEKT]\r\n[PROGRAMME]\r\nAnzahl=1\r\nProg_0=prog_00.din\r\n"
-                                                "[POSLIST]\r\nDatei=poslist.pst\r\n");
+                                              "[POSLIST]\r\nDatei=poslist.pst\r\n");
     tamtest::WriteFile(projects / "demo" / "prog_00.din", "x");
     gwtest::reset();
     gwtest::enable();
@@ -520,11 +550,13 @@ int newOpenClose(const ProgramDir& dir)
     fs::create_directories(projects);
     // a new project: the name typed with another extension ends in ".prj"
     gwtest::respond_file((projects / "anlage.txt").string());
-    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
-        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
-        GwEvent a(GwCB_ACTIVATE);
-        w->child("PB_OK")->fire(a);
-    });
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
+                        GwEvent a(GwCB_ACTIVATE);
+                        w->child("PB_OK")->fire(a);
+                    });
     GwEvent act(GwCB_ACTIVATE);
     app->ControlAktiviert(2, item("MI_NEU", "SU_DATEI"), &act, GwUD());
     std::string file = (projects / "anlage.prj").string();

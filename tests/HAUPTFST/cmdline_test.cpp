@@ -46,12 +46,12 @@ TEST(ShellCommandLine, Switches)
 {
     const Case cases[] = {
         {{"demo.prj"}, 0, 1, "demo.prj"},
-        {{"/n"}, 0, 1, "/n"},                            // a lone switch is a project name
-        {{"/n", "demo"}, 0, 1, ""},                      // two arguments are ignored
-        {{"/n", "/p", "demo"}, 2, 1, "demo"},            // three create it
+        {{"/n"}, 0, 1, "/n"},                 // a lone switch is a project name
+        {{"/n", "demo"}, 0, 1, ""},           // two arguments are ignored
+        {{"/n", "/p", "demo"}, 2, 1, "demo"}, // three create it
         {{"/l", "de", "/p", "demo"}, 0, 49, "demo"},
         {{"/e", "/l", "fr", "/p", "x"}, 1, 33, "x"},
-        {{"/l", "it", "/p", "x"}, 0, 1, "x"},            // an unknown language keeps the one before
+        {{"/l", "it", "/p", "x"}, 0, 1, "x"}, // an unknown language keeps the one before
         {{"/l", "fr", "/l", "xx", "/p", "x"}, 0, 33, "x"},
         {{"/p", "a", "/n", "b"}, 2, 1, "a"},
     };

@@ -13,10 +13,12 @@ public:
         static char arg0[] = "hauptfst_tests";
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);
-        pf::set_box_responder([](const std::string& title, const std::string& text) {
-            shelltest::Boxes().push_back(title + ": " + text);
-            return pf::IDOK;
-        });
+        pf::set_box_responder(
+            [](const std::string& title, const std::string& text)
+            {
+                shelltest::Boxes().push_back(title + ": " + text);
+                return pf::IDOK;
+            });
         pf::set_help_responder([](const std::string&) {});
         pf::set_beep_hook([](unsigned, unsigned) {});
     }

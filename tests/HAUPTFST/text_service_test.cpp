@@ -98,17 +98,21 @@ TEST_F(ShellTextService, BoxTextsAreFilledByTheCheckedFormat)
 TEST_F(ShellTextService, ModalAndShownStatesNest)
 {
     int innerModal = -1, innerShown = -1, afterInnerModal = -1, afterInnerShown = -1;
-    gwtest::respond("MX_T_ONE", [&](GwCore* box) {
-        gwtest::respond("MX_T_TWO", [&](GwCore* inner) {
-            innerModal = tm->ModalDepth();
-            innerShown = tm->IsMessageShown();
-            inner->set_result(8);
-        });
-        tm->ShowMessage("MX_T_TWO", nullptr);
-        afterInnerModal = tm->IsModal();
-        afterInnerShown = tm->IsMessageShown();
-        box->set_result(8);
-    });
+    gwtest::respond("MX_T_ONE",
+                    [&](GwCore* box)
+                    {
+                        gwtest::respond("MX_T_TWO",
+                                        [&](GwCore* inner)
+                                        {
+                                            innerModal = tm->ModalDepth();
+                                            innerShown = tm->IsMessageShown();
+                                            inner->set_result(8);
+                                        });
+                        tm->ShowMessage("MX_T_TWO", nullptr);
+                        afterInnerModal = tm->IsModal();
+                        afterInnerShown = tm->IsMessageShown();
+                        box->set_result(8);
+                    });
     EXPECT_EQ(tm->ShowMessage("MX_T_ONE", nullptr), 8);
     EXPECT_EQ(innerModal, 2);
     EXPECT_EQ(innerShown, 1);
@@ -154,7 +158,8 @@ TEST_F(ShellTextService, ReportBadCaseNamesCaseAndFunction)
     tm->ReportBadCase(5, "PDCcKProjekt::ControlAktiviert");
     pf::set_beep_hook([](unsigned, unsigned) {});
     ASSERT_EQ(gwtest::log().size(), 1u);
-    EXPECT_EQ(gwtest::log()[0].text, "Unexpected case:\ncase 5:\nin function -> PDCcKProjekt::ControlAktiviert");
+    EXPECT_EQ(gwtest::log()[0].text,
+              "Unexpected case:\ncase 5:\nin function -> PDCcKProjekt::ControlAktiviert");
     EXPECT_EQ(beeps, 2);
 }
 
@@ -164,7 +169,7 @@ TEST(ShellControllerFloat, Vectors)
     {
         std::uint32_t w;
         double v;
-    } words[] = {{0x00000000, 1.0}, {0x80000000, 0.0}, {0x01000000, 2.0}, {0xFF000000, 0.5},
+    } words[] = {{0x00000000, 1.0}, {0x80000000, 0.0},  {0x01000000, 2.0}, {0xFF000000, 0.5},
                  {0x00400000, 1.5}, {0x00800000, -2.0}, {0x00C00000, -1.5}};
     for (const auto& c : words)
         EXPECT_EQ(OTextManager::ControllerFloatToDouble(c.w), c.v) << std::hex << c.w;
@@ -177,7 +182,8 @@ TEST(ShellControllerFloat, Vectors)
     for (const auto& c : floats)
         EXPECT_EQ(OTextManager::DoubleToControllerFloat(c.x), c.w) << c.x;
     for (float x : {3.14159f, -0.001f, 123456.7f, -4.0f, 1e-30f, -7.5e20f})
-        EXPECT_EQ(static_cast<float>(OTextManager::ControllerFloatToDouble(OTextManager::DoubleToControllerFloat(x))),
+        EXPECT_EQ(static_cast<float>(
+                      OTextManager::ControllerFloatToDouble(OTextManager::DoubleToControllerFloat(x))),
                   x);
 }
 
@@ -196,7 +202,10 @@ protected:
         global->destroy();
         ShellTextService::TearDown();
     }
-    static int err(unsigned a, unsigned b, unsigned c, unsigned d) { return static_cast<int>(a | b << 8 | c << 12 | d << 20); }
+    static int err(unsigned a, unsigned b, unsigned c, unsigned d)
+    {
+        return static_cast<int>(a | b << 8 | c << 12 | d << 20);
+    }
     // the lines after the heading
     std::string body(int e)
     {

@@ -221,16 +221,18 @@ TEST_F(Fw, DialogBaseFillsAppliesConfirmsAndCancels)
 
     gwtest::respond_button("DF_FW", "PB_ABBRUCH");
     EXPECT_EQ(15, d.Core()->go());
-    EXPECT_EQ(2, d.fills); // shown again: filled again
+    EXPECT_EQ(2, d.fills);   // shown again: filled again
     EXPECT_EQ(1, d.applies); // cancel never applies
 
     // a refused apply keeps the dialog open
     d.applyResult = 0;
-    gwtest::respond("DF_FW", [](GwCore* w) {
-        activate(w->child("PB_OK"));
-        EXPECT_EQ(1, w->is_visible());
-        activate(w->child("PB_ABBRUCH"));
-    });
+    gwtest::respond("DF_FW",
+                    [](GwCore* w)
+                    {
+                        activate(w->child("PB_OK"));
+                        EXPECT_EQ(1, w->is_visible());
+                        activate(w->child("PB_ABBRUCH"));
+                    });
     EXPECT_EQ(15, d.Core()->go());
     EXPECT_EQ(2, d.applies);
     d.Detach(); // the view lets go of its window before the owner takes the window with it
@@ -249,7 +251,11 @@ TEST_F(Fw, NumberFieldsFormatAndRead)
         GwCore* field;
         double value;
         const char* text;
-    } cases[] = {{f, 1234.5678, "1234.57"}, {f, 0.0, "0.00"}, {f, -2.005, "-2.00"}, {i, 12.9, "12"}, {i, -12.9, "-12"}};
+    } cases[] = {{f, 1234.5678, "1234.57"},
+                 {f, 0.0, "0.00"},
+                 {f, -2.005, "-2.00"},
+                 {i, 12.9, "12"},
+                 {i, -12.9, "-12"}};
     for (auto& c : cases)
     {
         v.SetNumber(c.field, c.value);
@@ -501,10 +507,10 @@ TEST_F(FwMain, MenuItemsCallTheirOwnerAndShowHelpTexts)
 TEST_F(FwMain, ToolBarButtonsFromTheirBitmapsSendTheirIds)
 {
     Recorder owner;
-    EXPECT_EQ(nullptr, tools->AddButton(&owner, GwString(""), GwString("KONFIG"), GwString(""), 0, 1, GwString("t"),
-                                        GwString("")));
-    EXPECT_EQ(nullptr, tools->AddButton(&owner, GwString("TBT_X"), GwString(""), GwString(""), 0, 1, GwString("t"),
-                                        GwString("")));
+    EXPECT_EQ(nullptr, tools->AddButton(&owner, GwString(""), GwString("KONFIG"), GwString(""), 0, 1,
+                                        GwString("t"), GwString("")));
+    EXPECT_EQ(nullptr, tools->AddButton(&owner, GwString("TBT_X"), GwString(""), GwString(""), 0, 1,
+                                        GwString("t"), GwString("")));
     GwCore* b = tools->AddButton(&owner, GwString("TBT_KONFIGURIEREN"), GwString("KONFIG"),
                                  GwString("MI_KONFIGURIEREN"), 0, 41, GwString("Configure"), GwString(""));
     GwCore* t = tools->AddButton(&owner, GwString("TBT_TEST"), GwString("KONFIG"), GwString(""), 1, 42,

@@ -16,7 +16,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
-void progress(int, int, const char*, int* cancel) { *cancel = 0; }
+void progress(int, int, const char*, int* cancel)
+{
+    *cancel = 0;
+}
 
 void check_object_file(const fs::path& p)
 {

@@ -18,11 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string code;
     (void)DinCodeOfFileText(text, code);
 
-    if (r == 1 && fromFile.format == 1 && DinTitleFits(fromFile.title.c_str()) && DinDescriptionFits(fromFile.description.c_str()))
+    if (r == 1 && fromFile.format == 1 && DinTitleFits(fromFile.title.c_str()) &&
+        DinDescriptionFits(fromFile.description.c_str()))
     {
         // what was read writes back to a file that reads the same
-        const std::string again = DinProgramFileText("header", fromFile.format, fromFile.number, fromFile.third,
-                                                     fromFile.title.c_str(), fromFile.description.c_str(), code);
+        const std::string again =
+            DinProgramFileText("header", fromFile.format, fromFile.number, fromFile.third,
+                               fromFile.title.c_str(), fromFile.description.c_str(), code);
         DinProgramRecord back;
         if (DinParseProgramText(again, path, back) != 1 || back.number != fromFile.number ||
             back.format != fromFile.format)

@@ -22,7 +22,10 @@ namespace
 std::deque<std::string> g_replies;
 int g_reads = 0;
 
-int line_write(const char*, int) { return 0; }
+int line_write(const char*, int)
+{
+    return 0;
+}
 int line_read(char* buf, int max, char)
 {
     // a transaction that keeps asking past any sane number of retries is itself the fault
@@ -80,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     check_record(data + 1, size - 1);
 
-    static const char* const commands[] = {"102\r", "181\r", "1DB\r", "1C2\r", "137\r", "10D0,1\r", "21A\r", "F02\r"};
+    static const char* const commands[] = {"102\r", "181\r",    "1DB\r", "1C2\r",
+                                           "137\r", "10D0,1\r", "21A\r", "F02\r"};
     const char* cmd = commands[data[0] % (sizeof commands / sizeof *commands)];
     ++data;
     --size;

@@ -12,9 +12,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class BaseFile : public ::testing::Test {
+class BaseFile : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

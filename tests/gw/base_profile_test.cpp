@@ -12,9 +12,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class BaseProfile : public ::testing::Test {
+class BaseProfile : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -44,18 +46,17 @@ protected:
 
 // A settings file as another installation may have left it: LF line ends,
 // comments, spacing, sections this program does not know.
-const char* kForeign =
-    "; settings of the tool\n"
-    "[TAMSIO]\n"
-    "projects = C:\\Tool\\projects\n"
-    "window_rect=1,2,3,4\n"
-    "; keep me\n"
-    "\n"
-    "[PLUGINS]\n"
-    "p1=\"lib/a.so\",\"Eins\",1\n"
-    "something without equals sign\n"
-    "[MAKROS]\n"
-    "m=1A0^M1A1^M ;Start\n";
+const char* kForeign = "; settings of the tool\n"
+                       "[TAMSIO]\n"
+                       "projects = C:\\Tool\\projects\n"
+                       "window_rect=1,2,3,4\n"
+                       "; keep me\n"
+                       "\n"
+                       "[PLUGINS]\n"
+                       "p1=\"lib/a.so\",\"Eins\",1\n"
+                       "something without equals sign\n"
+                       "[MAKROS]\n"
+                       "m=1A0^M1A1^M ;Start\n";
 
 TEST_F(BaseProfile, SaveKeepsWhatItDidNotTouchAndWritesCrLf)
 {
@@ -69,34 +70,35 @@ TEST_F(BaseProfile, SaveKeepsWhatItDidNotTouchAndWritesCrLf)
     EXPECT_EQ(p.set_value("calls", 7), 1);
     ASSERT_EQ(p.save(), 1);
 
-    EXPECT_EQ(read(),
-              "; settings of the tool\r\n"
-              "[TAMSIO]\r\n"
-              "projects=D:\\p\r\n"
-              "window_rect=1,2,3,4\r\n"
-              "calls=2\r\n"
-              "; keep me\r\n"
-              "\r\n"
-              "[PLUGINS]\r\n"
-              "p1=\"lib/a.so\",\"Eins\",1\r\n"
-              "something without equals sign\r\n"
-              "[MAKROS]\r\n"
-              "m=1A0^M1A1^M ;Start\r\n"
-              "\r\n"
-              "[STATISTICS]\r\n"
-              "calls=7\r\n");
+    EXPECT_EQ(read(), "; settings of the tool\r\n"
+                      "[TAMSIO]\r\n"
+                      "projects=D:\\p\r\n"
+                      "window_rect=1,2,3,4\r\n"
+                      "calls=2\r\n"
+                      "; keep me\r\n"
+                      "\r\n"
+                      "[PLUGINS]\r\n"
+                      "p1=\"lib/a.so\",\"Eins\",1\r\n"
+                      "something without equals sign\r\n"
+                      "[MAKROS]\r\n"
+                      "m=1A0^M1A1^M ;Start\r\n"
+                      "\r\n"
+                      "[STATISTICS]\r\n"
+                      "calls=7\r\n");
     EXPECT_EQ(files_in_dir(), 1); // no temporary file left behind
 }
 
 TEST_F(BaseProfile, LfAndCrLfReadAlike)
 {
     std::string crlf;
-    for (char c : std::string(kForeign)) {
+    for (char c : std::string(kForeign))
+    {
         if (c == '\n')
             crlf += '\r';
         crlf += c;
     }
-    for (const std::string& text : {std::string(kForeign), crlf}) {
+    for (const std::string& text : {std::string(kForeign), crlf})
+    {
         write(text);
         GwProfile p(path_.c_str());
         ASSERT_EQ(p.is_loaded(), 1);
@@ -124,12 +126,14 @@ TEST_F(BaseProfile, UntouchedFileSavesBackUnchangedButForLineEnds)
 TEST_F(BaseProfile, LeadingByteOrderMarksStayOutOfTheFirstLineAndAreWrittenBack)
 {
     const std::string bom = "\xEF\xBB\xBF";
-    for (int marks : {1, 2, 3}) {
+    for (int marks : {1, 2, 3})
+    {
         std::string lead;
         for (int i = 0; i < marks; ++i)
             lead += bom;
         for (const std::string& body : {std::string("[TAMSIO]\r\nprojects=/p\r\n"),
-                                        std::string("first=1\r\n[TAMSIO]\r\nprojects=/p\r\n")}) {
+                                        std::string("first=1\r\n[TAMSIO]\r\nprojects=/p\r\n")})
+        {
             write(lead + body);
             GwProfile p(path_.c_str());
             ASSERT_EQ(p.is_loaded(), 1);
@@ -267,11 +271,18 @@ TEST_F(BaseProfile, Windows1252NamesAndValuesPassUnchanged)
 {
     GwProfile p;
     p.set_section("USERGRAFIK_1", 1);
-    p.set_value("Men\xFC" "eintrag", "Weg \xFC" "ber Zeit \xB0");
+    p.set_value("Men\xFC"
+                "eintrag",
+                "Weg \xFC"
+                "ber Zeit \xB0");
     ASSERT_EQ(p.save(path_.c_str()), 1);
     GwProfile back(path_.c_str());
     back.set_section("USERGRAFIK_1");
-    EXPECT_EQ(back.value("MEN\xDC" "EINTRAG").string(), "Weg \xFC" "ber Zeit \xB0");
+    EXPECT_EQ(back.value("MEN\xDC"
+                         "EINTRAG")
+                  .string(),
+              "Weg \xFC"
+              "ber Zeit \xB0");
 }
 
 TEST_F(BaseProfile, FailedSaveKeepsTheOldFile)

@@ -14,9 +14,11 @@
 #include "gw/gwconv.h"
 #include "gw/gwstring.h"
 
-namespace {
+namespace
+{
 
-struct AtoiCase {
+struct AtoiCase
+{
     const char* text;
     int value;
 };
@@ -51,7 +53,8 @@ TEST(BaseConv, GwAtoiReadsTheColumnsOfACompilerMessageLine)
     EXPECT_EQ(GwAtoi(line + 14), 42);
 }
 
-struct AtofCase {
+struct AtofCase
+{
     const char* text;
     double value;
 };
@@ -59,9 +62,9 @@ struct AtofCase {
 TEST(BaseConv, GwAtofReadsTheLeadingNumberInTheCLocale)
 {
     const AtofCase cases[] = {
-        {"12.5", 12.5},    {" -2.5e-3", -0.0025}, {".5", 0.5}, {"5.", 5.0}, {"+3E2", 300.0},
-        {"2,5", 2.0},      {"1e", 1.0},           {"1e+", 1.0}, {"-", 0.0}, {"", 0.0},
-        {"abc", 0.0},      {"inf", 0.0},          {"nan", 0.0}, {"0x10", 0.0}, {"9999.99 mm", 9999.99},
+        {"12.5", 12.5}, {" -2.5e-3", -0.0025}, {".5", 0.5},  {"5.", 5.0},   {"+3E2", 300.0},
+        {"2,5", 2.0},   {"1e", 1.0},           {"1e+", 1.0}, {"-", 0.0},    {"", 0.0},
+        {"abc", 0.0},   {"inf", 0.0},          {"nan", 0.0}, {"0x10", 0.0}, {"9999.99 mm", 9999.99},
         {nullptr, 0.0},
     };
     for (const auto& c : cases)
@@ -89,7 +92,8 @@ TEST(BaseString, NumbersBecomeText)
     EXPECT_EQ(GwString(65536.0), "65536");
     EXPECT_EQ(GwString(-0.0), "0");
     EXPECT_EQ(GwString(1e20), "1e+20");
-    for (double v : {0.001, 123.456, -98765.4321, 1.0 / 3.0, 6.02e23}) {
+    for (double v : {0.001, 123.456, -98765.4321, 1.0 / 3.0, 6.02e23})
+    {
         double back = GwString(v).to_double();
         EXPECT_NEAR(back, v, std::fabs(v) * 1e-14) << v;
     }
@@ -102,12 +106,14 @@ TEST(BaseConv, NumbersIgnoreTheProcessLocale)
 {
     const char* name = "de_DE.UTF-8";
     std::string made;
-    if (!std::setlocale(LC_NUMERIC, name)) {
+    if (!std::setlocale(LC_NUMERIC, name))
+    {
         char tmpl[] = "/tmp/tam_locale_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         made = tmpl;
         std::string cmd = "localedef -i de_DE -f UTF-8 " + made + "/" + name + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) == 0) {
+        if (std::system(cmd.c_str()) == 0)
+        {
             setenv("LOCPATH", made.c_str(), 1);
             std::setlocale(LC_NUMERIC, name);
         }
@@ -115,7 +121,8 @@ TEST(BaseConv, NumbersIgnoreTheProcessLocale)
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 2.5);
     const bool german = std::string(probe) == "2,5";
-    if (german) {
+    if (german)
+    {
         EXPECT_DOUBLE_EQ(GwAtof("2.5"), 2.5);
         EXPECT_TRUE(std::isinf(GwAtof("1.5e400"))); // the out-of-range path too
         EXPECT_EQ(GwString(2.5), "2.5");
@@ -131,8 +138,16 @@ TEST(BaseConv, NumbersIgnoreTheProcessLocale)
 
 // The implicit const char* must not turn "text" + number into pointer
 // arithmetic.
-template <class T> concept AddsNumber = requires(GwString s, T n) { s + n; };
-template <class T> concept AddsToNumber = requires(GwString s, T n) { n + s; };
+template <class T>
+concept AddsNumber = requires(GwString s, T n)
+{
+    s + n;
+};
+template <class T>
+concept AddsToNumber = requires(GwString s, T n)
+{
+    n + s;
+};
 static_assert(!AddsNumber<int> && !AddsNumber<double> && !AddsNumber<unsigned long>);
 static_assert(!AddsToNumber<int>);
 static_assert(AddsNumber<char> && AddsNumber<const char*>);
@@ -219,8 +234,10 @@ TEST(BaseString, ReplaceAndLineBreakMarkers)
 
 TEST(BaseString, LetterCaseFollowsWindows1252)
 {
-    GwString s("C:\\PROJEKTE\\M\xDC" "LLER\\\xC4\xD6 \xDF.PRJ");
-    EXPECT_EQ(s.lower(), "c:\\projekte\\m\xFC" "ller\\\xE4\xF6 \xDF.prj");
+    GwString s("C:\\PROJEKTE\\M\xDC"
+               "LLER\\\xC4\xD6 \xDF.PRJ");
+    EXPECT_EQ(s.lower(), "c:\\projekte\\m\xFC"
+                         "ller\\\xE4\xF6 \xDF.prj");
     EXPECT_EQ(s.lower().upper(), s);
     EXPECT_EQ(GwString("\x8A\x8C\x8E\x9F").lower(), "\x9A\x9C\x9E\xFF");
     EXPECT_EQ(GwString("\xD7").lower(), "\xD7"); // the multiplication sign is no letter
@@ -234,14 +251,18 @@ TEST(BaseString, LetterCaseFollowsWindows1252)
 
 TEST(BaseString, Windows1252AndUtf8)
 {
-    const GwString text("Men\xFC" "eintrag \x80 \xB2\xB3\xB0");
-    const std::string utf8 = "Men\xC3\xBC" "eintrag \xE2\x82\xAC \xC2\xB2\xC2\xB3\xC2\xB0";
+    const GwString text("Men\xFC"
+                        "eintrag \x80 \xB2\xB3\xB0");
+    const std::string utf8 = "Men\xC3\xBC"
+                             "eintrag \xE2\x82\xAC \xC2\xB2\xC2\xB3\xC2\xB0";
     EXPECT_EQ(text.to_utf8(), utf8);
     EXPECT_EQ(GwString::from_utf8(utf8), text);
-    EXPECT_EQ(GwString::from_utf8("a\xE2\x86\x92" "b"), "a?b");         // no such character
-    EXPECT_EQ(GwString::from_utf8("M\xFCller"), "M\xFCller");            // never was UTF-8
-    EXPECT_EQ(GwString::from_utf8("\xC0\xAF"), "\xC0\xAF");              // overlong: kept as bytes
-    EXPECT_EQ(GwString("\x81\x8D").to_utf8(), "\xC2\x81\xC2\x8D");       // unassigned bytes
+    EXPECT_EQ(GwString::from_utf8("a\xE2\x86\x92"
+                                  "b"),
+              "a?b");                                              // no such character
+    EXPECT_EQ(GwString::from_utf8("M\xFCller"), "M\xFCller");      // never was UTF-8
+    EXPECT_EQ(GwString::from_utf8("\xC0\xAF"), "\xC0\xAF");        // overlong: kept as bytes
+    EXPECT_EQ(GwString("\x81\x8D").to_utf8(), "\xC2\x81\xC2\x8D"); // unassigned bytes
     EXPECT_EQ(GwString::from_utf8("\xC2\x81\xC2\x8D"), "\x81\x8D");
 }
 
@@ -281,14 +302,17 @@ TEST(BaseAtom, InterningFromManyThreadsGivesOneAtom)
     std::vector<std::uintptr_t> ids(8);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&ids, t] {
-            std::uintptr_t id = 0;
-            for (int i = 0; i < 200; ++i) {
-                GwAtom(GwString::format("name%d", i));
-                id = GwAtom("shared-atom").id();
-            }
-            ids[std::size_t(t)] = id;
-        });
+        threads.emplace_back(
+            [&ids, t]
+            {
+                std::uintptr_t id = 0;
+                for (int i = 0; i < 200; ++i)
+                {
+                    GwAtom(GwString::format("name%d", i));
+                    id = GwAtom("shared-atom").id();
+                }
+                ids[std::size_t(t)] = id;
+            });
     for (auto& th : threads)
         th.join();
     for (auto id : ids)

@@ -7,7 +7,8 @@
 #include "gw/gwgeom.h"
 #include "gw/gwud.h"
 
-namespace {
+namespace
+{
 
 TEST(BaseUD, WhatADatumCarriesSurvivesCopiesAndSlicing)
 {
@@ -35,7 +36,8 @@ TEST(BaseUD, WhatADatumCarriesSurvivesCopiesAndSlicing)
 }
 
 // The typed arrays reach the protected resize through a subclass.
-struct Array : GwDynArray {
+struct Array : GwDynArray
+{
     using GwDynArray::GwDynArray;
     using GwDynArray::resize;
 };

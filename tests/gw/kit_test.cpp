@@ -54,14 +54,18 @@ const GwFuncDesc kTable[] = {{"Demo::Show_CB", DemoShow},
                              {"Demo::Cancel_CB", DemoCancel},
                              {nullptr, nullptr}};
 
-std::string data(const char* f) { return std::string(TAM_TEST_DATA) + "/" + f; }
+std::string data(const char* f)
+{
+    return std::string(TAM_TEST_DATA) + "/" + f;
+}
 
 class Kit : public ::testing::Test
 {
 protected:
     static GwRcMgr* mgr()
     {
-        static GwRcMgr* m = [] {
+        static GwRcMgr* m = []
+        {
             GwRcMgr* r = gw_def_mgr();
             EXPECT_EQ(1, r->use(data("demo.cgw").c_str())) << r->last_error();
             r->use_func_desc(kTable);
@@ -212,8 +216,8 @@ TEST(KitButtons, TableGivesEachBitItsResult)
     struct Case
     {
         int bit, result;
-    } cases[] = {{0x1, 1},     {0x2, 2},     {0x8, 9},      {0x10, 11},    {0x20, 8},
-                 {0x80, 8},    {0x200, 10},  {0x4000, 17},  {0x10000, 15}, {0x20000, 18}};
+    } cases[] = {{0x1, 1},  {0x2, 2},    {0x8, 9},     {0x10, 11},    {0x20, 8},
+                 {0x80, 8}, {0x200, 10}, {0x4000, 17}, {0x10000, 15}, {0x20000, 18}};
     for (auto& c : cases)
         EXPECT_EQ(c.result, gw_button_result(c.bit)) << std::hex << c.bit;
 }
@@ -229,10 +233,10 @@ TEST(KitFormat, ConversionsAreCheckedAgainstTheArguments)
         {"Program %d of %d", {3, 10}, "Program 3 of 10"},
         {"%1.2f bar", {2.5}, "2.50 bar"},
         {"%s: %5.1f%%", {"Axis", 12.345}, "Axis:  12.3%"},
-        {"%s and %s", {"one"}, "%s and %s"},       // too few arguments: the text as it is
-        {"%s", {42}, "%s"},                        // a number for a string
-        {"%d", {"text"}, "%d"},                    // a string for a number
-        {"%n", {1}, "%n"},                         // never written through
+        {"%s and %s", {"one"}, "%s and %s"}, // too few arguments: the text as it is
+        {"%s", {42}, "%s"},                  // a number for a string
+        {"%d", {"text"}, "%d"},              // a string for a number
+        {"%n", {1}, "%n"},                   // never written through
         {"no conversions", {}, "no conversions"},
         {"100%%", {}, "100%"},
         {"%x", {255}, "ff"},
@@ -253,13 +257,15 @@ TEST_F(Kit, NestedModalLoopsReturnInOrder)
     GwCore* outer = mgr()->load(nullptr, "DF_DEMO", 1);
     GwCore* inner = mgr()->load(nullptr, "DF_INNER", 1);
     g_order.clear();
-    gwtest::respond("DF_DEMO", [inner](GwCore* w) {
-        gwtest::respond_button("DF_INNER", "PB_OK");
-        int r = inner->go();
-        g_order.push_back("inner " + std::to_string(r));
-        w->set_result(15);
-        w->hide();
-    });
+    gwtest::respond("DF_DEMO",
+                    [inner](GwCore* w)
+                    {
+                        gwtest::respond_button("DF_INNER", "PB_OK");
+                        int r = inner->go();
+                        g_order.push_back("inner " + std::to_string(r));
+                        w->set_result(15);
+                        w->hide();
+                    });
     int r = outer->go();
     g_order.push_back("outer " + std::to_string(r));
     ASSERT_EQ(2u, g_order.size());
@@ -299,10 +305,13 @@ TEST_F(Kit, MenusToolBarsAndPopups)
     ASSERT_NE(nullptr, pm);
     static int hits = 0;
     hits = 0;
-    pm->child("MI_ZWEI")->set_callback(GwCB_ACTIVATE, GwCallback([](GwCore*, GwEvent*, const GwUD&) {
-                                           ++hits;
-                                           return 1;
-                                       }),
+    pm->child("MI_ZWEI")->set_callback(GwCB_ACTIVATE,
+                                       GwCallback(
+                                           [](GwCore*, GwEvent*, const GwUD&)
+                                           {
+                                               ++hits;
+                                               return 1;
+                                           }),
                                        GwUD());
     gwtest::respond_popup("MI_ZWEI");
     EXPECT_EQ(pm->child("MI_ZWEI"), pm->go_at());
@@ -327,19 +336,24 @@ TEST_F(Kit, OpeningASubmenuAtAnyDepthSendsItsShowEvent)
     static int chosen;
     shown.clear();
     chosen = 0;
-    auto onShow = GwCallback([](GwCore* c, GwEvent*, const GwUD&) {
-        shown.push_back(c->id().c_str());
-        // the owner enables the entry when its submenu opens, as the shell does for Download
-        if (c->id() == "SU_DOWNLOAD")
-            c->child("MI_PROJEKT_DOWNLOAD")->enable();
-        return 1;
-    });
+    auto onShow = GwCallback(
+        [](GwCore* c, GwEvent*, const GwUD&)
+        {
+            shown.push_back(c->id().c_str());
+            // the owner enables the entry when its submenu opens, as the shell does for Download
+            if (c->id() == "SU_DOWNLOAD")
+                c->child("MI_PROJEKT_DOWNLOAD")->enable();
+            return 1;
+        });
     for (const char* s : {"SU_ONLINE", "SU_DOWNLOAD", "SU_TIEF", "SU_UPLOAD"})
         bar->child(s)->set_callback(GwCB_SHOW, onShow, GwUD());
-    entry->set_callback(GwCB_ACTIVATE, GwCallback([](GwCore*, GwEvent*, const GwUD&) {
-                            ++chosen;
-                            return 1;
-                        }),
+    entry->set_callback(GwCB_ACTIVATE,
+                        GwCallback(
+                            [](GwCore*, GwEvent*, const GwUD&)
+                            {
+                                ++chosen;
+                                return 1;
+                            }),
                         GwUD());
 
     EXPECT_EQ(0, entry->is_enabled());
@@ -388,7 +402,8 @@ TEST_F(Kit, TileKeepsEveryWindowInsideTheArea)
         long covered = 0;
         for (GwCore* w : wins)
         {
-            GwRectangle r(w->position().x(), w->position().y(), w->dimension().width(), w->dimension().height());
+            GwRectangle r(w->position().x(), w->position().y(), w->dimension().width(),
+                          w->dimension().height());
             EXPECT_GE(r.x(), 0) << n;
             EXPECT_GE(r.y(), 0) << n;
             EXPECT_LE(r.x() + r.width(), room.width()) << n;
@@ -448,7 +463,8 @@ TEST_F(Kit, EditableChoiceKeepsATextOfItsOwnBesideItsList)
 TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
 {
     // a dialog, rows inside it and a button in the innermost: 64 levels below <cgw> load, 65 do not
-    auto nested = [](int rows) {
+    auto nested = [](int rows)
+    {
         std::string b = "<cgw>\n<dialog name=\"DF_TIEF\">\n";
         for (int i = 0; i < rows; ++i)
             b += "<row>\n";
@@ -472,14 +488,19 @@ TEST_F(Kit, BadDescriptionFilesAreRefusedWithFileLineAndReason)
         {"syntax.cgw", "<cgw>\n<dialog name=\"DF_A\">\n<control name=\"PB_A\">\n</dialog>\n</cgw>\n", "", 4},
         {"kind.cgw", "<cgw>\n<dialog name=\"DF_B\">\n<control name=\"QQ_X\"/>\n</dialog>\n</cgw>\n",
          "unknown control kind", 3},
-        {"kind2.cgw", "<cgw>\n<dialog name=\"DF_C\">\n<control name=\"PB_X\" kind=\"wheel\"/>\n</dialog>\n</cgw>\n",
+        {"kind2.cgw",
+         "<cgw>\n<dialog name=\"DF_C\">\n<control name=\"PB_X\" kind=\"wheel\"/>\n</dialog>\n</cgw>\n",
          "unknown control kind", 3},
-        {"dup.cgw", "<cgw>\n<dialog name=\"DF_D\"/>\n<dialog name=\"DF_D\"/>\n</cgw>\n", "duplicate resource name", 3},
+        {"dup.cgw", "<cgw>\n<dialog name=\"DF_D\"/>\n<dialog name=\"DF_D\"/>\n</cgw>\n",
+         "duplicate resource name", 3},
         {"dupctl.cgw",
-         "<cgw>\n<dialog name=\"DF_E\">\n<control name=\"PB_A\"/>\n<control name=\"PB_A\"/>\n</dialog>\n</cgw>\n",
+         "<cgw>\n<dialog name=\"DF_E\">\n<control name=\"PB_A\"/>\n<control "
+         "name=\"PB_A\"/>\n</dialog>\n</cgw>\n",
          "duplicate control name", 4},
         {"elem.cgw", "<cgw>\n<widget name=\"X\"/>\n</cgw>\n", "unknown element", 2},
-        {"grid0.cgw", "<cgw>\n<dialog name=\"DF_G\">\n<grid columns=\"0\">\n<control name=\"PB_A\"/>\n</grid>\n</dialog>\n</cgw>\n",
+        {"grid0.cgw",
+         "<cgw>\n<dialog name=\"DF_G\">\n<grid columns=\"0\">\n<control "
+         "name=\"PB_A\"/>\n</grid>\n</dialog>\n</cgw>\n",
          "<grid> needs a positive number of columns", 3},
         {"gridneg.cgw", "<cgw>\n<dialog name=\"DF_G\">\n<grid columns=\"-3\"/>\n</dialog>\n</cgw>\n",
          "<grid> needs a positive number of columns", 3},

@@ -29,12 +29,19 @@ using namespace integ;
 
 namespace
 {
-GwTree* tree() { return G_op_ProjektLader->window->tree; }
-PDCcKProjekt* project() { return G_op_ProjektLader->project; }
+GwTree* tree()
+{
+    return G_op_ProjektLader->window->tree;
+}
+PDCcKProjekt* project()
+{
+    return G_op_ProjektLader->project;
+}
 GwTreeEntry* findEntry(const std::string& idOrText)
 {
     GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e) {
+    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
+    {
         if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
             found = e;
         for (int i = 0; i < e->child_count(); ++i)
@@ -52,19 +59,23 @@ void popup(GwTreeEntry* e, const char* item)
 }
 void answerCompiler()
 {
-    gwtest::respond("DF_COMPILER", [](GwCore* w) {
-        w->fire(GwCB_TIMER);
-        if (w->is_visible())
-            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_COMPILER",
+                    [](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        if (w->is_visible())
+                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
 }
 int newProgram(int n, const char* title)
 {
-    gwtest::respond("DF_PROGRAMM_INFO", [n, title](GwCore* w) {
-        w->child("FB_NUMMER")->set_text(std::to_string(n).c_str());
-        w->child("EB_TITEL")->set_text(title);
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [n, title](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text(std::to_string(n).c_str());
+                        w->child("EB_TITEL")->set_text(title);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
     return project()->editor->op_EditorFenster->FindEditor(n) ? 1 : 0;
 }
@@ -76,10 +87,12 @@ int commandsWalk(const ProgramDir& dir)
     fs::path file = dir / "projects" / "line.prj";
     fs::create_directories(file.parent_path());
     gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
-        w->child("EB_PROJEKT_TITEL")->set_text("Line");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Line");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     Choose("MI_NEU", "SU_DATEI");
     CHILD_CHECK(2, G_op_ProjektLader);
     PDCcKEditor* ed = project()->editor;
@@ -94,7 +107,8 @@ int commandsWalk(const ProgramDir& dir)
     CHILD_CHECK(5, save && save->is_enabled());
     save->fire(GwCB_ACTIVATE);
     gw_process_events();
-    CHILD_CHECK(6, !e1->IsModified() && ReadFile(ed->ProgramPath(1).str()).find("N1 G01 X5\r\n") != std::string::npos);
+    CHILD_CHECK(6, !e1->IsModified() &&
+                       ReadFile(ed->ProgramPath(1).str()).find("N1 G01 X5\r\n") != std::string::npos);
 
     // the editor's own popup (a right click in the text): renumber the whole program at once
     gwtest::respond_popup("MI_PP_NUMMERIEREN");
@@ -102,12 +116,15 @@ int commandsWalk(const ProgramDir& dir)
     right.set_button(2);
     e1->op_TextEditor->fire(right);
     gw_process_events();
-    CHILD_CHECK(7, Shown("PM_PROGRAMM") && !Shown("DF_NUMMERIERUNG") && e1->Text() == GwString("N000 G01 X5\nN001 M02\n"));
+    CHILD_CHECK(7, Shown("PM_PROGRAMM") && !Shown("DF_NUMMERIERUNG") &&
+                       e1->Text() == GwString("N000 G01 X5\nN001 M02\n"));
     // the entry's popup: program information
-    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
-        w->child("EB_TITEL")->set_text("Feeder");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_TITEL")->set_text("Feeder");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     popup(findEntry("Feed"), "MI_PS_INFO");
     CHILD_CHECK(8, findEntry("Feeder") != nullptr);
 
@@ -132,16 +149,18 @@ int commandsWalk(const ProgramDir& dir)
     Choose("MI_SYNTAX_CHECK", "SU_UEBERSETZEN");
     CHILD_CHECK(11, gwtest::log().back().resource == "DF_COMPILER");
     // Compile > Programs...: the program list, all ticked, compiled
-    gwtest::respond("DF_PROGLIST", [](GwCore* w) {
-        // a click on "All" as the kit reports it: the new state with the value event
-        w->child("TB_ALLE")->set_value(1);
-        GwEvent v(GwCB_VALUE);
-        v.set_value(1);
-        w->child("TB_ALLE")->fire(v);
-        w->child("PB_AKTION")->fire(GwCB_ACTIVATE);
-        if (w->is_visible())
-            w->child("PB_BEENDEN")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGLIST",
+                    [](GwCore* w)
+                    {
+                        // a click on "All" as the kit reports it: the new state with the value event
+                        w->child("TB_ALLE")->set_value(1);
+                        GwEvent v(GwCB_VALUE);
+                        v.set_value(1);
+                        w->child("TB_ALLE")->fire(v);
+                        w->child("PB_AKTION")->fire(GwCB_ACTIVATE);
+                        if (w->is_visible())
+                            w->child("PB_BEENDEN")->fire(GwCB_ACTIVATE);
+                    });
     answerCompiler();
     fs::remove(folder + "/prg01.ob5");
     Choose("MI_PROGRAMME_UEBERSETZEN", "SU_UEBERSETZEN");
@@ -157,10 +176,12 @@ int commandsWalk(const ProgramDir& dir)
 
     // copy a program and paste it into the software folder: the info dialog gives its number
     popup(findEntry("Lift"), "MI_PS_KOPIEREN");
-    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
-        w->child("FB_NUMMER")->set_text("7");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("7");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     popup(findEntry("TF_SOFTWARE"), "MI_PS_EINFUEGEN");
     CHILD_CHECK(13, ed->op_EditorFenster->FindEditor(7) != nullptr);
     // and delete it again through its popup
@@ -183,12 +204,14 @@ int commandsWalk(const ProgramDir& dir)
     Choose("MI_SPEICHERN_UNTER", "SU_DATEI");
     CHILD_CHECK(16, fs::exists(copy) && fs::exists(dir / "projects" / "line2" / "prog_01.din"));
     CHILD_CHECK(16, G_op_ProjektLader && OpenProjectFile().compare(copy.string().c_str()) == 0);
-    CHILD_CHECK(16, project()->editor->op_EditorFenster->FindEditor(1) && project()->editor->op_EditorFenster->FindEditor(2));
+    CHILD_CHECK(16, project()->editor->op_EditorFenster->FindEditor(1) &&
+                        project()->editor->op_EditorFenster->FindEditor(2));
 
     // File > Import > Hardware from a project with a controller
     fs::path other = dir / "projects" / "hw.prj";
-    WriteFile(other, "[PROJEKT]\r\nTitel=HW\r\n[POSLIST]\r\nDatei=poslist.pst\r\n[PROGRAMME]\r\nAnzahl=0\r\n"
-                     "[HARDWARE]\r\nController=1\r\n[CONTROLLER_0]\r\nTyp=QMC400-CPU-4\r\nModule=15, 11, 0, 0\r\n");
+    WriteFile(other,
+              "[PROJEKT]\r\nTitel=HW\r\n[POSLIST]\r\nDatei=poslist.pst\r\n[PROGRAMME]\r\nAnzahl=0\r\n"
+              "[HARDWARE]\r\nController=1\r\n[CONTROLLER_0]\r\nTyp=QMC400-CPU-4\r\nModule=15, 11, 0, 0\r\n");
     gwtest::respond_file(other.string());
     gwtest::respond_result("MX_I_070", 8);
     Choose("MI_IMPORT_HARDWARE", "SU_DATEI");

@@ -23,10 +23,12 @@ public:
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);
         // owner-less boxes print, so that a failed step shows what the tool said
-        pf::set_box_responder([](const std::string& title, const std::string& text) {
-            std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
-            return pf::IDOK;
-        });
+        pf::set_box_responder(
+            [](const std::string& title, const std::string& text)
+            {
+                std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
+                return pf::IDOK;
+            });
         pf::set_help_responder([](const std::string&) {});
         pf::set_beep_hook([](unsigned, unsigned) {});
     }
@@ -36,7 +38,10 @@ public:
 
 namespace integ
 {
-GwCore* Item(const char* name, const char* submenu) { return G_op_MenuBar ? G_op_MenuBar->HasItem(name, submenu) : nullptr; }
+GwCore* Item(const char* name, const char* submenu)
+{
+    return G_op_MenuBar ? G_op_MenuBar->HasItem(name, submenu) : nullptr;
+}
 
 void Choose(const char* name, const char* submenu)
 {
@@ -52,7 +57,8 @@ void Choose(const char* name, const char* submenu)
 std::string TreeText(GwTree* t)
 {
     std::string out;
-    std::function<void(GwTreeEntry*, int)> walk = [&](GwTreeEntry* e, int depth) {
+    std::function<void(GwTreeEntry*, int)> walk = [&](GwTreeEntry* e, int depth)
+    {
         out += std::string((size_t)depth * 2, ' ') + e->id().str() + "|" + e->text().str() + "\n";
         for (int i = 0; i < e->child_count(); ++i)
             walk(e->child(i), depth + 1);
@@ -90,7 +96,8 @@ std::string Dead(const char* submenu)
     GwCore* m = G_op_MenuBar ? G_op_MenuBar->Submenu(submenu) : nullptr;
     if (!m)
         return std::string("no submenu ") + submenu;
-    std::function<void(GwCore*)> walk = [&](GwCore* sub) {
+    std::function<void(GwCore*)> walk = [&](GwCore* sub)
+    {
         for (int i = 0; i < sub->child_count(); ++i)
         {
             GwCore* it = sub->child_at(i);
@@ -99,8 +106,8 @@ std::string Dead(const char* submenu)
                 if (it->is_enabled())
                     walk(it);
             }
-            else if ((it->is_subclass(GwITEM_CLASS) || it->is_subclass(GwTOGGLEITEM_CLASS)) && it->is_enabled() &&
-                     it->is_visible() && !G_op_MenuBar->GetItemOwner(it->id(), submenu))
+            else if ((it->is_subclass(GwITEM_CLASS) || it->is_subclass(GwTOGGLEITEM_CLASS)) &&
+                     it->is_enabled() && it->is_visible() && !G_op_MenuBar->GetItemOwner(it->id(), submenu))
                 out += it->id().str() + " ";
         }
     };

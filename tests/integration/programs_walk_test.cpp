@@ -30,12 +30,19 @@ using namespace integ;
 
 namespace
 {
-GwTree* tree() { return G_op_ProjektLader->window->tree; }
-PDCcKProjekt* project() { return G_op_ProjektLader->project; }
+GwTree* tree()
+{
+    return G_op_ProjektLader->window->tree;
+}
+PDCcKProjekt* project()
+{
+    return G_op_ProjektLader->project;
+}
 GwTreeEntry* findEntry(const std::string& idOrText)
 {
     GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e) {
+    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
+    {
         if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
             found = e;
         for (int i = 0; i < e->child_count(); ++i)
@@ -54,11 +61,13 @@ void popup(GwTreeEntry* e, const char* item)
 // the compiler dialog as the user sees it: its timer starts the compiler, then it is closed
 void answerCompiler()
 {
-    gwtest::respond("DF_COMPILER", [](GwCore* w) {
-        w->fire(GwCB_TIMER);
-        if (w->is_visible())
-            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_COMPILER",
+                    [](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        if (w->is_visible())
+                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
 }
 
 int newProject(KATamsio* app, const fs::path& file)
@@ -66,10 +75,12 @@ int newProject(KATamsio* app, const fs::path& file)
     (void)app;
     fs::create_directories(file.parent_path());
     gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
-        w->child("EB_PROJEKT_TITEL")->set_text("Cell");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Cell");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     Choose("MI_NEU", "SU_DATEI");
     return G_op_ProjektLader && G_op_ProjektLader->window ? 1 : 0;
 }
@@ -85,12 +96,14 @@ int programWalk(const ProgramDir& dir)
     CHILD_CHECK(3, ed);
 
     // Software > New program: the info dialog
-    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
-        w->child("FB_NUMMER")->set_text("3");
-        w->child("EB_TITEL")->set_text("Pick");
-        w->child("EB_BESCHREIBUNG")->set_text("first try");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("3");
+                        w->child("EB_TITEL")->set_text("Pick");
+                        w->child("EB_BESCHREIBUNG")->set_text("first try");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
     PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(3);
     CHILD_CHECK(4, e);
@@ -124,32 +137,39 @@ int programWalk(const ProgramDir& dir)
     CHILD_CHECK(9, unowned.empty());
     // File > Save saves the active program
     Choose("MI_SPEICHERN", "SU_DATEI");
-    CHILD_CHECK(10, ReadFile(path).find("[CODE]\r\nN10 G01 X10\r\nN20 G01 X20\r\nN30 M02\r\n") != std::string::npos);
+    CHILD_CHECK(10, ReadFile(path).find("[CODE]\r\nN10 G01 X10\r\nN20 G01 X20\r\nN30 M02\r\n") !=
+                        std::string::npos);
 
     // Edit > Renumber: the whole program from 100 in steps of 5
-    gwtest::respond("DF_NUMMERIERUNG", [](GwCore* w) {
-        w->child("FB_VONSATZNUMMER")->set_text("10");
-        w->child("FB_BISSATZNUMMER")->set_text("30");
-        w->child("FB_BEGINN")->set_text("100");
-        w->child("FB_SCHRITTWEITE")->set_text("5");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_NUMMERIERUNG",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_VONSATZNUMMER")->set_text("10");
+                        w->child("FB_BISSATZNUMMER")->set_text("30");
+                        w->child("FB_BEGINN")->set_text("100");
+                        w->child("FB_SCHRITTWEITE")->set_text("5");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     CHILD_CHECK(11, Item("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR")->is_enabled());
     Choose("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR");
     CHILD_CHECK(12, e->Text() == GwString("N100 G01 X10\nN105 G01 X20\nN110 M02\n"));
     // Edit > Find, Edit > Replace all
-    gwtest::respond("DF_SUCHEN", [](GwCore* w) {
-        w->child("EB_SUCHEN")->set_text("x20");
-        w->child("PB_SUCHEN")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_SUCHEN",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_SUCHEN")->set_text("x20");
+                        w->child("PB_SUCHEN")->fire(GwCB_ACTIVATE);
+                    });
     e->op_TextEditor->set_cursor(0, 0);
     Choose("MI_SUCHEN", "SU_BEARBEITEN_DIN_EDITOR");
     CHILD_CHECK(13, e->op_TextEditor->selected_text() == GwString("X20"));
-    gwtest::respond("DF_ERSETZEN", [](GwCore* w) {
-        w->child("EB_SUCHEN")->set_text("G01");
-        w->child("EB_ERSETZEN")->set_text("G00");
-        w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_ERSETZEN",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_SUCHEN")->set_text("G01");
+                        w->child("EB_ERSETZEN")->set_text("G00");
+                        w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
+                    });
     Choose("MI_ERSETZEN", "SU_BEARBEITEN_DIN_EDITOR");
     CHILD_CHECK(14, e->Text() == GwString("N100 G00 X10\nN105 G00 X20\nN110 M02\n"));
 
@@ -197,12 +217,15 @@ int programWalk(const ProgramDir& dir)
     G_op_ProjektLader->window->Core()->activate();
     gw_process_events();
     gwtest::respond_file(outside.string());
-    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
-        w->child("FB_NUMMER")->set_text("12");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("12");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
-    CHILD_CHECK(25, gwtest::log().size() >= 2 && gwtest::log()[gwtest::log().size() - 2].resource == "IDD_FILESELECTOR");
+    CHILD_CHECK(25, gwtest::log().size() >= 2 &&
+                        gwtest::log()[gwtest::log().size() - 2].resource == "IDD_FILESELECTOR");
     CHILD_CHECK(26, ed->op_EditorFenster->FindEditor(12) && findEntry("Imported"));
     Choose("MI_SPEICHERN", "SU_DATEI");
     for (const std::string& u : gwtest::unanswered())
@@ -260,18 +283,22 @@ int positionWalk(const ProgramDir& dir)
     if (!unowned.empty())
         std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
     CHILD_CHECK(9, unowned.empty());
-    CHILD_CHECK(9, enter(s, 3, 1, "") == 1 && s->cell_text(3, 1) == GwString("-") && !s->cell_attribute(3, 2).editable);
+    CHILD_CHECK(9, enter(s, 3, 1, "") == 1 && s->cell_text(3, 1) == GwString("-") &&
+                       !s->cell_attribute(3, 2).editable);
     mw->Core()->set_dimension(GwDimension(1000, 640));
     gw_process_events();
     CHILD_CHECK(10, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_position_list.png"));
     // the text column fills the sheet: no empty strip beside it, no sideways scrolling
-    CHILD_CHECK(10, s->column_left(6) + s->column_width(6) + 2 * s->frame_width() + s->vertical_scrollbar_width() ==
-                 s->dimension().width());
+    CHILD_CHECK(10, s->column_left(6) + s->column_width(6) + 2 * s->frame_width() +
+                            s->vertical_scrollbar_width() ==
+                        s->dimension().width());
     // File > Save with the list's window active
     Choose("MI_SPEICHERN", "SU_DATEI");
-    GwString listPath = PPrjGetDienste().posFilePath ? PPrjGetDienste().posFilePath(project()->positionList) : GwString();
+    GwString listPath =
+        PPrjGetDienste().posFilePath ? PPrjGetDienste().posFilePath(project()->positionList) : GwString();
     std::string disk = ReadFile(listPath.str());
-    CHILD_CHECK(11, disk.find("\r\n0,START,12500") != std::string::npos || disk.find("\r\n0,START,") != std::string::npos);
+    CHILD_CHECK(11, disk.find("\r\n0,START,12500") != std::string::npos ||
+                        disk.find("\r\n0,START,") != std::string::npos);
     CHILD_CHECK(12, w->iGeaendert == 0);
     Choose("MI_SPEICHERN", "SU_DATEI");
     // Close goes to the active window first (the list), then to the project
@@ -290,7 +317,7 @@ int positionWalk(const ProgramDir& dir)
     CHILD_CHECK(15, w && w->op_Sheet);
     s = w->op_Sheet;
     CHILD_CHECK(16, s->cell_text(1, 1) == GwString("START") && s->cell_text(1, 2) == GwString("12.5") &&
-                 s->cell_text(3, 1) == GwString("-") && s->cell_text(2, 1) == GwString("POS1"));
+                        s->cell_text(3, 1) == GwString("-") && s->cell_text(2, 1) == GwString("POS1"));
 
     // File > Import > Position list replaces the list with the file's
     fs::path other = dir / "other.pst";

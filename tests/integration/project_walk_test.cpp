@@ -22,7 +22,8 @@ using namespace integ;
 namespace
 {
 // The controller configuration dialog has not come yet: this stand-in makes the six-slot
-// controller with the built-in axis interface, an axis interface, a stepper module and another axis interface.
+// controller with the built-in axis interface, an axis interface, a stepper module and another axis
+// interface.
 int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
 {
 
@@ -35,8 +36,14 @@ int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
     return 1;
 }
 
-GwTree* tree() { return G_op_ProjektLader->window->tree; }
-void select(GwTreeEntry* e) { tree()->select_entry(e, 1); }
+GwTree* tree()
+{
+    return G_op_ProjektLader->window->tree;
+}
+void select(GwTreeEntry* e)
+{
+    tree()->select_entry(e, 1);
+}
 void popup(GwTreeEntry* e, const char* item)
 {
     gwtest::respond_popup(item);
@@ -55,10 +62,12 @@ int projectWalk(const ProgramDir& dir)
 
     // File > New project: the file selector, then the project-info dialog
     gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
-        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     Choose("MI_NEU", "SU_DATEI");
     CHILD_CHECK(2, G_op_ProjektLader && G_op_ProjektLader->window && fs::exists(file));
     std::string t = TreeText(tree());
@@ -103,17 +112,21 @@ int projectWalk(const ProgramDir& dir)
     popup(sm->Entry(), "MI_PH_ACHSE");
     CHILD_CHECK(11, sm->axes[0] && dynamic_cast<PDCcKSchrittAchse*>(sm->axes[0]));
     // an RT module on the axis interface: the popup, then the RT module dialog
-    gwtest::respond("DF_HARDWARE_EINFUEGEN", [](GwCore* w) {
-        w->child("TB_ACHSE")->set_value(0);
-        w->child("TB_RT_MODUL")->set_value(1);
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
-    gwtest::respond("DF_RTMODUL", [](GwCore* w) {
-        GwCore* combo = w->child("CX_RTMODULE");
-        if (combo->item_count() > 0)
-            combo->select_item(0, 1);
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_HARDWARE_EINFUEGEN",
+                    [](GwCore* w)
+                    {
+                        w->child("TB_ACHSE")->set_value(0);
+                        w->child("TB_RT_MODUL")->set_value(1);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond("DF_RTMODUL",
+                    [](GwCore* w)
+                    {
+                        GwCore* combo = w->child("CX_RTMODULE");
+                        if (combo->item_count() > 0)
+                            combo->select_item(0, 1);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     popup(zqf->Entry(), "MI_PH_RTMODUL");
     CHILD_CHECK(12, zqf->rtModules[0] != nullptr);
     gwtest::reset();

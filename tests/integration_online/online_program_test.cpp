@@ -48,17 +48,22 @@ public:
         static char arg0[] = "integration_online_tests";
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);
-        pf::set_box_responder([](const std::string& title, const std::string& text) {
-            std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
-            return pf::IDOK;
-        });
+        pf::set_box_responder(
+            [](const std::string& title, const std::string& text)
+            {
+                std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
+                return pf::IDOK;
+            });
         pf::set_help_responder([](const std::string&) {});
         pf::set_beep_hook([](unsigned, unsigned) {});
     }
 };
 [[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new Env);
 
-GwCore* item(const char* name, const char* sub = "SU_ONLINE") { return G_op_MenuBar->HasItem(name, sub); }
+GwCore* item(const char* name, const char* sub = "SU_ONLINE")
+{
+    return G_op_MenuBar->HasItem(name, sub);
+}
 
 // A click on the toggle: the kit turns its value and reports it.
 void toggle_online(int on)
@@ -98,18 +103,23 @@ int online_through_the_menu()
     CHILD_CHECK(15, G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1);
     CHILD_CHECK(16, G_op_OnlineStatusBar->PollRegistered());
     CHILD_CHECK(17, sim.controller().wait_for(
-                  [](const std::vector<sim::LogEntry>& l) {
-                      for (const auto& e : l)
-                          if (e.text == "1D50")
-                              return true;
-                      return false;
-                  },
-                  std::chrono::milliseconds(3000)));
+                        [](const std::vector<sim::LogEntry>& l)
+                        {
+                            for (const auto& e : l)
+                                if (e.text == "1D50")
+                                    return true;
+                            return false;
+                        },
+                        std::chrono::milliseconds(3000)));
     CHILD_CHECK(18, G_op_ComPort && G_op_ComPort->TextControl());
-    CHILD_CHECK(19, tamtest::WaitWithEvents([] {
-              const std::string t = G_op_ComPort->TextControl()->text().c_str();
-              return t.find("\t102") != std::string::npos && std::isdigit(static_cast<unsigned char>(t[0]));
-          }, std::chrono::milliseconds(3000)));
+    CHILD_CHECK(19, tamtest::WaitWithEvents(
+                        []
+                        {
+                            const std::string t = G_op_ComPort->TextControl()->text().c_str();
+                            return t.find("\t102") != std::string::npos &&
+                                   std::isdigit(static_cast<unsigned char>(t[0]));
+                        },
+                        std::chrono::milliseconds(3000)));
     // online, the transfer entries of a project without hardware stay off; the upload into a
     // new project is there
     CHILD_CHECK(20, item("MI_PROJEKT_UPLOAD")->is_enabled());

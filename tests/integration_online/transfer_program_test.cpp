@@ -38,7 +38,10 @@ namespace fs = std::filesystem;
 
 namespace
 {
-GwCore* item(const char* name) { return G_op_MenuBar->HasItem(name, "SU_ONLINE"); }
+GwCore* item(const char* name)
+{
+    return G_op_MenuBar->HasItem(name, "SU_ONLINE");
+}
 // The menus open as a click opens them (the submenu's entries are set as the project allows),
 // then the item is chosen.
 bool choose(const char* sub, const char* name)
@@ -65,28 +68,32 @@ void toggle_online(int on)
 void answer_new_project(const fs::path& file)
 {
     gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
-        w->child("EB_PROJEKT_TITEL")->set_text("From the controller");
-        GwEvent a(GwCB_ACTIVATE);
-        w->child("PB_OK")->fire(a);
-    });
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("From the controller");
+                        GwEvent a(GwCB_ACTIVATE);
+                        w->child("PB_OK")->fire(a);
+                    });
 }
 // The program-list dialog: every program of the list picked, then its action.
 void answer_program_list(const char* list)
 {
-    gwtest::respond("DF_PROGLIST", [list](GwCore* w) {
-        GwCore* l = w->child(list);
-        if (!l)
-            return;
-        l->select_all_items();
-        GwEvent s(GwCB_SELECT);
-        l->fire(s);
-        GwEvent a(GwCB_ACTIVATE);
-        w->child("PB_AKTION")->fire(a);
-        // a refused action leaves the dialog open: the user closes it
-        if (w->is_visible())
-            w->child("PB_BEENDEN")->fire(a);
-    });
+    gwtest::respond("DF_PROGLIST",
+                    [list](GwCore* w)
+                    {
+                        GwCore* l = w->child(list);
+                        if (!l)
+                            return;
+                        l->select_all_items();
+                        GwEvent s(GwCB_SELECT);
+                        l->fire(s);
+                        GwEvent a(GwCB_ACTIVATE);
+                        w->child("PB_AKTION")->fire(a);
+                        // a refused action leaves the dialog open: the user closes it
+                        if (w->is_visible())
+                            w->child("PB_BEENDEN")->fire(a);
+                    });
 }
 
 // A download of programs without objects: yes to compiling each, and the compiler dialog runs
@@ -95,11 +102,13 @@ void answer_compile(int programs)
 {
     for (int i = 0; i < programs; ++i)
         gwtest::respond_result("MX_I_108", 8);
-    gwtest::respond("DF_COMPILER", [](GwCore* w) {
-        w->fire(GwCB_TIMER);
-        if (w->is_visible())
-            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_COMPILER",
+                    [](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        if (w->is_visible())
+                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
 }
 
 void write_status(const fs::path& folder, int notReady)
@@ -125,7 +134,8 @@ std::string hardware_text(PDCcKHardware* h)
                     GwString params;
                     if (a->parameterSet)
                         a->parameterSet->WriteParameterText(params);
-                    t += "|" + std::to_string(a->axisBit) + ":" + std::to_string(a->GetModelCode()) + ":" + params.str();
+                    t += "|" + std::to_string(a->axisBit) + ":" + std::to_string(a->GetModelCode()) + ":" +
+                         params.str();
                 }
     return t;
 }
@@ -134,7 +144,8 @@ std::string hardware_text(PDCcKHardware* h)
 std::vector<std::uint8_t> program_object(int lines)
 {
     std::vector<std::uint8_t> b;
-    auto word = [&](std::uint32_t w) {
+    auto word = [&](std::uint32_t w)
+    {
         for (int i = 0; i < 4; ++i)
             b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
     };
@@ -152,7 +163,10 @@ std::vector<std::uint8_t> program_object(int lines)
     return b;
 }
 
-PDCcKProjekt* current() { return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr; }
+PDCcKProjekt* current()
+{
+    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
+}
 
 // `parts`: the single transfers on the one project uploaded first; else the whole project down
 // and back up into a second project.
@@ -193,53 +207,60 @@ int transfers_through_the_menu(bool parts)
 
     if (!parts)
     {
-    // ---- the controller forgets it all; A goes down whole
-    sim.controller().with_model([](sim::Model& s) {
-        s.programs.clear();
-        for (auto& pos : s.positions)
-            pos = {0, 0, 0, 0};
-        s.axes[0].params[7001] = {1.0, false};
-    });
-    write_status(fa, -1);
-    // the whole download sends only a compiled position list, and says so when it is not
-    if (a->positionList)
-        fs::remove(a->positionList->gwsObjektPfad.c_str());
-    gwtest::reset();
-    answer_compile(2);
-    gwtest::respond_result("MX_I_132", 8);
-    CHILD_CHECK(16, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
-    bool told = false;
-    for (const auto& shown : gwtest::log())
-        told |= shown.resource == "MX_I_132";
-    CHILD_CHECK(17, told);
-    CHILD_CHECK(18, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) == 0);
-    CHILD_CHECK(19, a->positionList && a->positionList->Compile());
-    gwtest::reset();
-    sim.controller().clear_log();
-    answer_compile(2);
-    CHILD_CHECK(20, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
-    CHILD_CHECK(21, sim.controller().with_model([&](sim::Model& s) { return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3; }));
-    CHILD_CHECK(22, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
-                  OTextManager::DoubleToControllerFloat(12.5f));
-    CHILD_CHECK(23, sim.controller().with_model([](sim::Model& s) { return s.axes[0].params[7001].number; }) == 250.0);
-    CHILD_CHECK(24, gwtest::unanswered().empty());
+        // ---- the controller forgets it all; A goes down whole
+        sim.controller().with_model(
+            [](sim::Model& s)
+            {
+                s.programs.clear();
+                for (auto& pos : s.positions)
+                    pos = {0, 0, 0, 0};
+                s.axes[0].params[7001] = {1.0, false};
+            });
+        write_status(fa, -1);
+        // the whole download sends only a compiled position list, and says so when it is not
+        if (a->positionList)
+            fs::remove(a->positionList->gwsObjektPfad.c_str());
+        gwtest::reset();
+        answer_compile(2);
+        gwtest::respond_result("MX_I_132", 8);
+        CHILD_CHECK(16, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+        bool told = false;
+        for (const auto& shown : gwtest::log())
+            told |= shown.resource == "MX_I_132";
+        CHILD_CHECK(17, told);
+        CHILD_CHECK(18, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) == 0);
+        CHILD_CHECK(19, a->positionList && a->positionList->Compile());
+        gwtest::reset();
+        sim.controller().clear_log();
+        answer_compile(2);
+        CHILD_CHECK(20, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+        CHILD_CHECK(21, sim.controller().with_model(
+                            [&](sim::Model& s) {
+                                return s.programs.size() == 2 && s.programs[1] == obj1 &&
+                                       s.programs[3] == obj3;
+                            }));
+        CHILD_CHECK(22, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
+                            OTextManager::DoubleToControllerFloat(12.5f));
+        CHILD_CHECK(23, sim.controller().with_model([](sim::Model& s)
+                                                    { return s.axes[0].params[7001].number; }) == 250.0);
+        CHILD_CHECK(24, gwtest::unanswered().empty());
 
-    // ---- B: uploaded back into a new project, equal to A
-    gwtest::reset();
-    gwtest::respond_result("MX_W_005", 8);
-    answer_new_project(dir / "projects" / "b.prj");
-    CHILD_CHECK(30, choose(nullptr, "MI_PROJEKT_UPLOAD"));
-    PDCcKProjekt* b = current();
-    CHILD_CHECK(31, b && b->hardware && std::string(b->folder.c_str()) != fa.string());
-    const fs::path fb = b->folder.c_str();
-    CHILD_CHECK(32, hardware_text(b->hardware) == hwA);
-    CHILD_CHECK(33, tamtest::ReadFile(fb / "poslist.pst") == tamtest::ReadFile(fa / "poslist.pst"));
-    CHILD_CHECK(34, tamtest::ReadFile(fb / "prog_01.din") == tamtest::ReadFile(fa / "prog_01.din"));
-    CHILD_CHECK(35, gwtest::unanswered().empty());
+        // ---- B: uploaded back into a new project, equal to A
+        gwtest::reset();
+        gwtest::respond_result("MX_W_005", 8);
+        answer_new_project(dir / "projects" / "b.prj");
+        CHILD_CHECK(30, choose(nullptr, "MI_PROJEKT_UPLOAD"));
+        PDCcKProjekt* b = current();
+        CHILD_CHECK(31, b && b->hardware && std::string(b->folder.c_str()) != fa.string());
+        const fs::path fb = b->folder.c_str();
+        CHILD_CHECK(32, hardware_text(b->hardware) == hwA);
+        CHILD_CHECK(33, tamtest::ReadFile(fb / "poslist.pst") == tamtest::ReadFile(fa / "poslist.pst"));
+        CHILD_CHECK(34, tamtest::ReadFile(fb / "prog_01.din") == tamtest::ReadFile(fa / "prog_01.din"));
+        CHILD_CHECK(35, gwtest::unanswered().empty());
 
-    toggle_online(0);
-    CHILD_CHECK(36, G_op_Online == nullptr);
-    return 0;
+        toggle_online(0);
+        CHILD_CHECK(36, G_op_Online == nullptr);
+        return 0;
     }
     PDCcKProjekt* b = a;
     const fs::path fb = fa;
@@ -251,17 +272,26 @@ int transfers_through_the_menu(bool parts)
     answer_program_list("SL_PROGRAMMLISTE");
     answer_compile(2);
     CHILD_CHECK(40, choose("SU_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD"));
-    CHILD_CHECK(41, sim.controller().with_model([&](sim::Model& s) { return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3; }));
+    CHILD_CHECK(41, sim.controller().with_model(
+                        [&](sim::Model& s) {
+                            return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3;
+                        }));
     // ---- the position list down and up on its own
-    sim.controller().with_model([](sim::Model& s) {
-        for (auto& pos : s.positions)
-            pos = {0, 0, 0, 0};
-    });
+    sim.controller().with_model(
+        [](sim::Model& s)
+        {
+            for (auto& pos : s.positions)
+                pos = {0, 0, 0, 0};
+        });
     gwtest::reset();
     CHILD_CHECK(50, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
     CHILD_CHECK(51, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
-                  OTextManager::DoubleToControllerFloat(12.5f));
-    sim.controller().with_model([](sim::Model& s) { s.positions[7] = {OTextManager::DoubleToControllerFloat(-3.25f), 0x10000000, 0x10000000, 0x10000000}; });
+                        OTextManager::DoubleToControllerFloat(12.5f));
+    sim.controller().with_model(
+        [](sim::Model& s) {
+            s.positions[7] = {OTextManager::DoubleToControllerFloat(-3.25f), 0x10000000, 0x10000000,
+                              0x10000000};
+        });
     gwtest::respond_result("MX_W_004", 8);
     CHILD_CHECK(52, choose("SU_UPLOAD", "MI_POSITIONSLISTE_UPLOAD"));
     // the list came into its window; saving writes the file

@@ -12,9 +12,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class PfFiles : public ::testing::Test {
+class PfFiles : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -27,7 +29,10 @@ protected:
         pf::set_program_path("");
         fs::remove_all(dir_);
     }
-    void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    void write(const std::string& path, const std::string& text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
     std::string read(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
@@ -67,7 +72,7 @@ TEST_F(PfFiles, CopyFileReplacesOrKeepsTheTarget)
     EXPECT_EQ(read(b), read(a));
     EXPECT_FALSE(pf::copy_file(a, dir_ + "/no/such/folder/x"));
     EXPECT_FALSE(pf::copy_file(dir_, b)); // a folder is not copied
-    EXPECT_EQ(entries(), 2); // no temporary files left
+    EXPECT_EQ(entries(), 2);              // no temporary files left
 }
 
 TEST_F(PfFiles, AtomicWriteKeepsThePermissionsAndNeverAHalfFile)
@@ -80,7 +85,8 @@ TEST_F(PfFiles, AtomicWriteKeepsThePermissionsAndNeverAHalfFile)
     EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0644));
     ::umask(mask);
     // an existing file keeps its own rights, however unusual
-    for (unsigned mode : {0600u, 0640u, 0755u, 0444u}) {
+    for (unsigned mode : {0600u, 0640u, 0755u, 0444u})
+    {
         fs::permissions(f, fs::perms(mode));
         ASSERT_TRUE(pf::write_file_atomic(f, "new " + std::to_string(mode))) << std::oct << mode;
         EXPECT_EQ(read(f), "new " + std::to_string(mode));
@@ -108,13 +114,19 @@ TEST_F(PfFiles, CurrentDirectory)
 
 TEST_F(PfFiles, SerialPortSettings)
 {
-    struct Case {
+    struct Case
+    {
         const char* setting;
         const char* path;
     } cases[] = {
-        {"COM1:", "/dev/ttyS0"}, {"COM3", "/dev/ttyS2"},     {"com12:", "/dev/ttyS11"},
-        {"COM0:", "COM0:"},       {"COMX:", "COMX:"},          {"/dev/ttyUSB0", "/dev/ttyUSB0"},
-        {"", ""},                 {"COM", "COM"},
+        {"COM1:", "/dev/ttyS0"},
+        {"COM3", "/dev/ttyS2"},
+        {"com12:", "/dev/ttyS11"},
+        {"COM0:", "COM0:"},
+        {"COMX:", "COMX:"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"", ""},
+        {"COM", "COM"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(pf::serial_port_path(c.setting), c.path) << c.setting;
@@ -130,7 +142,7 @@ TEST(PfCodepage, RoundTripOfAllBytes)
     EXPECT_EQ(pf::utf8_to_cp1252(pf::cp1252_to_utf8(all)), all);
     EXPECT_EQ(pf::cp1252_to_utf8("\x80\x9F"), "\xE2\x82\xAC\xC5\xB8");
     EXPECT_EQ(pf::utf8_to_cp1252("\xF0\x9F\x98\x80!"), "?!"); // outside the code page
-    EXPECT_EQ(pf::utf8_to_cp1252("\xE2\x82"), "\xE2\x82");     // cut short: kept as bytes
+    EXPECT_EQ(pf::utf8_to_cp1252("\xE2\x82"), "\xE2\x82");    // cut short: kept as bytes
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "platform/library.h"
 #include "platform/program.h"
 
-namespace {
+namespace
+{
 
-class PfLibrary : public ::testing::Test {
+class PfLibrary : public ::testing::Test
+{
 protected:
     void TearDown() override { pf::set_program_path(""); }
 };
@@ -14,7 +16,8 @@ protected:
 TEST_F(PfLibrary, WindowsNamesMapIntoTheProgramDirectory)
 {
     pf::set_program_path("/opt/tam/bin/tamsio");
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* path;
     } cases[] = {

@@ -10,10 +10,12 @@
 
 #include "platform/thread.h"
 
-namespace {
+namespace
+{
 
 // A gate that the test opens for the thread (no sleeping to wait).
-struct Gate {
+struct Gate
+{
     std::mutex m;
     std::condition_variable cv;
     bool open = false;
@@ -39,11 +41,13 @@ TEST(PfThread, IdsTellTheThreadsApart)
     std::atomic<pf::ThreadId> inside{0};
     std::atomic<bool> current_inside{false};
     Gate gate;
-    ASSERT_TRUE(t.start([&] {
-        inside = pf::current_thread_id();
-        current_inside = t.is_current();
-        gate.wait();
-    }));
+    ASSERT_TRUE(t.start(
+        [&]
+        {
+            inside = pf::current_thread_id();
+            current_inside = t.is_current();
+            gate.wait();
+        }));
     EXPECT_TRUE(t.running());
     EXPECT_NE(t.id(), 0u);
     EXPECT_NE(t.id(), pf::current_thread_id());
@@ -79,8 +83,8 @@ TEST(PfThread, BelowNormalPriorityLowersTheWorker)
     pf::Thread t;
     std::atomic<int> nice_inside{-100};
     const int base = getpriority(PRIO_PROCESS, 0);
-    ASSERT_TRUE(t.start([&] { nice_inside = getpriority(PRIO_PROCESS, id_t(gettid())); },
-                        pf::PRIORITY_BELOW_NORMAL));
+    ASSERT_TRUE(
+        t.start([&] { nice_inside = getpriority(PRIO_PROCESS, id_t(gettid())); }, pf::PRIORITY_BELOW_NORMAL));
     ASSERT_TRUE(t.join());
     EXPECT_TRUE(t.priority_applied());
     EXPECT_EQ(t.priority(), pf::PRIORITY_BELOW_NORMAL);
@@ -100,11 +104,14 @@ TEST(PfThread, CriticalSectionIsRecursiveAndExcludesOthers)
     std::thread([&] { other_got_it = cs.try_enter(); }).join();
     EXPECT_FALSE(other_got_it); // still held once
     cs.leave();
-    std::thread([&] {
-        other_got_it = cs.try_enter();
-        if (other_got_it)
-            cs.leave();
-    }).join();
+    std::thread(
+        [&]
+        {
+            other_got_it = cs.try_enter();
+            if (other_got_it)
+                cs.leave();
+        })
+        .join();
     EXPECT_TRUE(other_got_it);
 }
 
@@ -112,8 +119,10 @@ TEST(PfThread, GuardSerialisesWork)
 {
     pf::CriticalSection cs;
     long counter = 0;
-    auto work = [&] {
-        for (int i = 0; i < 100000; ++i) {
+    auto work = [&]
+    {
+        for (int i = 0; i < 100000; ++i)
+        {
             pf::CsGuard g(cs);
             pf::CsGuard again(cs);
             ++counter;

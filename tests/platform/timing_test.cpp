@@ -6,11 +6,13 @@
 
 #include "platform/timing.h"
 
-namespace {
+namespace
+{
 
 TEST(PfTiming, ElapsedIsRightAcrossTheWrap)
 {
-    struct Case {
+    struct Case
+    {
         std::uint32_t since, now, elapsed;
     } cases[] = {
         {100, 350, 250},
@@ -18,10 +20,12 @@ TEST(PfTiming, ElapsedIsRightAcrossTheWrap)
         {0xFFFFFFFFu, 0u, 1u},
         {5, 5, 0},
     };
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
+    {
         EXPECT_EQ(pf::ticks_elapsed(c.since, c.now), c.elapsed);
         EXPECT_TRUE(pf::ticks_passed(c.since, c.elapsed, c.now));
-        if (c.elapsed > 0) {
+        if (c.elapsed > 0)
+        {
             EXPECT_FALSE(pf::ticks_passed(c.since, c.elapsed + 1, c.now));
         }
     }
@@ -61,11 +65,12 @@ TEST(PfTiming, SystemTimeIsUtc)
     const pf::SystemTime t = pf::system_time();
     const std::time_t after = std::time(nullptr);
     bool matches = false;
-    for (std::time_t s : {before, after}) {
+    for (std::time_t s : {before, after})
+    {
         std::tm tm;
         gmtime_r(&s, &tm);
-        matches = matches || (t.year == tm.tm_year + 1900 && t.month == tm.tm_mon + 1 && t.day == tm.tm_mday &&
-                              t.day_of_week == tm.tm_wday && t.hour == tm.tm_hour);
+        matches = matches || (t.year == tm.tm_year + 1900 && t.month == tm.tm_mon + 1 &&
+                              t.day == tm.tm_mday && t.day_of_week == tm.tm_wday && t.hour == tm.tm_hour);
     }
     EXPECT_TRUE(matches);
     EXPECT_LT(t.milliseconds, 1000);

@@ -19,9 +19,11 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
-class PfUi : public ::testing::Test {
+class PfUi : public ::testing::Test
+{
 protected:
     void TearDown() override
     {
@@ -36,11 +38,13 @@ protected:
 TEST_F(PfUi, ResponderAnswersBoxes)
 {
     std::string title, text;
-    pf::set_box_responder([&](const std::string& t, const std::string& x) {
-        title = t;
-        text = x;
-        return pf::IDNO;
-    });
+    pf::set_box_responder(
+        [&](const std::string& t, const std::string& x)
+        {
+            title = t;
+            text = x;
+            return pf::IDNO;
+        });
     EXPECT_EQ(pf::message_box("Falscher Projekttyp.", "Fehler", pf::MB_YESNO), pf::IDNO);
     EXPECT_EQ(title, "Fehler");
     pf::error_box("No tamsio.ini found");
@@ -72,28 +76,40 @@ TEST_F(PfUi, RealBoxMapsItsButtonsAlsoFromAWorker)
 {
     test_app();
     // Press "No" as soon as the box is up (looking again until it is).
-    static std::function<void(int)> press_when_up = [](int tries) {
+    static std::function<void(int)> press_when_up = [](int tries)
+    {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
+        if (!box)
+        {
             if (tries > 0)
                 QTimer::singleShot(1, [tries] { press_when_up(tries - 1); });
             return;
         }
-        EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e"));
+        EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Gr\xC3\xBC\xC3\x9F"
+                                                        "e"));
         box->button(QMessageBox::No)->click();
     };
     auto press_no = [] { QTimer::singleShot(0, [] { press_when_up(5000); }); };
     press_no();
-    EXPECT_EQ(pf::message_box("Text", "Gr\xFC\xDF" "e", pf::MB_YESNO | pf::MB_ICONQUESTION), pf::IDNO);
+    EXPECT_EQ(pf::message_box("Text",
+                              "Gr\xFC\xDF"
+                              "e",
+                              pf::MB_YESNO | pf::MB_ICONQUESTION),
+              pf::IDNO);
 
     // From the worker the box runs on the GUI thread, which spins here.
     std::atomic<int> answer{0};
     QEventLoop loop;
-    std::thread worker([&] {
-        QMetaObject::invokeMethod(&loop, press_no, Qt::QueuedConnection);
-        answer = pf::message_box("Text", "Gr\xFC\xDF" "e", pf::MB_YESNOCANCEL);
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
+    std::thread worker(
+        [&]
+        {
+            QMetaObject::invokeMethod(&loop, press_no, Qt::QueuedConnection);
+            answer = pf::message_box("Text",
+                                     "Gr\xFC\xDF"
+                                     "e",
+                                     pf::MB_YESNOCANCEL);
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit); // bound
     loop.exec();
     worker.join();
@@ -103,8 +119,8 @@ TEST_F(PfUi, RealBoxMapsItsButtonsAlsoFromAWorker)
 TEST_F(PfUi, FatalExitShowsTheTextAndEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(pf::fatal_exit("Delete PIntfObj still referenced."), ::testing::ExitedWithCode(pf::FATAL_EXIT_CODE),
-                "Delete PIntfObj still referenced\\.");
+    EXPECT_EXIT(pf::fatal_exit("Delete PIntfObj still referenced."),
+                ::testing::ExitedWithCode(pf::FATAL_EXIT_CODE), "Delete PIntfObj still referenced\\.");
     // A hook can get a test out without ending the process.
     pf::set_fatal_hook([](const std::string& text) { throw std::runtime_error(text); });
     EXPECT_THROW(pf::fatal_exit("Premature Reference of KorvanAppl-Object."), std::runtime_error);
@@ -113,10 +129,12 @@ TEST_F(PfUi, FatalExitShowsTheTextAndEndsTheProcess)
 TEST_F(PfUi, BeepReachesTheHook)
 {
     unsigned f = 0, d = 0;
-    pf::set_beep_hook([&](unsigned freq, unsigned ms) {
-        f = freq;
-        d = ms;
-    });
+    pf::set_beep_hook(
+        [&](unsigned freq, unsigned ms)
+        {
+            f = freq;
+            d = ms;
+        });
     pf::beep(1000, 100);
     EXPECT_EQ(f, 1000u);
     EXPECT_EQ(d, 100u);
@@ -150,7 +168,8 @@ TEST_F(PfUi, ClipboardWithoutAGui)
         ::testing::ExitedWithCode(0), "");
 }
 
-class PfHelp : public PfUi {
+class PfHelp : public PfUi
+{
 protected:
     void SetUp() override
     {

@@ -49,7 +49,8 @@ protected:
     {
         if (!gw_def_mgr()->has_resource("DF_POSITIONSLISTE"))
         {
-            ASSERT_TRUE(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/programs.cgwi")) << gw_def_mgr()->last_error();
+            ASSERT_TRUE(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/programs.cgwi"))
+                << gw_def_mgr()->last_error();
         }
         saved = PPrjGetDienste();
         DinProgInstallServices();
@@ -72,10 +73,12 @@ protected:
         ed = project->editor;
         pf::set_program_path(std::string(TAM_BIN_DIR) + "/tamsio");
         // this project has no tree: making an entry fails and says so in a system box
-        pf::set_box_responder([this](const std::string& title, const std::string& text) {
-            systemBoxes.push_back(title + ": " + text);
-            return pf::IDOK;
-        });
+        pf::set_box_responder(
+            [this](const std::string& title, const std::string& text)
+            {
+                systemBoxes.push_back(title + ": " + text);
+                return pf::IDOK;
+            });
     }
     void TearDown() override
     {
@@ -106,11 +109,13 @@ protected:
     // the compiler dialog runs as the user sees it: its timer starts the compiler, then close
     void answerCompiler()
     {
-        gwtest::respond("DF_COMPILER", [](GwCore* w) {
-            w->fire(GwCB_TIMER);
-            if (w->is_visible())
-                w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-        });
+        gwtest::respond("DF_COMPILER",
+                        [](GwCore* w)
+                        {
+                            w->fire(GwCB_TIMER);
+                            if (w->is_visible())
+                                w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                        });
     }
     void show(PCcVKDEditor* e)
     {
@@ -141,7 +146,8 @@ TEST_F(EditorTest, NewProgramIsEditedSavedClosedAndReopened)
     PCcVKDEditor* e = program(5);
     ASSERT_NE(e, nullptr);
     std::string path = ed->ProgramPath(5).str();
-    EXPECT_EQ(raw(path).substr(raw(path).find("[PROG]")), "[PROG]\r\n1,5,0,Title,Descr\r\n[VAR]\r\n[CODE]\r\n");
+    EXPECT_EQ(raw(path).substr(raw(path).find("[PROG]")),
+              "[PROG]\r\n1,5,0,Title,Descr\r\n[VAR]\r\n[CODE]\r\n");
     EXPECT_EQ(e->gwsObjektDatei, (dir / "proj" / "prg05.ob5").string());
     show(e);
     EXPECT_EQ(e->Core()->id(), "5_Edit");
@@ -203,21 +209,23 @@ TEST_F(EditorTest, RenumberSearchAndReplaceInTheWindow)
 
     // the dialog: an empty field keeps it open and changes nothing; a start block that no line
     // carries is named in the box
-    gwtest::respond("DF_NUMMERIERUNG", [e](GwCore* w) {
-        w->child("FB_VONSATZNUMMER")->set_text("1");
-        w->child("FB_BISSATZNUMMER")->set_text("2");
-        w->child("FB_BEGINN")->set_text("");
-        w->child("FB_SCHRITTWEITE")->set_text("5");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-        EXPECT_TRUE(w->is_visible());
-        EXPECT_EQ(e->Text(), "N000 G1\nN001 E05 0\nN002 M2\n");
-        w->child("FB_BEGINN")->set_text("10");
-        w->child("FB_VONSATZNUMMER")->set_text("77");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-        EXPECT_TRUE(w->is_visible());
-        w->child("FB_VONSATZNUMMER")->set_text("1");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_NUMMERIERUNG",
+                    [e](GwCore* w)
+                    {
+                        w->child("FB_VONSATZNUMMER")->set_text("1");
+                        w->child("FB_BISSATZNUMMER")->set_text("2");
+                        w->child("FB_BEGINN")->set_text("");
+                        w->child("FB_SCHRITTWEITE")->set_text("5");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        EXPECT_TRUE(w->is_visible());
+                        EXPECT_EQ(e->Text(), "N000 G1\nN001 E05 0\nN002 M2\n");
+                        w->child("FB_BEGINN")->set_text("10");
+                        w->child("FB_VONSATZNUMMER")->set_text("77");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        EXPECT_TRUE(w->is_visible());
+                        w->child("FB_VONSATZNUMMER")->set_text("1");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     g_boxes.clear();
     g_boxTexts.clear();
     ed->RenumberCommand(1);
@@ -240,13 +248,15 @@ TEST_F(EditorTest, RenumberSearchAndReplaceInTheWindow)
     EXPECT_EQ(g_boxes.back(), "MX_I_095");
 
     // the replace dialog: an absent text keeps it open, replace-all closes it and replaces throughout
-    gwtest::respond("DF_ERSETZEN", [](GwCore* w) {
-        w->child("EB_SUCHEN")->set_text("zzz");
-        w->child("EB_ERSETZEN")->set_text("M30");
-        w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
-        w->child("EB_SUCHEN")->set_text("m2");
-        w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_ERSETZEN",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_SUCHEN")->set_text("zzz");
+                        w->child("EB_ERSETZEN")->set_text("M30");
+                        w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
+                        w->child("EB_SUCHEN")->set_text("m2");
+                        w->child("PB_ALLESERSETZEN")->fire(GwCB_ACTIVATE);
+                    });
     g_boxes.clear();
     ed->ControlAktiviert(208, item(), &activate, GwUD());
     EXPECT_EQ(g_boxes, std::vector<std::string>{"MX_I_095"});
@@ -258,10 +268,12 @@ TEST_F(EditorTest, RenumberSearchAndReplaceInTheWindow)
     ed->ControlAktiviert(215, item(), &activate, GwUD());
     EXPECT_EQ(e->Text(), "M30 M30");
     // the search dialog finds and selects
-    gwtest::respond("DF_SUCHEN", [](GwCore* w) {
-        w->child("EB_SUCHEN")->set_text("m30");
-        w->child("PB_SUCHEN")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_SUCHEN",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_SUCHEN")->set_text("m30");
+                        w->child("PB_SUCHEN")->fire(GwCB_ACTIVATE);
+                    });
     e->op_TextEditor->set_cursor(0, 0);
     ed->ControlAktiviert(207, item(), &activate, GwUD());
     EXPECT_EQ(e->op_TextEditor->selected_text(), "M30");
@@ -278,14 +290,16 @@ TEST_F(EditorTest, ProgramInfoOfANeverShownWindowKeepsTheTextAndMovesTheFileSafe
     ed->opTE_SelektProgramm = nullptr;
     ed->SetActiveEditor(e);
 
-    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
-        // a comma in the title is refused at entry, then a good title is taken
-        w->child("FB_NUMMER")->set_text("7");
-        w->child("EB_TITEL")->set_text("a, b");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-        w->child("EB_TITEL")->set_text("Moved");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        // a comma in the title is refused at entry, then a good title is taken
+                        w->child("FB_NUMMER")->set_text("7");
+                        w->child("EB_TITEL")->set_text("a, b");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        w->child("EB_TITEL")->set_text("Moved");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     GwCore* item = gw_create(GwITEM_CLASS, "MI_KONFIGURIEREN", nullptr);
     GwEvent act(GwCB_ACTIVATE);
     ed->ControlAktiviert(212, item, &act, GwUD());
@@ -313,7 +327,7 @@ TEST_F(EditorTest, SyntaxCheckShowsMessagesAndADoubleClickJumpsToTheLine)
     e->WriteTempFile();
     EXPECT_NE(raw((dir / "proj" / "complist.in").string()).find("4.tmp,"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir / "proj" / "4.tmp")); // the dialog removes the copy when it closes
-    EXPECT_TRUE(e->IsModified()); // the check does not save the program
+    EXPECT_TRUE(e->IsModified());                     // the check does not save the program
     ASSERT_NE(project->messageWindow, nullptr);
     ASSERT_NE(project->messageWindow->Core(), nullptr);
     const auto& msgs = project->messageWindow->Messages();
@@ -351,16 +365,18 @@ TEST_F(EditorTest, CompileListedProgramsAndImport)
     EXPECT_NE(list.find("prog_01.din,\r\n"), std::string::npos);
 
     ASSERT_FALSE(systemBoxes.empty());
-    EXPECT_EQ(systemBoxes.back(),
-              "Error: Could not create program instanz number: 2\n in Function: PDCcKEditor::bNeuesProgrammEinfuegen case 1");
+    EXPECT_EQ(systemBoxes.back(), "Error: Could not create program instanz number: 2\n in Function: "
+                                  "PDCcKEditor::bNeuesProgrammEinfuegen case 1");
 
     // a program file from elsewhere, imported under the number the user gives it
     std::string outside = (dir / "other.din").string();
     ASSERT_TRUE(DinWriteProgramFile(outside, "h", 1, 1, 9, "Imported", "x,y", "N1 M02\n"));
-    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
-        w->child("FB_NUMMER")->set_text("12");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("12");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     ProjektImportPrograms(project, outside);
     PCcVKDEditor* imp = ed->op_EditorFenster->FindEditor(12);
     ASSERT_NE(imp, nullptr);
@@ -374,12 +390,14 @@ TEST_F(EditorTest, CompileListedProgramsAndImport)
     EXPECT_TRUE(fs::exists(outside)); // the imported file itself stays as it was
 
     // a number already taken is refused until another is given
-    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
-        w->child("FB_NUMMER")->set_text("12");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-        w->child("FB_NUMMER")->set_text("13");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("12");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        w->child("FB_NUMMER")->set_text("13");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     g_boxes.clear();
     ProjektImportPrograms(project, outside);
     EXPECT_EQ(g_boxes.front(), "MX_I_006");
@@ -403,10 +421,12 @@ TEST_F(EditorTest, CopyAndPasteAProgramThroughTheClipboard)
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(DinCopyProgramToClipboard(ed, 8), 1);
     EXPECT_EQ(DinCanPasteProgram(ed), 1);
-    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
-        w->child("FB_NUMMER")->set_text("9");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUMMER")->set_text("9");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     DinPasteProgram(ed);
     PCcVKDEditor* copy = ed->op_EditorFenster->FindEditor(9);
     ASSERT_NE(copy, nullptr);
@@ -426,16 +446,18 @@ TEST_F(EditorTest, ProgramListChoosesProgramsToCompile)
     program(1, "N10 M02\n");
     GwVwProgrammListeDlg dlg(project, "DF_PROGLIST", frame, 1);
     ASSERT_TRUE(dlg.HasCore());
-    gwtest::respond("DF_PROGLIST", [&dlg](GwCore* w) {
-        GwCore* list = w->child("SL_PROGRAMMLISTE");
-        ASSERT_EQ(list->item_count(), 2);
-        EXPECT_EQ(list->item_text(0).left(2), "01");
-        EXPECT_FALSE(w->child("PB_AKTION")->is_enabled());
-        list->select_item(1, 1);
-        dlg.ListSelect(list, nullptr, GwUD());
-        EXPECT_TRUE(w->child("PB_AKTION")->is_enabled());
-        w->child("PB_AKTION")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROGLIST",
+                    [&dlg](GwCore* w)
+                    {
+                        GwCore* list = w->child("SL_PROGRAMMLISTE");
+                        ASSERT_EQ(list->item_count(), 2);
+                        EXPECT_EQ(list->item_text(0).left(2), "01");
+                        EXPECT_FALSE(w->child("PB_AKTION")->is_enabled());
+                        list->select_item(1, 1);
+                        dlg.ListSelect(list, nullptr, GwUD());
+                        EXPECT_TRUE(w->child("PB_AKTION")->is_enabled());
+                        w->child("PB_AKTION")->fire(GwCB_ACTIVATE);
+                    });
     EXPECT_EQ(dlg.Run(), 1);
     GwScrolledList* sort = PrjSortList();
     ASSERT_EQ(sort->item_count(), 1);

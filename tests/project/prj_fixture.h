@@ -35,12 +35,15 @@ namespace prjtest
 {
 inline GwString Texts(int n)
 {
-    static const std::map<int, const char*> t = {
-        {8, "Position list"}, {10, "Project"},      {12, "Save as"},       {47, "X axis"},
-        {48, "Y axis"},       {49, "Z axis"},       {50, "U axis"},        {51, "tamsio parameters"},
-        {261, "Controller"},  {267, "Hardware"},    {268, "Software"},     {286, "RT module"},
-        {291, "number"},      {338, "Built-in axis interface"},            {339, "Axis interface"},
-        {340, "Stepper module"}, {428, "Strand"}};
+    static const std::map<int, const char*> t = {{8, "Position list"},    {10, "Project"},
+                                                 {12, "Save as"},         {47, "X axis"},
+                                                 {48, "Y axis"},          {49, "Z axis"},
+                                                 {50, "U axis"},          {51, "tamsio parameters"},
+                                                 {261, "Controller"},     {267, "Hardware"},
+                                                 {268, "Software"},       {286, "RT module"},
+                                                 {291, "number"},         {338, "Built-in axis interface"},
+                                                 {339, "Axis interface"}, {340, "Stepper module"},
+                                                 {428, "Strand"}};
     auto it = t.find(n);
     return GwString(it == t.end() ? "" : it->second);
 }
@@ -99,7 +102,8 @@ public:
         // RT module types: number, name, inputs, outputs
         w.rtTable = gw_create(GwTABLELIST_CLASS, "ST_RTMODULE", w.frame);
         w.rtTable->set_columns({"No", "Type", "In", "Out"});
-        for (const char* r : {"35\tRTV 16E\t16\t0", "36\tRTV 16A\t0\t16", "37\tRT 8E8A\t8\t8", "40\tRT 4A\t0\t4"})
+        for (const char* r :
+             {"35\tRTV 16E\t16\t0", "36\tRTV 16A\t0\t16", "37\tRT 8E8A\t8\t8", "40\tRT 4A\t0\t4"})
             w.rtTable->add_item(r);
         w.rtTable->hide();
         HwSetRTModuleTable(w.rtTable);
@@ -186,7 +190,8 @@ struct FakeDialogs
     {
         current() = this;
         PPrjDienste d = saved;
-        d.controllerDialog = [](PDCcKHardwareBasis* item, GwCore*) {
+        d.controllerDialog = [](PDCcKHardwareBasis* item, GwCore*)
+        {
             ++current()->controllerRuns;
             if (auto* root = dynamic_cast<PDCcKHardware*>(item))
                 root->CreateController(0);
@@ -206,7 +211,8 @@ struct FakeDialogs
 inline std::string TreeText(GwTree* t)
 {
     std::string out;
-    std::function<void(GwTreeEntry*, int)> walk = [&](GwTreeEntry* e, int depth) {
+    std::function<void(GwTreeEntry*, int)> walk = [&](GwTreeEntry* e, int depth)
+    {
         out += std::string((size_t)depth * 2, ' ') + e->id().str() + "|" + e->text().str() + "\n";
         for (int i = 0; i < e->child_count(); ++i)
             walk(e->child(i), depth + 1);

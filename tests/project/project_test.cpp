@@ -14,7 +14,10 @@ namespace
 {
 [[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new Env);
 
-GwCore* editItem(const char* name) { return G_op_MenuBar->HasItem(name, "SU_BEARBEITEN_PROJEKT"); }
+GwCore* editItem(const char* name)
+{
+    return G_op_MenuBar->HasItem(name, "SU_BEARBEITEN_PROJEKT");
+}
 bool enabled(const char* name)
 {
     GwCore* c = editItem(name);
@@ -123,7 +126,8 @@ TEST_F(ProjectTest, ReaderResultCodes)
         {"[HARDWARE]\r\nController=0\r\n", 1, "MX_I_011"},
         {"[PROJEKT]\r\nTitel=T\r\n[POSLIST]\r\nDatei=poslist.pst\r\n", 6, "MX_I_011"},
         {"[PROJEKT]\r\nTitel=T\r\n[PROGRAMME]\r\nAnzahl=0\r\n", 7, "MX_I_011"},
-        {"[PROJEKT]\nTitel=T\nInfo=a[#]b\nqmcprg=0\n[POSLIST]\nDatei=poslist.pst\n[PROGRAMME]\nAnzahl=0\n", 0, nullptr},
+        {"[PROJEKT]\nTitel=T\nInfo=a[#]b\nqmcprg=0\n[POSLIST]\nDatei=poslist.pst\n[PROGRAMME]\nAnzahl=0\n", 0,
+         nullptr},
     };
     for (const Case& c : cases)
     {
@@ -155,9 +159,10 @@ TEST_F(ProjectTest, ReaderResultCodes)
 TEST_F(ProjectTest, NamesOutsideTheFolderAreRefusedAndTheRestOpens)
 {
     std::filesystem::create_directories(dir.file("demo"));
-    WriteFile(dir.file("demo.prj"), "[PROJEKT]\nTitel=T\n[POSLIST]\nDatei=../../../tmp/evil.pst\n"
-                                    "[PROGRAMME]\nAnzahl=2\nProg_0=/etc/passwd\nProg_1=../x.din\n"
-                                    "[HARDWARE]\nController=1\n[CONTROLLER_0]\nTyp=QMC400-CPU-4\nModule=11, 0, 0\n");
+    WriteFile(dir.file("demo.prj"),
+              "[PROJEKT]\nTitel=T\n[POSLIST]\nDatei=../../../tmp/evil.pst\n"
+              "[PROGRAMME]\nAnzahl=2\nProg_0=/etc/passwd\nProg_1=../x.din\n"
+              "[HARDWARE]\nController=1\n[CONTROLLER_0]\nTyp=QMC400-CPU-4\nModule=11, 0, 0\n");
     ASSERT_EQ(1, o.open(prj()));
     EXPECT_EQ(3, countShown("MX_I_079"));
     ASSERT_NE(nullptr, o.p()->hardware->controller);
@@ -252,7 +257,7 @@ TEST_F(ProjectTest, MenuStatesFollowTheSelection)
         {o.p()->hardware->Entry(), false, false, false, false, false, false},
         {c->Entry(), false, true, true, false, false, false},
         {c->strands[0]->Entry(), true, false, false, false, false, false}, // built-in strand, one axis free
-        {c->strands[1]->Entry(), true, true, false, false, false, false}, // an axis place free
+        {c->strands[1]->Entry(), true, true, false, false, false, false},  // an axis place free
         {c->strands[0]->axes[0]->Entry(), false, true, true, true, false, true},
         {c->strands[1]->rtModules[0]->Entry(), false, true, true, true, false, true},
     };
@@ -321,23 +326,27 @@ TEST_F(ProjectTest, InsertDialogAndRtModuleDialog)
 {
     o.createNew(prj());
     // without the controller dialog the root offers nothing: OK keeps the dialog open
-    gwtest::respond("DF_HARDWARE_EINFUEGEN", [](GwCore* w) {
-        EXPECT_FALSE(w->child("TB_QMC")->is_enabled());
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-        EXPECT_TRUE(w->is_visible());
-        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_HARDWARE_EINFUEGEN",
+                    [](GwCore* w)
+                    {
+                        EXPECT_FALSE(w->child("TB_QMC")->is_enabled());
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        EXPECT_TRUE(w->is_visible());
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
     select(o.p()->hardware->Entry());
     cmd(210);
     EXPECT_EQ(nullptr, o.p()->hardware->controller);
     // with it: the controller choice, pressed; OK runs the controller dialog, which makes it
     FakeDialogs dialogs;
-    gwtest::respond("DF_HARDWARE_EINFUEGEN", [](GwCore* w) {
-        EXPECT_TRUE(w->child("TB_QMC")->is_enabled());
-        EXPECT_EQ(1, w->child("TB_QMC")->value());
-        EXPECT_FALSE(w->child("TB_ACHSE")->is_enabled());
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_HARDWARE_EINFUEGEN",
+                    [](GwCore* w)
+                    {
+                        EXPECT_TRUE(w->child("TB_QMC")->is_enabled());
+                        EXPECT_EQ(1, w->child("TB_QMC")->value());
+                        EXPECT_FALSE(w->child("TB_ACHSE")->is_enabled());
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     select(o.p()->hardware->Entry());
     cmd(210);
     EXPECT_EQ(2, countShown("DF_HARDWARE_EINFUEGEN"));
@@ -348,48 +357,56 @@ TEST_F(ProjectTest, InsertDialogAndRtModuleDialog)
     s->AddAxis(GwString());
     s->AddRTModule(35);
     // room for one more of each: the axis wins the preselection
-    gwtest::respond("DF_HARDWARE_EINFUEGEN", [](GwCore* w) {
-        EXPECT_TRUE(w->child("TB_RT_MODUL")->is_enabled());
-        EXPECT_EQ(1, w->child("TB_ACHSE")->value());
-        EXPECT_EQ(0, w->child("TB_RT_MODUL")->value());
-        // one choice only: taking the RT module lets go of the axis
-        w->child("TB_RT_MODUL")->set_value(1);
-        EXPECT_EQ(0, w->child("TB_ACHSE")->value());
-        w->child("TB_ACHSE")->set_value(0);
-        w->child("TB_RT_MODUL")->set_value(1);
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_HARDWARE_EINFUEGEN",
+                    [](GwCore* w)
+                    {
+                        EXPECT_TRUE(w->child("TB_RT_MODUL")->is_enabled());
+                        EXPECT_EQ(1, w->child("TB_ACHSE")->value());
+                        EXPECT_EQ(0, w->child("TB_RT_MODUL")->value());
+                        // one choice only: taking the RT module lets go of the axis
+                        w->child("TB_RT_MODUL")->set_value(1);
+                        EXPECT_EQ(0, w->child("TB_ACHSE")->value());
+                        w->child("TB_ACHSE")->set_value(0);
+                        w->child("TB_RT_MODUL")->set_value(1);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     // the RT module dialog offers only types without inputs (the strand has 16 inputs)
-    gwtest::respond("DF_RTMODUL", [](GwCore* w) {
-        GwCore* combo = w->child("CX_RTMODULE");
-        ASSERT_EQ(2, combo->item_count());
-        EXPECT_EQ(GwString("RTV 16A"), combo->item_text(0));
-        EXPECT_EQ(GwString("16"), w->child("LB_AUSGANG")->text());
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_RTMODUL",
+                    [](GwCore* w)
+                    {
+                        GwCore* combo = w->child("CX_RTMODULE");
+                        ASSERT_EQ(2, combo->item_count());
+                        EXPECT_EQ(GwString("RTV 16A"), combo->item_text(0));
+                        EXPECT_EQ(GwString("16"), w->child("LB_AUSGANG")->text());
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     select(s->Entry());
     cmd(210);
     ASSERT_NE(nullptr, s->rtModules[1]);
     EXPECT_EQ(36, s->rtModules[1]->GetModelCode());
     // editing the first module: its own counts do not count, the other module's outputs do
-    gwtest::respond("DF_RTMODUL", [](GwCore* w) {
-        GwCore* combo = w->child("CX_RTMODULE");
-        EXPECT_EQ(1, combo->item_count());
-        EXPECT_EQ(GwString("RTV 16E"), combo->item_text(combo->selected_item()));
-        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_RTMODUL",
+                    [](GwCore* w)
+                    {
+                        GwCore* combo = w->child("CX_RTMODULE");
+                        EXPECT_EQ(1, combo->item_count());
+                        EXPECT_EQ(GwString("RTV 16E"), combo->item_text(combo->selected_item()));
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
     select(s->rtModules[0]->Entry());
     cmd(212);
     EXPECT_EQ(35, s->rtModules[0]->GetModelCode());
     // alone on the strand it may become any type
     s->DeleteRTModule(1, 0);
-    gwtest::respond("DF_RTMODUL", [](GwCore* w) {
-        GwCore* combo = w->child("CX_RTMODULE");
-        ASSERT_EQ(4, combo->item_count());
-        combo->select_item(3, 1);
-        EXPECT_EQ(GwString("4"), w->child("LB_AUSGANG")->text());
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_RTMODUL",
+                    [](GwCore* w)
+                    {
+                        GwCore* combo = w->child("CX_RTMODULE");
+                        ASSERT_EQ(4, combo->item_count());
+                        combo->select_item(3, 1);
+                        EXPECT_EQ(GwString("4"), w->child("LB_AUSGANG")->text());
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     select(s->rtModules[0]->Entry());
     cmd(212);
     EXPECT_EQ(40, s->rtModules[0]->GetModelCode());
@@ -405,22 +422,26 @@ TEST_F(ProjectTest, ProjectInfoDialogOnTheRoot)
     o.tree()->activate_entry(o.w()->rootData->entry); // a double click configures the root
     EXPECT_EQ(GwString("Project: Old"), o.w()->rootData->entry->text());
     EXPECT_EQ(0, o.p()->modified);
-    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
-        EXPECT_EQ(GwString("Old"), w->child("EB_PROJEKT_TITEL")->text());
-        w->child("EB_PROJEKT_TITEL")->set_text("New title");
-        w->child("TX_PROJEKT_BESCHREIBUNG")->set_text("a\nb");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        EXPECT_EQ(GwString("Old"), w->child("EB_PROJEKT_TITEL")->text());
+                        w->child("EB_PROJEKT_TITEL")->set_text("New title");
+                        w->child("TX_PROJEKT_BESCHREIBUNG")->set_text("a\nb");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
     select(o.w()->rootData->entry);
     cmd(212);
     EXPECT_EQ(GwString("Project: New title"), o.w()->rootData->entry->text());
     // the line-break marker of the file is refused at entry; the dialog stays open
-    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) {
-        w->child("TX_PROJEKT_BESCHREIBUNG")->set_text("x[#]y");
-        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-        EXPECT_TRUE(w->is_visible());
-        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("TX_PROJEKT_BESCHREIBUNG")->set_text("x[#]y");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        EXPECT_TRUE(w->is_visible());
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
     cmd(212);
     EXPECT_EQ(1, countShown("MX_I_130"));
     EXPECT_EQ(GwString("a\nb"), o.p()->description);

@@ -117,8 +117,8 @@ TEST_F(Shipped, EveryFileLoads)
 // Every match of the pattern's first group in the system's sources.
 std::set<std::string> MatchesInSources(const std::regex& literal)
 {
-    static const char* const dirs[] = {"framework", "HAUPTFST", "project", "hardware", "ONLINE",
-                                       "axes",      "DINPROG",  "charts"};
+    static const char* const dirs[] = {"framework", "HAUPTFST", "project", "hardware",
+                                       "ONLINE",    "axes",     "DINPROG", "charts"};
     std::set<std::string> names;
     for (const char* d : dirs)
     {
@@ -205,7 +205,8 @@ TEST_F(Shipped, EveryResourceTheSourcesNameExists)
     for (const std::string& r : mgr->resource_names())
         for (const std::string& c : mgr->control_names(r.c_str()))
             controls.insert(c);
-    auto inEnglish = [&](const std::string& n) {
+    auto inEnglish = [&](const std::string& n)
+    {
         if (!mgr->has_resource(n.c_str()))
             return false;
         for (int l : mgr->resource_languages(n.c_str()))
@@ -239,15 +240,15 @@ struct Range
     int first, last;
 };
 // The display texts that the program names by number.
-const Range kDisplayTexts[] = {
-    {0, 1},     {4, 4},     {6, 6},     {8, 10},    {12, 13},   {18, 18},   {24, 24},   {26, 26},
-    {34, 34},   {39, 42},   {46, 54},   {56, 56},   {66, 72},   {87, 87},   {89, 92},   {95, 97},
-    {99, 170},  {181, 186}, {190, 192}, {194, 197}, {199, 208}, {210, 214}, {216, 222}, {224, 224},
-    {228, 286}, {288, 291}, {295, 298}, {300, 313}, {315, 320}, {323, 326}, {328, 370}, {376, 381},
-    {384, 391}, {402, 414}, {420, 440}};
+const Range kDisplayTexts[] = {{0, 1},     {4, 4},     {6, 6},     {8, 10},    {12, 13},   {18, 18},
+                               {24, 24},   {26, 26},   {34, 34},   {39, 42},   {46, 54},   {56, 56},
+                               {66, 72},   {87, 87},   {89, 92},   {95, 97},   {99, 170},  {181, 186},
+                               {190, 192}, {194, 197}, {199, 208}, {210, 214}, {216, 222}, {224, 224},
+                               {228, 286}, {288, 291}, {295, 298}, {300, 313}, {315, 320}, {323, 326},
+                               {328, 370}, {376, 381}, {384, 391}, {402, 414}, {420, 440}};
 // The error texts: controller error headings and details, link errors, fieldbus states.
-const Range kErrorTexts[] = {{60, 61},   {64, 64},   {76, 78},   {94, 94},  {98, 105},
-                             {112, 122}, {166, 173}, {179, 194}};
+const Range kErrorTexts[] = {{60, 61},  {64, 64},   {76, 78},   {94, 94},
+                             {98, 105}, {112, 122}, {166, 173}, {179, 194}};
 // The compiler's message numbers.
 const Range kMessageTexts[] = {{1, 39}};
 
@@ -284,7 +285,8 @@ TEST_F(Shipped, TextListsAreDenseAndHoldEveryNamedText)
     ExpectDense(Control("DF_TEXTMANAGER_1", "SL_FEHLERTEXTE"), "error texts");
     ExpectNamed(Control("DF_TEXTMANAGER_1", "SL_ANZEIGETEXTE"), kDisplayTexts, std::size(kDisplayTexts),
                 "display text");
-    ExpectNamed(Control("DF_TEXTMANAGER_1", "SL_FEHLERTEXTE"), kErrorTexts, std::size(kErrorTexts), "error text");
+    ExpectNamed(Control("DF_TEXTMANAGER_1", "SL_FEHLERTEXTE"), kErrorTexts, std::size(kErrorTexts),
+                "error text");
     ExpectNamed(Control("DF_TEXTMANAGER_1", "SL_MELDUNGSTEXTE"), kMessageTexts, std::size(kMessageTexts),
                 "message text");
     EXPECT_GE(Control("DF_TEXTMANAGER_1", "SL_ANZEIGETEXTE")->item_count(), 441);
@@ -370,26 +372,27 @@ TEST(BoxConversions, ReadsTheConversionsOfAText)
 
 // What the program fills into each box: "s" one text, "dd" two numbers, "" nothing.
 const std::map<std::string, std::string> kBoxArguments = {
-    {"MX_A_015", "s"}, {"MX_A_016", "s"}, {"MX_A_017", "s"}, {"MX_A_018", "s"}, {"MX_A_019", "s"},
-    {"MX_A_020", "s"}, {"MX_A_021", "s"}, {"MX_I_010", "s"}, {"MX_I_012", "s"}, {"MX_I_014", "s"},
-    {"MX_I_021", "s"}, {"MX_I_022", "s"}, {"MX_I_041", "s"}, {"MX_I_042", "s"}, {"MX_I_043", "s"},
-    {"MX_I_046", "dd"}, {"MX_I_047", "dd"}, {"MX_I_048", "dd"}, {"MX_I_056", "s"}, {"MX_I_118", "s"}, {"MX_I_130", "s"}, {"MX_I_057", "s"},
-    {"MX_I_058", "s"}, {"MX_I_062", "s"}, {"MX_I_079", "s"}, {"MX_I_080", "s"}, {"MX_I_095", "s"},
-    {"MX_I_099", "s"}, {"MX_I_106", "s"}, {"MX_I_107", "s"}, {"MX_I_108", "s"}, {"MX_W_007", "s"},
+    {"MX_A_015", "s"},  {"MX_A_016", "s"},  {"MX_A_017", "s"},  {"MX_A_018", "s"}, {"MX_A_019", "s"},
+    {"MX_A_020", "s"},  {"MX_A_021", "s"},  {"MX_I_010", "s"},  {"MX_I_012", "s"}, {"MX_I_014", "s"},
+    {"MX_I_021", "s"},  {"MX_I_022", "s"},  {"MX_I_041", "s"},  {"MX_I_042", "s"}, {"MX_I_043", "s"},
+    {"MX_I_046", "dd"}, {"MX_I_047", "dd"}, {"MX_I_048", "dd"}, {"MX_I_056", "s"}, {"MX_I_118", "s"},
+    {"MX_I_130", "s"},  {"MX_I_057", "s"},  {"MX_I_058", "s"},  {"MX_I_062", "s"}, {"MX_I_079", "s"},
+    {"MX_I_080", "s"},  {"MX_I_095", "s"},  {"MX_I_099", "s"},  {"MX_I_106", "s"}, {"MX_I_107", "s"},
+    {"MX_I_108", "s"},  {"MX_W_007", "s"},
 };
 
 // The answers the program compares with; the box must offer a button for each.
 const std::map<std::string, std::vector<int>> kBoxAnswers = {
-    {"MX_A_002", {10, 17, 15}}, {"MX_A_015", {10}},     {"MX_A_018", {8}},      {"MX_A_019", {8}},
-    {"MX_A_020", {8}},          {"MX_A_021", {10}},     {"MX_I_010", {10, 15}}, {"MX_I_015", {8}},
-    {"MX_I_017", {9}},          {"MX_I_026", {8}},      {"MX_I_027", {8}},      {"MX_I_030", {8}},
-    {"MX_I_032", {8}},          {"MX_I_036", {10, 17, 15}}, {"MX_I_063", {8}},  {"MX_I_064", {8}},
-    {"MX_I_065", {8}},          {"MX_I_066", {8}},      {"MX_I_067", {8}},      {"MX_I_070", {8, 15}},
-    {"MX_I_100", {10}},         {"MX_I_104", {10}},     {"MX_I_106", {8}},      {"MX_I_107", {8}},
-    {"MX_I_108", {8}},          {"MX_I_109", {8}},      {"MX_I_110", {8}},      {"MX_I_111", {8}},
-    {"MX_I_114", {10, 17, 15}}, {"MX_W_002", {8}},      {"MX_W_003", {8}},      {"MX_W_004", {8}},
-    {"MX_W_005", {8}},          {"MX_W_006", {8}},      {"MX_W_007", {10, 17}}, {"MX_W_010", {15}},
-    {"MX_W_011", {15}},         {"MX_W_012", {1, 2}},   {"MX_W_013", {1, 2}},
+    {"MX_A_002", {10, 17, 15}}, {"MX_A_015", {10}},         {"MX_A_018", {8}},      {"MX_A_019", {8}},
+    {"MX_A_020", {8}},          {"MX_A_021", {10}},         {"MX_I_010", {10, 15}}, {"MX_I_015", {8}},
+    {"MX_I_017", {9}},          {"MX_I_026", {8}},          {"MX_I_027", {8}},      {"MX_I_030", {8}},
+    {"MX_I_032", {8}},          {"MX_I_036", {10, 17, 15}}, {"MX_I_063", {8}},      {"MX_I_064", {8}},
+    {"MX_I_065", {8}},          {"MX_I_066", {8}},          {"MX_I_067", {8}},      {"MX_I_070", {8, 15}},
+    {"MX_I_100", {10}},         {"MX_I_104", {10}},         {"MX_I_106", {8}},      {"MX_I_107", {8}},
+    {"MX_I_108", {8}},          {"MX_I_109", {8}},          {"MX_I_110", {8}},      {"MX_I_111", {8}},
+    {"MX_I_114", {10, 17, 15}}, {"MX_W_002", {8}},          {"MX_W_003", {8}},      {"MX_W_004", {8}},
+    {"MX_W_005", {8}},          {"MX_W_006", {8}},          {"MX_W_007", {10, 17}}, {"MX_W_010", {15}},
+    {"MX_W_011", {15}},         {"MX_W_012", {1, 2}},       {"MX_W_013", {1, 2}},
 };
 
 TEST_F(Shipped, MessageBoxesAreWellFormed)
@@ -435,15 +438,17 @@ TEST_F(Shipped, ParameterListsHoldWhatTheirReadersNeed)
 {
     GwCore* p = Load("DF_PARAMANAGER_1");
     ASSERT_NE(p, nullptr);
-    for (const char* n : {"ST_ADVANCED", "ST_TRACELISTE", "ST_MODULE", "ST_FELD_EA", "SL_ABTAST", "SL_ZYLINDERTYP",
-                          "SL_MESS_SYSTEM", "SL_MESS_SYSTEM_MW", "ST_FB_PROFILE", "SL_ANALOG_KANAL"})
+    for (const char* n :
+         {"ST_ADVANCED", "ST_TRACELISTE", "ST_MODULE", "ST_FELD_EA", "SL_ABTAST", "SL_ZYLINDERTYP",
+          "SL_MESS_SYSTEM", "SL_MESS_SYSTEM_MW", "ST_FB_PROFILE", "SL_ANALOG_KANAL"})
     {
         ASSERT_NE(p->child(n), nullptr) << n;
         EXPECT_GT(p->child(n)->item_count(), 0) << n;
     }
     GwCore* g = Load("DF_GLOBAL");
     ASSERT_NE(g, nullptr);
-    for (const char* n : {"ST_FEHLERTEXTE", "ST_MAX_MODULE", "ST_RTMODULE", "ST_CPMODULE", "SL_VENTILTYP", "ST_FELD_EA"})
+    for (const char* n :
+         {"ST_FEHLERTEXTE", "ST_MAX_MODULE", "ST_RTMODULE", "ST_CPMODULE", "SL_VENTILTYP", "ST_FELD_EA"})
     {
         ASSERT_NE(g->child(n), nullptr) << n;
         EXPECT_GT(g->child(n)->item_count(), 0) << n;
@@ -593,7 +598,8 @@ TEST_F(Shipped, EveryControllerErrorRowIsReachable)
     {
         std::string d = Cell(t, r, 2);
         // a row without a detail serves every detail that has no exact row of its own
-        EXPECT_EQ(ErrorTableRow(t, Cell(t, r, 0), Cell(t, r, 1), d.empty() ? "4095" : d), r) << Cell(t, r, -1);
+        EXPECT_EQ(ErrorTableRow(t, Cell(t, r, 0), Cell(t, r, 1), d.empty() ? "4095" : d), r)
+            << Cell(t, r, -1);
     }
     // a detail without an exact row is not listed under rows that need an exact detail
     EXPECT_EQ(ErrorTableRow(t, "4", "8", "3"), -1);
@@ -602,13 +608,13 @@ TEST_F(Shipped, EveryControllerErrorRowIsReachable)
     {
         const char *a, *c, *d;
     };
-    for (const Err& e : {Err{"1", "4", "0"}, Err{"1", "6", "0"}, Err{"8", "2", "7"}, Err{"8", "16", "0"}, Err{"6", "16", "0"},
-                         Err{"8", "18", "0"}, Err{"8", "19", "0"}, Err{"8", "20", "0"}, Err{"8", "21", "0"},
-                         Err{"4", "9", "2"}, Err{"4", "2", "0"}, Err{"4", "3", "0"}, Err{"4", "6", "0"}, Err{"5", "1", "0"},
-                         Err{"7", "2", "0"}})
+    for (const Err& e : {Err{"1", "4", "0"}, Err{"1", "6", "0"}, Err{"8", "2", "7"}, Err{"8", "16", "0"},
+                         Err{"6", "16", "0"}, Err{"8", "18", "0"}, Err{"8", "19", "0"}, Err{"8", "20", "0"},
+                         Err{"8", "21", "0"}, Err{"4", "9", "2"}, Err{"4", "2", "0"}, Err{"4", "3", "0"},
+                         Err{"4", "6", "0"}, Err{"5", "1", "0"}, Err{"7", "2", "0"}})
         EXPECT_GT(ErrorTableRow(t, e.a, e.c, e.d), 0) << e.a << "/" << e.c << "/" << e.d;
 }
-}  // namespace
+} // namespace
 
 namespace
 {
@@ -630,7 +636,8 @@ char AccessKey(const std::string& text)
 // controller family) are never shown together: each group counts once.
 void CheckAccessKeys(GwCore* menu, const std::string& path, std::string& faults)
 {
-    auto slot = [](const std::string& id) {
+    auto slot = [](const std::string& id)
+    {
         if (id.rfind("SU_BEARBEITEN", 0) == 0)
             return std::string("SU_BEARBEITEN");
         if (id.rfind("SU_ONLINE", 0) == 0)

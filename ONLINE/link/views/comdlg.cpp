@@ -14,7 +14,10 @@ namespace
 GwVwComDlg::PortSource g_ports = nullptr;
 } // namespace
 
-void GwVwComDlg::SetPortSource(PortSource src) { g_ports = src; }
+void GwVwComDlg::SetPortSource(PortSource src)
+{
+    g_ports = src;
+}
 
 GwVwComDlg::GwVwComDlg(const char* resourceName, GwCore* parent, const char* settingsPath)
     : GwView(GwString(resourceName ? resourceName : ""), parent), m_path(settingsPath ? settingsPath : "")
@@ -51,8 +54,14 @@ int GwVwComDlg::Show(GwCore*, GwEvent*, const GwUD&)
     return 1;
 }
 
-int GwVwComDlg::Hide(GwCore*, GwEvent*, const GwUD&) { return 1; }
-int GwVwComDlg::Create(GwCore*, GwEvent*, const GwUD&) { return 1; }
+int GwVwComDlg::Hide(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+int GwVwComDlg::Create(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
 
 void GwVwComDlg::FillPortList()
 {

@@ -11,9 +11,18 @@
 namespace
 {
 using K = GwVwKonfigFehlerDlg;
-int activate_cb(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<K, &K::Activate>(c, e, ud); }
-int select_cb(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<K, &K::TableSelect>(c, e, ud); }
-int button_cb(GwCore* c, GwEvent* e, const GwUD& ud) { return Trampoline<K, &K::TableButton>(c, e, ud); }
+int activate_cb(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<K, &K::Activate>(c, e, ud);
+}
+int select_cb(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<K, &K::TableSelect>(c, e, ud);
+}
+int button_cb(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<K, &K::TableButton>(c, e, ud);
+}
 
 // The next line of a text (without its break), taken off the front.
 std::string next_line(std::string& t)
@@ -130,7 +139,10 @@ int GwVwKonfigFehlerDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-int GwVwKonfigFehlerDlg::TableSelect(GwCore*, GwEvent*, const GwUD&) { return 0; }
+int GwVwKonfigFehlerDlg::TableSelect(GwCore*, GwEvent*, const GwUD&)
+{
+    return 0;
+}
 
 int GwVwKonfigFehlerDlg::TableButton(GwCore*, GwEvent*, const GwUD&)
 {

@@ -14,7 +14,10 @@ namespace
 {
 std::atomic<bool> g_hidden{false};
 
-int caption_cb(GwCore* c, GwEvent* e, const GwUD& ud) { return PCtToolBar::Button_CB(c, e, ud); }
+int caption_cb(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return PCtToolBar::Button_CB(c, e, ud);
+}
 
 int segment_expose(GwCore* c, GwEvent*, const GwUD&)
 {
@@ -46,11 +49,21 @@ void reset_offline(void*)
 }
 } // namespace
 
-void PCtrlOnlineStatusBar::SetHidden(bool hidden) { g_hidden = hidden; }
-int PCtrlOnlineStatusBar::FailureCount() { return OStatusPoll::FailureCount(); }
-int PCtrlOnlineStatusBar::LastStatus() const { return OStatusPoll::Latest().lastStatus; }
+void PCtrlOnlineStatusBar::SetHidden(bool hidden)
+{
+    g_hidden = hidden;
+}
+int PCtrlOnlineStatusBar::FailureCount()
+{
+    return OStatusPoll::FailureCount();
+}
+int PCtrlOnlineStatusBar::LastStatus() const
+{
+    return OStatusPoll::Latest().lastStatus;
+}
 
-PCtrlOnlineStatusBar::PCtrlOnlineStatusBar(const char* controlName, PCncptVw* view) : PControl(GwString(controlName), view)
+PCtrlOnlineStatusBar::PCtrlOnlineStatusBar(const char* controlName, PCncptVw* view)
+    : PControl(GwString(controlName), view)
 {
     m_activationEvent = new GwEvent(GwCB_ACTIVATE);
     for (auto& row : m_colour)
@@ -66,7 +79,8 @@ PCtrlOnlineStatusBar::PCtrlOnlineStatusBar(const char* controlName, PCncptVw* vi
         if (!bar->child("SG_00"))
         {
             // A container without segments: the panes are made here.
-            static const char* captions[5] = {"ST_CONTROLLER", "ST_ACHSE_X", "ST_ACHSE_Y", "ST_ACHSE_Z", "ST_ACHSE_U"};
+            static const char* captions[5] = {"ST_CONTROLLER", "ST_ACHSE_X", "ST_ACHSE_Y", "ST_ACHSE_Z",
+                                              "ST_ACHSE_U"};
             static const char* texts[5] = {"QMC", "X", "Y", "Z", "U"};
             for (int p = 0; p < 5; ++p)
             {
@@ -236,7 +250,8 @@ void PCtrlOnlineStatusBar::ShowReadings()
     {
         if (u.axisCode[i] == 0)
             continue;
-        auto seg = [&](int s, long v, unsigned long mask, unsigned otherwise) {
+        auto seg = [&](int s, long v, unsigned long mask, unsigned otherwise)
+        {
             if (v == -1)
                 paint(i + 1, s, kLightGray, false);
             else

@@ -40,9 +40,9 @@ enum class ReplyKind
 struct Reply
 {
     ReplyKind kind = ReplyKind::Failed;
-    int status = -1;       // 0..9, 15 for 'F'; 0 for NAK and a resend; -1 for a failure
-    bool hasValue = false; // a value follows the status
-    long value100 = 0;     // that value times 100 (two decimals; 0 for a NAK)
+    int status = -1;         // 0..9, 15 for 'F'; 0 for NAK and a resend; -1 for a failure
+    bool hasValue = false;   // a value follows the status
+    long value100 = 0;       // that value times 100 (two decimals; 0 for a NAK)
     bool outOfRange = false; // failed because the value does not fit value100
 };
 

@@ -8,8 +8,14 @@ namespace linktest
 {
 namespace
 {
-std::vector<std::string> two_ports() { return {"/dev/ttyS0", "/dev/ttyUSB0"}; }
-std::vector<std::string> no_ports() { return {}; }
+std::vector<std::string> two_ports()
+{
+    return {"/dev/ttyS0", "/dev/ttyUSB0"};
+}
+std::vector<std::string> no_ports()
+{
+    return {};
+}
 
 struct DialogCase
 {
@@ -33,7 +39,8 @@ TEST_P(ComDlgTest, ShowsTheSavedPortListedOrNot)
 {
     install_texts();
     const auto& c = GetParam();
-    const std::string ini = write_ini("comdlg.ini", std::string("[ONLINE]\r\nport=") + c.saved + "\r\nbaud=" + c.baud + "\r\n");
+    const std::string ini =
+        write_ini("comdlg.ini", std::string("[ONLINE]\r\nport=") + c.saved + "\r\nbaud=" + c.baud + "\r\n");
     GwVwComDlg::SetPortSource(two_ports);
     GwVwComDlg dlg("DF_SCHNITTSTELLE", nullptr, ini.c_str());
     ASSERT_NE(dlg.PortList(), nullptr);

@@ -86,14 +86,17 @@ TEST_F(ErrorsTest, RejectedParameterWriteShowsItsPermittedRange)
     {
         double min, max;
         const char* shown;
-    } cases[] = {{10, 100, "from 10 to 100"}, {0.05, 1.2, "from 0.05 to 1.20"}, {2.5, 7.5, "from 2.5 to 7.5"}};
+    } cases[] = {
+        {10, 100, "from 10 to 100"}, {0.05, 1.2, "from 0.05 to 1.20"}, {2.5, 7.5, "from 2.5 to 7.5"}};
     for (const auto& c : cases)
     {
-        sim.controller().with_model([&](sim::Model& m) {
-            m.axes[0].params[7112] = {c.min, false};
-            m.axes[0].params[7212] = {c.max, false};
-            return 0;
-        });
+        sim.controller().with_model(
+            [&](sim::Model& m)
+            {
+                m.axes[0].params[7112] = {c.min, false};
+                m.axes[0].params[7212] = {c.max, false};
+                return 0;
+            });
         gwtest::reset();
         sim.controller().clear_log();
         long v = 500;
@@ -227,10 +230,12 @@ TEST_F(SystemResetTest, WithoutARequestAsksAndResetsWithoutAdopting)
 
 TEST_F(SystemResetTest, RequestedWithDifferentAxesAdoptsTheFoundHardware)
 {
-    sim.controller().with_model([](sim::Model& m) {
-        m.configured.axis_module[3] = 12;
-        return 0;
-    });
+    sim.controller().with_model(
+        [](sim::Model& m)
+        {
+            m.configured.axis_module[3] = 12;
+            return 0;
+        });
     sim.controller().clear_log();
     gwtest::respond_result("MX_I_026", 8);
     domain()->m_resetRequested = 1;
@@ -273,8 +278,8 @@ struct PendingCase
 {
     int context;
     std::uint32_t error;
-    int result;      // -1: the error number
-    bool shown;      // "MX_I_012" came up
+    int result; // -1: the error number
+    bool shown; // "MX_I_012" came up
     const char* name;
 };
 
@@ -310,7 +315,10 @@ TEST_P(PendingErrorTest, ByCallingContext)
     EXPECT_EQ(domain()->GetReportTimeouts(), 1);
 }
 
-std::string pending_name(const ::testing::TestParamInfo<PendingCase>& i) { return i.param.name; }
+std::string pending_name(const ::testing::TestParamInfo<PendingCase>& i)
+{
+    return i.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Contexts, PendingErrorTest,
                          ::testing::Values(PendingCase{0, 0x13001, -1, true, "FileCommandShows"},

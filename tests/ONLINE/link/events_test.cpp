@@ -121,7 +121,8 @@ TEST_F(StatusPollTest, KeepsItsReadingsForTheViewsWithoutABar)
     GwEvent activation(GwCB_ACTIVATE);
     OStatusPoll::Start(nullptr, &activation);
     sim.controller().raise_error(0x13005);
-    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return listener.readings > 0 && OStatusPoll::Latest().lastStatus == 15; }));
+    ASSERT_TRUE(tamtest::WaitWithEvents(
+        [&] { return listener.readings > 0 && OStatusPoll::Latest().lastStatus == 15; }));
     const OnlineStatusReadings r = OStatusPoll::Latest();
     EXPECT_FALSE(r.extendedIo);
     EXPECT_NE(r.axisCode[0], 0); // X on the built-in interface

@@ -42,7 +42,10 @@ extern std::atomic<int> g_deferred;
 class SimLink : public ::testing::Test
 {
 protected:
-    explicit SimLink(sim::Model m = sim::Model{}, sim::LineSettings line = {9600, 'e'}) : sim(std::move(m), line) {}
+    explicit SimLink(sim::Model m = sim::Model{}, sim::LineSettings line = {9600, 'e'})
+        : sim(std::move(m), line)
+    {
+    }
 
     void SetUp() override
     {

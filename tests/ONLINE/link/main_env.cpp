@@ -15,17 +15,32 @@ namespace linktest
 {
 namespace
 {
-GwString text(int n) { return GwString::format("T%d", n); }
+GwString text(int n)
+{
+    return GwString::format("T%d", n);
+}
 GwString error_text(int n)
 {
     if (n == 64)
         return "permitted from %s to %s";
     return GwString::format("E%d", n);
 }
-GwString controller_error(unsigned long e) { return GwString::format("controller error %lX", e); }
-GwString module_name(int code) { return GwString::format("M%d", code); }
-GwString rt_name(int code) { return code == 7 ? GwString("RT7") : GwString(); }
-void defer(int command) { g_deferred = command; }
+GwString controller_error(unsigned long e)
+{
+    return GwString::format("controller error %lX", e);
+}
+GwString module_name(int code)
+{
+    return GwString::format("M%d", code);
+}
+GwString rt_name(int code)
+{
+    return code == 7 ? GwString("RT7") : GwString();
+}
+void defer(int command)
+{
+    g_deferred = command;
+}
 } // namespace
 
 std::atomic<int> g_deferred{0};

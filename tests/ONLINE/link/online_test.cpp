@@ -43,8 +43,8 @@ TEST_F(OnlineTest, ComesUpAt9600MovesTo38400AndIdentifies)
     const std::size_t fa = index_of(c, "1FA2");
     ASSERT_LT(fa, c.size());
     EXPECT_EQ(c[0], "102");
-    EXPECT_EQ(c[fa - 1].rfind("1FC", 0), 0u); // the version word goes first
-    EXPECT_LT(index_of(c, "102", fa), c.size()); // asked again at the new rate
+    EXPECT_EQ(c[fa - 1].rfind("1FC", 0), 0u);     // the version word goes first
+    EXPECT_LT(index_of(c, "102", fa), c.size());  // asked again at the new rate
     EXPECT_LT(index_of(c, "1FC1,450"), c.size()); // firmware 0x490 > 0x462
 
     ControllerInfo info;
@@ -121,9 +121,11 @@ TEST_F(LoaderOnlyController, IsOfferedTheFirmwareAtEveryConfiguredRate)
         gwtest::reset();
         EXPECT_EQ(go_online(baud), 0) << baud;
         const auto& log = gwtest::log();
-        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const auto& e) { return e.resource == "MX_I_100"; }))
+        EXPECT_TRUE(
+            std::any_of(log.begin(), log.end(), [](const auto& e) { return e.resource == "MX_I_100"; }))
             << baud;
-        EXPECT_TRUE(std::none_of(log.begin(), log.end(), [](const auto& e) { return e.resource == "MX_I_005"; }))
+        EXPECT_TRUE(
+            std::none_of(log.begin(), log.end(), [](const auto& e) { return e.resource == "MX_I_005"; }))
             << baud;
         EXPECT_EQ(online->PollingManager(), nullptr) << baud;
         go_offline();
@@ -150,7 +152,8 @@ TEST_F(OnlineTest, MonitorShowsTheTrafficWithTimes)
     ASSERT_NE(G_op_ComPort->TextControl(), nullptr);
     unsigned long v = 0;
     online->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
-    ASSERT_TRUE(tamtest::WaitWithEvents([] { return text_of(G_op_ComPort->TextControl()).find("102010490") != std::string::npos; }))
+    ASSERT_TRUE(tamtest::WaitWithEvents(
+        [] { return text_of(G_op_ComPort->TextControl()).find("102010490") != std::string::npos; }))
         << text_of(G_op_ComPort->TextControl());
     const std::string t = text_of(G_op_ComPort->TextControl());
     // Newest first: the answer above its command, each after its time column.
@@ -252,11 +255,13 @@ TEST_F(StatusBarTest, PollsWhileOnlineAndShowsThePendingError)
     EXPECT_TRUE(bar->PollRegistered());
     EXPECT_TRUE(bar->PaneLive(1));  // X on the built-in interface
     EXPECT_FALSE(bar->PaneLive(4)); // no axis U
-    ASSERT_TRUE(sim.controller().wait_for([](const std::vector<sim::LogEntry>& l) {
-        return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "1D50"; });
-    }, 2000ms));
+    ASSERT_TRUE(sim.controller().wait_for(
+        [](const std::vector<sim::LogEntry>& l)
+        { return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "1D50"; }); },
+        2000ms));
     sim.controller().raise_error(0x13005);
-    EXPECT_TRUE(tamtest::WaitWithEvents([&] { return bar->SegmentColour(0, 3) == PCtrlOnlineStatusBar::kRed; }));
+    EXPECT_TRUE(
+        tamtest::WaitWithEvents([&] { return bar->SegmentColour(0, 3) == PCtrlOnlineStatusBar::kRed; }));
     EXPECT_TRUE(gwtest::log().empty()); // no dialog from the bar's own queries
     online->GoOffline(nullptr, nullptr, GwUD());
     EXPECT_FALSE(bar->PollRegistered());
@@ -282,15 +287,24 @@ protected:
         m.extra_presence_bits = 0x100;
         return m;
     }
-    ExtendedIoBar() { sim.controller().with_model([](sim::Model& m) { m = extended(); return 0; }); }
+    ExtendedIoBar()
+    {
+        sim.controller().with_model(
+            [](sim::Model& m)
+            {
+                m = extended();
+                return 0;
+            });
+    }
 };
 
 TEST_F(StatusBarTest, IoQueriesWithoutExtendedIo)
 {
     ASSERT_EQ(go_online(), 1);
-    ASSERT_TRUE(sim.controller().wait_for([](const std::vector<sim::LogEntry>& l) {
-        return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "15B2"; });
-    }, 2000ms));
+    ASSERT_TRUE(sim.controller().wait_for(
+        [](const std::vector<sim::LogEntry>& l)
+        { return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "15B2"; }); },
+        2000ms));
     const auto c = commands();
     EXPECT_NE(std::find(c.begin(), c.end(), "15B0"), c.end());
 }
@@ -298,9 +312,10 @@ TEST_F(StatusBarTest, IoQueriesWithoutExtendedIo)
 TEST_F(ExtendedIoBar, IoQueriesWithExtendedIo)
 {
     ASSERT_EQ(go_online(), 1);
-    ASSERT_TRUE(sim.controller().wait_for([](const std::vector<sim::LogEntry>& l) {
-        return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "15B16"; });
-    }, 2000ms));
+    ASSERT_TRUE(sim.controller().wait_for(
+        [](const std::vector<sim::LogEntry>& l)
+        { return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "15B16"; }); },
+        2000ms));
     const auto c = commands();
     EXPECT_NE(std::find(c.begin(), c.end(), "15B13"), c.end());
 }
@@ -313,7 +328,8 @@ TEST_F(StatusBarTest, ACycleCutShortByAMessageBoxShowsNoFaultColours)
     static std::atomic<int> asked;
     asked = 0;
     // the hooks change while the worker rests
-    auto hooks = [](int (*shown)()) {
+    auto hooks = [](int (*shown)())
+    {
         OThreadManager::SuspendPolling();
         install_texts(shown);
         OThreadManager::ResumePolling();
@@ -349,11 +365,13 @@ TEST_F(StatusBarTest, WatchdogTakesTheDisplayOfflineOnTheSeventhFailedCycle)
 
 TEST_F(OnlineTest, ConfigurationMismatchDialogListsBothSides)
 {
-    sim.controller().with_model([](sim::Model& m) {
-        m.configured.slot = {12, 2, 0, 0, 0};
-        m.found.slot = {12, 3, 2, 0, 0};
-        return 0;
-    });
+    sim.controller().with_model(
+        [](sim::Model& m)
+        {
+            m.configured.slot = {12, 2, 0, 0, 0};
+            m.found.slot = {12, 3, 2, 0, 0};
+            return 0;
+        });
     ASSERT_EQ(go_online(), 1);
     quiet();
     online->FormatHardwareText();
@@ -366,12 +384,14 @@ TEST_F(OnlineTest, ConfigurationMismatchDialogListsBothSides)
 
     int answer = -1;
     std::vector<int> rows;
-    gwtest::respond("DF_MELDUNG", [&](GwCore* w) {
-        auto* dlg = dynamic_cast<GwVwKonfigFehlerDlg*>(GwView::ViewFromCore(w));
-        ASSERT_NE(dlg, nullptr);
-        rows = dlg->HighlightedRows();
-        w->child("PB_YES")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_MELDUNG",
+                    [&](GwCore* w)
+                    {
+                        auto* dlg = dynamic_cast<GwVwKonfigFehlerDlg*>(GwView::ViewFromCore(w));
+                        ASSERT_NE(dlg, nullptr);
+                        rows = dlg->HighlightedRows();
+                        w->child("PB_YES")->fire(GwCB_ACTIVATE);
+                    });
     answer = domain()->ShowMessageWindow("Configuration differs. See below.");
     EXPECT_EQ(answer, 1);
     EXPECT_FALSE(rows.empty());
@@ -446,11 +466,14 @@ TEST_P(IdentificationTest, ByFirmware)
 }
 
 INSTANTIATE_TEST_SUITE_P(Firmware, IdentificationTest,
-                         ::testing::Values(IdentCase{0x000102FF, false, false}, IdentCase{0x00010462, true, false},
+                         ::testing::Values(IdentCase{0x000102FF, false, false},
+                                           IdentCase{0x00010462, true, false},
                                            IdentCase{0x00010463, true, true}),
-                         [](const ::testing::TestParamInfo<IdentCase>& i) {
+                         [](const ::testing::TestParamInfo<IdentCase>& i)
+                         {
                              char name[16];
-                             std::snprintf(name, sizeof name, "Fw%X", static_cast<unsigned>(i.param.version & 0xFFF));
+                             std::snprintf(name, sizeof name, "Fw%X",
+                                           static_cast<unsigned>(i.param.version & 0xFFF));
                              return std::string(name);
                          });
 
@@ -469,13 +492,15 @@ TEST_F(OnlineTest, NoAnswerToTheFirstQueryLeavesTheRecordInvalid)
 
 TEST_F(OnlineTest, OldFirmwareConfiguredModulesFromTheConfigurationWord)
 {
-    sim.controller().with_model([](sim::Model& m) {
-        m.version = 0x00010480;
-        m.slave_version = 0x00010480;
-        m.configured.slot = {1, 3, 0, 0, 0};
-        m.found.slot = {1, 3, 0, 0, 0};
-        return 0;
-    });
+    sim.controller().with_model(
+        [](sim::Model& m)
+        {
+            m.version = 0x00010480;
+            m.slave_version = 0x00010480;
+            m.configured.slot = {1, 3, 0, 0, 0};
+            m.found.slot = {1, 3, 0, 0, 0};
+            return 0;
+        });
     ASSERT_EQ(go_online(), 1);
     quiet();
     online->FormatHardwareText();
@@ -494,11 +519,13 @@ namespace
 {
 TEST_F(OnlineTest, AxesAreListedUnderTheModulesThatDriveThem)
 {
-    sim.controller().with_model([](sim::Model& m) {
-        m.configured.axis_module = {15, 15, 12, 0};
-        m.found.axis_module = {15, 12, 12, 0};
-        return 0;
-    });
+    sim.controller().with_model(
+        [](sim::Model& m)
+        {
+            m.configured.axis_module = {15, 15, 12, 0};
+            m.found.axis_module = {15, 12, 12, 0};
+            return 0;
+        });
     ASSERT_EQ(go_online(), 1);
     quiet();
     online->FormatHardwareText();
@@ -524,13 +551,15 @@ TEST_F(OnlineTest, EqualListingsHighlightNothingAndNoAnswersZero)
     ASSERT_EQ(online->ConfiguredHardwareText(), online->FoundHardwareText());
     std::vector<int> rows{-1};
     int count = -1;
-    gwtest::respond("DF_MELDUNG", [&](GwCore* w) {
-        auto* dlg = dynamic_cast<GwVwKonfigFehlerDlg*>(GwView::ViewFromCore(w));
-        ASSERT_NE(dlg, nullptr);
-        rows = dlg->HighlightedRows();
-        count = w->child("STL_KONFIG")->item_count();
-        w->child("PB_NO")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_MELDUNG",
+                    [&](GwCore* w)
+                    {
+                        auto* dlg = dynamic_cast<GwVwKonfigFehlerDlg*>(GwView::ViewFromCore(w));
+                        ASSERT_NE(dlg, nullptr);
+                        rows = dlg->HighlightedRows();
+                        count = w->child("STL_KONFIG")->item_count();
+                        w->child("PB_NO")->fire(GwCB_ACTIVATE);
+                    });
     EXPECT_EQ(domain()->ShowMessageWindow("Configuration differs."), 0);
     EXPECT_TRUE(rows.empty());
     EXPECT_GT(count, 2);

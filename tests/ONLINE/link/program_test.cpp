@@ -37,17 +37,21 @@ int online_and_back()
     CHILD_CHECK(14, G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1);
     CHILD_CHECK(15, G_op_OnlineStatusBar->PollRegistered());
     CHILD_CHECK(16, sim.controller().wait_for(
-                  [](const std::vector<sim::LogEntry>& l) {
-                      for (const auto& e : l)
-                          if (e.text == "1D50")
-                              return true;
-                      return false;
-                  },
-                  std::chrono::milliseconds(3000)));
+                        [](const std::vector<sim::LogEntry>& l)
+                        {
+                            for (const auto& e : l)
+                                if (e.text == "1D50")
+                                    return true;
+                            return false;
+                        },
+                        std::chrono::milliseconds(3000)));
     // The monitor took the identification's traffic with its times.
     CHILD_CHECK(17, G_op_ComPort && G_op_ComPort->TextControl());
     CHILD_CHECK(18, tamtest::WaitWithEvents(
-                  [] { return std::string(G_op_ComPort->TextControl()->text().c_str()).find("\t102") != std::string::npos; }));
+                        [] {
+                            return std::string(G_op_ComPort->TextControl()->text().c_str()).find("\t102") !=
+                                   std::string::npos;
+                        }));
     // A second command changes nothing.
     OOnline* same = G_op_Online;
     CHILD_CHECK(19, mw->OnlineCommand(mw->Core(), nullptr) == 0 && G_op_Online == same);

@@ -66,11 +66,13 @@ TEST_F(SendersTest, CommandFormats)
 
 TEST_F(SendersTest, RepliesAreConverted)
 {
-    sim.controller().with_model([](sim::Model& m) {
-        m.axes[0].params[7012] = {12.34, false};
-        m.axes[0].params[5404] = {0x2A00001, true};
-        return 0;
-    });
+    sim.controller().with_model(
+        [](sim::Model& m)
+        {
+            m.axes[0].params[7012] = {12.34, false};
+            m.axes[0].params[5404] = {0x2A00001, true};
+            return 0;
+        });
     long p = 7012, reply = 0;
     double dreply = 0;
     EXPECT_EQ(online->SendCommand(1, 0x2E, &p, &reply), 0);
@@ -96,11 +98,13 @@ TEST_F(SendersTest, RepliesAreConverted)
 
 TEST_F(SendersTest, LastCommandRecordAndRepeat)
 {
-    sim.controller().with_model([](sim::Model& m) {
-        m.axes[0].params[7112] = {1, false};
-        m.axes[0].params[7212] = {100, false};
-        return 0;
-    });
+    sim.controller().with_model(
+        [](sim::Model& m)
+        {
+            m.axes[0].params[7112] = {1, false};
+            m.axes[0].params[7212] = {100, false};
+            return 0;
+        });
     long v = 500;
     int idx = 7012;
     EXPECT_EQ(online->SendIndexedValue(1, 0x2F, &idx, &v, 0), 3);

@@ -19,13 +19,11 @@ struct DecodeCase
 TEST_F(TransactionTest, DecodesStatusAndFirstValue)
 {
     const DecodeCase cases[] = {
-        {"1020\r", 0, 4242},     // no value: the caller's stays
-        {"10201\r", 0, 100},     // 1 -> 100
+        {"1020\r", 0, 4242},      // no value: the caller's stays
+        {"10201\r", 0, 100},      // 1 -> 100
         {"102112.34\r", 1, 1234}, // status 1, then the value
-        {"102F-0.50\r", 15, -50},
-        {"1020-12.349\r", 0, -1235},
-        {"1027\r", 7, 4242},
-        {"1020.5\r", 0, 50},     // one decimal counts as tenths
+        {"102F-0.50\r", 15, -50}, {"1020-12.349\r", 0, -1235},
+        {"1027\r", 7, 4242},      {"1020.5\r", 0, 50}, // one decimal counts as tenths
     };
     online->Domain()->SetReportErrors(0);
     online->Domain()->SetReportTimeouts(0);
@@ -68,12 +66,12 @@ TEST_F(TransactionTest, BadRepliesAreLinkFailures)
 {
     online->Domain()->SetReportTimeouts(0);
     const ScriptedLine::Reply bad[] = {
-        {"1030\r", 0},                 // broken echo
-        {"102\r", 0},                  // no status
-        {"102X5\r", 0},                // status that is no digit
-        {std::string(79, '1'), 1},     // too long: no CR within 79 characters
-        {"10", -1},                    // cut short
-        {"1020\r", 2},                 // line error while reading
+        {"1030\r", 0},                   // broken echo
+        {"102\r", 0},                    // no status
+        {"102X5\r", 0},                  // status that is no digit
+        {std::string(79, '1'), 1},       // too long: no CR within 79 characters
+        {"10", -1},                      // cut short
+        {"1020\r", 2},                   // line error while reading
         {"1020123456789012345678\r", 0}, // a value too long for its type
     };
     for (const auto& r : bad)
@@ -111,11 +109,13 @@ TEST_F(TransactionTest, SkippedWhileAMessageBoxIsOpenOrForFieldbus)
     // While a box of the link is open every transaction answers 1 without sending.
     ScriptedLine::written().clear();
     int inside = -2;
-    gwtest::respond("MX_I_023", [&](GwCore* box) {
-        inside = transact("102\r");
-        box->set_result(8);
-        box->hide();
-    });
+    gwtest::respond("MX_I_023",
+                    [&](GwCore* box)
+                    {
+                        inside = transact("102\r");
+                        box->set_result(8);
+                        box->hide();
+                    });
     GwEvent ev(GwCB_ACTIVATE);
     online->Domain()->ControlAktiviert(721, nullptr, &ev, GwUD());
     EXPECT_EQ(inside, 1);
@@ -179,13 +179,13 @@ TEST_F(TransactionTest, RetryReestablishesTheLinkAndSendsAgain)
     };
     Counter::n() = &calls;
     online->Driver().IREADSTRINGENDE = Counter::read;
-    ScriptedLine::reply("", -1);                  // the command: nothing
-    ScriptedLine::reply("1020", 0);               // relink 0x02: garbled (no CR)
-    ScriptedLine::reply("10200010490\r", 0);      // relink 0x02 again: answered
-    ScriptedLine::reply("1FC0\r", 0);             // FC word
-    ScriptedLine::reply("1FC0\r", 0);             // FC word as index 0
-    ScriptedLine::reply("1FD00\r", 0);            // 0xFD 5,0
-    for (int i = 0; i < 40; ++i)                  // identification: whatever it asks
+    ScriptedLine::reply("", -1);             // the command: nothing
+    ScriptedLine::reply("1020", 0);          // relink 0x02: garbled (no CR)
+    ScriptedLine::reply("10200010490\r", 0); // relink 0x02 again: answered
+    ScriptedLine::reply("1FC0\r", 0);        // FC word
+    ScriptedLine::reply("1FC0\r", 0);        // FC word as index 0
+    ScriptedLine::reply("1FD00\r", 0);       // 0xFD 5,0
+    for (int i = 0; i < 40; ++i)             // identification: whatever it asks
         ScriptedLine::reply("1000\r", 0);
     // What is left for the resent command is read by it; the identification queries above
     // take their own replies, so count the command's second writing instead.
@@ -214,8 +214,8 @@ TEST_F(TransactionTest, FcWordIsWrittenInTwoCommands)
         {0, {{"1FC0\r", 0}, {"1FC0\r", 0}}, 0, {"1FC0\r", "1FC0,0\r"}},
         {1, {{"AFC0\r", 0}, {"AFC4\r", 0}}, 4, {"AFC0\r", "AFC0,0\r"}},
         {0, {{"1FC4\r", 0}, {"1FC0\r", 0}}, 0, {"1FC0\r", "1FC0,0\r"}}, // refused: still goes on
-        {0, {{"", -1}}, -1, {"1FC0\r"}},                                 // no answer: stops
-        {2, {}, -1, {}},                                                  // no such unit
+        {0, {{"", -1}}, -1, {"1FC0\r"}},                                // no answer: stops
+        {2, {}, -1, {}},                                                // no such unit
     };
     for (const auto& c : cases)
     {

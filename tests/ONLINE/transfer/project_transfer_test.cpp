@@ -144,7 +144,8 @@ TEST_F(ProjectTransferSim, HardwareUploadBuildsWhatTheControllerReports)
     shown.clear();
     PPrjDienste d = PPrjGetDienste();
     const PPrjDienste kept = d;
-    d.message = [](const char* id, const GwString& text, unsigned long, GwCore*) {
+    d.message = [](const char* id, const GwString& text, unsigned long, GwCore*)
+    {
         shown += std::string(id) + " " + text.str();
         return 8;
     };
@@ -203,13 +204,15 @@ TEST_F(ProjectTransferSim, AxisParameterDownloadIsFramed)
 
 TEST_F(ProjectTransferSim, WholeProjectUploadIntoANewProject)
 {
-    sim().with_model([](sim::Model& m) {
-        m.programs.clear();
-        m.programs[1] = MakeProgramObject(4);
-        m.programs[3] = MakeProgramObject(2);
-        for (auto& pos : m.positions)
-            pos = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
-    });
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.programs.clear();
+            m.programs[1] = MakeProgramObject(4);
+            m.programs[3] = MakeProgramObject(2);
+            for (auto& pos : m.positions)
+                pos = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
+        });
     ASSERT_TRUE(LoadRecompiler());
     PDCcKProjekt* p = newProject("whole");
     EXPECT_EQ(p->UploadProject(), 1);
@@ -226,13 +229,16 @@ TEST_F(ProjectTransferSim, ProjectDownloadedAndUploadedBackIntoANewProject)
 {
     ASSERT_TRUE(LoadRecompiler());
     const auto original = MakeProgramObject(6);
-    sim().with_model([&](sim::Model& m) {
-        m.programs.clear();
-        m.programs[2] = original;
-        for (int i = 0; i < 100; ++i)
-            m.positions[static_cast<std::size_t>(i)] = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
-        m.positions[5] = {OTextManager::DoubleToControllerFloat(12.5f), 0x10000000, 0x10000000, 0x10000000};
-    });
+    sim().with_model(
+        [&](sim::Model& m)
+        {
+            m.programs.clear();
+            m.programs[2] = original;
+            for (int i = 0; i < 100; ++i)
+                m.positions[static_cast<std::size_t>(i)] = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
+            m.positions[5] = {OTextManager::DoubleToControllerFloat(12.5f), 0x10000000, 0x10000000,
+                              0x10000000};
+        });
     // Project A: what the controller holds.
     PDCcKProjekt* a = newProject("a");
     ASSERT_EQ(a->UploadProject(), 1);
@@ -244,12 +250,14 @@ TEST_F(ProjectTransferSim, ProjectDownloadedAndUploadedBackIntoANewProject)
         f << std::string(400, '\0');
     }
     // The controller forgets it all.
-    sim().with_model([](sim::Model& m) {
-        m.programs.clear();
-        for (auto& pos : m.positions)
-            pos = {0, 0, 0, 0};
-        m.axes[0].params[7001] = {1.0, false};
-    });
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.programs.clear();
+            for (auto& pos : m.positions)
+                pos = {0, 0, 0, 0};
+            m.axes[0].params[7001] = {1.0, false};
+        });
     ASSERT_NE(a->positionList, nullptr);
     ASSERT_TRUE(a->positionList->Compile());
     sim().clear_log();
@@ -259,17 +267,20 @@ TEST_F(ProjectTransferSim, ProjectDownloadedAndUploadedBackIntoANewProject)
     shown.clear();
     PPrjDienste d = PPrjGetDienste();
     const PPrjDienste kept = d;
-    d.message = [](const char* id, const GwString&, unsigned long, GwCore*) {
+    d.message = [](const char* id, const GwString&, unsigned long, GwCore*)
+    {
         shown += std::string(id) + " ";
         return 8;
     };
     PPrjSetDienste(d);
     // The compiler dialog runs as the user sees it: its timer starts the compiler, then it closes.
-    gwtest::respond("DF_COMPILER", [](GwCore* w) {
-        w->fire(GwCB_TIMER);
-        if (w->is_visible())
-            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-    });
+    gwtest::respond("DF_COMPILER",
+                    [](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        if (w->is_visible())
+                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
     ASSERT_EQ(PrjTransferCommand(a, 604, nullptr, nullptr, GwUD()), 1);
     PPrjSetDienste(kept);
     EXPECT_EQ(shown.find("MX_A_017"), std::string::npos) << shown;

@@ -49,7 +49,8 @@ SimSession::~SimSession()
 std::vector<std::uint8_t> MakeProgramObject(int lines)
 {
     std::vector<std::uint8_t> b;
-    auto word = [&](std::uint32_t w) {
+    auto word = [&](std::uint32_t w)
+    {
         for (int i = 0; i < 4; ++i)
             b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
     };

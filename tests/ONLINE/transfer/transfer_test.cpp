@@ -27,7 +27,6 @@
 namespace
 {
 
-
 bool exists(const std::string& p)
 {
     struct stat st;
@@ -165,10 +164,12 @@ protected:
         ASSERT_TRUE(s_session && s_session->ok()) << "online with the simulated controller";
         sim().clear_faults();
         sim().restore_line();
-        sim().with_model([](sim::Model& m) {
-            m.pending_error = 0;
-            m.programs.clear();
-        });
+        sim().with_model(
+            [](sim::Model& m)
+            {
+                m.pending_error = 0;
+                m.programs.clear();
+            });
         sim().clear_log();
     }
     sim::Controller& sim() { return s_session->controller(); }
@@ -177,10 +178,12 @@ protected:
     std::string file(const std::string& name) { return s_session->path(name); }
     std::vector<std::uint8_t> program(int n)
     {
-        return sim().with_model([n](sim::Model& m) {
-            auto it = m.programs.find(n);
-            return it == m.programs.end() ? std::vector<std::uint8_t>() : it->second;
-        });
+        return sim().with_model(
+            [n](sim::Model& m)
+            {
+                auto it = m.programs.find(n);
+                return it == m.programs.end() ? std::vector<std::uint8_t>() : it->second;
+            });
     }
     static SimSession* s_session;
 };
@@ -245,7 +248,8 @@ TEST_F(TransferSim, NakMakesTheRecordGoAgainUpToTenSends)
         sim().inject(sim::Fault::record_nak(2, c.naks));
         EXPECT_EQ(o()->DownloadList(7, file("prg07.ob5").c_str()), c.result) << c.naks;
         const auto recs = records(sim().log());
-        const auto sends = std::count_if(recs.begin(), recs.end(), [&](const sim::LogEntry& e) { return e.text == recs[2].text; });
+        const auto sends = std::count_if(recs.begin(), recs.end(),
+                                         [&](const sim::LogEntry& e) { return e.text == recs[2].text; });
         EXPECT_EQ(sends, std::min(c.naks + 1, 10)) << c.naks;
         EXPECT_EQ(program(7).empty(), c.result != 0) << c.naks;
         if (c.result != 0)
@@ -324,10 +328,12 @@ TEST_F(TransferSim, BadCrcFromTheControllerIsAskedAgain)
 
 TEST_F(TransferSim, PositionListUploadGivesRows)
 {
-    sim().with_model([](sim::Model& m) {
-        for (auto& p : m.positions)
-            p = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
-    });
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            for (auto& p : m.positions)
+                p = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
+        });
     GwString text;
     ASSERT_EQ(o()->UploadList(-1, text), 0);
     EXPECT_TRUE(text.starts_with("0,POS0,65536.00,65536.00,65536.00,65536.00,\n")) << text.c_str();
@@ -337,10 +343,12 @@ TEST_F(TransferSim, PositionListUploadGivesRows)
 TEST_F(TransferSim, DownloadSequenceInOrder)
 {
     // What the project download runs on the controller side, step by step.
-    sim().with_model([](sim::Model& m) {
-        m.programs[2] = MakeProgramObject(5);
-        m.programs[11] = MakeProgramObject(50);
-    });
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.programs[2] = MakeProgramObject(5);
+            m.programs[11] = MakeProgramObject(50);
+        });
     std::vector<std::uint8_t> sts(400, 0);
     sts[4 * 1] = 1;
     ASSERT_TRUE(WriteBytes(file("PROG.STS"), sts));
@@ -361,9 +369,10 @@ TEST_F(TransferSim, DownloadSequenceInOrder)
     for (const auto& c : sim().commands())
         if (c != "102" && c != "1C0" && c.substr(0, 3) != "1FD")
             cmds.push_back(c);
-    const std::vector<std::string> expected = {"100", "101", "105", "108", "1A8", "1812", "18111", "1A7", "1A51,5",
-                                               "1DB", "1C2", "1D7512", "1D7513", "1D7514", "1D7515", "1D8512,2",
-                                               "1D8513,0", "1D8514,0", "1D8515,0", "1D8516,431"};
+    const std::vector<std::string> expected = {"100",      "101",      "105",      "108",      "1A8",
+                                               "1812",     "18111",    "1A7",      "1A51,5",   "1DB",
+                                               "1C2",      "1D7512",   "1D7513",   "1D7514",   "1D7515",
+                                               "1D8512,2", "1D8513,0", "1D8514,0", "1D8515,0", "1D8516,431"};
     EXPECT_EQ(cmds, expected);
     EXPECT_EQ(program(1), MakeProgramObject(4));
     EXPECT_TRUE(program(2).empty());
@@ -416,11 +425,13 @@ TEST_F(TransferSim, ProgramStatusFileMarksOnlyProgramsOfTheProject)
 TEST_F(TransferSim, RebuildProgramMemoryKeepsTheSoundPrograms)
 {
     const auto p1 = MakeProgramObject(6), p4 = MakeProgramObject(8), p9 = MakeProgramObject(3);
-    sim().with_model([&](sim::Model& m) {
-        m.programs[1] = p1;
-        m.programs[4] = p4;
-        m.programs[9] = p9;
-    });
+    sim().with_model(
+        [&](sim::Model& m)
+        {
+            m.programs[1] = p1;
+            m.programs[4] = p4;
+            m.programs[9] = p9;
+        });
     sim().raise_error(0x2008 | (4u << 20));
     sim().clear_log();
     EXPECT_EQ(d()->RebuildProgramMemoryFrom(4), 0);

@@ -10,16 +10,16 @@
 
 #include <dlfcn.h>
 
-namespace {
+namespace
+{
 
 const std::set<std::string> entryPoints = {
-    "ISETPARAMETER",   "IOPENPORT",         "ICLOSEPORT",      "IWRITEBYTE",    "IWRITESTRING",
-    "IREADSTRINGANZAHL", "IREADSTRINGENDE", "SETTIMEOUTCHAR",  "SETTIMEOUTSTRING", "SETBAUDRATE",
-    "LGETTIMEOUTCHAR", "LGETTIMEOUTSTRING", "LGETBAUDRATE",
+    "ISETPARAMETER",     "IOPENPORT",         "ICLOSEPORT",     "IWRITEBYTE",       "IWRITESTRING",
+    "IREADSTRINGANZAHL", "IREADSTRINGENDE",   "SETTIMEOUTCHAR", "SETTIMEOUTSTRING", "SETBAUDRATE",
+    "LGETTIMEOUTCHAR",   "LGETTIMEOUTSTRING", "LGETBAUDRATE",
 };
 
-template <typename Fn>
-Fn resolve(void* library, const char* name)
+template <typename Fn> Fn resolve(void* library, const char* name)
 {
     return reinterpret_cast<Fn>(dlsym(library, name));
 }
@@ -38,7 +38,8 @@ TEST(DriverLibrary, ResolvesByNameAndWorksThroughThePointers)
     auto readUntil = resolve<PFN_IREADSTRINGENDE>(library, "IREADSTRINGENDE");
     auto getBaud = resolve<PFN_LGETBAUDRATE>(library, "LGETBAUDRATE");
     auto getCharTimeout = resolve<PFN_LGETTIMEOUTCHAR>(library, "LGETTIMEOUTCHAR");
-    ASSERT_TRUE(setParameter && openPort && closePort && writeString && readUntil && getBaud && getCharTimeout);
+    ASSERT_TRUE(setParameter && openPort && closePort && writeString && readUntil && getBaud &&
+                getCharTimeout);
 
     PtyPeer peer;
     setParameter(peer.path().c_str(), 38400, 'e', 8, 2, 2100, 2100, nullptr);
@@ -61,7 +62,8 @@ TEST(DriverLibrary, ExportsNothingButTheEntryPoints)
     ASSERT_NE(nm, nullptr);
     std::set<std::string> exported;
     char line[512];
-    while (std::fgets(line, sizeof line, nm) != nullptr) {
+    while (std::fgets(line, sizeof line, nm) != nullptr)
+    {
         char address[64], type[8], name[400];
         if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3)
             exported.insert(name);

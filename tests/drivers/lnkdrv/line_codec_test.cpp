@@ -10,13 +10,19 @@ using namespace lnkdrv;
 
 TEST(LineCodec, OldComNamesBecomeDevicePaths)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* path;
     } cases[] = {
-        {"COM1", "/dev/ttyS0"},      {"com12", "/dev/ttyS11"}, {"COM2:", "/dev/ttyS1"},
-        {"COM0", "COM0"},            {"COMX", "COMX"},         {"COM", "COM"},
-        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"/dev/pts/3", "/dev/pts/3"},
+        {"COM1", "/dev/ttyS0"},
+        {"com12", "/dev/ttyS11"},
+        {"COM2:", "/dev/ttyS1"},
+        {"COM0", "COM0"},
+        {"COMX", "COMX"},
+        {"COM", "COM"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/pts/3", "/dev/pts/3"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(devicePathFor(c.name), c.path) << c.name;
@@ -45,7 +51,8 @@ TEST(LineCodec, SettingsOutsideTheLinesRangeFallBack)
 // driver builds it.
 TEST(LineCodec, TermiosCarriesTheFrameAndRawMode)
 {
-    struct Case {
+    struct Case
+    {
         LineSettings settings;
         tcflag_t size;
         bool parity, odd, twoStops;
@@ -57,7 +64,8 @@ TEST(LineCodec, TermiosCarriesTheFrameAndRawMode)
         {{57600, 'e', 7, 1}, CS7, true, false, false, B57600},
         {{115200, 'n', 8, 1}, CS8, false, false, false, B115200},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         termios t{};
         // Start from a cooked terminal so that every flag the driver must clear is set.
         t.c_iflag = ICRNL | IXON | IXOFF | ISTRIP | IGNPAR | BRKINT;
@@ -86,26 +94,35 @@ TEST(LineCodec, TermiosCarriesTheFrameAndRawMode)
 // The kernel marks a damaged byte X as FF 00 X and doubles a data byte FF.
 TEST(LineCodec, ErrorMarksAreDecodedAcrossChunks)
 {
-    struct Case {
+    struct Case
+    {
         std::string raw;
         std::vector<RxByte> bytes;
     } cases[] = {
         {"\xFF\xFF", {{0xFF, false}}},
-        {std::string("A\xFF\x00" "B", 4), {{'A', false}, {'B', true}}},
+        {std::string("A\xFF\x00"
+                     "B",
+                     4),
+         {{'A', false}, {'B', true}}},
         {std::string("\xFF\x00\x00", 3), {{0x00, true}}},
         {std::string("\x00\r\xFF\xFF\x15", 5), {{0x00, false}, {'\r', false}, {0xFF, false}, {0x15, false}}},
-        {"\xFF" "A", {{'A', true}}},
+        {"\xFF"
+         "A",
+         {{'A', true}}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         MarkedInputDecoder d;
         std::vector<RxByte> got;
-        for (char raw : c.raw) {
+        for (char raw : c.raw)
+        {
             RxByte b;
             if (d.feed(static_cast<std::uint8_t>(raw), b))
                 got.push_back(b);
         }
         ASSERT_EQ(got.size(), c.bytes.size()) << testing::PrintToString(c.raw);
-        for (std::size_t i = 0; i < got.size(); ++i) {
+        for (std::size_t i = 0; i < got.size(); ++i)
+        {
             EXPECT_EQ(got[i].value, c.bytes[i].value) << "byte " << i;
             EXPECT_EQ(got[i].error, c.bytes[i].error) << "byte " << i;
         }

@@ -17,7 +17,8 @@
 
 #include <termios.h>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -68,7 +69,8 @@ std::string record18(int seed)
     return r;
 }
 
-class LinkTest : public ::testing::Test {
+class LinkTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -112,7 +114,8 @@ TEST_F(LinkTest, OpenAndCloseReportTheirResults)
     EXPECT_EQ(peer.receive(4), "102\r");
     EXPECT_EQ(ICLOSEPORT(), 0);
 
-    struct Case {
+    struct Case
+    {
         const char* port;
         int result;
         const char* logged;
@@ -121,7 +124,8 @@ TEST_F(LinkTest, OpenAndCloseReportTheirResults)
         {"/dev/null", LNK_OPEN_NOT_A_SERIAL_LINE, "?open /dev/null failed, errno:19\r\n"},
         {"", LNK_OPEN_NO_PORT, "?open, no port set:0\r\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         takeLog();
         ISETPARAMETER(c.port, 9600, 'n', 8, 2, 100, 100, captureHook);
         EXPECT_EQ(IOPENPORT(), c.result) << c.port;
@@ -132,7 +136,8 @@ TEST_F(LinkTest, OpenAndCloseReportTheirResults)
 
 TEST_F(LinkTest, LineSettingsReachTheDevice)
 {
-    struct Case {
+    struct Case
+    {
         long baud;
         char parity;
         int dataBits, stopBits;
@@ -148,7 +153,8 @@ TEST_F(LinkTest, LineSettingsReachTheDevice)
         {115200, 'x', 8, 2, 115200, B115200, false, true, "8E2"},
         {0, 'n', 8, 2, 9600, B9600, false, true, "8N2"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.baud);
         ICLOSEPORT();
         takeLog();
@@ -214,7 +220,8 @@ TEST_F(LinkTest, CommandAndReplyRoundTrip)
 
 TEST_F(LinkTest, ReadsEndOnTimeOutOrLimit)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string peerSends;
         long charMs, stringMs;
@@ -231,7 +238,8 @@ TEST_F(LinkTest, ReadsEndOnTimeOutOrLimit)
         {"exact fit", "1234\r", 500, 500, 5, '\r', LNK_OK, "1234\r", 0, 400},
         {"one byte up to NAK", "\x15", 500, 500, 1, '\x15', LNK_OK, "\x15", 0, 400},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(IWRITESTRING("1\r", 0), 0); // also clears what the case before left
         peer.receive(2);
@@ -266,12 +274,15 @@ TEST_F(LinkTest, StringTimeOutBoundsAPeerThatTrickles)
     std::atomic<bool> stop{false};
     // The peer keeps the character time-out from ever running out; only the string time-out ends
     // the read. (The pauses pace the peer; nothing is awaited by them.)
-    std::thread trickle([&] {
-        for (int i = 0; i < 100 && !stop; ++i) {
-            peer.send("A");
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    std::thread trickle(
+        [&]
+        {
+            for (int i = 0; i < 100 && !stop; ++i)
+            {
+                peer.send("A");
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
     const auto t0 = Clock::now();
     std::string reply;
     const int r = readReply(reply);
@@ -355,7 +366,8 @@ TEST_F(LinkTest, ConcurrentWritersKeepTheirBytesTogether)
     std::set<std::string> expected;
     std::vector<std::vector<std::string>> lines(threads);
     for (int t = 0; t < threads; ++t)
-        for (int i = 0; i < perThread; ++i) {
+        for (int i = 0; i < perThread; ++i)
+        {
             const std::string head = "T" + std::to_string(t) + "L" + std::to_string(i) + ":";
             const std::string line =
                 head + std::string(length - 1 - head.size(), static_cast<char>('a' + t)) + '\r';
@@ -368,11 +380,13 @@ TEST_F(LinkTest, ConcurrentWritersKeepTheirBytesTogether)
     std::vector<std::thread> writers;
     std::atomic<int> failures{0};
     for (int t = 0; t < threads; ++t)
-        writers.emplace_back([&, t] {
-            for (const std::string& line : lines[static_cast<std::size_t>(t)])
-                if (IWRITESTRING(line.c_str(), 0) != 0)
-                    ++failures;
-        });
+        writers.emplace_back(
+            [&, t]
+            {
+                for (const std::string& line : lines[static_cast<std::size_t>(t)])
+                    if (IWRITESTRING(line.c_str(), 0) != 0)
+                        ++failures;
+            });
     for (auto& w : writers)
         w.join();
     reader.join();
@@ -391,7 +405,8 @@ TEST_F(LinkTest, ConcurrentReadersEachGetWholeReplies)
     constexpr int replies = 400, threads = 4;
     std::string all;
     std::set<std::string> expected;
-    for (int i = 0; i < replies; ++i) {
+    for (int i = 0; i < replies; ++i)
+    {
         char line[16];
         std::snprintf(line, sizeof line, "R%03d,%05d\r", i, i * 7);
         all += line;
@@ -405,18 +420,21 @@ TEST_F(LinkTest, ConcurrentReadersEachGetWholeReplies)
     std::atomic<int> claimed{0};
     std::vector<std::thread> readers;
     for (int t = 0; t < threads; ++t)
-        readers.emplace_back([&] {
-            // Together the readers make exactly one read per reply.
-            while (claimed.fetch_add(1) < replies) {
-                char buf[80];
-                const int r = IREADSTRINGENDE(buf, 79, '\r');
-                std::lock_guard lock(gotMutex);
-                if (r == 0)
-                    got.emplace_back(buf);
-                else
-                    ++failures;
-            }
-        });
+        readers.emplace_back(
+            [&]
+            {
+                // Together the readers make exactly one read per reply.
+                while (claimed.fetch_add(1) < replies)
+                {
+                    char buf[80];
+                    const int r = IREADSTRINGENDE(buf, 79, '\r');
+                    std::lock_guard lock(gotMutex);
+                    if (r == 0)
+                        got.emplace_back(buf);
+                    else
+                        ++failures;
+                }
+            });
     ASSERT_TRUE(peer.send(all, 5000));
     for (auto& r : readers)
         r.join();
@@ -451,7 +469,8 @@ TEST_F(LinkTest, LogHookLinesFollowTheMonitorForms)
     ASSERT_EQ(ICLOSEPORT(), 0);
 
     std::string recordHex;
-    for (char c : record) {
+    for (char c : record)
+    {
         char h[3];
         std::snprintf(h, sizeof h, "%02X", static_cast<unsigned char>(c));
         recordHex += h;

@@ -16,7 +16,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-class PtyPeer {
+class PtyPeer
+{
 public:
     PtyPeer()
     {
@@ -58,9 +59,11 @@ public:
     {
         const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
         std::size_t done = 0;
-        while (done < data.size()) {
+        while (done < data.size())
+        {
             const ssize_t n = ::write(master_, data.data() + done, data.size() - done);
-            if (n > 0) {
+            if (n > 0)
+            {
                 done += static_cast<std::size_t>(n);
                 continue;
             }
@@ -77,11 +80,13 @@ public:
     {
         const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
         std::string got;
-        while (got.size() < count) {
+        while (got.size() < count)
+        {
             char chunk[4096];
             const std::size_t want = std::min(sizeof chunk, count - got.size());
             const ssize_t n = ::read(master_, chunk, want);
-            if (n > 0) {
+            if (n > 0)
+            {
                 got.append(chunk, static_cast<std::size_t>(n));
                 continue;
             }
@@ -97,7 +102,8 @@ public:
     bool waitInput(std::size_t count, int timeoutMs = 2000)
     {
         const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
+        for (;;)
+        {
             int queued = 0;
             if (ioctl(watch_, FIONREAD, &queued) == 0 && queued >= static_cast<int>(count))
                 return true;
@@ -115,7 +121,8 @@ private:
 
     static bool waitFor(int fd, short events, clock::time_point deadline)
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0)
             return false;
         pollfd p{fd, events, 0};

@@ -7,38 +7,40 @@
 #include <cstring>
 #include <set>
 
-namespace xlate_test {
-namespace {
+namespace xlate_test
+{
+namespace
+{
 
 using RecompileTest = XlateTest;
 
 // Every kind of line the language has.
-const char* const kEveryLine =
-    "N10 G90\n"
-    "N20 G00 X1 Y-2.5 Z0.05 U9999.99\n"
-    "N30 G01 X@0 U@99\n"
-    "N40 G02 Y=HOME\n"
-    "N50 G04 300\n"
-    "N60 G74 Y U\n"
-    "N70 G91 G08 M10 M41\n"
-    "N80 #SQ13.15\n"
-    "N90 #RF0\n"
-    "N100 #TI0.0 10\n"
-    "N110 #TNQ3.4 100\n"
-    "N120 #TF63 200\n"
-    "N130 #LR0 = -2147483648\n"
-    "N140 #AR99 = 2147483647\n"
-    "N150 #TR7 = 12 10\n"
-    "N160 E05 160\n"
-    "N170 L0\n"
-    "N180 LR99\n"
-    "N190\n"
-    "N200 M00\n"
-    "N210 M17\n"
-    "N220 M30\n"
-    "N230 M02\n";
+const char* const kEveryLine = "N10 G90\n"
+                               "N20 G00 X1 Y-2.5 Z0.05 U9999.99\n"
+                               "N30 G01 X@0 U@99\n"
+                               "N40 G02 Y=HOME\n"
+                               "N50 G04 300\n"
+                               "N60 G74 Y U\n"
+                               "N70 G91 G08 M10 M41\n"
+                               "N80 #SQ13.15\n"
+                               "N90 #RF0\n"
+                               "N100 #TI0.0 10\n"
+                               "N110 #TNQ3.4 100\n"
+                               "N120 #TF63 200\n"
+                               "N130 #LR0 = -2147483648\n"
+                               "N140 #AR99 = 2147483647\n"
+                               "N150 #TR7 = 12 10\n"
+                               "N160 E05 160\n"
+                               "N170 L0\n"
+                               "N180 LR99\n"
+                               "N190\n"
+                               "N200 M00\n"
+                               "N210 M17\n"
+                               "N220 M30\n"
+                               "N230 M02\n";
 
-TEST_F(RecompileTest, UploadedTextCompilesToTheSameLines) {
+TEST_F(RecompileTest, UploadedTextCompilesToTheSameLines)
+{
     writeFile("poslist.pst", "[POSLIST]\r\n0,A,1,1,1,1,\r\n1,HOME,1,2,3,4,\r\n");
     const std::string prog = writeProgram(1, kEveryLine);
     ASSERT_EQ(compile({prog + "," + path("poslist.pst")}), 0);
@@ -48,7 +50,8 @@ TEST_F(RecompileTest, UploadedTextCompilesToTheSameLines) {
     // What the upload makes of the object: "N%03d %s" with the line index.
     std::string uploaded;
     int n = 0;
-    for (const std::string& t : texts("prg01.ob5")) {
+    for (const std::string& t : texts("prg01.ob5"))
+    {
         ASSERT_NE(t, "<refused>");
         char buf[16];
         std::snprintf(buf, sizeof buf, "N%03d ", n++);
@@ -60,12 +63,14 @@ TEST_F(RecompileTest, UploadedTextCompilesToTheSameLines) {
     EXPECT_EQ(readFile("prg01.ob5"), first);
 }
 
-TEST_F(RecompileTest, TextsKeepWhatTheDebuggerLooksFor) {
+TEST_F(RecompileTest, TextsKeepWhatTheDebuggerLooksFor)
+{
     const std::string prog = writeProgram(1, kEveryLine);
     writeFile("poslist.pst", "[POSLIST]\r\n0,HOME,1,2,3,4,\r\n");
     ASSERT_EQ(compile({prog + "," + path("poslist.pst")}), 0);
     const auto lines = objectLines("prg01.ob5");
-    for (const auto& w : lines) {
+    for (const auto& w : lines)
+    {
         const std::string t = text(w);
         SCOPED_TRACE(t);
         const uint32_t op = w[0] & 0xFF;
@@ -74,20 +79,25 @@ TEST_F(RecompileTest, TextsKeepWhatTheDebuggerLooksFor) {
         EXPECT_EQ(t.find("G04") != std::string::npos, op == 0x04);
         const bool call = t.find('L') != std::string::npos && t.find('#') == std::string::npos;
         EXPECT_EQ(call, op == 0x0E || op == 0x0F);
-        if (op == 0x0F) {
+        if (op == 0x0F)
+        {
             EXPECT_NE(t.find('R'), std::string::npos);
         }
-        if (op == 0x0E) {
+        if (op == 0x0E)
+        {
             EXPECT_EQ(t.find('R'), std::string::npos);
         }
-        if (op == 0x04) {
+        if (op == 0x04)
+        {
             EXPECT_EQ((w[0] >> 8) & 0xFFFF, 300u);
         }
     }
 }
 
-TEST_F(RecompileTest, RecordsOutsideTheFormatAreRefused) {
-    struct Case {
+TEST_F(RecompileTest, RecordsOutsideTheFormatAreRefused)
+{
+    struct Case
+    {
         const char* what;
         std::vector<uint32_t> w;
     };
@@ -112,12 +122,13 @@ TEST_F(RecompileTest, RecordsOutsideTheFormatAreRefused) {
         {"M function 17 as auxiliary", {0x1103, 0, 0, 0, 0}},
         {"reference travel without axes", {0x05, 0, 0, 0, 0}},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         char buf[XLATE_TEXT_SIZE];
         std::memset(buf, 0, sizeof buf);
         EXPECT_NE(ISATZRECOMPILE(static_cast<int>(c.w[0]), c.w.data() + 1, buf), 0);
-        EXPECT_EQ(buf[0], 0);  // left as the caller cleared it
+        EXPECT_EQ(buf[0], 0); // left as the caller cleared it
     }
     char buf[XLATE_TEXT_SIZE] = {};
     const uint32_t words[4] = {};
@@ -127,7 +138,8 @@ TEST_F(RecompileTest, RecordsOutsideTheFormatAreRefused) {
     EXPECT_STREQ(buf, "M02");
 }
 
-TEST_F(RecompileTest, LongestTextFitsTheBuffer) {
+TEST_F(RecompileTest, LongestTextFitsTheBuffer)
+{
     const uint32_t w[4] = {static_cast<uint32_t>(-999999), static_cast<uint32_t>(-999999),
                            static_cast<uint32_t>(-999999), static_cast<uint32_t>(-999999)};
     char buf[XLATE_TEXT_SIZE + 8];
@@ -139,9 +151,13 @@ TEST_F(RecompileTest, LongestTextFitsTheBuffer) {
     EXPECT_STREQ(buf, "#TR7 = -2147483648 0");
 }
 
-std::string libraryPath() { return XLATE_LIBRARY_PATH; }
+std::string libraryPath()
+{
+    return XLATE_LIBRARY_PATH;
+}
 
-TEST_F(RecompileTest, LoadsByItsExportedNames) {
+TEST_F(RecompileTest, LoadsByItsExportedNames)
+{
     void* lib = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(lib, nullptr) << dlerror();
     auto compileFn = reinterpret_cast<XlateCompileFn>(dlsym(lib, XLATE_COMPILE_NAME));
@@ -162,20 +178,24 @@ TEST_F(RecompileTest, LoadsByItsExportedNames) {
     dlclose(lib);
 }
 
-TEST_F(RecompileTest, ExportsOnlyTheEntryPoints) {
+TEST_F(RecompileTest, ExportsOnlyTheEntryPoints)
+{
     FILE* p = popen(("nm -D --defined-only '" + libraryPath() + "' 2>/dev/null").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::set<std::string> names;
     char line[512];
-    while (std::fgets(line, sizeof line, p)) {
+    while (std::fgets(line, sizeof line, p))
+    {
         std::string s(line);
-        while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+            s.pop_back();
         const auto sp = s.find_last_of(' ');
         names.insert(sp == std::string::npos ? s : s.substr(sp + 1));
     }
-    if (pclose(p) != 0 && names.empty()) GTEST_SKIP() << "nm is not available";
+    if (pclose(p) != 0 && names.empty())
+        GTEST_SKIP() << "nm is not available";
     EXPECT_EQ(names, (std::set<std::string>{"ICOMPILE", "ISATZRECOMPILE"}));
 }
 
-}  // namespace
-}  // namespace xlate_test
+} // namespace
+} // namespace xlate_test

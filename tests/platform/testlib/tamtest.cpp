@@ -1,2 +1,5 @@
 // Loaded by the platform tests as "TAMTEST.DLL".
-extern "C" int tamtest_answer() { return 42; }
+extern "C" int tamtest_answer()
+{
+    return 42;
+}
