@@ -402,6 +402,10 @@ TEST_F(EditorTest, CopyAndPasteAProgramThroughTheClipboard)
     PCcVKDEditor* e = program(8, "N10 G01 X1\nN20 M02\n");
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(DinCopyProgramToClipboard(ed, 8), 1);
+    // the clipboard holds the kind number of a program, the form other installations read
+    auto raw = pf::clipboard_get(0x80);
+    ASSERT_TRUE(raw.has_value());
+    EXPECT_EQ(raw->rfind("%KORVAN%\n1007\n[PROG]\n", 0), 0u) << *raw;
     EXPECT_EQ(DinCanPasteProgram(ed), 1);
     gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
         w->child("FB_NUMMER")->set_text("9");
@@ -415,7 +419,13 @@ TEST_F(EditorTest, CopyAndPasteAProgramThroughTheClipboard)
     EXPECT_EQ(r.title, "T");
     EXPECT_EQ(r.description, "D");
     EXPECT_EQ(r.code, "N10 G01 X1\nN20 M02\n");
-    // plain text on the clipboard is no program
+    // a hardware item or a tree code as kind is no program, nor is plain text (left last, so
+    // that no later case finds an item to paste)
+    for (const char* block : {"%KORVAN%\n1004\naxis", "%KORVAN%\n3503\n[PROG]\n"})
+    {
+        pf::clipboard_set(0x80, block);
+        EXPECT_EQ(DinCanPasteProgram(ed), 0) << block;
+    }
     GwTextEditor::set_clipboard_text("just text");
     EXPECT_EQ(DinCanPasteProgram(ed), 0);
 }
