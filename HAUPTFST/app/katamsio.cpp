@@ -56,9 +56,13 @@ void projektWiederOeffnen(const GwString& f)
     if (G_op_MainVw)
         G_op_MainVw->SetReopen(f);
 }
+// A transfer asked for offline switches online mode on first, as the menu's toggle would.
+int onlineCommand(GwCore* control) { return G_op_MainVw ? G_op_MainVw->OnlineCommand(G_op_MainVw->Core(), control) : 0; }
 void InstallShellHooks()
 {
     PPrjDienste d = PPrjGetDienste();
+    if (!d.onlineCommand)
+        d.onlineCommand = &onlineCommand;
     if (!d.projektSchliessen)
         d.projektSchliessen = &projektSchliessen;
     if (!d.projektDateienLoeschen)

@@ -92,6 +92,8 @@ struct PPrjDienste
     // online: 1 while online; transfer of an axis set (group, axis bit, read)
     int (*isOnline)() = nullptr;
     int (*transferAxis)(ODynQMCParameterPtrArray* set, signed char group, int axisBit, int read) = nullptr;
+    // before a transfer: the main window switches online mode on when it is off; 0 when online
+    int (*onlineCommand)(GwCore* control) = nullptr;
     // a project command that a later subsystem carries out (downloads, uploads, print, import ...)
     int (*projectCommand)(PDCcKProjektBasis* p, int id, GwCore* c, GwEvent* e, const GwUD& ud) = nullptr;
 };
@@ -136,6 +138,7 @@ GwString PPrjInsideFolder(const GwString& folder, const GwString& name);
 GwString PPrjFindNoCase(const GwString& folder, const GwString& name);
 
 // ---- clipboard of hardware objects and programs ------------------------------------------------------
+// `kind` is the tree type code (TE_PROGRAMM ...); the clipboard holds the manager's kind number for it.
 int PPrjCopyToClipboard(int kind, const GwString& text);
 // 1 and kind and text when the clipboard holds one of our objects
 int PPrjPasteFromClipboard(int* kind, GwString& text);
