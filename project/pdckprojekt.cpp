@@ -14,6 +14,7 @@
 #include "ONLINE/link/oonline.h"
 #include "platform/ui.h"
 #include "DINPROG/editor.h"
+#include "DINPROG/poslistwnd.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "HAUPTFST/services/prjdienste.h"
@@ -340,6 +341,10 @@ int PDCcKProjekt::CloseProject()
         return 15;
     if (answer == kAnswerNo2)
     {
+        // "No" is about the project; modified programs are asked about before their edits go
+        if (editorsModified > 0 && editor && editor->op_EditorFenster &&
+            editor->op_EditorFenster->AskAboutModified() == kAnswerCancel)
+            return 15;
         if (newProjectMark == 1)
         {
             GwEvent ev(GwCB_ACTIVATE);
@@ -796,9 +801,24 @@ bool PDCcKProjekt::dispatchCommand(int id, GwCore* control, GwEvent* event, cons
         return true;
     case kCmdMinimizeEditors:
     case kCmdRestoreEditors:
-        if (editor && D().editorCommand)
-            D().editorCommand(editor, id, control, event, nullptr);
+    {
+        if (editor && editor->op_EditorFenster)
+        {
+            if (id == kCmdMinimizeEditors)
+                editor->op_EditorFenster->IconifyAll();
+            else
+                editor->op_EditorFenster->RestoreAll();
+        }
+        GwCore* list = positionListWindow && positionListWindow->HasCore() ? positionListWindow->Core() : nullptr;
+        if (list && list->is_visible())
+        {
+            if (id == kCmdMinimizeEditors)
+                list->iconify();
+            else if (list->is_iconic())
+                list->deiconify();
+        }
         return true;
+    }
     default: break;
     }
     // imports, printing, compiling and the controller transfers come with their own subsystems

@@ -451,3 +451,49 @@ TEST_F(EditorTest, ProgramListChoosesProgramsToCompile)
     ASSERT_EQ(sort->item_count(), 1);
     EXPECT_EQ(sort->item_text(0), "03");
 }
+
+namespace
+{
+// Answers by box in order; a box out of the script fails the test and gets cancel.
+std::vector<std::pair<std::string, int>> g_script;
+int scripted_box(const char* id, const GwString&, unsigned long, GwCore*)
+{
+    if (g_script.empty() || g_script.front().first != id)
+    {
+        ADD_FAILURE() << "unexpected box " << id;
+        return 15;
+    }
+    const int a = g_script.front().second;
+    g_script.erase(g_script.begin());
+    return a;
+}
+
+TEST_F(EditorTest, LeavingAProjectUnsavedAsksAboutEveryModifiedProgramFirst)
+{
+    PPrjDienste d = PPrjGetDienste();
+    d.message = scripted_box;
+    PPrjSetDienste(d);
+    std::string path[2];
+    PCcVKDEditor* e[2] = {program(1, "N10 M02\n"), program(2, "N10 M02\n")};
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(e[i], nullptr);
+        path[i] = e[i]->gwsPfad.str();
+        ed->op_EditorFenster->ShowEditor(i + 1);
+        e[i]->op_TextEditor->set_text(i == 0 ? "N10 X1\nN20 M02\n" : "N10 X2\nN20 M02\n");
+    }
+    const std::string before[2] = {raw(path[0]), raw(path[1])};
+    // no to the project, yes to the first program, cancel at the second: nothing is saved or closed
+    g_script = {{"MX_I_114", 17}, {"MX_I_010", 10}, {"MX_I_010", 15}};
+    EXPECT_EQ(15, project->CloseProject());
+    EXPECT_TRUE(g_script.empty());
+    EXPECT_TRUE(e[0]->Core()->is_visible() && e[1]->Core()->is_visible());
+    EXPECT_EQ(before[0], raw(path[0]));
+    // yes to the first, no to the second: the first goes to disk, the second keeps its old file
+    g_script = {{"MX_I_114", 17}, {"MX_I_010", 10}, {"MX_I_010", 17}};
+    EXPECT_EQ(1, project->CloseProject());
+    EXPECT_TRUE(g_script.empty());
+    EXPECT_NE(raw(path[0]).find("N10 X1"), std::string::npos);
+    EXPECT_EQ(before[1], raw(path[1]));
+}
+} // namespace
