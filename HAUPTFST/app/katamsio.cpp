@@ -72,6 +72,20 @@ void InstallShellHooks()
     PPrjSetDienste(d);
 }
 
+// The main window's own rows: its resize and its close reach its own operations.
+void addShellCallbackRows()
+{
+    static const GwFuncDesc rows[] = {{"KMVTamsio::Resize_CB", Trampoline<KMVTamsio, &KMVTamsio::Resize>},
+                                      {"KMVTamsio::Show_CB", Trampoline<GwView, &GwView::Show>},
+                                      {"KMVTamsio::Hide_CB", Trampoline<GwView, &GwView::Hide>},
+                                      {"KMVTamsio::Close_CB", Trampoline<KMVTamsio, &KMVTamsio::Beenden>},
+                                      {nullptr, nullptr}};
+    static bool done = false;
+    if (!done)
+        AddCallbackRows(MainCallbackTable, rows);
+    done = true;
+}
+
 bool isPlainName(const GwString& f)
 {
     const std::string& s = f.str();
@@ -215,6 +229,7 @@ int KATamsio::Init()
         G_nControllerFamily = 1;
         delete p;
     }
+    addShellCallbackRows();
     struct
     {
         const char* file;
