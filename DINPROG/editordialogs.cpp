@@ -155,10 +155,10 @@ int GwVwProgrammInfoDlg::Accept()
         description = " ";
     if (m_mode == 0)
     {
-        int exists = DinFileExists(path.str()) ? 1 : 0;
-        if (exists && PPrjMessage("MX_W_007", path, 0, core) == kAnswerNo2)
-            return 0;
-        m_cnpt->bNeuesProgramm(0, 1, number, title.c_str(), description.c_str(), path.c_str(), 0, 0);
+        // a program file of the number without an open editor (a deleted entry, a file copied in)
+        // is taken over as it is, not written over
+        const int exists = DinFileExists(path.str()) ? 1 : 0;
+        m_cnpt->bNeuesProgramm(0, 1, number, title.c_str(), description.c_str(), path.c_str(), 0, exists);
     }
     else if (m_mode == 1)
     {

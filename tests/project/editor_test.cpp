@@ -497,3 +497,25 @@ TEST_F(EditorTest, LeavingAProjectUnsavedAsksAboutEveryModifiedProgramFirst)
     EXPECT_EQ(before[1], raw(path[1]));
 }
 } // namespace
+
+namespace
+{
+TEST_F(EditorTest, NewProgramOverAFileWithoutAnEditorTakesTheFileOver)
+{
+    const std::string path = ed->ProgramPath(4).str();
+    ASSERT_TRUE(DinWriteProgramFile(path, "h", 1, 4, 0, "Kept", "D", "N10 G01 X3\nN20 M02\n"));
+    const std::string before = raw(path);
+    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+        w->child("FB_NUMMER")->set_text("4");
+        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    });
+    GwCore* item = gw_create(GwITEM_CLASS, "MI_PS_NEU", nullptr);
+    GwEvent act(GwCB_ACTIVATE);
+    ed->ExternControlAktiviert(210, item, &act, GwUD());
+    delete item;
+    ASSERT_NE(ed->op_EditorFenster->FindEditor(4), nullptr);
+    EXPECT_EQ(before, raw(path)); // not written over
+    for (const std::string& b : g_boxes)
+        EXPECT_NE(b, "MX_W_007");
+}
+} // namespace
