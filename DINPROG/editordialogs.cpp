@@ -74,6 +74,10 @@ int GwVwProgrammInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
     GwCore* nr = core->child("FB_NUMMER");
     GwCore* ti = core->child("EB_TITEL");
     GwCore* de = core->child("EB_BESCHREIBUNG");
+    // the title says what the dialog does: a new program (also one pasted through the temporary
+    // file), an import, or the information of an open program
+    const int titleText = m_mode == 2 ? 54 : (m_mode == 1 && !m_import.contains(".tmp") ? 270 : 24);
+    core->set_title(PPrjText(titleText).c_str());
     if (m_mode == 0)
     {
         if (nr)

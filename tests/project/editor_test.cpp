@@ -505,7 +505,9 @@ TEST_F(EditorTest, NewProgramOverAFileWithoutAnEditorTakesTheFileOver)
     const std::string path = ed->ProgramPath(4).str();
     ASSERT_TRUE(DinWriteProgramFile(path, "h", 1, 4, 0, "Kept", "D", "N10 G01 X3\nN20 M02\n"));
     const std::string before = raw(path);
-    gwtest::respond("DF_PROGRAMM_INFO", [](GwCore* w) {
+    std::string title;
+    gwtest::respond("DF_PROGRAMM_INFO", [&title](GwCore* w) {
+        title = w->title().str();
         w->child("FB_NUMMER")->set_text("4");
         w->child("PB_OK")->fire(GwCB_ACTIVATE);
     });
@@ -515,6 +517,7 @@ TEST_F(EditorTest, NewProgramOverAFileWithoutAnEditorTakesTheFileOver)
     delete item;
     ASSERT_NE(ed->op_EditorFenster->FindEditor(4), nullptr);
     EXPECT_EQ(before, raw(path)); // not written over
+    EXPECT_EQ(title, PPrjText(24).str()); // the new program's title, not the import's or the info's
     for (const std::string& b : g_boxes)
         EXPECT_NE(b, "MX_W_007");
 }
