@@ -154,11 +154,19 @@ void GwDAREditorFenster::ClearLineMarkers()
         e->ClearLineMark();
 }
 
-int GwDAREditorFenster::VisibleCount() const
+namespace
+{
+bool shownEditor(PCcVKDEditor* e)
+{
+    return e->HasCore() && e->Core()->is_visible();
+}
+} // namespace
+
+int GwDAREditorFenster::CountShownEditors() const
 {
     int n = 0;
     for (PCcVKDEditor* e : m_list)
-        n += e->HasCore() && e->Core()->is_visible();
+        n += shownEditor(e);
     return n;
 }
 
@@ -167,11 +175,10 @@ int GwDAREditorFenster::IsProgramSaved(int number) const
     PCcVKDEditor* e = FindEditor(number);
     if (!e)
         return 1;
-    bool shown = e->HasCore() && e->Core()->is_visible();
-    return shown && e->NeedsSaving() ? 0 : 1;
+    return shownEditor(e) && e->NeedsSaving() ? 0 : 1;
 }
 
-int GwDAREditorFenster::CountUnsaved() const
+int GwDAREditorFenster::CountModifiedEditors() const
 {
     int n = 0;
     for (PCcVKDEditor* e : m_list)
@@ -183,7 +190,7 @@ int GwDAREditorFenster::SaveAllModified()
 {
     int ok = 1;
     for (PCcVKDEditor* e : m_list)
-        if (e->HasCore() && e->Core()->is_visible() && e->NeedsSaving())
+        if (shownEditor(e) && e->NeedsSaving())
         {
             e->Speichern(0, nullptr);
             ok &= e->iSpeichernNoetig ? 0 : 1;
@@ -191,16 +198,78 @@ int GwDAREditorFenster::SaveAllModified()
     return ok;
 }
 
-int GwDAREditorFenster::CloseAll(int reason)
+int GwDAREditorFenster::CloseAllEditors()
 {
+    const int n = CountModifiedEditors();
+    if (n > 0)
+    {
+        if (PPrjMessage("MX_A_020", GwString(n)) != kAnswerOk)
+            return kAnswerCancel;
+        SaveAllModified();
+    }
     for (PCcVKDEditor* e : m_list)
-        if (e->HasCore() && e->Core()->is_visible())
+        if (shownEditor(e))
         {
             GwEvent ev(GwCB_CLOSE);
-            if (!e->OnClose(e->Core(), &ev, GwUDInt(reason)) || e->Core()->is_visible())
-                return 15;
+            e->OnClose(e->Core(), &ev, GwUDInt(3513));
         }
-    return 1;
+    return 6;
+}
+
+void GwDAREditorFenster::DiscardAll()
+{
+    for (PCcVKDEditor* e : m_list)
+        if (shownEditor(e))
+        {
+            GwEvent ev(GwCB_CLOSE);
+            e->OnClose(e->Core(), &ev, GwUDInt(3514));
+        }
+}
+
+int GwDAREditorFenster::AskAboutModified()
+{
+    // every answer is collected first, so that a cancel at the last program discards nothing
+    std::vector<PCcVKDEditor*> save;
+    for (PCcVKDEditor* e : m_list)
+        if (shownEditor(e) && e->NeedsSaving())
+        {
+            const int a = PPrjMessage("MX_I_010", PPrjText(54) + " " + GwString(e->iProgrammNr), 0x34200);
+            if (a == kAnswerYes2)
+                save.push_back(e);
+            else if (a != kAnswerNo2)
+                return kAnswerCancel;
+        }
+    for (PCcVKDEditor* e : save)
+        e->Speichern(0, e->gwsPfad.c_str());
+    return 6;
+}
+
+void GwDAREditorFenster::IconifyAll()
+{
+    for (PCcVKDEditor* e : m_list)
+        if (shownEditor(e))
+            e->Core()->iconify();
+}
+
+void GwDAREditorFenster::RestoreAll()
+{
+    for (PCcVKDEditor* e : m_list)
+        if (shownEditor(e) && e->Core()->is_iconic())
+            e->Core()->deiconify();
+}
+
+int GwDAREditorFenster::GetProgramNumbers(int* numbers, int max) const
+{
+    if (!numbers)
+        return 0;
+    int n = 0;
+    for (PCcVKDEditor* e : m_list)
+    {
+        if (n >= max)
+            return 0;
+        numbers[n++] = e->iProgrammNr;
+    }
+    return n;
 }
 
 // ---- program management -------------------------------------------------------------------------
@@ -319,7 +388,7 @@ void PDCcKEditor::SetEditorMenus(int state)
         break;
     case 4:
     {
-        bool any = op_EditorFenster && op_EditorFenster->VisibleCount() > 0;
+        bool any = op_EditorFenster && op_EditorFenster->CountShownEditors() > 0;
         for (const char* it : {"MI_EDITOR_SCHLIESSEN", "MI_EDITOR_SYMBOLE", "MI_EDITOR_WIEDERHERSTELLEN"})
         {
             if (any)

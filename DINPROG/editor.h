@@ -32,13 +32,24 @@ public:
     int DeleteProgram(int number);
     int DeleteObjectFiles(int all, int number);
     void ClearLineMarkers();
-    int VisibleCount() const;
-    int CountUnsaved() const;
+    int CountShownEditors() const;
+    // shown windows whose program needs saving
+    int CountModifiedEditors() const;
     int IsProgramSaved(int number) const;
     // Saves every editor that needs it (text changed or a save pending); 1 when all went to disk.
     int SaveAllModified();
-    // Closes every window; 3513 asks about modified programs, 3514 does not.
-    int CloseAll(int reason);
+    // One question for all modified programs ("MX_A_020" with their count): 8 saves them, any
+    // other answer closes nothing and gives 15. Then every shown window closes; 6.
+    int CloseAllEditors();
+    // Closes every shown window without a question; the edits are lost.
+    void DiscardAll();
+    // Asks about every modified program on its own (save, discard, cancel) before any is closed
+    // unsaved; 15 when the user cancelled, with nothing discarded.
+    int AskAboutModified();
+    void IconifyAll();
+    void RestoreAll();
+    // The numbers in collection order; 0 when more than `max` windows (the first max written).
+    int GetProgramNumbers(int* numbers, int max) const;
 
 private:
     std::vector<PCcVKDEditor*> m_list;

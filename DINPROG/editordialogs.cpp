@@ -74,6 +74,10 @@ int GwVwProgrammInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
     GwCore* nr = core->child("FB_NUMMER");
     GwCore* ti = core->child("EB_TITEL");
     GwCore* de = core->child("EB_BESCHREIBUNG");
+    // the title says what the dialog does: a new program (also one pasted through the temporary
+    // file), an import, or the information of an open program
+    const int titleText = m_mode == 2 ? 54 : (m_mode == 1 && !m_import.contains(".tmp") ? 270 : 24);
+    core->set_title(PPrjText(titleText).c_str());
     if (m_mode == 0)
     {
         if (nr)
@@ -156,10 +160,10 @@ int GwVwProgrammInfoDlg::Accept()
         description = " ";
     if (m_mode == 0)
     {
-        int exists = DinFileExists(path.str()) ? 1 : 0;
-        if (exists && PPrjMessage("MX_W_007", path, 0, core) == kAnswerNo2)
-            return 0;
-        m_cnpt->bNeuesProgramm(0, 1, number, title.c_str(), description.c_str(), path.c_str(), 0, 0);
+        // a program file of the number without an open editor (a deleted entry, a file copied in)
+        // is taken over as it is, not written over
+        const int exists = DinFileExists(path.str()) ? 1 : 0;
+        m_cnpt->bNeuesProgramm(0, 1, number, title.c_str(), description.c_str(), path.c_str(), 0, exists);
     }
     else if (m_mode == 1)
     {

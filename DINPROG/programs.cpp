@@ -126,7 +126,7 @@ GwString editor_file_path(PDCcKEditor* e, int i)
 }
 int editor_count_modified(PDCcKEditor* e)
 {
-    return e && e->op_EditorFenster ? e->op_EditorFenster->CountUnsaved() : 0;
+    return e && e->op_EditorFenster ? e->op_EditorFenster->CountModifiedEditors() : 0;
 }
 void editor_save_all(PDCcKEditor* e)
 {
@@ -136,11 +136,11 @@ void editor_save_all(PDCcKEditor* e)
 void editor_discard_all(PDCcKEditor* e)
 {
     if (e && e->op_EditorFenster)
-        e->op_EditorFenster->CloseAll(3514);
+        e->op_EditorFenster->DiscardAll();
 }
 int editor_close_all(PDCcKEditor* e)
 {
-    return e && e->op_EditorFenster ? e->op_EditorFenster->CloseAll(3513) : 1;
+    return e && e->op_EditorFenster ? e->op_EditorFenster->CloseAllEditors() : 6;
 }
 void editor_delete_objects(PDCcKEditor* e)
 {

@@ -1,6 +1,11 @@
 // The four callback tables, each registered right after its description file. Rows join a table
 // when their window exists.
 #include "framework/callbacks.h"
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
 #include "framework/gwvwdialog.h"
 #include "framework/pcncptvw.h"
 
@@ -11,24 +16,24 @@ using DLG = GwVwDialog;
 using KD = PCcVKDialog;
 using CV = PCncptVw;
 
-const GwFuncDesc kMain[] = {
-    {"interpreter", interpreter},
-    {"GwVwDialog::Ok_CB", Trampoline<DLG, &DLG::Ok>},
-    {"GwVwDialog::Cancel_CB", Trampoline<DLG, &DLG::Cancel>},
-    {"GwVwDialog::Help_CB", Trampoline<DLG, &DLG::Help>},
-    {"GwVwDialog::Activate_CB", Trampoline<DLG, &DLG::Activate>},
-    // shell: main window, about box, load-progress dialog; their views take the events they
-    // name in their default event (resize, logo, expose, buttons) and the close in Cancel
-    {"KMVTamsio::Show_CB", Trampoline<GV, &GV::Show>},
-    {"KMVTamsio::Hide_CB", Trampoline<CV, &CV::Hide>},
-    {"KMVTamsio::Resize_CB", Trampoline<GV, &GV::DefaultEvent>},
-    {"KMVTamsio::Close_CB", Trampoline<CV, &CV::Cancel>},
-    {"KMVTamsio::Logo_CB", Trampoline<GV, &GV::DefaultEvent>},
-    {"GwVwInfoDlg::Expose_CB", Trampoline<GV, &GV::DefaultEvent>},
-    {"GwVwInfoDlg::Close_CB", Trampoline<GV, &GV::DefaultEvent>},
-    {"GwVwLadenStatusDlg::Show_CB", Trampoline<GV, &GV::Show>},
-    {"GwVwLadenStatusDlg::Activate_CB", Trampoline<GV, &GV::DefaultEvent>},
-    {nullptr, nullptr}};
+const GwFuncDesc kMain[] = {{"interpreter", interpreter},
+                            {"GwVwDialog::Ok_CB", Trampoline<DLG, &DLG::Ok>},
+                            {"GwVwDialog::Cancel_CB", Trampoline<DLG, &DLG::Cancel>},
+                            {"GwVwDialog::Help_CB", Trampoline<DLG, &DLG::Help>},
+                            {"GwVwDialog::Activate_CB", Trampoline<DLG, &DLG::Activate>},
+                            // shell: main window, about box, load-progress dialog; their views take the
+                            // events they name in their default event (resize, logo, expose, buttons) and the
+                            // close in Cancel, until the shell adds its own rows (AddCallbackRows)
+                            {"KMVTamsio::Show_CB", Trampoline<GV, &GV::Show>},
+                            {"KMVTamsio::Hide_CB", Trampoline<CV, &CV::Hide>},
+                            {"KMVTamsio::Resize_CB", Trampoline<GV, &GV::DefaultEvent>},
+                            {"KMVTamsio::Close_CB", Trampoline<CV, &CV::Cancel>},
+                            {"KMVTamsio::Logo_CB", Trampoline<GV, &GV::DefaultEvent>},
+                            {"GwVwInfoDlg::Expose_CB", Trampoline<GV, &GV::DefaultEvent>},
+                            {"GwVwInfoDlg::Close_CB", Trampoline<GV, &GV::DefaultEvent>},
+                            {"GwVwLadenStatusDlg::Show_CB", Trampoline<GV, &GV::Show>},
+                            {"GwVwLadenStatusDlg::Activate_CB", Trampoline<GV, &GV::DefaultEvent>},
+                            {nullptr, nullptr}};
 
 const GwFuncDesc kOnline[] = {
     {"interpreter", interpreter},
@@ -78,6 +83,28 @@ const GwFuncDesc* MainCallbackTable = kMain;
 const GwFuncDesc* OnlineCallbackTable = kOnline;
 const GwFuncDesc* HardwareCallbackTable = kHardware;
 const GwFuncDesc* GraphicsCallbackTable = kGraphics;
+
+void AddCallbackRows(const GwFuncDesc*& table, const GwFuncDesc* rows)
+{
+    // every merged table lives as long as the program: the kit keeps pointers into it
+    static std::deque<std::vector<GwFuncDesc>> merged;
+    std::vector<GwFuncDesc> out;
+    auto added = [rows](const char* name)
+    {
+        for (const GwFuncDesc* r = rows; r && (r->name || r->func); ++r)
+            if (r->name && name && std::strcmp(r->name, name) == 0)
+                return true;
+        return false;
+    };
+    for (const GwFuncDesc* r = table; r && (r->name || r->func); ++r)
+        if (!added(r->name))
+            out.push_back(*r);
+    for (const GwFuncDesc* r = rows; r && (r->name || r->func); ++r)
+        out.push_back(*r);
+    out.push_back({nullptr, nullptr});
+    merged.push_back(std::move(out));
+    table = merged.back().data();
+}
 
 // Trampolines that code registers on controls itself.
 int GwVwDialog_FocusIn_CB(GwCore* c, GwEvent* e, const GwUD& ud)

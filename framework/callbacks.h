@@ -15,6 +15,10 @@ int Trampoline(GwCore* control, GwEvent* event, const GwUD& ud)
     return (o->*M)(control, event, ud);
 }
 
+// Rows of a folder above the framework (the shell's main window) join a table at start-up, before
+// its description file loads; a row of the same name replaces the table's own.
+void AddCallbackRows(const GwFuncDesc*& table, const GwFuncDesc* rows);
+
 extern const GwFuncDesc* MainCallbackTable;
 extern const GwFuncDesc* OnlineCallbackTable;
 extern const GwFuncDesc* HardwareCallbackTable;

@@ -11,8 +11,10 @@
 #include "gw/gwprofile.h"
 #include "gw/gwrcmgr.h"
 #include "hardware/pdckhardware.h"
+#include "ONLINE/link/oonline.h"
 #include "platform/ui.h"
 #include "DINPROG/editor.h"
+#include "DINPROG/poslistwnd.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "HAUPTFST/services/prjdienste.h"
@@ -384,6 +386,10 @@ int PDCcKProjekt::CloseProject()
         return 15;
     if (answer == kAnswerNo2)
     {
+        // "No" is about the project; modified programs are asked about before their edits go
+        if (editorsModified > 0 && editor && editor->op_EditorFenster &&
+            editor->op_EditorFenster->AskAboutModified() == kAnswerCancel)
+            return 15;
         if (newProjectMark == 1)
         {
             GwEvent ev(GwCB_ACTIVATE);
@@ -775,32 +781,83 @@ void PDCcKProjekt::UpdateAxisParamMenuItems()
 
 // ---- commands --------------------------------------------------------------------------------------------
 
+namespace
+{
+bool inRange(int id, int lo, int hi)
+{
+    return id >= lo && id <= hi;
+}
+
+// Before a transfer the controller must be reachable, out of test mode where the command changes
+// its data, free of a pending error, and the user must agree. False stops the command.
+bool onlineStage(int id, GwCore*)
+{
+    const bool transfer =
+        inRange(id, 604, 611) || inRange(id, 613, 621) || id == 2008 || id == 2510 || id == 2511;
+    if (!transfer)
+        return true;
+    if (D().goOnline && D().goOnline(nullptr) != 0)
+        return false;
+    OOnline* o = G_op_Online;
+    const bool changesController = id == 604 || id == 607 || id == 2008;
+    if (changesController && o && o->IsTestMode())
+        return false;
+    if (!changesController)
+    {
+        if (!o)
+            return false;
+        if (o->ReadPendingError(PMainWindowCore(), id, 1) != 0)
+            return false;
+    }
+    const char* question = nullptr;
+    if (changesController)
+        question = "MX_I_110";
+    else if (id == 605)
+        question = "MX_I_111";
+    else if (id == 606 || inRange(id, 608, 611) || id == 2510)
+        question = "MX_I_109";
+    return !question || PPrjMessage(question) == kAnswerOk;
+}
+} // namespace
+
 void PDCcKProjekt::ControlAktiviert(int id, GwCore* control, GwEvent* event, const GwUD& ud)
 {
     if (!IsValid())
         return;
+    if (!onlineStage(id, control))
+        return;
+    if (!dispatchCommand(id, control, event, ud))
+        return;
+    // a transfer may have switched the controller's error and time-out reports off
+    if (G_op_Online)
+    {
+        G_op_Online->SetReportErrors(1);
+        G_op_Online->SetReportTimeouts(1);
+    }
+}
+
+bool PDCcKProjekt::dispatchCommand(int id, GwCore* control, GwEvent* event, const GwUD& ud)
+{
     bool activation = event && event->reason() == GwCB_ACTIVATE;
     switch (id)
     {
     case 4:
-        if (activation)
-            saveCommand();
-        return;
+        return !activation || saveCommand();
     case 5:
         if (!activation)
-            return;
+            return true;
         if (messageWindowActive)
             ShowMessageWindow(0);
         else if (window)
             window->RequestClose(control, event, ud);
-        return;
+        return true;
     case 6:
         if (activation)
             SaveProject(0, nullptr);
-        return;
+        return true;
     case 7:
         saveAsCommand();
-        return;
+        return true;
     case kCmdCut:
     case kCmdCopy:
     case kCmdPaste:
@@ -813,44 +870,61 @@ void PDCcKProjekt::ControlAktiviert(int id, GwCore* control, GwEvent* event, con
     case kCmdSwInfo:
     case 3500:
         editCommand(id, control, event, ud);
-        return;
+        return true;
     case kCmdShowCompilerMessages:
         ShowMessageWindow(1);
-        return;
+        return true;
     case kCmdCloseMessages:
         ShowMessageWindow(0);
-        return;
+        return true;
     case kCmdMinimizeMessages:
         ShowMessageWindow(2);
-        return;
+        return true;
     case kCmdRestoreMessages:
         ShowMessageWindow(3);
-        return;
+        return true;
     case kCmdCloseEditors:
-        if (editor && D().editorCloseAll && D().editorCloseAll(editor) == 15)
-            return;
+        if (editor && D().editorCloseAll && D().editorCloseAll(editor) == kAnswerCancel)
+            return true;
         if (positionListWindow && D().posClose && D().posState && (D().posState(positionListWindow) & 1))
             D().posClose(positionListWindow, TE_CLOSE_ASK);
-        return;
+        return true;
     case kCmdMinimizeEditors:
     case kCmdRestoreEditors:
-        if (editor && D().editorCommand)
-            D().editorCommand(editor, id, control, event, nullptr);
-        return;
+    {
+        if (editor && editor->op_EditorFenster)
+        {
+            if (id == kCmdMinimizeEditors)
+                editor->op_EditorFenster->IconifyAll();
+            else
+                editor->op_EditorFenster->RestoreAll();
+        }
+        GwCore* list =
+            positionListWindow && positionListWindow->HasCore() ? positionListWindow->Core() : nullptr;
+        if (list && list->is_visible())
+        {
+            if (id == kCmdMinimizeEditors)
+                list->iconify();
+            else if (list->is_iconic())
+                list->deiconify();
+        }
+        return true;
+    }
     default:
         break;
     }
     // imports, printing, compiling and the controller transfers come with their own subsystems
-    static const int later[] = {9,   10,  11,  15,  16,  19,  503, 504, 604, 605, 606, 607,  608,  609,
-                                610, 611, 613, 614, 615, 616, 617, 618, 619, 620, 621, 2008, 2510, 2511};
+    static const int later[] = {9,   10,  11,  15,  16,  19,  503, 504, 604, 605, 606,  607,  608, 609,
+                                610, 611, 614, 615, 616, 617, 618, 619, 620, 621, 2008, 2510, 2511};
     for (int l : later)
         if (l == id)
         {
             if (D().projectCommand)
                 D().projectCommand(this, id, control, event, ud);
-            return;
+            return true;
         }
     PPrjBadCase(id, "PDCcKProjekt::ControlAktiviert");
+    return true;
 }
 
 void PDCcKProjekt::ExternControlAktiviert(int, GwCore* control, GwEvent*, const GwUD&)
@@ -860,18 +934,19 @@ void PDCcKProjekt::ExternControlAktiviert(int, GwCore* control, GwEvent*, const 
             pf::beep(1000, 100);
 }
 
-void PDCcKProjekt::saveCommand()
+bool PDCcKProjekt::saveCommand()
 {
     GwCore* mdi = window && window->Core() ? window->Core()->parent() : nullptr;
     GwCore* child = mdi ? mdi->active_mdi_child() : nullptr;
     if (SaveProject(0, nullptr) != 1)
-        return;
+        return false;
     if (editor && D().editorSaveAllModified)
         D().editorSaveAllModified(editor);
     if (IsEditorActive() && D().posSave)
         D().posSave(positionListWindow);
     if (child)
         child->set_focus();
+    return true;
 }
 
 void PDCcKProjekt::saveAsCommand()

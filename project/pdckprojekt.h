@@ -119,7 +119,10 @@ private:
     // the popup replaced last: it may still be running the command that replaced it
     GwVwPopupMenu* retiredPopup = nullptr;
     void editCommand(int id, GwCore* control, GwEvent* event, const GwUD& ud);
+    // the command by the table; false when the common end (error reports on again) is skipped
+    bool dispatchCommand(int id, GwCore* control, GwEvent* event, const GwUD& ud);
     void configureRoot();
-    void saveCommand();
+    // false when the project could not be saved
+    bool saveCommand();
     void saveAsCommand();
 };

@@ -236,7 +236,7 @@ int PDCcKProjekt::UploadProject()
     GwEvent save(GwCB_ACTIVATE);
     ControlAktiviert(4, nullptr, &save, GwUD());
     if (editor && editor->op_EditorFenster)
-        editor->op_EditorFenster->CloseAll(3513);
+        editor->op_EditorFenster->CloseAllEditors();
     if (positionListWindow && PPrjGetDienste().posState &&
         (PPrjGetDienste().posState(positionListWindow) & 1) && PPrjGetDienste().posClose)
         PPrjGetDienste().posClose(positionListWindow, 3513);

@@ -65,6 +65,7 @@ void projektWiederOeffnen(const GwString& f)
     if (G_op_MainVw)
         G_op_MainVw->SetReopen(f);
 }
+// A transfer asked for offline switches online mode on first, as the menu's toggle would.
 int goOnline(GwCore* window)
 {
     return G_op_MainVw ? G_op_MainVw->OnlineCommand(window, nullptr) : 1;
@@ -81,6 +82,20 @@ void InstallShellHooks()
     if (!d.projektWiederOeffnen)
         d.projektWiederOeffnen = &projektWiederOeffnen;
     PPrjSetDienste(d);
+}
+
+// The main window's own rows: its resize and its close reach its own operations.
+void addShellCallbackRows()
+{
+    static const GwFuncDesc rows[] = {{"KMVTamsio::Resize_CB", Trampoline<KMVTamsio, &KMVTamsio::Resize>},
+                                      {"KMVTamsio::Show_CB", Trampoline<GwView, &GwView::Show>},
+                                      {"KMVTamsio::Hide_CB", Trampoline<GwView, &GwView::Hide>},
+                                      {"KMVTamsio::Close_CB", Trampoline<KMVTamsio, &KMVTamsio::Beenden>},
+                                      {nullptr, nullptr}};
+    static bool done = false;
+    if (!done)
+        AddCallbackRows(MainCallbackTable, rows);
+    done = true;
 }
 
 bool isPlainName(const GwString& f)
@@ -256,6 +271,7 @@ int KATamsio::Init()
         G_nControllerFamily = 1;
         delete p;
     }
+    addShellCallbackRows();
     struct
     {
         const char* file;

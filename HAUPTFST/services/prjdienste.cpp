@@ -9,6 +9,7 @@
 #include <string>
 
 #include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/ozwamanager.h"
 #include "framework/globals.h"
 #include "gw/gwrcmgr.h"
 #include "platform/program.h"
@@ -210,30 +211,29 @@ GwString PPrjFindNoCase(const GwString& folder, const GwString& name)
 }
 
 // ---- clipboard ---------------------------------------------------------------------------------------
-// The tool's own form: "%KORVAN%", LF, the kind, LF, the text, under the private format 0x80.
+// One form for every copy and paste: the manager stores the kind number of the tree type, so that
+// another installation pastes what this one copied.
+
+namespace
+{
+GwCore* clipboardOwner()
+{
+    return G_op_TextMgr ? G_op_TextMgr->OwnerWindow() : nullptr;
+}
+} // namespace
 
 int PPrjCopyToClipboard(int kind, const GwString& text)
 {
-    std::string block = "%KORVAN%\n" + std::to_string(kind) + "\n" + text.str();
-    return pf::clipboard_set(0x80, block) ? 1 : 0;
+    OZWATamsioManager m(clipboardOwner());
+    return m.Copy(kind, text);
 }
 
 int PPrjPasteFromClipboard(int* kind, GwString& text)
 {
-    auto got = pf::clipboard_get(0x80);
-    if (!got)
-        return 0;
-    const std::string& b = *got;
-    if (b.rfind("%KORVAN%\n", 0) != 0)
-        return 0;
-    size_t nl = b.find('\n', 9);
-    if (nl == std::string::npos)
-        return 0;
-    std::string k = b.substr(9, nl - 9);
-    if (k.empty() || k.find_first_not_of("0123456789") != std::string::npos)
-        return 0;
+    OZWATamsioManager m(clipboardOwner());
+    int type = 0;
+    const int r = m.Paste(&type, text);
     if (kind)
-        *kind = std::stoi(k);
-    text = GwString(b.substr(nl + 1));
-    return 1;
+        *kind = type;
+    return r;
 }

@@ -92,7 +92,8 @@ struct PPrjDienste
     int (*axisChooseFile)(int stepper, GwCore* parent, GwString& file) = nullptr;
     // online: 1 while online; transfer of an axis set (group, axis bit, read)
     int (*isOnline)() = nullptr;
-    // switches online mode on for a dialog's window, as the main window's switch does; 0 when online
+    // switches online mode on, as the main window's switch does (window: the dialog asking, or null
+    // for the main window); 0 when online
     int (*goOnline)(GwCore* window) = nullptr;
     int (*transferAxis)(ODynQMCParameterPtrArray* set, signed char group, int axisBit, int read) = nullptr;
     // a project command that a later subsystem carries out (downloads, uploads, print, import ...)
@@ -139,6 +140,7 @@ GwString PPrjInsideFolder(const GwString& folder, const GwString& name);
 GwString PPrjFindNoCase(const GwString& folder, const GwString& name);
 
 // ---- clipboard of hardware objects and programs ------------------------------------------------------
+// `kind` is the tree type code (TE_PROGRAMM ...); the clipboard holds the manager's kind number for it.
 int PPrjCopyToClipboard(int kind, const GwString& text);
 // 1 and kind and text when the clipboard holds one of our objects
 int PPrjPasteFromClipboard(int* kind, GwString& text);

@@ -628,3 +628,46 @@ TEST_F(FwMain, PopupMenuNumbersItsItemsFromTheBase)
     }
     EXPECT_EQ(0, owner.RefCount());
 }
+
+namespace
+{
+int RowA(GwCore*, GwEvent*, const GwUD&)
+{
+    return 11;
+}
+int RowB(GwCore*, GwEvent*, const GwUD&)
+{
+    return 12;
+}
+int RowC(GwCore*, GwEvent*, const GwUD&)
+{
+    return 13;
+}
+
+const GwCallbackFunc* Lookup(const GwFuncDesc* t, const char* name)
+{
+    for (; t->name || t->func; ++t)
+        if (t->name && std::string(t->name) == name)
+            return &t->func;
+    return nullptr;
+}
+
+TEST(FwCallbackRows, ShellRowsReplaceTheDefaultsOfTheirNameAndKeepTheRest)
+{
+    static const GwFuncDesc base[] = {{"W::Resize_CB", RowA}, {"W::Show_CB", RowB}, {nullptr, nullptr}};
+    static const GwFuncDesc own[] = {{"W::Resize_CB", RowC}, {"W::Close_CB", RowC}, {nullptr, nullptr}};
+    const GwFuncDesc* table = base;
+    AddCallbackRows(table, own);
+    ASSERT_NE(table, base);
+    int count = 0;
+    for (const GwFuncDesc* r = table; r->name || r->func; ++r)
+        ++count;
+    EXPECT_EQ(3, count); // no name twice
+    ASSERT_NE(nullptr, Lookup(table, "W::Resize_CB"));
+    EXPECT_EQ(13, (*Lookup(table, "W::Resize_CB"))(nullptr, nullptr, GwUD()));
+    EXPECT_EQ(12, (*Lookup(table, "W::Show_CB"))(nullptr, nullptr, GwUD()));
+    EXPECT_EQ(13, (*Lookup(table, "W::Close_CB"))(nullptr, nullptr, GwUD()));
+    // the table it came from is left as it was
+    EXPECT_EQ(11, (*Lookup(base, "W::Resize_CB"))(nullptr, nullptr, GwUD()));
+}
+} // namespace

@@ -169,10 +169,28 @@ int commandsWalk(const ProgramDir& dir)
     Choose("MI_NEBENEINANDER", "SU_FENSTER");
     CHILD_CHECK(11, e1->Core()->is_visible() && e2->Core()->is_visible());
 
-    // Window > Close all editors
+    // Window > Editors as icons, then Restore editors
+    Choose("MI_EDITOR_SYMBOLE", "SU_FENSTER");
+    CHILD_CHECK(11, e1->Core()->is_iconic() && e2->Core()->is_iconic() && !Shown("MX_I_099"));
+    Choose("MI_EDITOR_WIEDERHERSTELLEN", "SU_FENSTER");
+    CHILD_CHECK(11, !e1->Core()->is_iconic() && !e2->Core()->is_iconic() && !Shown("MX_I_099"));
+
+    // Window > Close all editors: one question counts both modified programs; cancel closes none
+    e1->op_TextEditor->set_text("N000 G01 X6\nN001 M02\n");
+    e2->op_TextEditor->set_text("N000 G01 X7\nN001 M02\n");
     CHILD_CHECK(11, Item("MI_EDITOR_SCHLIESSEN", "SU_FENSTER")->is_enabled());
+    gwtest::reset();
+    gwtest::respond_result("MX_A_020", 15);
     Choose("MI_EDITOR_SCHLIESSEN", "SU_FENSTER");
+    CHILD_CHECK(12, gwtest::log().size() == 1 && gwtest::log()[0].text.find('2') != std::string::npos);
+    CHILD_CHECK(12, e1->Core()->is_visible() && e2->Core()->is_visible());
+    // agreed: both saved, both closed, nothing else asked
+    gwtest::reset();
+    gwtest::respond_result("MX_A_020", 8);
+    Choose("MI_EDITOR_SCHLIESSEN", "SU_FENSTER");
+    CHILD_CHECK(12, gwtest::log().size() == 1 && gwtest::log()[0].resource == "MX_A_020");
     CHILD_CHECK(12, !e1->Core()->is_visible() && !e2->Core()->is_visible());
+    CHILD_CHECK(12, ReadFile(e1->gwsPfad.str()).find("X6") != std::string::npos);
 
     // copy a program and paste it into the software folder: the info dialog gives its number
     popup(findEntry("Lift"), "MI_PS_KOPIEREN");

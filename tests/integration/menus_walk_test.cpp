@@ -229,8 +229,8 @@ int walkState(const char* name, Where where)
     st.wire = [&] { return tool.sim.log().size(); };
     st.extra = [&] { return contents(file); };
     // Exit ends the process (the shut-down has its own cases); the language in use stays chosen
-    // when chosen again; nothing is iconified to arrange.
-    st.skip = {"MI_BEENDEN", "MI_001", "MI_SYMBOLE_ANORDNEN"};
+    // when chosen again; nothing is iconified to arrange or to restore.
+    st.skip = {"MI_BEENDEN", "MI_001", "MI_SYMBOLE_ANORDNEN", "MI_EDITOR_WIEDERHERSTELLEN"};
     if (where == Where::NoProject || where == Where::Online)
         // no window open to tile or cascade
         st.skip.insert({"MI_NEBENEINANDER", "MI_UNTEREINANDER", "MI_UEBERLAPPEND"});

@@ -177,6 +177,7 @@ int open_many_and_send_unshown()
                         if (w->is_visible())
                             w->child("PB_BEENDEN")->fire(GwCB_ACTIVATE);
                     });
+    gwtest::respond_result("MX_I_111", 8); // the programs change on the controller: the user agrees
     CHILD_CHECK(30, choose("SU_ONLINE", "SU_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD"));
     const std::string obj = tamtest::ReadFile(folder / DinObjectFileName(7));
     CHILD_CHECK(31, sim.controller().with_model(

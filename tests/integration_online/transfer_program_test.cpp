@@ -223,6 +223,7 @@ int transfers_through_the_menu(bool parts)
         gwtest::reset();
         answer_compile(2);
         gwtest::respond_result("MX_I_132", 8);
+        gwtest::respond_result("MX_I_110", 8); // the controller's data change: the user agrees
         CHILD_CHECK(16, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
         bool told = false;
         for (const auto& shown : gwtest::log())
@@ -232,6 +233,7 @@ int transfers_through_the_menu(bool parts)
         CHILD_CHECK(19, a->positionList && a->positionList->Compile());
         gwtest::reset();
         sim.controller().clear_log();
+        gwtest::respond_result("MX_I_110", 8);
         answer_compile(2);
         CHILD_CHECK(20, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
         CHILD_CHECK(21, sim.controller().with_model(
@@ -269,6 +271,7 @@ int transfers_through_the_menu(bool parts)
     sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
     write_status(fb, -1);
     gwtest::reset();
+    gwtest::respond_result("MX_I_111", 8);
     answer_program_list("SL_PROGRAMMLISTE");
     answer_compile(2);
     CHILD_CHECK(40, choose("SU_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD"));
@@ -284,6 +287,7 @@ int transfers_through_the_menu(bool parts)
                 pos = {0, 0, 0, 0};
         });
     gwtest::reset();
+    gwtest::respond_result("MX_I_109", 8);
     CHILD_CHECK(50, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
     CHILD_CHECK(51, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
                         OTextManager::DoubleToControllerFloat(12.5f));
@@ -302,6 +306,7 @@ int transfers_through_the_menu(bool parts)
 
     // ---- the configuration down and up on its own
     sim.controller().clear_log();
+    gwtest::respond_result("MX_I_110", 8);
     CHILD_CHECK(60, choose("SU_DOWNLOAD", "MI_KONFIGURATION_DOWNLOAD"));
     CHILD_CHECK(61, !sim.controller().commands().empty());
     sim.controller().clear_log();
@@ -313,6 +318,7 @@ int transfers_through_the_menu(bool parts)
     // ---- a program that is not ready stops the download before anything goes
     write_status(fb, 3);
     gwtest::reset();
+    gwtest::respond_result("MX_I_110", 8);
     gwtest::respond_result("MX_I_107", 8); // the uploaded list changed the project: saved first
     answer_compile(0);
     gwtest::respond_result("MX_A_017", 8);

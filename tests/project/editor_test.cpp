@@ -420,6 +420,10 @@ TEST_F(EditorTest, CopyAndPasteAProgramThroughTheClipboard)
     PCcVKDEditor* e = program(8, "N10 G01 X1\nN20 M02\n");
     ASSERT_NE(e, nullptr);
     ASSERT_EQ(DinCopyProgramToClipboard(ed, 8), 1);
+    // the clipboard holds the kind number of a program, the form other installations read
+    auto raw = pf::clipboard_get(0x80);
+    ASSERT_TRUE(raw.has_value());
+    EXPECT_EQ(raw->rfind("%KORVAN%\n1007\n[PROG]\n", 0), 0u) << *raw;
     EXPECT_EQ(DinCanPasteProgram(ed), 1);
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
@@ -435,7 +439,13 @@ TEST_F(EditorTest, CopyAndPasteAProgramThroughTheClipboard)
     EXPECT_EQ(r.title, "T");
     EXPECT_EQ(r.description, "D");
     EXPECT_EQ(r.code, "N10 G01 X1\nN20 M02\n");
-    // plain text on the clipboard is no program
+    // a hardware item or a tree code as kind is no program, nor is plain text (left last, so
+    // that no later case finds an item to paste)
+    for (const char* block : {"%KORVAN%\n1004\naxis", "%KORVAN%\n3503\n[PROG]\n"})
+    {
+        pf::clipboard_set(0x80, block);
+        EXPECT_EQ(DinCanPasteProgram(ed), 0) << block;
+    }
     GwTextEditor::set_clipboard_text("just text");
     EXPECT_EQ(DinCanPasteProgram(ed), 0);
 }
@@ -463,3 +473,76 @@ TEST_F(EditorTest, ProgramListChoosesProgramsToCompile)
     ASSERT_EQ(sort->item_count(), 1);
     EXPECT_EQ(sort->item_text(0), "03");
 }
+
+namespace
+{
+// Answers by box in order; a box out of the script fails the test and gets cancel.
+std::vector<std::pair<std::string, int>> g_script;
+int scripted_box(const char* id, const GwString&, unsigned long, GwCore*)
+{
+    if (g_script.empty() || g_script.front().first != id)
+    {
+        ADD_FAILURE() << "unexpected box " << id;
+        return 15;
+    }
+    const int a = g_script.front().second;
+    g_script.erase(g_script.begin());
+    return a;
+}
+
+TEST_F(EditorTest, LeavingAProjectUnsavedAsksAboutEveryModifiedProgramFirst)
+{
+    PPrjDienste d = PPrjGetDienste();
+    d.message = scripted_box;
+    PPrjSetDienste(d);
+    std::string path[2];
+    PCcVKDEditor* e[2] = {program(1, "N10 M02\n"), program(2, "N10 M02\n")};
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_NE(e[i], nullptr);
+        path[i] = e[i]->gwsPfad.str();
+        ed->op_EditorFenster->ShowEditor(i + 1);
+        e[i]->op_TextEditor->set_text(i == 0 ? "N10 X1\nN20 M02\n" : "N10 X2\nN20 M02\n");
+    }
+    const std::string before[2] = {raw(path[0]), raw(path[1])};
+    // no to the project, yes to the first program, cancel at the second: nothing is saved or closed
+    g_script = {{"MX_I_114", 17}, {"MX_I_010", 10}, {"MX_I_010", 15}};
+    EXPECT_EQ(15, project->CloseProject());
+    EXPECT_TRUE(g_script.empty());
+    EXPECT_TRUE(e[0]->Core()->is_visible() && e[1]->Core()->is_visible());
+    EXPECT_EQ(before[0], raw(path[0]));
+    // yes to the first, no to the second: the first goes to disk, the second keeps its old file
+    g_script = {{"MX_I_114", 17}, {"MX_I_010", 10}, {"MX_I_010", 17}};
+    EXPECT_EQ(1, project->CloseProject());
+    EXPECT_TRUE(g_script.empty());
+    EXPECT_NE(raw(path[0]).find("N10 X1"), std::string::npos);
+    EXPECT_EQ(before[1], raw(path[1]));
+}
+} // namespace
+
+namespace
+{
+TEST_F(EditorTest, NewProgramOverAFileWithoutAnEditorTakesTheFileOver)
+{
+    const std::string path = ed->ProgramPath(4).str();
+    ASSERT_TRUE(DinWriteProgramFile(path, "h", 1, 4, 0, "Kept", "D", "N10 G01 X3\nN20 M02\n"));
+    const std::string before = raw(path);
+    std::string title;
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [&title](GwCore* w)
+                    {
+                        title = w->title().str();
+                        w->child("FB_NUMMER")->set_text("4");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    GwCore* item = gw_create(GwITEM_CLASS, "MI_PS_NEU", nullptr);
+    GwEvent act(GwCB_ACTIVATE);
+    ed->ExternControlAktiviert(210, item, &act, GwUD());
+    delete item;
+    ASSERT_NE(ed->op_EditorFenster->FindEditor(4), nullptr);
+    EXPECT_EQ(before, raw(path));         // not written over
+    EXPECT_EQ(title, PPrjText(24).str()); // the new program's title, not the import's or the info's
+    for (const std::string& b : g_boxes)
+        EXPECT_NE(b, "MX_W_007");
+}
+} // namespace
