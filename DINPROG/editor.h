@@ -213,8 +213,13 @@ public:
     int Mode() const { return m_mode; }
     // The checks and the writing of OK, apart from the buttons; 1 when accepted.
     int Accept();
+    int FocusIn(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int FocusOut(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Timer(GwCore* c, GwEvent* e, const GwUD& ud) override;
 
 private:
+    // the file name of the typed number; "prog_xx.din" for an empty field when asked
+    void ShowFileName(bool emptyAsXX);
     PDCcKEditor* m_cnpt;
     PCcVKDEditor* m_editor;
     GwString m_import;

@@ -54,6 +54,60 @@ GwVwProgrammInfoDlg::GwVwProgrammInfoDlg(PDCcKEditor* cnpt, GwCore* parent, PCcV
       m_import(importPath ? importPath : ""), m_mode(editor ? 2 : (importFlag ? 1 : 0))
 {
     wire_buttons(this);
+    // the file-name label follows the number while it is typed
+    if (GwCore* nr = Core() ? Core()->child("FB_PROGRAMM_NR") : nullptr)
+    {
+        nr->set_callback(GwCB_FOCUSIN,
+                         GwCallback(Trampoline<GwVwProgrammInfoDlg, &GwVwProgrammInfoDlg::FocusIn>), GwUD());
+        nr->set_callback(GwCB_FOCUSOUT,
+                         GwCallback(Trampoline<GwVwProgrammInfoDlg, &GwVwProgrammInfoDlg::FocusOut>), GwUD());
+        nr->set_callback(GwCB_TIMER, GwCallback(Trampoline<GwVwProgrammInfoDlg, &GwVwProgrammInfoDlg::Timer>),
+                         GwUD());
+    }
+}
+
+namespace
+{
+GwString programFileName(int number)
+{
+    char b[32];
+    std::snprintf(b, sizeof b, "prog_%02d.din", number);
+    return GwString(b);
+}
+} // namespace
+
+void GwVwProgrammInfoDlg::ShowFileName(bool emptyAsXX)
+{
+    GwCore* core = Core();
+    GwCore* nr = core ? core->child("FB_PROGRAMM_NR") : nullptr;
+    GwCore* label = core ? core->child("LB_DATEINAME") : nullptr;
+    if (!nr || !label)
+        return;
+    GwString t = nr->text().stripped();
+    label->set_text(emptyAsXX && t.is_empty() ? GwString("prog_xx.din") : programFileName(GwAtoi(t.c_str())));
+}
+
+int GwVwProgrammInfoDlg::FocusIn(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (c && c->id().compare("FB_PROGRAMM_NR") == 0)
+        c->start_timer(200);
+    return 1;
+}
+
+int GwVwProgrammInfoDlg::FocusOut(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (c && c->id().compare("FB_PROGRAMM_NR") == 0)
+    {
+        c->stop_timer();
+        ShowFileName(false);
+    }
+    return 1;
+}
+
+int GwVwProgrammInfoDlg::Timer(GwCore*, GwEvent*, const GwUD&)
+{
+    ShowFileName(true);
+    return 1;
 }
 
 int GwVwProgrammInfoDlg::Run()
@@ -71,20 +125,38 @@ int GwVwProgrammInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
     if (!core)
         return 1;
     append_accelerators(core);
-    GwCore* nr = core->child("FB_NUMMER");
-    GwCore* ti = core->child("EB_TITEL");
-    GwCore* de = core->child("EB_BESCHREIBUNG");
+    GwCore* nr = core->child("FB_PROGRAMM_NR");
+    GwCore* ti = core->child("EB_PROGRAMM_TITEL");
+    GwCore* de = core->child("TX_PROGRAMM_BESCHREIBUNG");
+    GwCore* file = core->child("LB_DATEINAME");
+    GwCore* folder = core->child("LB_PFAD");
+    auto showFolder = [&](const GwString& f)
+    {
+        if (folder)
+            folder->set_text(G_op_TextMgr ? G_op_TextMgr->ShortenPath(f.c_str(), folder) : f);
+    };
+    core->set_help_id(m_mode == 2 ? "HLP_DF_PROGRAMM_INFO"
+                                  : (m_mode == 1 ? "HLP_DF_PROGRAMM_IMPORT" : "HLP_DF_PROGRAMM_NEU"));
     // the title says what the dialog does: a new program (also one pasted through the temporary
     // file), an import, or the information of an open program
     const int titleText = m_mode == 2 ? 54 : (m_mode == 1 && !m_import.contains(".tmp") ? 270 : 24);
     core->set_title(PPrjText(titleText).c_str());
     if (m_mode == 0)
     {
+        const int n = m_cnpt->FreeProgramNumber();
+        if (n < 0)
+            return 1;
         if (nr)
-            nr->set_text(GwString(m_cnpt->FreeProgramNumber()));
+            nr->set_text(GwString(n));
+        if (file)
+            file->set_text(programFileName(n));
+        showFolder(m_cnpt->gwsProjektOrdner);
     }
     else if (m_mode == 1)
     {
+        if (file)
+            file->set_text(programFileName(m_cnpt->m_rec.number));
+        showFolder(m_cnpt->gwsProjektOrdner);
         if (nr)
             nr->set_text(GwString(m_cnpt->m_rec.number));
         if (ti)
@@ -94,6 +166,9 @@ int GwVwProgrammInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
     }
     else
     {
+        if (file)
+            file->set_text(m_editor->gwsDateiname);
+        showFolder(m_editor->gwsVerzeichnis);
         if (nr)
             nr->set_text(GwString(m_editor->iProgrammNr));
         if (ti)
@@ -107,9 +182,9 @@ int GwVwProgrammInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
 int GwVwProgrammInfoDlg::Accept()
 {
     GwCore* core = Core();
-    GwCore* nr = core ? core->child("FB_NUMMER") : nullptr;
-    GwCore* ti = core ? core->child("EB_TITEL") : nullptr;
-    GwCore* de = core ? core->child("EB_BESCHREIBUNG") : nullptr;
+    GwCore* nr = core ? core->child("FB_PROGRAMM_NR") : nullptr;
+    GwCore* ti = core ? core->child("EB_PROGRAMM_TITEL") : nullptr;
+    GwCore* de = core ? core->child("TX_PROGRAMM_BESCHREIBUNG") : nullptr;
     if (!nr || !ti || !de)
         return 0;
     GwString nrText = nr->text().stripped();

@@ -8,6 +8,8 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QComboBox>
 #include <QFrame>
 #include <QMenuBar>
@@ -557,6 +559,28 @@ int GwCore::set_editable(int on)
 int GwCore::editable() const
 {
     return d->editable ? 1 : 0;
+}
+int GwCore::set_tab_width(int count, const int* stops)
+{
+    if (count < 0 || (count > 0 && !stops))
+        return 0;
+    d->tabStops.assign(stops, stops + count);
+    auto* t = qobject_cast<QPlainTextEdit*>(d->w.data());
+    if (!t)
+        return 1;
+    // the stops count in quarters of the average character width, as dialog units do
+    const qreal quarter = t->fontMetrics().averageCharWidth() / 4.0;
+    QList<QTextOption::Tab> tabs;
+    for (int s : d->tabStops)
+        tabs.append(QTextOption::Tab(s * quarter, QTextOption::LeftTab));
+    QTextOption o = t->document()->defaultTextOption();
+    o.setTabs(tabs);
+    t->document()->setDefaultTextOption(o);
+    return 1;
+}
+std::vector<int> GwCore::tab_stops() const
+{
+    return d->tabStops;
 }
 
 // ---- geometry ------------------------------------------------------------------------------------------

@@ -262,6 +262,9 @@ public:
     int activate();
     int set_editable(int on);
     int editable() const;
+    // tab stops of a text control, in quarters of the average character width
+    int set_tab_width(int count, const int* stops);
+    std::vector<int> tab_stops() const;
 
     // texts and values
     GwString text() const;

@@ -74,6 +74,7 @@ struct GwCoreImpl
     int precision = 2;
     bool considered = true;
     bool editable = true;
+    std::vector<int> tabStops;
     double start = 0, end = 100, pos = 0;
     int timerId = 0;
     unsigned long timerStarted = 0;

@@ -280,7 +280,7 @@ int PDCcKProjekt::SaveProject(int mode, const char* newPath)
     {
         if (!PPrjDirectoryExists(folder) && !PPrjMakeDirectory(folder))
         {
-            PPrjMessage("MX_I_042", folder);
+            PPrjMessage("MX_I_042", PPrjFolderForMessage(folder));
             modified = 3;
             return 0;
         }
@@ -311,7 +311,7 @@ int PDCcKProjekt::SaveProject(int mode, const char* newPath)
         GwString nf = PPrjBuildPath(0, np) + PPrjBuildPath(4, np);
         if (!PPrjDirectoryExists(nf) && !PPrjMakeDirectory(nf))
         {
-            PPrjMessage("MX_I_042", nf);
+            PPrjMessage("MX_I_042", PPrjFolderForMessage(nf));
             modified = 3;
             return 0;
         }
@@ -951,7 +951,7 @@ bool PDCcKProjekt::saveCommand()
 
 void PDCcKProjekt::saveAsCommand()
 {
-    GwString start = G_op_TextMgr ? G_op_TextMgr->projectsDir : GwString();
+    GwString start = PPrjProjectsFolder();
     GwString caption = PPrjText(10) + " " + PPrjText(12);
     GwFileSelector sel(window ? window->Core() : nullptr, caption.c_str(), "*.prj", start.c_str(), 1);
     if (sel.go() != 1)

@@ -21,7 +21,7 @@ namespace
 {
 GwString projects_folder()
 {
-    return G_op_TextMgr ? G_op_TextMgr->projectsDir : GwString();
+    return PPrjProjectsFolder();
 }
 GwCore* project_frame(PDCcKProjekt* p)
 {

@@ -561,7 +561,7 @@ void KATamsio::deleteProjectCommand()
     OTextManager* t = G_op_TextMgr;
     if (!mw || !t)
         return;
-    GwFileSelector sel(mw->Core(), t->GetText(100).c_str(), "*.prj", t->projectsDir.c_str(), 0);
+    GwFileSelector sel(mw->Core(), t->GetText(100).c_str(), "*.prj", PPrjProjectsFolder().c_str(), 0);
     if (sel.go() != 1)
         return;
     GwString chosen = sel.file();

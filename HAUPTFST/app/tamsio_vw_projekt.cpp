@@ -1,6 +1,7 @@
 // The main window's current project: new, open, close.
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "HAUPTFST/services/shell_globals.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
@@ -47,7 +48,7 @@ void KMVTamsio::ProjektOeffnen(const char* file)
     GwString name;
     if (!file || !*file)
     {
-        GwFileSelector sel(Core(), t->GetText(13).c_str(), "*.prj", t->projectsDir.c_str(), 0);
+        GwFileSelector sel(Core(), t->GetText(13).c_str(), "*.prj", PPrjProjectsFolder().c_str(), 0);
         if (sel.go() != 1)
             return;
         name = sel.file();
@@ -103,7 +104,7 @@ void KMVTamsio::ProjektNeu()
             name = app->StartProjectFile();
         else
         {
-            GwFileSelector sel(Core(), t->GetText(99).c_str(), "*.prj", t->projectsDir.c_str(), 1);
+            GwFileSelector sel(Core(), t->GetText(99).c_str(), "*.prj", PPrjProjectsFolder().c_str(), 1);
             if (sel.go() != 1)
             {
                 done = true;

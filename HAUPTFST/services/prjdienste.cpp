@@ -118,6 +118,52 @@ int PPrjMakeDirectory(const GwString& path)
     return ::mkdir(path.c_str(), 0777) == 0 ? 1 : 0;
 }
 
+GwString PPrjFirstMissingFolder(const GwString& path)
+{
+    std::string p = path.str();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    std::string missing;
+    while (!p.empty() && !PPrjDirectoryExists(GwString(p.c_str())))
+    {
+        missing = p;
+        const std::size_t s = p.find_last_of('/');
+        if (s == std::string::npos || s == 0)
+            break;
+        p = p.substr(0, s);
+    }
+    return GwString(missing.c_str());
+}
+
+GwString PPrjFolderForMessage(const GwString& path)
+{
+    GwString missing = PPrjFirstMissingFolder(path);
+    std::string p = path.str();
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    if (missing.is_empty() || missing.str() == p)
+        return path;
+    return GwString((p + " (" + missing.str() + " does not exist)").c_str());
+}
+
+GwString PPrjProjectsFolder()
+{
+    OTextManager* t = G_op_TextMgr;
+    if (!t || t->projectsDir.is_empty())
+        return GwString();
+    std::string p = t->projectsDir.str();
+    // every missing level, as a new installation has none of them
+    for (std::size_t s = p.find('/', 1);; s = p.find('/', s + 1))
+    {
+        const std::string part = s == std::string::npos ? p : p.substr(0, s);
+        if (!part.empty() && !PPrjDirectoryExists(GwString(part.c_str())) && ::mkdir(part.c_str(), 0777) != 0)
+            break;
+        if (s == std::string::npos)
+            break;
+    }
+    return t->projectsDir;
+}
+
 int PPrjDeleteFile(const GwString& path)
 {
     if (path.is_empty())

@@ -127,6 +127,14 @@ int PPrjIsModal();
 int PPrjFileExists(const GwString& path);
 int PPrjDirectoryExists(const GwString& path);
 int PPrjMakeDirectory(const GwString& path);
+// the outermost folder of a path that does not exist ("" when the whole path exists)
+GwString PPrjFirstMissingFolder(const GwString& path);
+// the folder for a "cannot be created" box: the path, and the part of it that is missing when
+// that is not the path's last folder
+GwString PPrjFolderForMessage(const GwString& path);
+// the projects folder of the settings, created on first use (it may not exist yet after the
+// first start); the folder as it stands when it cannot be created
+GwString PPrjProjectsFolder();
 int PPrjDeleteFile(const GwString& path);
 // Copies through a temporary file beside the target; "MX_I_037" with the name when it fails.
 int PPrjCopyFile(const GwString& from, const GwString& to);

@@ -1,4 +1,5 @@
 #include "ONLINE/link/blocktransfer.h"
+#include "platform/program.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -197,21 +198,11 @@ long bar_step(long records)
     return s < 5 ? 5 : s;
 }
 
-// Writes `bytes` beside `path` and renames it over; nothing is left behind when it fails.
+// Writes `bytes` beside `path`, synced, and renames it over with the old file's permissions;
+// nothing is left behind when it fails.
 bool write_whole_file(const GwString& path, const std::vector<unsigned char>& bytes)
 {
-    const std::string tmp = path.str() + ".part";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-    const bool closed = std::fclose(f) == 0;
-    if (!ok || !closed || std::rename(tmp.c_str(), path.c_str()) != 0)
-    {
-        std::remove(tmp.c_str());
-        return false;
-    }
-    return true;
+    return pf::write_file_atomic(path.str(), std::string(bytes.begin(), bytes.end()));
 }
 } // namespace
 

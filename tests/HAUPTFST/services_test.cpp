@@ -129,3 +129,31 @@ TEST_F(ShellProgress, CancelIsSeenByTheNextValueOperation)
     EXPECT_FALSE(dlg->Core()->is_visible());
 }
 } // namespace
+
+#include "HAUPTFST/services/prjdienste.h"
+#include "tests/support/temp_dir.h"
+
+namespace
+{
+// A new installation has no projects folder yet; a folder that cannot be made names its missing part.
+TEST(ProjectFolders, CreatedOnFirstUseAndMissingPartNamed)
+{
+    tamtest::TempDir dir("project_folders");
+    const std::string base = dir.path().string();
+    EXPECT_TRUE(PPrjFirstMissingFolder(GwString(base.c_str())).is_empty());
+    EXPECT_EQ(PPrjFirstMissingFolder(GwString((base + "/a/b/c/").c_str())).str(), base + "/a");
+    // the last folder alone missing: the path as it is
+    EXPECT_EQ(PPrjFolderForMessage(GwString((base + "/p").c_str())).str(), base + "/p");
+    EXPECT_EQ(PPrjFolderForMessage(GwString((base + "/a/p").c_str())).str(),
+              base + "/a/p (" + base + "/a does not exist)");
+
+    OTextManager* keep = G_op_TextMgr;
+    shelltest::UseFixture();
+    OTextManager t(GwString("DF_TEXTMANAGER_7"), shelltest::Owner());
+    G_op_TextMgr = &t;
+    t.projectsDir = GwString((base + "/tool/projects").c_str());
+    EXPECT_EQ(PPrjProjectsFolder().str(), base + "/tool/projects");
+    EXPECT_TRUE(std::filesystem::is_directory(base + "/tool/projects"));
+    G_op_TextMgr = keep;
+}
+} // namespace

@@ -72,8 +72,8 @@ int newProgram(int n, const char* title)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [n, title](GwCore* w)
                     {
-                        w->child("FB_NUMMER")->set_text(std::to_string(n).c_str());
-                        w->child("EB_TITEL")->set_text(title);
+                        w->child("FB_PROGRAMM_NR")->set_text(std::to_string(n).c_str());
+                        w->child("EB_PROGRAMM_TITEL")->set_text(title);
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
@@ -122,7 +122,7 @@ int commandsWalk(const ProgramDir& dir)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
-                        w->child("EB_TITEL")->set_text("Feeder");
+                        w->child("EB_PROGRAMM_TITEL")->set_text("Feeder");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     popup(findEntry("Feed"), "MI_PS_INFO");
@@ -197,7 +197,7 @@ int commandsWalk(const ProgramDir& dir)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
-                        w->child("FB_NUMMER")->set_text("7");
+                        w->child("FB_PROGRAMM_NR")->set_text("7");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     popup(findEntry("TF_SOFTWARE"), "MI_PS_EINFUEGEN");

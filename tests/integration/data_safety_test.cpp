@@ -231,8 +231,8 @@ int programListOverAnUnreadableFile(const ProgramDir& dir)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
-                        w->child("FB_NUMMER")->set_text("1");
-                        w->child("EB_TITEL")->set_text("Feed");
+                        w->child("FB_PROGRAMM_NR")->set_text("1");
+                        w->child("EB_PROGRAMM_TITEL")->set_text("Feed");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     gwtest::respond_result("MX_I_043", 8);
@@ -249,8 +249,8 @@ int programListOverAnUnreadableFile(const ProgramDir& dir)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
-                        w->child("FB_NUMMER")->set_text("2");
-                        w->child("EB_TITEL")->set_text("Lift");
+                        w->child("FB_PROGRAMM_NR")->set_text("2");
+                        w->child("EB_PROGRAMM_TITEL")->set_text("Lift");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     gwtest::respond_popup("MI_PS_NEU");

@@ -165,8 +165,8 @@ int walkState(const char* name, Where where)
         gwtest::respond("DF_PROGRAMM_INFO",
                         [](GwCore* w)
                         {
-                            w->child("FB_NUMMER")->set_text("3");
-                            w->child("EB_TITEL")->set_text("Pick");
+                            w->child("FB_PROGRAMM_NR")->set_text("3");
+                            w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
                             w->child("PB_OK")->fire(GwCB_ACTIVATE);
                         });
         gwtest::respond_popup("MI_PS_NEU");

@@ -99,9 +99,9 @@ int programWalk(const ProgramDir& dir)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
-                        w->child("FB_NUMMER")->set_text("3");
-                        w->child("EB_TITEL")->set_text("Pick");
-                        w->child("EB_BESCHREIBUNG")->set_text("first try");
+                        w->child("FB_PROGRAMM_NR")->set_text("3");
+                        w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
+                        w->child("TX_PROGRAMM_BESCHREIBUNG")->set_text("first try");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
@@ -220,7 +220,7 @@ int programWalk(const ProgramDir& dir)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
-                        w->child("FB_NUMMER")->set_text("12");
+                        w->child("FB_PROGRAMM_NR")->set_text("12");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");

@@ -8,6 +8,7 @@
 
 #include "DINPROG/dinfile.h"
 #include "DINPROG/editor.h"
+#include "DINPROG/dintext.h"
 #include "DINPROG/programs.h"
 #include "project/compiler_dlg.h"
 #include "HAUPTFST/services/meldungsfenster.h"
@@ -290,20 +291,35 @@ TEST_F(EditorTest, ProgramInfoOfANeverShownWindowKeepsTheTextAndMovesTheFileSafe
     ed->opTE_SelektProgramm = nullptr;
     ed->SetActiveEditor(e);
 
+    std::string shown, typed, emptied, help;
     gwtest::respond("DF_PROGRAMM_INFO",
-                    [](GwCore* w)
+                    [&](GwCore* w)
                     {
+                        // the file name follows the number as it is typed and as the field is left
+                        GwCore* nr = w->child("FB_PROGRAMM_NR");
+                        shown = w->child("LB_DATEINAME")->text().c_str();
+                        help = w->help_id().c_str();
+                        nr->set_text("");
+                        nr->fire(GwCB_TIMER);
+                        emptied = w->child("LB_DATEINAME")->text().c_str();
+                        nr->set_text("7");
+                        nr->fire(GwCB_FOCUSOUT);
+                        typed = w->child("LB_DATEINAME")->text().c_str();
                         // a comma in the title is refused at entry, then a good title is taken
-                        w->child("FB_NUMMER")->set_text("7");
-                        w->child("EB_TITEL")->set_text("a, b");
+                        w->child("FB_PROGRAMM_NR")->set_text("7");
+                        w->child("EB_PROGRAMM_TITEL")->set_text("a, b");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        w->child("EB_TITEL")->set_text("Moved");
+                        w->child("EB_PROGRAMM_TITEL")->set_text("Moved");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     GwCore* item = gw_create(GwITEM_CLASS, "MI_KONFIGURIEREN", nullptr);
     GwEvent act(GwCB_ACTIVATE);
     ed->ControlAktiviert(212, item, &act, GwUD());
     delete item;
+    EXPECT_EQ(shown, DinFileNameOf(oldPath));
+    EXPECT_EQ(emptied, "prog_xx.din");
+    EXPECT_EQ(typed, "prog_07.din");
+    EXPECT_EQ(help, "HLP_DF_PROGRAMM_INFO");
     ASSERT_FALSE(g_boxes.empty());
     EXPECT_EQ(g_boxes.front(), "MX_I_118");
     EXPECT_EQ(e->iProgrammNr, 7);
@@ -374,7 +390,7 @@ TEST_F(EditorTest, CompileListedProgramsAndImport)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
-                        w->child("FB_NUMMER")->set_text("12");
+                        w->child("FB_PROGRAMM_NR")->set_text("12");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     ProjektImportPrograms(project, outside);
@@ -393,9 +409,9 @@ TEST_F(EditorTest, CompileListedProgramsAndImport)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
-                        w->child("FB_NUMMER")->set_text("12");
+                        w->child("FB_PROGRAMM_NR")->set_text("12");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        w->child("FB_NUMMER")->set_text("13");
+                        w->child("FB_PROGRAMM_NR")->set_text("13");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     g_boxes.clear();
@@ -428,7 +444,7 @@ TEST_F(EditorTest, CopyAndPasteAProgramThroughTheClipboard)
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
-                        w->child("FB_NUMMER")->set_text("9");
+                        w->child("FB_PROGRAMM_NR")->set_text("9");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     DinPasteProgram(ed);
@@ -532,7 +548,7 @@ TEST_F(EditorTest, NewProgramOverAFileWithoutAnEditorTakesTheFileOver)
                     [&title](GwCore* w)
                     {
                         title = w->title().str();
-                        w->child("FB_NUMMER")->set_text("4");
+                        w->child("FB_PROGRAMM_NR")->set_text("4");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     GwCore* item = gw_create(GwITEM_CLASS, "MI_PS_NEU", nullptr);

@@ -89,7 +89,11 @@ int GwVwComPort::Show(GwCore*, GwEvent*, const GwUD&)
 {
     m_textControl = Core() ? Core()->child("TX_COMIO") : nullptr;
     if (m_textControl)
+    {
         m_textControl->set_text("");
+        static const int stops[2] = {25, 33};
+        m_textControl->set_tab_width(2, stops);
+    }
     return 1;
 }
 

@@ -174,7 +174,8 @@ TEST(ComPort, LineForms)
     EXPECT_EQ(m->MaximumLength(), 100);
     m->Show(nullptr, nullptr, GwUD());
     ASSERT_NE(m->TextControl(), nullptr);
-    m->MaximumLength();
+    // the time, the line and its value stand in columns
+    EXPECT_EQ(m->TextControl()->tab_stops(), (std::vector<int>{25, 33}));
     m->LogComLine("?baud:FF\r\n");
     std::string t = text_of(m->TextControl());
     EXPECT_NE(t.find("\t?baud:FF\t255\n"), std::string::npos) << t;
