@@ -258,6 +258,31 @@ void GwDAREditorFenster::RestoreAll()
             e->Core()->deiconify();
 }
 
+int GwDAREditorFenster::FillProgramList(GwCore* list, int form, int keep) const
+{
+    if (!list)
+        return 0;
+    if (!keep)
+        list->delete_all_items();
+    std::vector<PCcVKDEditor*> sorted(m_list.begin(), m_list.end());
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const PCcVKDEditor* a, const PCcVKDEditor* b)
+                     { return a->iProgrammNr < b->iProgrammNr; });
+    int rows = 0;
+    for (const PCcVKDEditor* e : sorted)
+    {
+        GwString title = e->gwsTitel.stripped();
+        if (title.is_empty())
+            title = "-";
+        const GwString row = form == 0
+                                 ? GwString::format("%02d ", e->iProgrammNr) + PPrjText(290) + " " + title
+                                 : GwString::format("%02d,", e->iProgrammNr) + title + "," + e->gwsDateiname;
+        if (list->add_item(row.c_str()) >= 0)
+            ++rows;
+    }
+    return rows;
+}
+
 int GwDAREditorFenster::GetProgramNumbers(int* numbers, int max) const
 {
     if (!numbers)

@@ -50,6 +50,9 @@ public:
     void RestoreAll();
     // The numbers in collection order; 0 when more than `max` windows (the first max written).
     int GetProgramNumbers(int* numbers, int max) const;
+    // One row per program, by number: form 0 "NN <program> title" ("-" for a blank title), any
+    // other form "NN,title,file"; the list is emptied first unless `keep`. The count of rows added.
+    int FillProgramList(GwCore* list, int form, int keep) const;
 
 private:
     std::vector<PCcVKDEditor*> m_list;

@@ -319,17 +319,10 @@ int hardware_check(PDCcKProjekt* p)
 
 void fill_program_list(PDCcKProjekt* p, GwScrolledList* list)
 {
-    list->delete_all_items();
-    if (!p->editor || !p->editor->op_EditorFenster)
-        return;
-    GwDAREditorFenster* f = p->editor->op_EditorFenster;
-    std::vector<int> numbers;
-    for (int i = 0; i < f->Count(); ++i)
-        if (PCcVKDEditor* e = f->At(i))
-            numbers.push_back(e->iProgrammNr);
-    std::sort(numbers.begin(), numbers.end());
-    for (int n : numbers)
-        list->add_item(GwString::format("%02d", n).c_str());
+    if (p->editor && p->editor->op_EditorFenster)
+        p->editor->op_EditorFenster->FillProgramList(list, 0, 0);
+    else
+        list->delete_all_items();
 }
 } // namespace
 

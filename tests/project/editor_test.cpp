@@ -562,3 +562,29 @@ TEST_F(EditorTest, NewProgramOverAFileWithoutAnEditorTakesTheFileOver)
         EXPECT_NE(b, "MX_W_007");
 }
 } // namespace
+
+namespace
+{
+// The download's work list: rows begin with the two-digit number, by number, whatever the order
+// the programs came in; a blank title shows as "-".
+TEST_F(EditorTest, ProgramListRowsByNumber)
+{
+    program(12);
+    program(3);
+    PCcVKDEditor* e = program(7);
+    ASSERT_NE(e, nullptr);
+    e->gwsTitel = " ";
+    GwCore* list = gw_create(GwSCROLLEDLIST_CLASS, "SL_TEST", nullptr);
+    list->add_item("old row");
+    EXPECT_EQ(ed->op_EditorFenster->FillProgramList(list, 0, 0), 3);
+    ASSERT_EQ(list->item_count(), 3);
+    const std::string din = PPrjText(290).c_str();
+    EXPECT_EQ(std::string(list->item_text(0, -1).c_str()), "03 " + din + " Title");
+    EXPECT_EQ(std::string(list->item_text(1, -1).c_str()), "07 " + din + " -");
+    EXPECT_EQ(std::string(list->item_text(2, -1).c_str()), "12 " + din + " Title");
+    EXPECT_EQ(ed->op_EditorFenster->FillProgramList(list, 1, 1), 3);
+    EXPECT_EQ(list->item_count(), 6);
+    EXPECT_EQ(std::string(list->item_text(3, -1).c_str()).substr(0, 9), "03,Title,");
+    delete list;
+}
+} // namespace
