@@ -284,10 +284,13 @@ void PCcVKSchrittAchse::ShowMicrosteps(QMCParameter* rec)
                 for (const char* e : {"1/4", "1/5", "1/8", "1/10"})
                     box->add_item(e, -1);
         }
-        if (refreshAfterFileLoad)
+        // a file at full step comes in at half step with the same full-step resolution; a file that
+        // already holds a microstep keeps it (turning it to "1/2" would change its resolution)
+        if (refreshAfterFileLoad && (v & 0x7FFF) == 0)
         {
             v = 0x8001;
             rec->SetFromDouble(v);
+            resolutionDoubled = true;
             if (Ctl(FB_AUFLOESUNG))
                 Ctl(FB_AUFLOESUNG)->set_text(fixed5(readNumber(Ctl(FB_AUFLOESUNG)) * 2));
         }
@@ -647,10 +650,12 @@ int PCcVKSchrittAchse::ChooseFromFile()
     delete workingCopy;
     workingCopy = fresh;
     refreshAfterFileLoad = 1;
+    resolutionDoubled = false;
     ParametersToFields();
     refreshAfterFileLoad = 0;
-    // the file-load rule shows the resolution at "1/2": OK takes it as shown
-    shownText.erase(FB_AUFLOESUNG);
+    // the resolution shown at "1/2" is what OK takes
+    if (resolutionDoubled)
+        shownText.erase(FB_AUFLOESUNG);
     return 1;
 }
 

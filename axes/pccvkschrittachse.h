@@ -97,6 +97,7 @@ public:
     int fieldbusModules = 0;
     unsigned char closing = 0;
     bool titleDone = false;
+    bool resolutionDoubled = false;
 
 private:
     void pageShown(GwCore* page);

@@ -158,4 +158,51 @@ TEST_F(AxisSelection, ExportedSetIsListedAndLoadsBackWithEqualValues)
     EXPECT_EQ(0, e->ChooseFromFile());
     EXPECT_EQ(before, Bytes(*e->WorkingCopy()));
 }
+TEST_F(AxisSelection, StepperSetsComeBackAsExportedAndFullStepFilesAtHalfStep)
+{
+    PDCcKSchrittAchse* axis = stepperAxis(controller({1, 12, 0}));
+    ASSERT_NE(nullptr, axis);
+    axis->parameterSet->text2 = "VRDM 364";
+    gwtest::enable();
+    struct Case
+    {
+        int word;
+        const char* shownMicrostep;
+        const char *resolution, *fullStep;
+        int storedWord;
+    } cases[] = {
+        {0x8003, "1/5", "10.00000", "2.00000", 0x8003}, // a microstep stays as it was exported
+        {0x8000, "1/2", "20.00000", "10.00000",
+         0x8001}, // full step: half step, the same full-step resolution
+    };
+    for (const Case& k : cases)
+    {
+        axis->parameterSet->Find(0xE4E5, 2)->SetFromDouble(k.word);
+        axis->parameterSet->Find(0x1A1B, -1)->SetFromDouble(10.0);
+        const std::string path = folder + "/stepper.PTA";
+        PCcVKSchrittAchse* d = stepper(axis);
+        gwtest::respond_file(path);
+        d->ValueSetKey(nullptr, nullptr, GwUD());
+        ASSERT_TRUE(std::filesystem::exists(path));
+        const std::string exported = Bytes(*d->WorkingCopy());
+
+        PCcVKSchrittAchse* e = stepper(axis);
+        gwtest::respond_button("DF_ACHS_AUSWAHL", "PB_OK");
+        ASSERT_EQ(1, e->ChooseFromFile());
+        EXPECT_EQ(GwString(k.shownMicrostep), e->Ctl(PCcVKSchrittAchse::CB_MIKROSCHRITT)->text());
+        EXPECT_EQ(GwString(k.resolution), e->Ctl(PCcVKSchrittAchse::FB_AUFLOESUNG)->text());
+        EXPECT_EQ(GwString(k.fullStep), e->Ctl(PCcVKSchrittAchse::FB_AUFLOESUNG_VOLL)->text());
+        ASSERT_EQ(1, e->FieldsToParameters());
+        EXPECT_EQ(k.storedWord, static_cast<int>(Value(e->WorkingCopy(), 0xE4E5, 2)));
+        if (k.word == k.storedWord)
+        {
+            EXPECT_EQ(exported, Bytes(*e->WorkingCopy()));
+        }
+        else
+        {
+            EXPECT_DOUBLE_EQ(20.0, Value(e->WorkingCopy(), 0x1A1B));
+        }
+        std::filesystem::remove(path);
+    }
+}
 } // namespace
