@@ -356,4 +356,38 @@ TEST_F(PneumaticDialog, ATypedValueIsCheckedBeforeOkTakesIt)
     }
     EXPECT_EQ(0, modified());
 }
+TEST_F(PneumaticDialog, TheAxisOpensItsDialogModallyOnAWorkingCopy)
+{
+    gwtest::enable();
+    // OK in the running dialog: the axis takes the edited copy and the project is changed
+    gwtest::respond("DF_PACHSPARAMETER",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_ZYLINDERLAENGE")->set_text("333");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    ODynQMCParameterPtrArray* before = axis->parameterSet;
+    EXPECT_EQ(1, axis->OpenParameterDialog(prjtest::world().frame));
+    EXPECT_NE(before, axis->parameterSet);
+    EXPECT_EQ(333, Value(axis->parameterSet, 0x1213));
+    EXPECT_NE(0, modified() & 1);
+
+    // Cancel: the axis keeps its set as it was
+    o.p()->SetModified(0);
+    before = axis->parameterSet;
+    const std::string bytes = Bytes(*before);
+    gwtest::respond("DF_PACHSPARAMETER",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_ZYLINDERLAENGE")->set_text("444");
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, axis->OpenParameterDialog(prjtest::world().frame));
+    EXPECT_EQ(before, axis->parameterSet);
+    EXPECT_EQ(bytes, Bytes(*axis->parameterSet));
+    EXPECT_EQ(0, modified());
+    EXPECT_TRUE(gwtest::unanswered().empty());
+    // the tree offers Configure for the axis now that the dialog is installed
+    EXPECT_EQ(1, axis->CanConfigure());
+}
 } // namespace
