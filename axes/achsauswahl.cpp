@@ -133,6 +133,10 @@ int GwVwDAchsAuswahl::ListFiles(const char* preselected)
         table->set_focus();
         if (table->item_count() > 0)
         {
+            // without a file to preselect, the first one that can be taken
+            for (int r = 0; remembered < 0 && r < table->item_count(); ++r)
+                if (!unreadable.count(r))
+                    remembered = r;
             table->select_item(remembered >= 0 ? remembered : 0);
             Select(table, nullptr, GwUD());
         }

@@ -72,26 +72,26 @@ TEST_F(AxisSelection, ListsTheFilesOfItsKindAndADamagedOneAsUnreadable)
     write("s.PTA", 1, "Spindle", 20);
     prjtest::WriteFile(folder + "/foreign.PTA", "no parameter file\n");
     // a pneumatic file cut off in its records
-    const std::string whole = prjtest::ReadFile(write("d.PTA", 0, "Damaged", 50));
-    prjtest::WriteFile(folder + "/d.PTA", whole.substr(0, whole.size() - 30));
+    const std::string whole = prjtest::ReadFile(write("0.PTA", 0, "Damaged", 50));
+    prjtest::WriteFile(folder + "/0.PTA", whole.substr(0, whole.size() - 30));
     write("ignored.txt", 0, "Other extension", 1);
     gwtest::enable();
 
     GwVwDAchsAuswahl* p = selection(0);
     const std::vector<std::string> r = rows(p);
     ASSERT_EQ(4u, r.size());
-    EXPECT_EQ("Gripper\t25\t100\tTwo proportional valves 3/2\tPotentiometric", r[0]);
-    EXPECT_EQ(0u, r[1].find("Lifter\t32\t"));
-    EXPECT_EQ(0u, r[2].find("Slide\t40\t"));
-    EXPECT_EQ("d.PTA\tdamaged, cannot be read\t\t\t", r[3]);
+    EXPECT_EQ("0.PTA\tdamaged, cannot be read\t\t\t", r[0]);
+    EXPECT_EQ("Gripper\t25\t100\tTwo proportional valves 3/2\tPotentiometric", r[1]);
+    EXPECT_EQ(0u, r[2].find("Lifter\t32\t"));
+    EXPECT_EQ(0u, r[3].find("Slide\t40\t"));
     EXPECT_TRUE(gwtest::log().empty()); // no message for the foreign file
-    // the first row is chosen with its further values
+    // the first row is chosen with its further values (a damaged file named first would not be)
     EXPECT_EQ(GwString(folder + "/a.PTA"), p->chosen);
     EXPECT_TRUE(p->okButton->is_enabled());
     EXPECT_EQ(7, p->values->item_count());
     EXPECT_EQ(GwString("Supply pressure\t6\tbar"), p->values->item_text(2));
     // the damaged row can be looked at, never taken
-    p->table->select_item(3);
+    p->table->select_item(0);
     p->Select(p->table, nullptr, GwUD());
     EXPECT_TRUE(p->chosen.is_empty());
     EXPECT_FALSE(p->okButton->is_enabled());

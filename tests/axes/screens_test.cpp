@@ -50,5 +50,23 @@ TEST_F(AxisScreens, DISABLED_EveryPage)
     grab(d->Core(), "pneumatic_rotary");
     PCcVKSchrittAchse* s = stepper(stepperAxis(c));
     pages(s->Core(), "TC_PARAMETER", "stepper");
+
+    const std::string folder = dir.file("pta");
+    std::filesystem::create_directories(folder);
+    for (const char* n : {"Gripper", "Lifter"})
+    {
+        ODynQMCParameterPtrArray set(0);
+        set.description = n;
+        set.WriteParameterFileChecked(GwString(folder + "/" + n + ".PTA"));
+    }
+    prjtest::WriteFile(folder + "/Broken.PTA", prjtest::ReadFile(folder + "/Gripper.PTA").substr(0, 60));
+    auto* sel = new GwVwDPneuAchsAuswahl("DF_ACHS_AUSWAHL", prjtest::world().frame, nullptr);
+    sel->folder = folder.c_str();
+    sel->Core()->show();
+    sel->ListFiles(nullptr);
+    grab(sel->Core(), "selection");
+    GwCore* w = sel->Core();
+    delete sel;
+    w->destroy();
 }
 } // namespace
