@@ -72,6 +72,7 @@ int AxRunPageTransfer(const AxTransfer& t)
         if (ask("MX_I_109", t.window) != kAnswerOk)
             return 1;
     }
+    t.started = true;
     GwVwLadenStatusDlg* busy = nullptr;
     AxOnGui(
         [&]

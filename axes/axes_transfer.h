@@ -25,6 +25,8 @@ struct AxTransfer
     bool resetError = false;
     // the records to send, or the set to read into (owned by the caller)
     ODynQMCParameterPtrArray* set = nullptr;
+    // set once the checks and questions are passed and the exchange begins
+    mutable bool started = false;
 };
 
 // 0 success; -1 the controller did not answer; 1 stopped by a check or a question; another value a

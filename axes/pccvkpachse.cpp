@@ -1362,7 +1362,8 @@ int PCcVKPAchse::RunTransfer(GwCore* button)
                 }
                 ParametersToFields();
             }
-            if (axis && axis->parameterSet && workingCopy)
+            // a transfer stopped by its checks leaves the flag as it was
+            if (t.started && axis && axis->parameterSet && workingCopy)
                 transferChanged = axis->parameterSet->ParameterSetsEqual(*workingCopy) ? 0 : 1;
             EnableButtons(true);
             if (Core())

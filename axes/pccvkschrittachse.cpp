@@ -809,7 +809,8 @@ int PCcVKSchrittAchse::RunTransfer(GwCore* button)
                 ParametersToFields();
                 refreshAfterUpload = 0;
             }
-            if (axis && axis->parameterSet && workingCopy)
+            // a transfer stopped by its checks leaves the flag as it was
+            if (t.started && axis && axis->parameterSet && workingCopy)
                 transferChanged = axis->parameterSet->ParameterSetsEqual(*workingCopy) ? 0 : 1;
             EnableButtons(true);
             if (Core())
