@@ -145,9 +145,9 @@ int PDCcKAchse::TransferParameters(signed char group, int read, ODynQMCParameter
     return r;
 }
 
-int PDCcKAchse::Download(int, int upload, ODynQMCParameterPtrArray* set)
+int PDCcKAchse::Download(int kind, int upload, ODynQMCParameterPtrArray* set)
 {
-    return TransferParameters(-1, upload, set) ? 0 : 1;
+    return TransferParameters(static_cast<signed char>(kind), upload, set) ? 0 : 1;
 }
 
 void PDCcKAchse::Copy()

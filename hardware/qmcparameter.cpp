@@ -748,12 +748,15 @@ int ODynQMCParameterPtrArray::WriteParameterFile(const GwString& path)
     return 1;
 }
 
-int ODynQMCParameterPtrArray::ReadParameterFile(const GwString& path)
+int ODynQMCParameterPtrArray::readFile(const GwString& path, bool report, bool* complete)
 {
+    if (complete)
+        *complete = false;
     FILE* f = GwFopen(path.c_str(), "rb");
     if (!f)
     {
-        PPrjMessage("MX_I_079", path);
+        if (report)
+            PPrjMessage("MX_I_079", path);
         return 0;
     }
     GwString header;
@@ -785,12 +788,32 @@ int ODynQMCParameterPtrArray::ReadParameterFile(const GwString& path)
         if (gw_read_uword(f, v16))
             value16 = v16;
     }
-    for (int i = 0; i < size(); ++i)
+    bool whole = true;
+    for (int i = 0; i < size() && whole; ++i)
         if (QMCParameter* p = At(i))
             if (!p->ReadBinary(f))
-                break;
+                whole = false;
     GwFclose(f);
+    if (complete)
+        *complete = whole;
     return 1;
+}
+
+int ODynQMCParameterPtrArray::ReadParameterFile(const GwString& path)
+{
+    return readFile(path, true, nullptr);
+}
+
+int ODynQMCParameterPtrArray::ReadParameterFileComplete(const GwString& path, bool report)
+{
+    // a trial read into a copy decides; the set itself is read only from a whole file
+    ODynQMCParameterPtrArray trial(*this);
+    bool whole = false;
+    if (!trial.readFile(path, report, &whole))
+        return 0;
+    if (!whole)
+        return -1;
+    return readFile(path, report, nullptr);
 }
 
 void ODynQMCParameterPtrArray::WriteParameterText(GwString& text)

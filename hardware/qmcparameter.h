@@ -88,6 +88,10 @@ public:
     // 1 only when the file was written completely (through a temporary file beside it).
     int WriteParameterFileChecked(const GwString& path);
     int ReadParameterFile(const GwString& path);
+    // As ReadParameterFile, but all or nothing: 1 when the whole file was read, 0 for a file that
+    // cannot be opened ("MX_I_079" when report is set) or is no parameter file of this kind, -1 for
+    // one of this kind that ends early. Only 1 changes the set.
+    int ReadParameterFileComplete(const GwString& path, bool report = true);
     void WriteParameterText(GwString& text);
     int ReadParameterText(const GwString& text);
 
@@ -103,4 +107,5 @@ private:
     bool hasTexts() const { return kind == 1 || kind == 2; }
     GwString headerText(const char* version) const;
     int writeBody(FILE* f);
+    int readFile(const GwString& path, bool report, bool* complete);
 };

@@ -28,6 +28,7 @@
 #include "platform/ui.h"
 #include "project/oprojektlader.h"
 #include "project/prj_link_hooks.h"
+#include "axes/axes_install.h"
 #include "hardware/pccvkdqmc400.h"
 #include "ONLINE/observation/beobachten.h"
 #include "ONLINE/link/link_project.h"
@@ -308,6 +309,7 @@ int KATamsio::Init()
     PPrjInstallServices();
     InstallShellHooks();
     HwInstallControllerDialog();
+    AxInstallAxisDialogs();
     PrjInstallTransferCommands();
     installLinkHooks();
     new KMVTamsio(this); // links itself as the main view
