@@ -17,6 +17,7 @@
 #include "gw/gwprinter.h"
 #include "hardware/pdckhardware.h"
 #include "platform/timing.h"
+#include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "project/projekt_drucken_dlg.h"
 
@@ -56,6 +57,14 @@ std::vector<GwString> tokens(GwString s, const char* delimiters)
             out.push_back(t);
     return out;
 }
+
+// The window the dialogs and boxes of printing stand over: the main window, else the project's.
+GwCore* print_parent(PDCcKProjekt* p)
+{
+    if (GwCore* m = PMainWindowCore())
+        return m;
+    return p && p->window && p->window->Core() ? p->window->Core()->frame() : nullptr;
+}
 } // namespace
 
 GwString PrjDashRule(const GwString& s)
@@ -88,7 +97,7 @@ PDCcKProjektDrucken::~PDCcKProjektDrucken()
 GwPrinterDC* PDCcKProjektDrucken::beginJob(const char* jobName)
 {
     auto* dc = new GwPrinterDC;
-    if (!dc->dialog(PMainWindowCore()))
+    if (!dc->dialog(print_parent(project)))
     {
         delete dc;
         return nullptr;
@@ -186,7 +195,7 @@ int PDCcKProjektDrucken::PrintProject()
 {
     if (!project || selection)
         return 0;
-    selection = new GwVwProjektDruckenDlg(project, "DF_PROJEKT_DRUCK", PMainWindowCore());
+    selection = new GwVwProjektDruckenDlg(project, "DF_PROJEKT_DRUCK", print_parent(project));
     if (!selection->Core())
     {
         delete selection;

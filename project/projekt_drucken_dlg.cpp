@@ -120,13 +120,13 @@ int GwVwProjektDruckenDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
     GwString n = c->id();
     if (n == "PB_OK")
     {
-        core->hide();
         core->set_result(kResultOk);
+        core->hide();
     }
     else if (n == "PB_ABBRUCH")
     {
-        core->hide();
         core->set_result(kResultCancel);
+        core->hide();
     }
     else if (n == "PB_HILFE")
         core->show_help(kHelpContext, core->help_id().c_str());
