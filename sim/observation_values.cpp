@@ -45,7 +45,7 @@ void set_observation_sample(Model& m, int axis, bool force)
     // motion: mode 2 (G01), program 7 line 12, task B, extended values, limits applied
     a.params[kMotionStatus] =
         Value{static_cast<double>(0x30000000u | (2u << 24) | (1u << 20) | (7u << 12) | 12u), true};
-    const double values[] = {120.0, 0.8, 5.0, 100.0, 0.5, 6.0, 1.25, 2.5};
+    const double values[] = {0.8, 5.0, 6.0, 0.5, 4.0, 8.0, 1.25, 2.5};
     for (int i = 0; i < 3; ++i)
         a.params[207 + i] = Value{values[i], false};
     for (int i = 0; i < 5; ++i)

@@ -385,26 +385,170 @@ int GwVwStatusFenster::passErrors()
     return 0;
 }
 
+namespace
+{
+struct Bus
+{
+    int code;
+    const char* name;
+    int addressOp;
+};
+constexpr Bus kBuses[] = {
+    {6, "DeviceNet", 0xE8},  {7, "PROFIBUS-DP", 0xE0}, {8, "INTERBUS", 0xE2},
+    {9, "DeviceNet2", 0xE8}, {14, "CANopen", 0xE8},
+};
+constexpr int kInterbusAddressOp = 0xE2;
+
+int profileText(unsigned long code, bool interbus)
+{
+    switch (code)
+    {
+    case 0x60:
+        return 385;
+    case 0x61:
+        return 386;
+    case 0x62:
+        return 387;
+    case 0x63:
+        return 391;
+    case 0x64:
+        return 388;
+    case 0x65:
+        return 389;
+    case 0x6F:
+        return 390;
+    case 0x70:
+        return 329;
+    case 0x71:
+        return 330;
+    case 0x72:
+        return 331;
+    case 0x73:
+        return 332;
+    case 0x80:
+        return interbus ? 333 : 329;
+    case 0x81:
+        return interbus ? 334 : 387;
+    case 0x82:
+        return interbus ? 335 : 437;
+    case 0x83:
+        return 438;
+    case 0x85:
+        return 439;
+    case 0x86:
+        return 440;
+    default:
+        return 336;
+    }
+}
+
+// The error text of a PROFIBUS-DP state; 0 for the state that has none.
+int profibusStateText(unsigned long state)
+{
+    if (state <= 5)
+        return static_cast<int>(state) + 112;
+    if (state >= 0x70 && state <= 0x72)
+        return static_cast<int>(state - 0x70) + 98;
+    if (state >= 0x75 && state <= 0x79)
+        return static_cast<int>(state) - 0x10;
+    return state == 0x73 ? 0 : 60;
+}
+} // namespace
+
+GwString GwVwStatusFenster::FieldbusVersionText(const unsigned long* q, int count, bool interbus)
+{
+    if (count >= 5)
+    {
+        const unsigned long p = (q[0] << 16) | (q[1] << 12) | (q[2] << 8) | (q[3] << 4) | q[4];
+        GwString format = OnlineText(420);
+        if (format.is_empty())
+            format = "V %d.%d%d / %d.%d";
+        std::string t = GwString::format(format.c_str(), static_cast<int>((p >> 16) & 0xF),
+                                         static_cast<int>((p >> 12) & 0xF), static_cast<int>((p >> 8) & 0xF),
+                                         static_cast<int>((p >> 4) & 0xF), static_cast<int>(p & 0xF))
+                            .c_str();
+        // the second version loses its zeros, each with the character in front of it
+        const std::size_t slash = t.find('/');
+        if (slash != std::string::npos)
+            for (std::size_t z; (z = t.find('0', slash + 2)) != std::string::npos;)
+                t.erase(z - 1, 2);
+        return GwString(t.c_str());
+    }
+    GwString format = OnlineText(interbus ? 360 : 361);
+    if (format.is_empty())
+        format = interbus ? "Rev. %d.%d" : "V %d.%d";
+    const unsigned long v = count > 0 ? q[0] : 0;
+    return GwString::format(format.c_str(), static_cast<int>((v >> 4) & 0xF), static_cast<int>(v & 0xF));
+}
+
 int GwVwStatusFenster::passFieldbus()
 {
     if (!G_op_Online)
         return -1;
-    unsigned long version = 0, state = 0;
-    int st = G_op_Online->QueryValues(kOpVersion, nullptr, &version, 1, kFieldbusAddress, 1, 0);
+    ControllerInfo info{};
+    G_op_Online->GetControllerInfo(&info);
+    std::vector<Text> out;
+    unsigned long modules = 0;
+    int st = G_op_Online->QueryValues(kOpModuleWords, nullptr, &modules, 1, 1, 1, 0);
     if (st == -1)
         return -1;
-    st = G_op_Online->QueryValues(kOpModuleState, nullptr, &state, 1, kFieldbusAddress, 1, 0);
-    if (st == -1)
+    const Bus* bus = nullptr;
+    bool profibus = false;
+    for (int slot = 1; slot <= 5; ++slot)
+    {
+        const int code = static_cast<int>((modules >> (4 * (slot - 1))) & 0xF);
+        for (const Bus& b : kBuses)
+            if (b.code == code)
+            {
+                bus = &b; // a later slot wins, but a PROFIBUS-DP module keeps its state row
+                profibus = profibus || code == 7;
+                out.push_back({kPageFieldbus, 0, 1, GwString(b.name)});
+            }
+    }
+    const int addressOp = bus ? bus->addressOp : 0xE0;
+    const bool interbus = addressOp == kInterbusAddressOp;
+    unsigned long profile = 0, firmware = 0, stateWord = 0;
+    unsigned long q[5] = {};
+    long zero = 0, address = 0;
+    double baud = 0;
+    bool fiveWords = false;
+    for (int s = 0; s < 6; ++s)
+        fiveWords = fiveWords || (info.slotModule[s] == 7 && (info.slotVersion[s] & 0xFFFF) >= 0x200);
+    long one = 1;
+    if (G_op_Online->QueryValues(0x00, nullptr, &profile, 1, kFieldbusAddress, 1, 0) == -1 ||
+        G_op_Online->SendCommand(1, addressOp, &zero, &address) == -1 ||
+        G_op_Online->SendCommandGetDouble(kFieldbusAddress, kOpConfiguredConfiguration, nullptr, &baud) ==
+            -1 ||
+        G_op_Online->QueryValues(kOpModuleWords, fiveWords ? &one : nullptr, q, fiveWords ? 5 : 1,
+                                 kFieldbusAddress, 0, 0) == -1 ||
+        G_op_Online->QueryValues(kOpVersion, nullptr, &firmware, 1, kFieldbusAddress, 1, 0) == -1 ||
+        G_op_Online->QueryValues(kOpModuleState, nullptr, &stateWord, 1, kFieldbusAddress, 1, 0) == -1)
+    {
+        postTexts(std::move(out)); // the bus name may stand; the rest keeps its texts
         return -1;
-    const GwString v(obs::VersionText(static_cast<std::uint32_t>(version)).c_str());
-    const GwString s = GwString::format("%04lX", state);
-    PostToGui(
-        [v, s](GwVwBeobachtenFenster* w)
+    }
+    if (bus)
+    {
+        if (address == -1)
+            address = 255;
+        if ((firmware & 0xFF) == 0xCC)
+            firmware = 0x199;
+        out.push_back({kPageFieldbus, 1, 1, OnlineText(profileText(profile, interbus))});
+        out.push_back({kPageFieldbus, 2, 1, interbus ? GwString("") : GwString::format("%ld", address)});
+        out.push_back({kPageFieldbus, 3, 1, GwString::format("%.2f kBit/s", baud)});
+        out.push_back({kPageFieldbus, 4, 1, FieldbusVersionText(q, fiveWords ? 5 : 1, interbus)});
+        out.push_back(
+            {kPageFieldbus, 5, 1, GwString::format("V %lX.%02lX", (firmware >> 8) & 0xFF, firmware & 0xFF)});
+        if (profibus)
         {
-            auto* sw = static_cast<GwVwStatusFenster*>(w);
-            sw->setLabel(kPageFieldbus, 0, 1, v);
-            sw->setLabel(kPageFieldbus, 1, 1, s);
-        });
+            const int t = profibusStateText(stateWord);
+            out.push_back(
+                {kPageFieldbus, 7, 1, t ? OnlineErrorText(t) : GwString::format("%02lX", stateWord)});
+        }
+        else
+            out.push_back({kPageFieldbus, 7, 0, GwString(" ")});
+    }
+    postTexts(std::move(out));
     return 0;
 }
 

@@ -51,6 +51,8 @@ public:
     {
         return page >= 0 && page < kPageCount && axis >= 0 && axis < 4 ? m_axisToggles[page][axis] : nullptr;
     }
+    // The fieldbus module's version: five words (a PROFIBUS-DP module from version 2.00) or one.
+    static GwString FieldbusVersionText(const unsigned long* q, int count, bool interbus);
     // the axes whose pressure sensor the last check found (bit i: axis i)
     int SensorAxes() const { return m_sensors.load(); }
 

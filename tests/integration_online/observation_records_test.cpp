@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,16 @@ void setRecord(sim::PtyServer& sim, int n, std::uint32_t v)
         });
 }
 
+// With TAM_SCREENSHOTS naming a folder, the window as the user sees it goes there.
+void shot(GwCore* frame, const char* name)
+{
+    const char* dir = std::getenv("TAM_SCREENSHOTS");
+    if (!dir || !frame)
+        return;
+    gw_process_events();
+    gw_grab_png(frame, (std::string(dir) + "/" + name + ".png").c_str());
+}
+
 bool testModeOn()
 {
     gwtest::respond_result("MX_I_067", 8);
@@ -148,6 +159,7 @@ int io_record_window()
     const auto& log = sim.controller().commands();
     CHILD_CHECK(4, has(log, "106") && has(log, "15B0") && has(log, "15B2"));
     CHILD_CHECK(5, w->NumberLabel()->text() == "5");
+    shot(w->Frame(), "io_record_list_form");
     for (int i = 0; i < 5; ++i)
         CHILD_CHECK(6, w->Bit(GwVwSatzFenster::kIn, i)->value() == (i % 2 == 0 ? 1 : 0));
     // outside test mode: the number and the inputs are shut, the outputs open
@@ -197,6 +209,7 @@ int io_record_window()
                 tamtest::WaitWithEvents([&] { return w->NumberLabel() && w->NumberLabel()->text() == "3"; },
                                         milliseconds(4000)));
     CHILD_CHECK(43, w->NewNumberField()->is_enabled()); // still in test mode
+    shot(w->Frame(), "io_record_record_form");
     gwtest::respond_result("MX_W_012", 2);
     toggle("TI_ONLINE_MODUS", 0);
     return 0;
@@ -237,6 +250,7 @@ int fieldbus_record_window()
     // the bytes swapped into the high half, then record 12 mirrors the number
     CHILD_CHECK(10, waitCommand(sim, "15C13,201FFFF"));
     CHILD_CHECK(11, waitCommand(sim, "15C12,23E2"));
+    shot(w->Frame(), "fieldbus_record");
     // an input bit switched off, and its mirror at bit 9 - i with it
     setRecord(sim, 12, 0xFFFFFFFF);
     sim.controller().clear_log();
@@ -298,6 +312,7 @@ int set_position_window()
     // in test mode the axis goes to its set position; the field shows it read back
     CHILD_CHECK(26,
                 tamtest::WaitWithEvents([&] { return w->Field(0)->text() == "100.50"; }, milliseconds(3000)));
+    shot(w->Frame(), "set_positions");
     CHILD_CHECK(27, sim.controller().with_model([](sim::Model& md) { return md.axes[0].position; }) == 100.5);
     // Escape drops the entry, an empty entry sends nothing
     focus(w->Field(1), true);
@@ -342,6 +357,10 @@ int status_axis_pages(bool oldFirmware)
     if (oldFirmware)
         m.version = 0x000103FF;
     sim::set_observation_sample(m, 0);
+    // a PROFIBUS-DP module in slot 2 too
+    m.found.slot[1] = 7;
+    m.configured.slot[1] = 7;
+    m.station[0xE0][0] = 12;
     tamtest::ToolOnSim tool("obs_pages", m);
     CHILD_CHECK(1, tool.Start());
     sim::PtyServer& sim = tool.sim;
@@ -372,6 +391,7 @@ int status_axis_pages(bool oldFirmware)
                         has(sim.controller().commands(), "14E9"));
     CHILD_CHECK(12, tamtest::WaitWithEvents([&] { return label(w, S::kPagePneumatic, 5, 1) == "3"; },
                                             milliseconds(3000)));
+    shot(w->Frame(), oldFirmware ? "status_pneumatic_fw3ff" : "status_pneumatic");
     CHILD_CHECK(13, label(w, S::kPagePneumatic, 2, 1) == "6.0" &&
                         label(w, S::kPagePneumatic, 7, 1) == "0.20 mm " &&
                         label(w, S::kPagePneumatic, 6, 1) == "2");
@@ -397,10 +417,11 @@ int status_axis_pages(bool oldFirmware)
     CHILD_CHECK(23, label(w, S::kPageMotion, 6, 0) == "B" && label(w, S::kPageMotion, 6, 1) == " 7" &&
                         label(w, S::kPageMotion, 7, 0) == " 12");
     // limits applied: the effective value is the smaller of set value and limit
-    CHILD_CHECK(24, label(w, S::kPageMotion, 0, 0) == "120.00" &&
-                        label(w, S::kPageMotion, 0, 1) == "100.00" &&
-                        label(w, S::kPageMotion, 1, 1) == "0.50" && label(w, S::kPageMotion, 2, 1) == "5.00");
+    CHILD_CHECK(24, label(w, S::kPageMotion, 0, 0) == "0.80" && label(w, S::kPageMotion, 0, 1) == "0.50" &&
+                        label(w, S::kPageMotion, 1, 1) == "4.00" &&
+                        label(w, S::kPageMotion, 2, 1) == "6.00" && label(w, S::kPageMotion, 5, 0) == "8.00");
     CHILD_CHECK(25, label(w, S::kPageMotion, 3, 1) == "m/s" && label(w, S::kPageMotion, 8, 1) == "2.50");
+    shot(w->Frame(), "status_motion");
 
     // the pressure page shows an axis with a sensor: Y has none, so X is taken
     click(w->AxisToggle(S::kPageAxis, 1));
@@ -414,6 +435,24 @@ int status_axis_pages(bool oldFirmware)
     CHILD_CHECK(34,
                 label(w, S::kPagePressure, 4, 1) == "0.25 bar" && label(w, S::kPagePressure, 5, 1) == "2");
     CHILD_CHECK(35, label(w, S::kPagePressure, 0, 1) != " " && label(w, S::kPagePressure, 0, 1) != "");
+    shot(w->Frame(), "status_pressure");
+    // the fieldbus page: the bus found in the module word, its station address and its state
+    sim.controller().clear_log();
+    w->ActivatePage(w->Page(S::kPageFieldbus));
+    CHILD_CHECK(40, waitCommand(sim, "1E00") && waitCommand(sim, "F0A"));
+    CHILD_CHECK(41, tamtest::WaitWithEvents([&] { return label(w, S::kPageFieldbus, 0, 1) == "PROFIBUS-DP"; },
+                                            milliseconds(3000)));
+    CHILD_CHECK(42, tamtest::WaitWithEvents([&] { return label(w, S::kPageFieldbus, 2, 1) == "12"; },
+                                            milliseconds(3000)));
+    CHILD_CHECK(43, label(w, S::kPageFieldbus, 3, 1) == "1500.00 kBit/s" &&
+                        label(w, S::kPageFieldbus, 5, 1) == "V 2.10");
+    // the other pages as they look beside the new ones
+    for (int p : {S::kPageAxis, S::kPageErrors, S::kPageVersions, S::kPageFieldbus})
+    {
+        w->ActivatePage(w->Page(p));
+        waitPasses(w, 3);
+        shot(w->Frame(), ("status_page_" + std::to_string(p)).c_str());
+    }
     toggle("TI_ONLINE_MODUS", 0);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ONLINE/observation/obs_rules.h"
+#include "ONLINE/observation/stat_dlg.h"
 
 namespace
 {
@@ -119,5 +120,22 @@ TEST(SetPositionEntry, NumbersAreTakenAndEverythingElseIsRefused)
             EXPECT_DOUBLE_EQ(v, r.value) << r.text;
         }
     }
+}
+TEST(FieldbusVersion, FiveWordsMakeTwoVersionsAndTheSecondLosesItsZeros)
+{
+    const struct
+    {
+        unsigned long q[5];
+        int count;
+        bool interbus;
+        const char* text;
+    } rows[] = {
+        {{2, 1, 0, 1, 0}, 5, false, "V 2.10 / 1"},
+        {{1, 2, 3, 4, 5}, 5, false, "V 1.23 / 4.5"},
+        {{0x21}, 1, false, "V 2.1"},
+        {{0x21}, 1, true, "Rev. 2.1"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(GwVwStatusFenster::FieldbusVersionText(r.q, r.count, r.interbus), r.text) << r.text;
 }
 } // namespace
