@@ -186,7 +186,16 @@ void GwVwSatzFenster::show(std::uint32_t in, std::uint32_t out)
 void GwVwSatzFenster::swapForm(int flag)
 {
     const char* res = obs::ResourceOfKind(m_kind, flag != 0);
-    ReplaceForm(res);
+    // the old form's controls go with it: nothing may write them until Layout found the new ones
+    m_number = m_newNumber = nullptr;
+    for (int side = 0; side < 2; ++side)
+    {
+        m_group[side] = nullptr;
+        for (GwCore*& b : m_bits[side])
+            b = nullptr;
+    }
+    if (!ReplaceForm(res))
+        Layout(); // the old form stays: its controls again
 }
 
 // ---- the user's writes --------------------------------------------------------------------------
