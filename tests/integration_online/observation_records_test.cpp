@@ -366,6 +366,8 @@ int status_axis_pages(bool oldFirmware)
     sim::PtyServer& sim = tool.sim;
     G_bPfControl = 1;
     toggle("TI_ONLINE_MODUS", 1);
+    // the set positions need firmware 4.90; the fieldbus record does not
+    CHILD_CHECK(9, item("MI_FB_SSS")->is_enabled() && item("MI_FB_SOLLWERTE")->is_enabled() == !oldFirmware);
     choose("MI_FEHLERSTATUS");
     auto* w = dynamic_cast<GwVwStatusFenster*>(G_op_Beobachten->Window(0));
     CHILD_CHECK(2, w && waitPasses(w));
