@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sim/cfloat.h"
+#include "sim/observation_values.h"
 
 namespace sim
 {
@@ -223,6 +224,7 @@ Reply param_write(Context& c, const Request& r, bool drive)
     if (Reply lim = check_limits(c.m, r.axis, static_cast<int>(index), v); lim.status)
         return lim;
     slot.number = v;
+    observation_after_parameter_write(c.m, r.axis, drive, static_cast<int>(index));
     return ok();
 }
 

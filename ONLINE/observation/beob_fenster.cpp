@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "gw/gwrcmgr.h"
 #include "HAUPTFST/services/prjdienste.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/thread_mgr.h"
@@ -59,6 +60,11 @@ GwVwBeobachtenFenster::GwVwBeobachtenFenster(PDCcKBeobachten* domain, const char
     : GwView(resource, parentArea), m_domain(domain), m_kind(kind), m_serial(g_serial.fetch_add(1))
 {
     liveWindows()[this] = m_serial;
+    bindFrame();
+}
+
+void GwVwBeobachtenFenster::bindFrame()
+{
     GwCore* f = Core();
     if (!f)
         return;
@@ -73,6 +79,38 @@ GwVwBeobachtenFenster::GwVwBeobachtenFenster(PDCcKBeobachten* domain, const char
         m_infoText = m_info->text();
         m_info->set_text("");
     }
+}
+
+bool GwVwBeobachtenFenster::ReplaceForm(const char* resource)
+{
+    GwCore* old = Core();
+    GwCore* area = m_domain ? m_domain->MdiArea() : nullptr;
+    GwCore* fresh = old && area && resource && *resource ? gw_def_mgr()->load(area, resource, 1) : nullptr;
+    if (!fresh)
+        return false; // the old form stays
+    const GwPosition at = old->position();
+    const bool visible = old->is_visible();
+    if (m_jobRegistered)
+        OThreadManager::RemovePollJob(ObservationPollJob, old);
+    m_jobRegistered = false;
+    // writes queued for the old form's controls go with it
+    OThreadManager::UnregisterFrameJobs(old);
+    if (m_domain && m_domain->CurrentWindow() == this)
+        m_domain->SetCurrentWindow(nullptr);
+    Reattach(fresh);
+    old->destroy();
+    m_info = nullptr;
+    m_infoText = GwString("");
+    m_infoLit = false;
+    bindFrame();
+    fresh->set_position(at);
+    m_shown = 0; // laid out again for the new controls
+    if (visible)
+    {
+        fresh->show();
+        fresh->activate();
+    }
+    return true;
 }
 
 GwVwBeobachtenFenster::~GwVwBeobachtenFenster()

@@ -51,6 +51,10 @@ protected:
     void PostToGui(std::function<void(GwVwBeobachtenFenster*)> fn);
     // Worker: the blinking label of the test mode; its text is handed to the GUI thread.
     void BlinkTestMode();
+    // GUI thread: the window's form replaced by another resource at the same place; the view, its
+    // kind and its slot stay. Shown again (laid out, polled) when the old form was. False when the
+    // resource does not load: the old form stays.
+    bool ReplaceForm(const char* resource);
 
     PDCcKBeobachten* m_domain;
     int m_kind;
@@ -62,6 +66,7 @@ protected:
     std::atomic<unsigned long> m_passes{0};
 
 private:
+    void bindFrame();
     std::uint64_t m_serial;
     bool m_jobRegistered = false;
 };

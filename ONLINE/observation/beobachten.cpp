@@ -21,6 +21,8 @@
 #include "ONLINE/observation/obs_quiet.h"
 #include "ONLINE/observation/merker_fenster.h"
 #include "ONLINE/observation/register_fenster.h"
+#include "ONLINE/observation/satz_fenster.h"
+#include "ONLINE/observation/sollpos_fenster.h"
 #include "ONLINE/observation/stat_dlg.h"
 
 namespace
@@ -181,6 +183,10 @@ int PDCcKBeobachten::OpenWindow(int kind)
             w = new GwVwRegisterFenster(this, res, MdiArea(), kind);
         else if (kind == obs::kKindFlags)
             w = new GwVwMerkerFenster(this, res, MdiArea(), kind);
+        else if (kind == obs::kKindIoRecord || kind == obs::kKindFieldbusRecord)
+            w = new GwVwSatzFenster(this, res, MdiArea(), kind);
+        else if (kind == obs::kKindSetPositions)
+            w = new GwVwSollPosFenster(this, res, MdiArea(), kind);
         if (w && !w->Created())
         {
             delete w;
@@ -542,9 +548,9 @@ void PDCcKBeobachten::UpdateMenus(int mode)
         }
         if (positions)
             G_op_MenuBar->EnableSubmenu("SU_POSREGISTER");
-        // The record and set-position windows are not there yet: their items stay off.
         const std::uint32_t f = static_cast<std::uint32_t>(info.presenceWord);
         enableItem("MI_KOMMUNIKATIONS_EA", f & 0x2);
+        enableItem("MI_EA_SSS", f & 0x2);
         m_recordWindows.store(UsesRecordWindows());
         enableItem("MI_SPS_EA1", f & 0x4);
         enableItem("MI_SPS_EA2", f & 0x20);
@@ -554,6 +560,8 @@ void PDCcKBeobachten::UpdateMenus(int mode)
             G_op_MenuBar->EnableSubmenu("SU_FELDBUS");
             enableItem("MI_FELDBUS_1", true);
             enableItem("MI_FELDBUS_2", true);
+            enableItem("MI_FB_SSS", true);
+            enableItem("MI_FB_SOLLWERTE", info.Firmware() >= 0x490);
             const bool four = m_recordWindows.load() == 0;
             enableItem("MI_FELDBUS_3", four);
             enableItem("MI_FELDBUS_4", four);

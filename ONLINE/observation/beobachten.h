@@ -88,7 +88,7 @@ private:
     int m_availableCount = 0;
     std::atomic<int> m_recordWindows{0};
     std::atomic<int> m_testMode{0};
-    bool m_setPositions = false;
+    std::atomic<bool> m_setPositions{false}; // set by the set-position window's pass too
     GwVwBeobachtenFenster* m_current = nullptr;
     std::atomic<bool> m_linkLost{false};
 };

@@ -1,6 +1,7 @@
 #include "ONLINE/observation/obs_rules.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace obs
 {
@@ -65,7 +66,7 @@ int HelpTextOfKind(int kind)
     return kind >= 0 && kind < kKindCount ? kKinds[kind].help : -1;
 }
 
-const char* ResourceOfKind(int kind, bool)
+const char* ResourceOfKind(int kind, bool recordForm)
 {
     if (kind == kKindStatus)
         return "DF_STATUS";
@@ -75,9 +76,12 @@ const char* ResourceOfKind(int kind, bool)
         return "DF_REGISTER_ANZEIGE";
     if (kind == kKindFlags)
         return "DF_MERKER_ANZEIGE";
-    // the record and set-position windows are not built yet: their kinds have no form
-    if (kind == kKindIoRecord || kind == kKindFieldbusRecord || kind == kKindSetPositions)
-        return "";
+    if (kind == kKindIoRecord)
+        return recordForm ? "DF_EA_SATZ" : "DF_EA_SS";
+    if (kind == kKindFieldbusRecord)
+        return recordForm ? "DF_FB_SATZ" : "DF_FB_SS";
+    if (kind == kKindSetPositions)
+        return "DF_FB_SOLLWERT";
     if (kind >= 20 && kind <= 23)
         return "DF_SM_ANZEIGE";
     if (kind >= 7 && kind < kKindCount)
@@ -202,6 +206,80 @@ std::uint32_t MirrorGroup2Bit(std::uint32_t mirror, int bit, bool on)
 {
     const std::uint32_t m = MirrorMap2(1u << bit);
     return on ? (mirror | m) : (mirror & ~m);
+}
+
+unsigned RecordNumber(int kind, std::uint32_t in)
+{
+    if (kind == kKindFieldbusRecord)
+        return ((in >> 16) & 0xFFu) * 256u + ((in >> 24) & 0xFFu);
+    return in & 0x1Fu;
+}
+
+bool RecordNumberFits(int kind, long n)
+{
+    return n >= 0 && n <= (kind == kKindFieldbusRecord ? 0xFFFF : 31);
+}
+
+std::uint32_t WithRecordNumber(int kind, std::uint32_t in, long n)
+{
+    const auto u = static_cast<std::uint32_t>(n);
+    if (kind == kKindFieldbusRecord)
+        return (((u & 0xFFu) * 256u + ((u >> 8) & 0xFFu)) << 16) | (in & 0xFFFFu);
+    return (u & 0x1Fu) | (in & ~0x1Fu);
+}
+
+int RecordInputBit(int kind, int i)
+{
+    return kind == kKindFieldbusRecord ? i : 5 + i;
+}
+
+int RecordOutputBit(int kind, int i)
+{
+    return kind == kKindFieldbusRecord ? i : 3 + i;
+}
+
+std::uint32_t RecordMirror(std::uint32_t mirror, long n)
+{
+    const auto u = static_cast<std::uint32_t>(n);
+    return (((u & 0x3E0u) << 5) + (u & 0x1Fu)) | (mirror & 0x3E0u);
+}
+
+std::uint32_t RecordMirrorBit(std::uint32_t mirror, int i, bool on)
+{
+    if (i < 0 || i >= 5)
+        return mirror;
+    const std::uint32_t m = 1u << (9 - i);
+    return on ? (mirror | m) : (mirror & ~m);
+}
+
+bool ParseNumberEntry(const std::string& text, double* value)
+{
+    std::size_t b = text.find_first_not_of(' ');
+    std::size_t e = text.find_last_not_of(' ');
+    if (b == std::string::npos)
+        return false;
+    const std::string t = text.substr(b, e - b + 1);
+    // digits, one point, a sign in front: nothing the C library would also take (hex, inf, exponents)
+    bool digit = false, point = false;
+    for (std::size_t i = 0; i < t.size(); ++i)
+    {
+        const char c = t[i];
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if ((c == '.' || c == ',') && !point)
+            point = true;
+        else if (!((c == '-' || c == '+') && i == 0))
+            return false;
+    }
+    if (!digit)
+        return false;
+    std::string d = t;
+    for (char& c : d)
+        if (c == ',')
+            c = '.';
+    if (value)
+        *value = std::strtod(d.c_str(), nullptr);
+    return true;
 }
 
 std::string VersionText(std::uint32_t word)

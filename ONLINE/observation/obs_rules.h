@@ -66,6 +66,29 @@ inline bool Answered(int status)
     return status == 0 || status == 15;
 }
 
+// ---- the record windows (kinds 11 and 18)
+// Kind 11 keeps its record number in bits 0..4 of input record 0; kind 18 in bits 16..31 of
+// input record 13 with the two bytes swapped (bits 16..23 are the high byte).
+unsigned RecordNumber(int kind, std::uint32_t in);
+// The numbers a kind's record can hold: 0..31 for kind 11, 0..65535 for kind 18.
+bool RecordNumberFits(int kind, long n);
+// The input record with the number replaced; the other bits keep their value.
+std::uint32_t WithRecordNumber(int kind, std::uint32_t in, long n);
+// Where the window's five input and five output bits sit in their records.
+int RecordInputBit(int kind, int i);
+int RecordOutputBit(int kind, int i);
+// Record 12 mirrors a fieldbus record number: bits 0..4 of the number stay at 0..4, bits 5..9
+// go to 10..14; bits 5..9 (the inputs, reversed) are kept, all others cleared.
+std::uint32_t RecordMirror(std::uint32_t mirror, long n);
+// Input bit i is mirrored at bit 9 - i.
+std::uint32_t RecordMirrorBit(std::uint32_t mirror, int i, bool on);
+
+// ---- the set-position window (kind 19)
+// The axis parameter that holds an axis's set position.
+constexpr int kSetPositionParameter = 235;
+// A decimal entry such as "100.5" or "-3"; false for an empty or unparsable text.
+bool ParseNumberEntry(const std::string& text, double* value);
+
 // A version word as the windows show it: bits 8..11 and 0..7 ("V 4.90" for 0x490).
 std::string VersionText(std::uint32_t word);
 } // namespace obs

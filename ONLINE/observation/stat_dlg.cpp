@@ -1,8 +1,11 @@
 #include "ONLINE/observation/stat_dlg.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "framework/globals.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/wire/opcodes.h"
@@ -17,6 +20,12 @@ constexpr int kOpActualPosition = 0xD1;
 constexpr int kOpAxisStatusWord = 0xDA;
 constexpr int kFieldbusAddress = 0xF;
 constexpr int kClearError = 1;
+constexpr int kOpPressureA = 0x28;
+constexpr int kOpPressureB = 0x2A;
+constexpr int kSensorParameter = 7023;
+constexpr int kMotionStatus = 251;
+// the pages that carry the four axis toggles
+constexpr int kTogglePages[] = {0, 1, 5, 6};
 const char* const kAxisToggle[4] = {"TB_X", "TB_Y", "TB_Z", "TB_U"};
 
 template <int (GwVwStatusFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
@@ -61,9 +70,32 @@ bool GwVwStatusFenster::HasPage(int page, const ControllerInfo& info)
         return true;
     case kPageFieldbus:
         return (info.presenceWord & 0x100) != 0;
+    case kPagePneumatic:
+    case kPagePressure:
+    case kPageMotion:
+    {
+        bool pneumatic = false;
+        for (int i = 0; i < 4; ++i)
+            pneumatic = pneumatic || IsPneumatic(info, i);
+        if (page == kPagePressure)
+            return pneumatic && info.Firmware() > 0x3FF && G_bPfControl;
+        if (page == kPageMotion)
+            return pneumatic && info.Firmware() >= 0x490;
+        return pneumatic;
+    }
     default:
         return false;
     }
+}
+
+bool GwVwStatusFenster::IsPneumatic(const ControllerInfo& info, int axis)
+{
+    return axis >= 0 && axis < 4 && (info.axisModule[axis] == 11 || info.axisModule[axis] == 15);
+}
+
+bool GwVwStatusFenster::IsStepper(const ControllerInfo& info, int axis)
+{
+    return axis >= 0 && axis < 4 && info.axisOnStepper[axis] != 0;
 }
 
 GwCore* GwVwStatusFenster::Label(int p, int row, int col) const
@@ -97,13 +129,17 @@ int GwVwStatusFenster::Layout()
         if (m_pages[p])
             m_pages[p]->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwStatusFenster::PageShown>), GwUD());
     }
-    for (int i = 0; i < 4; ++i)
-    {
-        m_axisToggles[i] = m_pages[kPageAxis] ? m_pages[kPageAxis]->child(kAxisToggle[i]) : nullptr;
-        if (m_axisToggles[i])
-            m_axisToggles[i]->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwStatusFenster::AxisChanged>),
-                                           GwUD());
-    }
+    for (int p : kTogglePages)
+        for (int i = 0; i < 4; ++i)
+        {
+            GwCore*& t = m_axisToggles[p][i];
+            // names are unique in a form: the other pages' toggles carry their page number
+            const GwString name =
+                p == kPageAxis ? GwString(kAxisToggle[i]) : GwString::format("%s_0%d", kAxisToggle[i], p);
+            t = m_pages[p] ? m_pages[p]->child(name.c_str()) : nullptr;
+            if (t)
+                t->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwStatusFenster::AxisChanged>), GwUD());
+        }
     m_errorList = f->child("SO_FEHLER");
     m_errorText = f->child("LB_FEHLER");
     m_errorWhich = f->child("CN_FEHLER");
@@ -131,28 +167,55 @@ void GwVwStatusFenster::UpdatePages()
 {
     if (G_op_Online)
         G_op_Online->GetControllerInfo(&m_info);
-    for (int p : {kPageAxis, kPageFieldbus})
+    for (int p : {kPageAxis, kPagePneumatic, kPageFieldbus, kPageMotion})
         if (m_pages[p])
             m_pages[p]->set_considered(HasPage(p, m_info) ? 1 : 0);
+    // the pressure page waits for a pass to find a sensor
+    if (m_pages[kPagePressure])
+        m_pages[kPagePressure]->set_considered(HasPage(kPagePressure, m_info) && m_sensors.load() ? 1 : 0);
     int first = -1;
     for (int i = 0; i < 4; ++i)
-        if (GwCore* t = m_axisToggles[i])
-        {
-            const bool present = axisKind(m_info, i) != 0;
-            present ? t->enable() : t->disable();
-            if (present && first < 0)
-                first = i;
-        }
+    {
+        const bool present = axisKind(m_info, i) != 0;
+        const bool pneumatic = IsPneumatic(m_info, i);
+        const bool on[kPageCount] = {
+            present, pneumatic, false, false, false, ((m_sensors.load() >> i) & 1) != 0, pneumatic};
+        for (int p : kTogglePages)
+            if (GwCore* t = m_axisToggles[p][i])
+                on[p] ? t->enable() : t->disable();
+        if (present && first < 0)
+            first = i;
+    }
     // the selected axis stays when it is still there
     int bit = m_axisBit.load();
     int sel = bit == 1 ? 0 : bit == 2 ? 1 : bit == 4 ? 2 : 3;
     if (axisKind(m_info, sel) == 0 && first >= 0)
         sel = first;
-    m_axisBit.store(1 << sel);
-    for (int i = 0; i < 4; ++i)
-        if (GwCore* t = m_axisToggles[i])
-            t->set_value(i == sel ? 1 : 0, 0);
+    selectAxis(sel);
     fillVersions(m_info);
+}
+
+void GwVwStatusFenster::selectAxis(int axis)
+{
+    m_axisBit.store(1 << axis);
+    // one axis at a time, the same on every page: the toggles read as a choice
+    for (int p : kTogglePages)
+        for (int j = 0; j < 4; ++j)
+            if (GwCore* t = m_axisToggles[p][j])
+                if (t->value() != (j == axis ? 1 : 0))
+                    t->set_value(j == axis ? 1 : 0, 0);
+    applyAxisRules();
+}
+
+void GwVwStatusFenster::applyAxisRules()
+{
+    // a stepper axis has neither pneumatic values nor motion values
+    const int bit = m_axisBit.load();
+    const int sel = bit == 1 ? 0 : bit == 2 ? 1 : bit == 4 ? 2 : 3;
+    const bool stepper = IsStepper(m_info, sel);
+    for (int p : {kPagePneumatic, kPageMotion})
+        if (m_pages[p])
+            stepper ? m_pages[p]->disable() : m_pages[p]->enable();
 }
 
 void GwVwStatusFenster::fillVersions(const ControllerInfo& info)
@@ -188,15 +251,13 @@ int GwVwStatusFenster::PageShown(GwCore* c, GwEvent*, const GwUD&)
 
 int GwVwStatusFenster::AxisChanged(GwCore* c, GwEvent*, const GwUD&)
 {
-    for (int i = 0; i < 4; ++i)
-        if (c == m_axisToggles[i])
-        {
-            m_axisBit.store(1 << i);
-            // one axis at a time: the toggles read as a choice
-            for (int j = 0; j < 4; ++j)
-                if (m_axisToggles[j])
-                    m_axisToggles[j]->set_value(j == i ? 1 : 0, 0);
-        }
+    for (int p : kTogglePages)
+        for (int i = 0; i < 4; ++i)
+            if (c && c == m_axisToggles[p][i])
+            {
+                selectAxis(i);
+                return 1;
+            }
     return 1;
 }
 
@@ -238,12 +299,24 @@ int GwVwStatusFenster::Pass()
     case kPageErrors:
         st = passErrors();
         break;
+    case kPagePneumatic:
+        st = HasPage(kPagePneumatic, info) ? passPneumatic(info) : 0;
+        break;
+    case kPageMotion:
+        st = HasPage(kPageMotion, info) ? passMotion() : 0;
+        break;
     case kPageFieldbus:
         // the same test that put the page there
         st = HasPage(kPageFieldbus, info) ? passFieldbus() : 0;
         break;
     default:
         break;
+    }
+    // the pressure page comes and goes with the sensors: checked in every pass that may show it
+    if (st != -1 && HasPage(kPagePressure, info))
+    {
+        const int sp = passPressure(info, m_active.load() == kPagePressure);
+        st = sp == -1 ? -1 : st;
     }
     PostToGui([](GwVwBeobachtenFenster* w) { static_cast<GwVwStatusFenster*>(w)->syncActive(); });
     return st;
@@ -312,25 +385,429 @@ int GwVwStatusFenster::passErrors()
     return 0;
 }
 
+namespace
+{
+struct Bus
+{
+    int code;
+    const char* name;
+    int addressOp;
+};
+constexpr Bus kBuses[] = {
+    {6, "DeviceNet", 0xE8},  {7, "PROFIBUS-DP", 0xE0}, {8, "INTERBUS", 0xE2},
+    {9, "DeviceNet2", 0xE8}, {14, "CANopen", 0xE8},
+};
+constexpr int kInterbusAddressOp = 0xE2;
+
+int profileText(unsigned long code, bool interbus)
+{
+    switch (code)
+    {
+    case 0x60:
+        return 385;
+    case 0x61:
+        return 386;
+    case 0x62:
+        return 387;
+    case 0x63:
+        return 391;
+    case 0x64:
+        return 388;
+    case 0x65:
+        return 389;
+    case 0x6F:
+        return 390;
+    case 0x70:
+        return 329;
+    case 0x71:
+        return 330;
+    case 0x72:
+        return 331;
+    case 0x73:
+        return 332;
+    case 0x80:
+        return interbus ? 333 : 329;
+    case 0x81:
+        return interbus ? 334 : 387;
+    case 0x82:
+        return interbus ? 335 : 437;
+    case 0x83:
+        return 438;
+    case 0x85:
+        return 439;
+    case 0x86:
+        return 440;
+    default:
+        return 336;
+    }
+}
+
+// The error text of a PROFIBUS-DP state; 0 for the state that has none.
+int profibusStateText(unsigned long state)
+{
+    if (state <= 5)
+        return static_cast<int>(state) + 112;
+    if (state >= 0x70 && state <= 0x72)
+        return static_cast<int>(state - 0x70) + 98;
+    if (state >= 0x75 && state <= 0x79)
+        return static_cast<int>(state) - 0x10;
+    return state == 0x73 ? 0 : 60;
+}
+} // namespace
+
+GwString GwVwStatusFenster::FieldbusVersionText(const unsigned long* q, int count, bool interbus)
+{
+    if (count >= 5)
+    {
+        const unsigned long p = (q[0] << 16) | (q[1] << 12) | (q[2] << 8) | (q[3] << 4) | q[4];
+        GwString format = OnlineText(420);
+        if (format.is_empty())
+            format = "V %d.%d%d / %d.%d";
+        std::string t = GwString::format(format.c_str(), static_cast<int>((p >> 16) & 0xF),
+                                         static_cast<int>((p >> 12) & 0xF), static_cast<int>((p >> 8) & 0xF),
+                                         static_cast<int>((p >> 4) & 0xF), static_cast<int>(p & 0xF))
+                            .c_str();
+        // the second version loses its zeros, each with the character in front of it
+        const std::size_t slash = t.find('/');
+        if (slash != std::string::npos)
+            for (std::size_t z; (z = t.find('0', slash + 2)) != std::string::npos;)
+                t.erase(z - 1, 2);
+        return GwString(t.c_str());
+    }
+    GwString format = OnlineText(interbus ? 360 : 361);
+    if (format.is_empty())
+        format = interbus ? "Rev. %d.%d" : "V %d.%d";
+    const unsigned long v = count > 0 ? q[0] : 0;
+    return GwString::format(format.c_str(), static_cast<int>((v >> 4) & 0xF), static_cast<int>(v & 0xF));
+}
+
 int GwVwStatusFenster::passFieldbus()
 {
     if (!G_op_Online)
         return -1;
-    unsigned long version = 0, state = 0;
-    int st = G_op_Online->QueryValues(kOpVersion, nullptr, &version, 1, kFieldbusAddress, 1, 0);
+    ControllerInfo info{};
+    G_op_Online->GetControllerInfo(&info);
+    std::vector<Text> out;
+    unsigned long modules = 0;
+    int st = G_op_Online->QueryValues(kOpModuleWords, nullptr, &modules, 1, 1, 1, 0);
     if (st == -1)
         return -1;
-    st = G_op_Online->QueryValues(kOpModuleState, nullptr, &state, 1, kFieldbusAddress, 1, 0);
-    if (st == -1)
+    const Bus* bus = nullptr;
+    bool profibus = false;
+    for (int slot = 1; slot <= 5; ++slot)
+    {
+        const int code = static_cast<int>((modules >> (4 * (slot - 1))) & 0xF);
+        for (const Bus& b : kBuses)
+            if (b.code == code)
+            {
+                bus = &b; // a later slot wins, but a PROFIBUS-DP module keeps its state row
+                profibus = profibus || code == 7;
+                out.push_back({kPageFieldbus, 0, 1, GwString(b.name)});
+            }
+    }
+    const int addressOp = bus ? bus->addressOp : 0xE0;
+    const bool interbus = addressOp == kInterbusAddressOp;
+    unsigned long profile = 0, firmware = 0, stateWord = 0;
+    unsigned long q[5] = {};
+    long zero = 0, address = 0;
+    double baud = 0;
+    bool fiveWords = false;
+    for (int s = 0; s < 6; ++s)
+        fiveWords = fiveWords || (info.slotModule[s] == 7 && (info.slotVersion[s] & 0xFFFF) >= 0x200);
+    long one = 1;
+    if (G_op_Online->QueryValues(0x00, nullptr, &profile, 1, kFieldbusAddress, 1, 0) == -1 ||
+        G_op_Online->SendCommand(1, addressOp, &zero, &address) == -1 ||
+        G_op_Online->SendCommandGetDouble(kFieldbusAddress, kOpConfiguredConfiguration, nullptr, &baud) ==
+            -1 ||
+        G_op_Online->QueryValues(kOpModuleWords, fiveWords ? &one : nullptr, q, fiveWords ? 5 : 1,
+                                 kFieldbusAddress, 0, 0) == -1 ||
+        G_op_Online->QueryValues(kOpVersion, nullptr, &firmware, 1, kFieldbusAddress, 1, 0) == -1 ||
+        G_op_Online->QueryValues(kOpModuleState, nullptr, &stateWord, 1, kFieldbusAddress, 1, 0) == -1)
+    {
+        postTexts(std::move(out)); // the bus name may stand; the rest keeps its texts
         return -1;
-    const GwString v(obs::VersionText(static_cast<std::uint32_t>(version)).c_str());
-    const GwString s = GwString::format("%04lX", state);
+    }
+    if (bus)
+    {
+        if (address == -1)
+            address = 255;
+        if ((firmware & 0xFF) == 0xCC)
+            firmware = 0x199;
+        out.push_back({kPageFieldbus, 1, 1, OnlineText(profileText(profile, interbus))});
+        out.push_back({kPageFieldbus, 2, 1, interbus ? GwString("") : GwString::format("%ld", address)});
+        out.push_back({kPageFieldbus, 3, 1, GwString::format("%.2f kBit/s", baud)});
+        out.push_back({kPageFieldbus, 4, 1, FieldbusVersionText(q, fiveWords ? 5 : 1, interbus)});
+        out.push_back(
+            {kPageFieldbus, 5, 1, GwString::format("V %lX.%02lX", (firmware >> 8) & 0xFF, firmware & 0xFF)});
+        if (profibus)
+        {
+            const int t = profibusStateText(stateWord);
+            out.push_back(
+                {kPageFieldbus, 7, 1, t ? OnlineErrorText(t) : GwString::format("%02lX", stateWord)});
+        }
+        else
+            out.push_back({kPageFieldbus, 7, 0, GwString(" ")});
+    }
+    postTexts(std::move(out));
+    return 0;
+}
+
+// ---- the pneumatic, pressure and motion pages (worker) ------------------------------------------
+
+void GwVwStatusFenster::postTexts(std::vector<Text> texts)
+{
+    if (texts.empty())
+        return;
     PostToGui(
-        [v, s](GwVwBeobachtenFenster* w)
+        [texts = std::move(texts)](GwVwBeobachtenFenster* w)
         {
             auto* sw = static_cast<GwVwStatusFenster*>(w);
-            sw->setLabel(kPageFieldbus, 0, 1, v);
-            sw->setLabel(kPageFieldbus, 1, 1, s);
+            for (const Text& t : texts)
+                sw->setLabel(t.page, t.row, t.col, t.text);
         });
+}
+
+int GwVwStatusFenster::readUnits(int address)
+{
+    long kind = 0;
+    const int st = G_op_Online->SendCommand(address, kOpAxisKind, nullptr, &kind);
+    if (st != -1)
+        m_rotary = kind == 2;
+    return st;
+}
+
+int GwVwStatusFenster::passPneumatic(const ControllerInfo& info)
+{
+    if (!G_op_Online)
+        return -1;
+    const int a = m_axisBit.load();
+    const int axis = a == 1 ? 0 : a == 2 ? 1 : a == 4 ? 2 : 3;
+    std::vector<Text> out;
+    if (!IsPneumatic(info, axis))
+    {
+        for (int r = 0; r < 8; ++r)
+            out.push_back({kPagePneumatic, r, 1, GwString(" ")});
+        postTexts(std::move(out));
+        return 0;
+    }
+    if (readUnits(a) == -1)
+        return -1;
+    // the drive parameters were renumbered with firmware 4.00
+    const bool renumbered = info.Firmware() > 0x3FF;
+    double va = 0, vb = 0, vc = 0, vd = 0, ve = 0, vh = 0;
+    long vf = 0, vg = 0;
+    long pc = 5102, pd = renumbered ? 6007 : 6000, pe = renumbered ? 6026 : 6001,
+         pf = renumbered ? 6004 : 6011, pg = 9, ph = renumbered ? 6012 : 6002;
+    const auto ok = [](int st) { return st != -1; };
+    if (!ok(G_op_Online->SendDouble(a, kOpPressureA, nullptr, &va)) ||
+        !ok(G_op_Online->SendDouble(a, kOpPressureB, nullptr, &vb)) ||
+        !ok(G_op_Online->SendCommandGetDouble(a, kOpReadParameter, &pc, &vc)) ||
+        !ok(G_op_Online->SendCommandGetDouble(a, kOpReadDriveParameter, &pd, &vd)) ||
+        !ok(G_op_Online->SendCommandGetDouble(a, kOpReadDriveParameter, &pe, &ve)) ||
+        !ok(G_op_Online->SendCommand(a, kOpReadDriveParameter, &pf, &vf)) ||
+        !ok(G_op_Online->SendCommand(a, kOpReadDriveParameter, &pg, &vg)) ||
+        !ok(G_op_Online->SendCommandGetDouble(a, kOpReadDriveParameter, &ph, &vh)))
+        return -1;
+    const char* unit = m_rotary ? "\xB0" : "mm";
+    out.push_back({kPagePneumatic, 0, 1, GwString::format("%.1f", va)});
+    out.push_back({kPagePneumatic, 1, 1, GwString::format("%.1f", vb)});
+    out.push_back({kPagePneumatic, 2, 1, GwString::format("%.1f", vc)});
+    out.push_back({kPagePneumatic, 3, 1, GwString::format("%.2f %s ", vd, unit)});
+    out.push_back({kPagePneumatic, 4, 1, GwString::format("%.2f s     ", ve)});
+    out.push_back({kPagePneumatic, 5, 1, GwString::format("%ld", vf)});
+    out.push_back({kPagePneumatic, 6, 1, GwString::format("%ld", vg)});
+    out.push_back({kPagePneumatic, 7, 1, GwString::format("%.2f %s ", vh, unit)});
+    postTexts(std::move(out));
+    return 0;
+}
+
+int GwVwStatusFenster::passMotion()
+{
+    if (!G_op_Online)
+        return -1;
+    const int a = m_axisBit.load();
+    if (readUnits(a) == -1)
+        return -1;
+    long p = kMotionStatus;
+    unsigned long word = 0;
+    int st = G_op_Online->QueryValues(kOpReadParameter, &p, &word, 1, a, 0, 0);
+    if (st == -1)
+        return -1;
+    // the state stays as last read when the controller did not answer it
+    MotionState& state = m_motionState;
+    if (obs::Answered(st))
+    {
+        state.line = static_cast<int>(word & 0xFFF);
+        state.program = static_cast<int>((word >> 12) & 0xFF);
+        state.letter = static_cast<int>((word >> 20) & 1);
+        state.mode = static_cast<int>((word >> 24) & 0xF);
+        state.extended = (word >> 28) & 1;
+        state.limit = (word >> 29) & 1;
+    }
+    double* m = m_motion;
+    const auto read = [&](long number, double* into)
+    {
+        long n = number;
+        double v = 0;
+        const int s = G_op_Online->SendCommandGetDouble(a, kOpReadParameter, &n, &v);
+        if (obs::Answered(s))
+            *into = v;
+        return s;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (read(207 + i, &m[i]) == -1)
+            return -1;
+    if (state.mode == 4)
+    {
+        m[1] *= 2;
+        m[2] *= 2;
+    }
+    if (state.extended)
+    {
+        for (int i = 0; i < 5; ++i)
+            if (read(246 + i, &m[3 + i]) == -1)
+                return -1;
+        int index = 252;
+        long one = 1;
+        if (G_op_Online->SendIndexedValue(a, kOpWriteParameter, &index, &one, 0) == -1)
+            return -1;
+    }
+    if (m_axisBit.load() != a)
+    {
+        // the axis changed meanwhile: these numbers belong to the other one
+        for (double& v : m_motion)
+            v = 0;
+        return 0;
+    }
+    if (!state.extended)
+        return 0;
+    const bool rot = m_rotary;
+    std::vector<Text> out;
+    const auto num = [](double v) { return GwString::format("%.2f", v); };
+    for (int r = 0; r < 3; ++r)
+    {
+        out.push_back({kPageMotion, r, 0, state.mode == 1 ? GwString("-") : num(m[r])});
+        out.push_back({kPageMotion, 3 + r, 0, num(m[3 + r])});
+        double limited = m[r];
+        if (state.limit)
+            limited = state.mode == 1 ? m[3 + r] : std::min(m[r], m[3 + r]);
+        out.push_back({kPageMotion, r, 1, num(limited)});
+    }
+    out.push_back({kPageMotion, 3, 1, GwString(rot ? "10 \xB3 \xB0/s" : "m/s")});
+    out.push_back({kPageMotion, 4, 1, GwString(rot ? "10 \xB3 \xB0/s\xB2" : "m/s\xB2")});
+    out.push_back({kPageMotion, 5, 1, GwString(rot ? "10 \xB3 \xB0/s\xB2" : "m/s\xB2")});
+    out.push_back({kPageMotion, 6, 0, GwString::format("%c", 'A' + state.letter)});
+    out.push_back({kPageMotion, 6, 1, GwString::format("%2d", state.program)});
+    out.push_back({kPageMotion, 7, 0, GwString::format("%3d", state.line)});
+    out.push_back({kPageMotion, 7, 1,
+                   GwString(state.mode == 1   ? "G00"
+                            : state.mode == 2 ? "G01"
+                            : state.mode == 4 ? "G02"
+                                              : " - ")});
+    out.push_back({kPageMotion, 8, 0, num(m[6])});
+    out.push_back({kPageMotion, 8, 1, num(m[7])});
+    const bool limit = state.limit;
+    PostToGui(
+        [texts = std::move(out), limit](GwVwBeobachtenFenster* w)
+        {
+            auto* sw = static_cast<GwVwStatusFenster*>(w);
+            for (const Text& t : texts)
+                sw->setLabel(t.page, t.row, t.col, t.text);
+            // the limits count only while the controller applies them
+            for (int r = 3; r < 6; ++r)
+                if (GwCore* l = sw->Label(kPageMotion, r, 0))
+                    limit ? l->enable() : l->disable();
+        });
+    return 0;
+}
+
+int GwVwStatusFenster::passPressure(const ControllerInfo& info, bool serve)
+{
+    if (!G_op_Online)
+        return -1;
+    int sensors = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (!IsPneumatic(info, i))
+            continue;
+        long p = kSensorParameter, v = 0;
+        const int st = G_op_Online->SendCommand(1 << i, kOpReadParameter, &p, &v);
+        if (st == -1)
+            return -1;
+        if (obs::Answered(st) && v != 0)
+            sensors |= 1 << i;
+    }
+    m_sensors.store(sensors);
+    int sel = m_axisBit.load();
+    int axis = sel == 1 ? 0 : sel == 2 ? 1 : sel == 4 ? 2 : 3;
+    bool force = false;
+    if (sensors)
+    {
+        if (serve && !((sensors >> axis) & 1))
+        {
+            // the page shows an axis that has a sensor: the first one
+            for (axis = 0; !((sensors >> axis) & 1); ++axis)
+            {
+            }
+            m_axisBit.store(1 << axis);
+        }
+        long p = kSensorParameter, v = 0;
+        const int st = G_op_Online->SendCommand(1 << axis, kOpReadParameter, &p, &v);
+        if (st == -1)
+            return -1;
+        force = v == 2;
+    }
+    const int chosen = axis;
+    PostToGui(
+        [sensors, force, chosen, serve](GwVwBeobachtenFenster* w)
+        {
+            auto* sw = static_cast<GwVwStatusFenster*>(w);
+            GwCore* page = sw->m_pages[kPagePressure];
+            if (!page)
+                return;
+            if (page->considered() != (sensors ? 1 : 0))
+                page->set_considered(sensors ? 1 : 0);
+            for (int i = 0; i < 4; ++i)
+                if (GwCore* t = sw->m_axisToggles[kPagePressure][i])
+                    ((sensors >> i) & 1) ? t->enable() : t->disable();
+            if (sensors)
+            {
+                const GwString caption = OnlineText(force ? 404 : 403);
+                if (!caption.is_empty() && page->text() != caption)
+                    page->set_text(caption.c_str());
+                if (serve)
+                    sw->selectAxis(chosen);
+            }
+        });
+    if (!serve)
+        return 0;
+    std::vector<Text> out;
+    if (!sensors)
+    {
+        for (int r = 0; r < 6; ++r)
+            out.push_back({kPagePressure, r, 1, GwString(" ")});
+        postTexts(std::move(out));
+        return 0;
+    }
+    const int a = 1 << axis;
+    long ps = 30, pn = 9, vs = 0, vn = 0;
+    long pp[4] = {26, 29, 28, 228};
+    double vp[4] = {};
+    if (G_op_Online->SendCommand(a, kOpReadDriveParameter, &ps, &vs) == -1)
+        return -1;
+    for (int i = 0; i < 4; ++i)
+        if (G_op_Online->SendCommandGetDouble(a, kOpReadDriveParameter, &pp[i], &vp[i]) == -1)
+            return -1;
+    if (G_op_Online->SendCommand(a, kOpReadDriveParameter, &pn, &vn) == -1)
+        return -1;
+    const char* unit = force ? " N" : " bar";
+    const int stateText = vs == 1 ? 405 : vs == 2 ? 406 : vs == 3 ? 408 : vs == 4 ? 407 : -1;
+    out.push_back({kPagePressure, 0, 1, stateText > 0 ? OnlineText(stateText) : OnlineErrorText(119)});
+    out.push_back({kPagePressure, 1, 1, GwString::format("%.1f%s", vp[0], unit)});
+    out.push_back({kPagePressure, 2, 1, GwString::format("%.1f%s", vp[1], unit)});
+    out.push_back({kPagePressure, 3, 1, GwString::format("%.1f%s", vp[2], unit)});
+    out.push_back({kPagePressure, 4, 1, GwString::format("%.2f%s", vp[3], unit)});
+    out.push_back({kPagePressure, 5, 1, GwString::format("%ld", vn)});
+    postTexts(std::move(out));
     return 0;
 }

@@ -1,9 +1,12 @@
 // The status window: the connected controller's state on tab pages. The axis page shows the
-// selected axis, the error page the pending or a stored controller error, the version page what
-// sits in each rack slot, and the fieldbus page the fieldbus module when there is one.
+// selected axis, the pneumatic page the values of a pneumatic axis, the error page the pending or
+// a stored controller error, the version page what sits in each rack slot, the fieldbus page the
+// fieldbus module when there is one, the pressure page the pressures or forces of an axis with a
+// sensor and the motion page the set and limited motion values of the selected axis.
 #pragma once
 
 #include <atomic>
+#include <vector>
 
 #include "ONLINE/link/controller_info.h"
 #include "ONLINE/observation/beob_fenster.h"
@@ -14,9 +17,12 @@ public:
     enum Page
     {
         kPageAxis = 0,
+        kPagePneumatic = 1,
         kPageErrors = 2,
         kPageVersions = 3,
         kPageFieldbus = 4,
+        kPagePressure = 5,
+        kPageMotion = 6,
         kPageCount = 7
     };
     static constexpr int kErrorRows = 16;
@@ -37,14 +43,37 @@ public:
     GwCore* Label(int p, int row, int col) const;
 
     // One test for each page: it decides whether the page is there and whether a pass serves it.
+    // The pressure page needs a sensor besides (found by the passes).
     static bool HasPage(int page, const ControllerInfo& info);
+    static bool IsPneumatic(const ControllerInfo& info, int axis);
+    static bool IsStepper(const ControllerInfo& info, int axis);
+    GwCore* AxisToggle(int page, int axis) const
+    {
+        return page >= 0 && page < kPageCount && axis >= 0 && axis < 4 ? m_axisToggles[page][axis] : nullptr;
+    }
+    // The fieldbus module's version: five words (a PROFIBUS-DP module from version 2.00) or one.
+    static GwString FieldbusVersionText(const unsigned long* q, int count, bool interbus);
+    // the axes whose pressure sensor the last check found (bit i: axis i)
+    int SensorAxes() const { return m_sensors.load(); }
 
 protected:
     int Pass() override;
     int Request(int action, long arg) override;
 
 private:
+    struct Text
+    {
+        int page, row, col;
+        GwString text;
+    };
     int passAxis(ControllerInfo& info);
+    int passPneumatic(const ControllerInfo& info);
+    int passMotion();
+    int passPressure(const ControllerInfo& info, bool serve);
+    int readUnits(int address);
+    void postTexts(std::vector<Text> texts);
+    void selectAxis(int axis);
+    void applyAxisRules();
     int passErrors();
     int passFieldbus();
     void fillVersions(const ControllerInfo& info);
@@ -55,7 +84,7 @@ private:
     GwCore* m_tabs = nullptr;
     GwCore* m_pages[kPageCount] = {};
     GwCore* m_labels[kPageCount][9][2] = {};
-    GwCore* m_axisToggles[4] = {};
+    GwCore* m_axisToggles[kPageCount][4] = {};
     GwCore* m_errorList = nullptr;
     GwCore* m_errorText = nullptr;
     GwCore* m_errorWhich = nullptr;
@@ -64,4 +93,14 @@ private:
     std::atomic<int> m_axisBit{1};
     std::atomic<int> m_errorIndex{0};
     bool m_first = true;
+    std::atomic<int> m_sensors{0};
+    // the unit set, chosen by the pass from the axis kind
+    bool m_rotary = false;
+    // the motion page's values kept from pass to pass
+    double m_motion[8] = {};
+    struct MotionState
+    {
+        int line = 0, program = 0, letter = 0, mode = 0;
+        bool extended = false, limit = false;
+    } m_motionState;
 };

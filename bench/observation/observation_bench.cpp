@@ -20,9 +20,13 @@
 #include "ONLINE/observation/beob_fenster.h"
 #include "ONLINE/observation/beobachten.h"
 #include "ONLINE/observation/ea_fenster.h"
+#include "HAUPTFST/services/shell_globals.h"
 #include "ONLINE/observation/register_fenster.h"
+#include "ONLINE/observation/satz_fenster.h"
+#include "ONLINE/observation/sollpos_fenster.h"
 #include "ONLINE/observation/stat_dlg.h"
 #include "platform/program.h"
+#include "sim/observation_values.h"
 #include "sim/pty_server.h"
 
 namespace
@@ -35,6 +39,10 @@ std::unique_ptr<GwVwBeobachtenFenster> make(PDCcKBeobachten* d, int kind)
         return std::make_unique<GwVwStatusFenster>(d, res, d->MdiArea(), kind);
     if (kind == 5 || (kind >= 1 && kind <= 4))
         return std::make_unique<GwVwRegisterFenster>(d, res, d->MdiArea(), kind);
+    if (kind == obs::kKindIoRecord || kind == obs::kKindFieldbusRecord)
+        return std::make_unique<GwVwSatzFenster>(d, res, d->MdiArea(), kind);
+    if (kind == obs::kKindSetPositions)
+        return std::make_unique<GwVwSollPosFenster>(d, res, d->MdiArea(), kind);
     int in = 0, out = 0;
     obs::DefaultIoCounts(kind, &in, &out);
     return std::make_unique<GwVwEAFenster>(d, res, d->MdiArea(), kind, in, out);
@@ -43,6 +51,8 @@ std::unique_ptr<GwVwBeobachtenFenster> make(PDCcKBeobachten* d, int kind)
 void BM_ObservationPass(benchmark::State& state)
 {
     const int kind = static_cast<int>(state.range(0));
+    // the status window's page: errors unless another is named
+    const int page = static_cast<int>(state.range(1));
     const int baud = 38400;
     static bool kit = false;
     if (!kit)
@@ -54,7 +64,11 @@ void BM_ObservationPass(benchmark::State& state)
         gw_def_mgr()->use(TAM_BIN_DIR "/tsonline.cgw");
         kit = true;
     }
-    sim::PtyServer server(sim::Model{}, {baud, 'e'});
+    sim::Model model;
+    model.extra_presence_bits = 0x102; // communication I/O and a fieldbus
+    sim::set_observation_sample(model, 0);
+    G_bPfControl = page == GwVwStatusFenster::kPagePressure ? 1 : 0;
+    sim::PtyServer server(model, {baud, 'e'});
     if (!server.start())
     {
         state.SkipWithError(server.error().c_str());
@@ -78,6 +92,8 @@ void BM_ObservationPass(benchmark::State& state)
     }
     online.Domain()->SetReportErrors(0);
     online.Domain()->SetReportTimeouts(0);
+    // the pages and fields follow the identified axes and modules
+    online.IdentifyController();
     {
         static GwCore* frame = nullptr;
         if (!frame)
@@ -94,6 +110,15 @@ void BM_ObservationPass(benchmark::State& state)
         else
         {
             w->Layout();
+            if (auto* sw = dynamic_cast<GwVwStatusFenster*>(w.get()); sw && page >= 0 && sw->Page(page))
+            {
+                sw->Page(page)->set_considered(1);
+                sw->ActivatePage(sw->Page(page));
+                gw_process_events();
+                // the pass serves the page the tab control shows
+                sw->RunPass();
+                gw_process_events();
+            }
             // one pass to learn what goes over the line
             server.controller().clear_log();
             w->RunPass();
@@ -124,16 +149,24 @@ void BM_ObservationPass(benchmark::State& state)
 }
 } // namespace
 
-// status (error page), registers, position registers X, communication I/O, PLC group 1,
-// fieldbus group 1, stepper I/O X
+// {kind, status page}: status on its error, axis, pneumatic, motion and pressure pages,
+// registers, position registers X, communication I/O, PLC group 1, fieldbus group 1, stepper I/O
+// X, the I/O and fieldbus records and the set positions
 BENCHMARK(BM_ObservationPass)
-    ->Arg(0)
-    ->Arg(5)
-    ->Arg(1)
-    ->Arg(7)
-    ->Arg(8)
-    ->Arg(14)
-    ->Arg(20)
+    ->Args({0, -1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({0, 6})
+    ->Args({0, 5})
+    ->Args({5, -1})
+    ->Args({1, -1})
+    ->Args({7, -1})
+    ->Args({8, -1})
+    ->Args({14, -1})
+    ->Args({20, -1})
+    ->Args({11, -1})
+    ->Args({18, -1})
+    ->Args({19, -1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,0 +1,507 @@
+// The record windows, the set-position window and the status window's axis pages against the
+// simulated controller: opened from the Online menu, the commands they send (the controller's
+// log), what they show, what they write, and closing when the link fails. Each case runs in a
+// process of its own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "HAUPTFST/services/shell_globals.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/observation/beob_fenster.h"
+#include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/satz_fenster.h"
+#include "ONLINE/observation/sollpos_fenster.h"
+#include "ONLINE/observation/stat_dlg.h"
+#include "sim/observation_values.h"
+#include "sim/pty_server.h"
+#include "tests/support/child.h"
+#include "tests/support/tool.h"
+#include "tests/support/wait_events.h"
+
+namespace
+{
+using std::chrono::milliseconds;
+
+GwCore* item(const char* name, const char* sub = "SU_ONLINE")
+{
+    return G_op_MenuBar->HasItem(name, sub);
+}
+
+void toggle(const char* name, int on)
+{
+    G_op_MenuBar->SetItemValue(name, on, "SU_ONLINE", 0);
+    GwEvent a(GwCB_VALUE);
+    a.set_value(on);
+    item(name)->fire(a);
+    gw_process_events();
+}
+
+void choose(const char* name)
+{
+    GwEvent a(GwCB_ACTIVATE);
+    item(name)->fire(a);
+    gw_process_events();
+}
+
+void click(GwCore* c)
+{
+    c->set_value(c->value() ? 0 : 1, 0);
+    GwEvent v(GwCB_VALUE);
+    v.set_value(c->value());
+    c->fire(v);
+}
+
+void key(GwCore* field, int k)
+{
+    GwEvent e(GwCB_KEY);
+    e.set_key(k);
+    e.set_key_char(k == GwKEY_RETURN ? '\r' : k);
+    field->fire(e);
+}
+
+void enter(GwCore* field, const char* text)
+{
+    field->set_text(text);
+    key(field, GwKEY_RETURN);
+}
+
+void focus(GwCore* field, bool in)
+{
+    GwEvent e(in ? GwCB_FOCUSIN : GwCB_FOCUSOUT);
+    field->fire(e);
+}
+
+bool has(const std::vector<std::string>& c, const std::string& s)
+{
+    for (const auto& x : c)
+        if (x == s)
+            return true;
+    return false;
+}
+
+bool waitCommand(sim::PtyServer& sim, const std::string& text, int ms = 3000)
+{
+    return tamtest::WaitWithEvents([&] { return has(sim.controller().commands(), text); }, milliseconds(ms));
+}
+
+bool waitPasses(GwVwBeobachtenFenster* w, unsigned long n = 2)
+{
+    const unsigned long from = w->PassCount();
+    return tamtest::WaitWithEvents([&] { return w->PassCount() >= from + n; }, milliseconds(4000));
+}
+
+// Nothing that starts with `prefix` went out during a few passes of the window.
+bool sentNothing(sim::PtyServer& sim, GwVwBeobachtenFenster* w, const std::string& prefix)
+{
+    waitPasses(w, 3);
+    for (const std::string& c : sim.controller().commands())
+        if (c.rfind(prefix, 0) == 0)
+            return false;
+    return true;
+}
+
+std::uint32_t record(sim::PtyServer& sim, int n)
+{
+    return sim.controller().with_model([n](sim::Model& m) { return m.io_records[n]; });
+}
+
+void setRecord(sim::PtyServer& sim, int n, std::uint32_t v)
+{
+    sim.controller().with_model(
+        [n, v](sim::Model& m)
+        {
+            m.io_records[n] = v;
+            return 0;
+        });
+}
+
+// With TAM_SCREENSHOTS naming a folder, the window as the user sees it goes there.
+void shot(GwCore* frame, const char* name)
+{
+    const char* dir = std::getenv("TAM_SCREENSHOTS");
+    if (!dir || !frame)
+        return;
+    gw_process_events();
+    gw_grab_png(frame, (std::string(dir) + "/" + name + ".png").c_str());
+}
+
+bool testModeOn()
+{
+    gwtest::respond_result("MX_I_067", 8);
+    toggle("TI_TESTMODUS", 1);
+    return G_op_Beobachten->TestMode() == 1;
+}
+
+// ---- the I/O record window --------------------------------------------------------------------
+int io_record_window()
+{
+    sim::Model m;
+    m.extra_presence_bits = 0x2; // communication I/O
+    m.io_records[0] = 0x2A5;     // record 5, inputs 0, 2 and 4
+    m.io_records[2] = 0xF0000000;
+    tamtest::ToolOnSim tool("obs_rec", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    CHILD_CHECK(2, item("MI_EA_SSS")->is_enabled() && !item("MI_FB_SSS")->is_enabled());
+    choose("MI_EA_SSS");
+    auto* w = dynamic_cast<GwVwSatzFenster*>(G_op_Beobachten->Window(obs::kKindIoRecord));
+    CHILD_CHECK(3, w && w->Frame()->is_visible() && w->Frame()->id() == "DF_EA_SS" && waitPasses(w));
+    // a pass: the form question and the two records
+    const auto& log = sim.controller().commands();
+    CHILD_CHECK(4, has(log, "106") && has(log, "15B0") && has(log, "15B2"));
+    CHILD_CHECK(5, w->NumberLabel()->text() == "5");
+    shot(w->Frame(), "io_record_list_form");
+    for (int i = 0; i < 5; ++i)
+        CHILD_CHECK(6, w->Bit(GwVwSatzFenster::kIn, i)->value() == (i % 2 == 0 ? 1 : 0));
+    // outside test mode: the number and the inputs are shut, the outputs open
+    CHILD_CHECK(7, !w->NewNumberField()->is_enabled() && !w->Bit(GwVwSatzFenster::kIn, 0)->is_enabled());
+    CHILD_CHECK(8, w->Bit(GwVwSatzFenster::kOut, 0)->is_enabled());
+    sim.controller().clear_log();
+    click(w->Bit(GwVwSatzFenster::kOut, 0));
+    CHILD_CHECK(10, waitCommand(sim, "15C2,F0000008")); // output bit 0 is bit 3
+    CHILD_CHECK(11, tamtest::WaitWithEvents([&] { return w->Bit(GwVwSatzFenster::kOut, 0)->value() == 1; },
+                                            milliseconds(2000)));
+
+    CHILD_CHECK(20, testModeOn());
+    CHILD_CHECK(
+        21, tamtest::WaitWithEvents([&] { return w->NewNumberField()->is_enabled(); }, milliseconds(3000)));
+    // a new number replaces bits 0..4 only
+    sim.controller().clear_log();
+    enter(w->NewNumberField(), "17");
+    CHILD_CHECK(22, waitCommand(sim, "15C0,2B1"));
+    CHILD_CHECK(23, w->NewNumberField()->text() == "");
+    CHILD_CHECK(
+        24, tamtest::WaitWithEvents([&] { return w->NumberLabel()->text() == "17"; }, milliseconds(3000)));
+    // input bit 4 is bit 9 of record 0
+    click(w->Bit(GwVwSatzFenster::kIn, 4));
+    CHILD_CHECK(25, waitCommand(sim, "15C0,B1"));
+    // numbers the record cannot hold, empty and foreign entries send nothing
+    for (const char* bad : {"32", "-1", "", "x"})
+    {
+        sim.controller().clear_log();
+        enter(w->NewNumberField(), bad);
+        CHILD_CHECK(30, w->NewNumberField()->text() == "");
+        CHILD_CHECK(31, sentNothing(sim, w, "15C"));
+    }
+    CHILD_CHECK(32, record(sim, 0) == 0xB1);
+
+    // the controller switches to the record form: the window swaps its form in place and goes on
+    sim.controller().with_model(
+        [](sim::Model& md)
+        {
+            md.control_word |= 0x200;
+            return 0;
+        });
+    CHILD_CHECK(40, tamtest::WaitWithEvents([&] { return w->Frame() && w->Frame()->id() == "DF_EA_SATZ"; },
+                                            milliseconds(4000)));
+    CHILD_CHECK(41, G_op_Beobachten->Window(obs::kKindIoRecord) == w && w->Frame()->is_visible());
+    setRecord(sim, 0, 0x3);
+    CHILD_CHECK(42,
+                tamtest::WaitWithEvents([&] { return w->NumberLabel() && w->NumberLabel()->text() == "3"; },
+                                        milliseconds(4000)));
+    CHILD_CHECK(43, w->NewNumberField()->is_enabled()); // still in test mode
+    shot(w->Frame(), "io_record_record_form");
+    gwtest::respond_result("MX_W_012", 2);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationRecords, TheIoRecordWindowShowsWritesAndSwapsItsForm)
+{
+    TAM_IN_CHILD(io_record_window);
+}
+
+// ---- the fieldbus record window ---------------------------------------------------------------
+int fieldbus_record_window()
+{
+    sim::Model m;
+    m.extra_presence_bits = 0x100;
+    m.io_records[13] = 0x03010015; // record 259, inputs 0, 2 and 4
+    m.io_records[16] = 0x2;
+    tamtest::ToolOnSim tool("obs_fbrec", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    CHILD_CHECK(2, item("MI_FB_SSS")->is_enabled() && item("MI_FB_SOLLWERTE")->is_enabled());
+    choose("MI_FB_SSS");
+    auto* w = dynamic_cast<GwVwSatzFenster*>(G_op_Beobachten->Window(obs::kKindFieldbusRecord));
+    CHILD_CHECK(3, w && w->Frame()->id() == "DF_FB_SS" && waitPasses(w));
+    CHILD_CHECK(4, has(sim.controller().commands(), "15B13") && has(sim.controller().commands(), "15B16"));
+    CHILD_CHECK(5, w->NumberLabel()->text() == "259");
+    CHILD_CHECK(6, w->Bit(GwVwSatzFenster::kIn, 0)->value() == 1 &&
+                       w->Bit(GwVwSatzFenster::kIn, 1)->value() == 0 &&
+                       w->Bit(GwVwSatzFenster::kOut, 1)->value() == 1);
+    CHILD_CHECK(7, testModeOn());
+    CHILD_CHECK(
+        8, tamtest::WaitWithEvents([&] { return w->NewNumberField()->is_enabled(); }, milliseconds(3000)));
+    setRecord(sim, 13, 0x0000FFFF);
+    setRecord(sim, 12, 0xFFFFFFFF);
+    sim.controller().clear_log();
+    enter(w->NewNumberField(), "258");
+    // the bytes swapped into the high half, then record 12 mirrors the number
+    CHILD_CHECK(10, waitCommand(sim, "15C13,201FFFF"));
+    CHILD_CHECK(11, waitCommand(sim, "15C12,23E2"));
+    shot(w->Frame(), "fieldbus_record");
+    // an input bit switched off, and its mirror at bit 9 - i with it
+    setRecord(sim, 12, 0xFFFFFFFF);
+    sim.controller().clear_log();
+    click(w->Bit(GwVwSatzFenster::kIn, 1));
+    CHILD_CHECK(20, waitCommand(sim, "15C13,201FFFD"));
+    CHILD_CHECK(21, waitCommand(sim, "15C12,FFFFFEFF"));
+    gwtest::respond_result("MX_W_012", 2);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationRecords, TheFieldbusRecordSwapsItsBytesAndMirrorsIntoRecord12)
+{
+    TAM_IN_CHILD(fieldbus_record_window);
+}
+
+// ---- the set-position window ------------------------------------------------------------------
+int set_position_window()
+{
+    sim::Model m;
+    m.extra_presence_bits = 0x100;
+    m.axes[0].params[235] = {12.34, false};
+    m.axes[1].kind = 2; // rotary
+    tamtest::ToolOnSim tool("obs_soll", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_FB_SOLLWERTE");
+    auto* w = dynamic_cast<GwVwSollPosFenster*>(G_op_Beobachten->Window(obs::kKindSetPositions));
+    CHILD_CHECK(2, w && w->Frame()->is_visible() && waitPasses(w));
+    const auto& log = sim.controller().commands();
+    // X, Y and Z are there, U is not: its field is shut and nothing goes to address 8
+    CHILD_CHECK(3, has(log, "12E235") && has(log, "110") && has(log, "22E235") && has(log, "42E235"));
+    for (const std::string& c : log)
+        CHILD_CHECK(4, c.rfind("8", 0) != 0);
+    CHILD_CHECK(5, !w->Field(3)->is_enabled() && w->Field(0)->is_enabled());
+    CHILD_CHECK(6, w->Field(0)->text() == "12.34");
+    CHILD_CHECK(7, w->Field(0)->suffix() == "mm" && w->Field(1)->suffix() == "\xB0");
+    // outside test mode a field does not open
+    focus(w->Field(0), true);
+    CHILD_CHECK(8, !w->Field(0)->editable() && !w->Editing(0));
+    sim.controller().clear_log();
+    enter(w->Field(0), "5");
+    CHILD_CHECK(9, sentNothing(sim, w, "12F"));
+    focus(w->Field(0), false);
+
+    CHILD_CHECK(20, testModeOn());
+    focus(w->Field(0), true);
+    CHILD_CHECK(21, w->Field(0)->editable() && w->Editing(0));
+    // a field being edited is not read
+    sim.controller().clear_log();
+    w->Field(0)->set_text("100.5");
+    CHILD_CHECK(22, waitPasses(w, 2) && !has(sim.controller().commands(), "12E235") &&
+                        has(sim.controller().commands(), "22E235"));
+    CHILD_CHECK(23, w->Field(0)->text() == "100.5");
+    key(w->Field(0), GwKEY_RETURN);
+    CHILD_CHECK(24, waitCommand(sim, "12F235,100.5"));
+    CHILD_CHECK(25, !w->Field(0)->editable());
+    // in test mode the axis goes to its set position; the field shows it read back
+    CHILD_CHECK(26,
+                tamtest::WaitWithEvents([&] { return w->Field(0)->text() == "100.50"; }, milliseconds(3000)));
+    shot(w->Frame(), "set_positions");
+    CHILD_CHECK(27, sim.controller().with_model([](sim::Model& md) { return md.axes[0].position; }) == 100.5);
+    // Escape drops the entry, an empty entry sends nothing
+    focus(w->Field(1), true);
+    w->Field(1)->set_text("7");
+    key(w->Field(1), GwKEY_ESCAPE);
+    CHILD_CHECK(30, !w->Field(1)->editable() && w->Field(1)->text() != "7");
+    focus(w->Field(1), true);
+    sim.controller().clear_log();
+    enter(w->Field(1), "");
+    CHILD_CHECK(31, sentNothing(sim, w, "22F"));
+    focus(w->Field(1), false);
+    // leaving the test mode with set positions asks the second question; its "yes" stops the axes
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_W_012", 2);
+    gwtest::respond_result("MX_W_013", 1);
+    toggle("TI_TESTMODUS", 0);
+    CHILD_CHECK(40, G_op_Beobachten->TestMode() == 0);
+    bool asked = false;
+    for (const auto& s : gwtest::log())
+        asked = asked || s.resource == "MX_W_013";
+    CHILD_CHECK(41,
+                asked && has(sim.controller().commands(), "1C0") && has(sim.controller().commands(), "15E"));
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationRecords, SetPositionsAreReadLiveAndWrittenInTestMode)
+{
+    TAM_IN_CHILD(set_position_window);
+}
+
+// ---- the status window's axis pages -----------------------------------------------------------
+GwString label(GwVwStatusFenster* w, int page, int row, int col)
+{
+    GwCore* l = w->Label(page, row, col);
+    return l ? l->text() : GwString("?");
+}
+
+int status_axis_pages(bool oldFirmware)
+{
+    sim::Model m;
+    if (oldFirmware)
+        m.version = 0x000103FF;
+    sim::set_observation_sample(m, 0);
+    // a PROFIBUS-DP module in slot 2 too
+    m.found.slot[1] = 7;
+    m.configured.slot[1] = 7;
+    m.station[0xE0][0] = 12;
+    tamtest::ToolOnSim tool("obs_pages", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    G_bPfControl = 1;
+    toggle("TI_ONLINE_MODUS", 1);
+    // the set positions need firmware 4.90; the fieldbus record does not
+    CHILD_CHECK(9, item("MI_FB_SSS")->is_enabled() && item("MI_FB_SOLLWERTE")->is_enabled() == !oldFirmware);
+    choose("MI_FEHLERSTATUS");
+    auto* w = dynamic_cast<GwVwStatusFenster*>(G_op_Beobachten->Window(0));
+    CHILD_CHECK(2, w && waitPasses(w));
+    using S = GwVwStatusFenster;
+    // X and Y are pneumatic, Z a stepper: the pneumatic page is there; motion and pressure need 4.90 / 4.00
+    CHILD_CHECK(3, w->Page(S::kPagePneumatic)->considered() == 1);
+    CHILD_CHECK(4, w->Page(S::kPageMotion)->considered() == (oldFirmware ? 0 : 1));
+    CHILD_CHECK(5, tamtest::WaitWithEvents(
+                       [&] { return w->Page(S::kPagePressure)->considered() == (oldFirmware ? 0 : 1); },
+                       milliseconds(3000)));
+    CHILD_CHECK(6, oldFirmware || (w->SensorAxes() == 1 && has(sim.controller().commands(), "22E7023")));
+    CHILD_CHECK(7, w->AxisToggle(S::kPagePneumatic, 0)->is_enabled() &&
+                       !w->AxisToggle(S::kPagePneumatic, 2)->is_enabled());
+
+    // the pneumatic page: the drive parameters were renumbered with firmware 4.00
+    sim.controller().clear_log();
+    w->ActivatePage(w->Page(S::kPagePneumatic));
+    const char* numbers[] = {oldFirmware ? "14E6000" : "14E6007", oldFirmware ? "14E6001" : "14E6026",
+                             oldFirmware ? "14E6011" : "14E6004", oldFirmware ? "14E6002" : "14E6012"};
+    for (const char* n : numbers)
+        CHILD_CHECK(10, waitCommand(sim, n));
+    CHILD_CHECK(11, has(sim.controller().commands(), "128") && has(sim.controller().commands(), "12E5102") &&
+                        has(sim.controller().commands(), "14E9"));
+    CHILD_CHECK(12, tamtest::WaitWithEvents([&] { return label(w, S::kPagePneumatic, 5, 1) == "3"; },
+                                            milliseconds(3000)));
+    shot(w->Frame(), oldFirmware ? "status_pneumatic_fw3ff" : "status_pneumatic");
+    CHILD_CHECK(13, label(w, S::kPagePneumatic, 2, 1) == "6.0" &&
+                        label(w, S::kPagePneumatic, 7, 1) == "0.20 mm " &&
+                        label(w, S::kPagePneumatic, 6, 1) == "2");
+    // a stepper axis has no pneumatic page to show
+    click(w->AxisToggle(S::kPageAxis, 2));
+    CHILD_CHECK(14, !w->Page(S::kPagePneumatic)->is_enabled() && w->AxisBit() == 4);
+    click(w->AxisToggle(S::kPageAxis, 0));
+    CHILD_CHECK(15, w->Page(S::kPagePneumatic)->is_enabled() &&
+                        w->AxisToggle(S::kPagePneumatic, 0)->value() == 1);
+    if (oldFirmware)
+    {
+        toggle("TI_ONLINE_MODUS", 0);
+        return 0;
+    }
+
+    // the motion page: the status word, the values and the request for the limited ones
+    sim.controller().clear_log();
+    w->ActivatePage(w->Page(S::kPageMotion));
+    CHILD_CHECK(20, waitCommand(sim, "12E251") && waitCommand(sim, "12F252,1"));
+    CHILD_CHECK(21, has(sim.controller().commands(), "12E207") && has(sim.controller().commands(), "12E250"));
+    CHILD_CHECK(22, tamtest::WaitWithEvents([&] { return label(w, S::kPageMotion, 7, 1) == "G01"; },
+                                            milliseconds(3000)));
+    CHILD_CHECK(23, label(w, S::kPageMotion, 6, 0) == "B" && label(w, S::kPageMotion, 6, 1) == " 7" &&
+                        label(w, S::kPageMotion, 7, 0) == " 12");
+    // limits applied: the effective value is the smaller of set value and limit
+    CHILD_CHECK(24, label(w, S::kPageMotion, 0, 0) == "0.80" && label(w, S::kPageMotion, 0, 1) == "0.50" &&
+                        label(w, S::kPageMotion, 1, 1) == "4.00" &&
+                        label(w, S::kPageMotion, 2, 1) == "6.00" && label(w, S::kPageMotion, 5, 0) == "8.00");
+    CHILD_CHECK(25, label(w, S::kPageMotion, 3, 1) == "m/s" && label(w, S::kPageMotion, 8, 1) == "2.50");
+    shot(w->Frame(), "status_motion");
+
+    // the pressure page shows an axis with a sensor: Y has none, so X is taken
+    click(w->AxisToggle(S::kPageAxis, 1));
+    CHILD_CHECK(30, w->AxisBit() == 2);
+    sim.controller().clear_log();
+    w->ActivatePage(w->Page(S::kPagePressure));
+    CHILD_CHECK(31, tamtest::WaitWithEvents([&] { return w->AxisBit() == 1; }, milliseconds(3000)));
+    CHILD_CHECK(32, waitCommand(sim, "14E30") && waitCommand(sim, "14E228"));
+    CHILD_CHECK(33, tamtest::WaitWithEvents([&] { return label(w, S::kPagePressure, 1, 1) == "4.5 bar"; },
+                                            milliseconds(3000)));
+    CHILD_CHECK(34,
+                label(w, S::kPagePressure, 4, 1) == "0.25 bar" && label(w, S::kPagePressure, 5, 1) == "2");
+    CHILD_CHECK(35, label(w, S::kPagePressure, 0, 1) != " " && label(w, S::kPagePressure, 0, 1) != "");
+    shot(w->Frame(), "status_pressure");
+    // the fieldbus page: the bus found in the module word, its station address and its state
+    sim.controller().clear_log();
+    w->ActivatePage(w->Page(S::kPageFieldbus));
+    CHILD_CHECK(40, waitCommand(sim, "1E00") && waitCommand(sim, "F0A"));
+    CHILD_CHECK(41, tamtest::WaitWithEvents([&] { return label(w, S::kPageFieldbus, 0, 1) == "PROFIBUS-DP"; },
+                                            milliseconds(3000)));
+    CHILD_CHECK(42, tamtest::WaitWithEvents([&] { return label(w, S::kPageFieldbus, 2, 1) == "12"; },
+                                            milliseconds(3000)));
+    CHILD_CHECK(43, label(w, S::kPageFieldbus, 3, 1) == "1500.00 kBit/s" &&
+                        label(w, S::kPageFieldbus, 5, 1) == "V 2.10");
+    // the other pages as they look beside the new ones
+    for (int p : {S::kPageAxis, S::kPageErrors, S::kPageVersions, S::kPageFieldbus})
+    {
+        w->ActivatePage(w->Page(p));
+        waitPasses(w, 3);
+        shot(w->Frame(), ("status_page_" + std::to_string(p)).c_str());
+    }
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+int status_pages_current()
+{
+    return status_axis_pages(false);
+}
+int status_pages_old_firmware()
+{
+    return status_axis_pages(true);
+}
+
+TEST(ObservationRecords, StatusAxisPagesFollowTheAxesAndTheFirmware)
+{
+    TAM_IN_CHILD(status_pages_current);
+    TAM_IN_CHILD(status_pages_old_firmware);
+}
+
+// ---- a link failure ---------------------------------------------------------------------------
+int link_failure_closes_the_new_windows()
+{
+    sim::Model m;
+    m.extra_presence_bits = 0x102;
+    tamtest::ToolOnSim tool("obs_recfail", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    for (const char* i : {"MI_EA_SSS", "MI_FB_SSS", "MI_FB_SOLLWERTE"})
+        choose(i);
+    for (int k : {11, 18, 19})
+        CHILD_CHECK(2, G_op_Beobachten->IsWindowVisible(k) && waitPasses(G_op_Beobachten->Window(k)));
+    for (int i = 0; i < 10; ++i)
+        gwtest::respond_result("MX_I_017", 15);
+    sim.controller().cut_line();
+    CHILD_CHECK(3, tamtest::WaitWithEvents(
+                       [] { return G_op_Beobachten && G_op_Beobachten->CountVisibleWindows() == 0; },
+                       milliseconds(15000)));
+    int boxes = 0;
+    for (const auto& s : gwtest::log())
+        boxes += s.resource == "MX_I_017";
+    CHILD_CHECK(4, boxes == 1);
+    return 0;
+}
+
+TEST(ObservationRecords, ALinkFailureClosesTheRecordAndSetPositionWindows)
+{
+    TAM_IN_CHILD(link_failure_closes_the_new_windows);
+}
+} // namespace
