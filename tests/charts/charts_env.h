@@ -121,12 +121,12 @@ public:
         drawn.back().text = t;
     }
     void Bitmap(int, int, const std::string&, int, int) override {}
-    // every font 6 pixels a character and 10 high, so layouts are the same on every machine
+    // every font 6 pixels a character and 8 high, so layouts are the same on every machine
     int TextWidth(const std::string&, const std::string& t) override
     {
         return 6 * static_cast<int>(t.size());
     }
-    int FontHeight(const std::string&) override { return 10; }
+    int FontHeight(const std::string&) override { return 8; }
 
     std::vector<Drawn> of(const std::string& op) const
     {
