@@ -2,6 +2,7 @@
 // read channels, the grid, and the data cursor.
 #pragma once
 
+#include <array>
 #include <climits>
 #include <memory>
 #include <string>
@@ -196,6 +197,14 @@ private:
     // The samples to visit: on a time axis only those in or next to the X window.
     void SampleWindow(double xlo, double xhi, int& first, int& last) const;
     bool IndexedX() const { return !xChannel && yChannel && yChannel->xStep > 0; }
+    // The samples of one pixel column as the last drawing found them, for the cursor's search.
+    struct Column
+    {
+        int x, first, last, top, bottom; // samples first to last - 1; pixel rows top to bottom
+    };
+    std::vector<Column> columns;
+    std::array<double, 6> columnKey{};
+    std::array<double, 6> ScaleKey() const;
 
     OXAchse* xAxis;
     OYAchse* yAxis;

@@ -179,48 +179,57 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
     // highest and last points in their order, so a long trace costs a few points per column.
     std::vector<GwPoint> pts;
     pts.reserve(static_cast<std::size_t>(std::min(last - first, 4 * (plot.width() + 4))));
+    const bool indexed = IndexedX() && !xAxis->IsLog();
+    columns.clear();
+    if (indexed)
+        columnKey = ScaleKey();
+    const double step = yChannel->xStep, off = yChannel->xOffset, fac = yChannel->yFactor,
+                 yoff = yChannel->yOffset;
+    const double xmin = xAxis->Min(), xscale = xAxis->Scale();
+    const int xorigin = xAxis->Origin();
     int col = 0;
     bool open = false;
-    GwPoint f, lo, hi, l;
-    int loIdx = 0, hiIdx = 0;
+    double fv = 0, lov = 0, hiv = 0, lv = 0;
+    int fIdx = 0, loIdx = 0, hiIdx = 0, lIdx = 0;
     auto flush = [&]()
     {
+        const int fx = xAxis->ValueToPixel(XValue(fIdx));
+        auto at = [&](int i, double v)
+        { return GwPoint(i == fIdx ? fx : xAxis->ValueToPixel(XValue(i)), yAxis->ValueToPixel(v)); };
+        const GwPoint f = at(fIdx, fv), lo = at(loIdx, lov), hi = at(hiIdx, hiv), l = at(lIdx, lv);
         pts.push_back(f);
-        if (loIdx < hiIdx)
-        {
-            if (lo.y() != f.y())
-                pts.push_back(lo);
-            if (hi.y() != lo.y())
-                pts.push_back(hi);
-        }
-        else
-        {
-            if (hi.y() != f.y())
-                pts.push_back(hi);
-            if (lo.y() != hi.y())
-                pts.push_back(lo);
-        }
+        const GwPoint& a = loIdx < hiIdx ? lo : hi;
+        const GwPoint& b = loIdx < hiIdx ? hi : lo;
+        if (a.y() != pts.back().y())
+            pts.push_back(a);
+        if (b.y() != pts.back().y())
+            pts.push_back(b);
         if (l.x() != pts.back().x() || l.y() != pts.back().y())
             pts.push_back(l);
+        if (indexed)
+            columns.push_back({f.x(), fIdx, lIdx + 1, std::min(lo.y(), hi.y()), std::max(lo.y(), hi.y())});
     };
     for (int i = first; i < last; ++i)
     {
-        const GwPoint p(xAxis->ValueToPixel(XValue(i)), yAxis->ValueToPixel(YValue(i)));
-        if (open && p.x() == col)
+        const double y = yChannel->ValueAt(i) * fac + yoff;
+        const int px = indexed ? xorigin + static_cast<int>(std::trunc(
+                                               std::clamp((i * step + off - xmin) * xscale + 0.5, -1e7, 1e7)))
+                               : xAxis->ValueToPixel(XValue(i));
+        if (open && px == col)
         {
-            if (p.y() < hi.y())
-                hi = p, hiIdx = i;
-            if (p.y() > lo.y())
-                lo = p, loIdx = i;
-            l = p;
+            if (y > hiv)
+                hiv = y, hiIdx = i;
+            if (y < lov)
+                lov = y, loIdx = i;
+            lv = y, lIdx = i;
             continue;
         }
         if (open)
             flush();
         open = true;
-        col = p.x();
-        f = lo = hi = l = p;
-        loIdx = hiIdx = i;
+        col = px;
+        fv = lov = hiv = lv = y;
+        fIdx = loIdx = hiIdx = lIdx = i;
     }
     if (open)
         flush();
@@ -264,6 +273,16 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
                 Marker(s, p.x(), p.y());
 }
 
+std::array<double, 6> OKurve::ScaleKey() const
+{
+    return {static_cast<double>(xAxis->Origin()),
+            xAxis->Scale(),
+            xAxis->Min(),
+            static_cast<double>(yAxis->Origin()),
+            yAxis->Scale(),
+            yAxis->Min() + static_cast<double>(SampleCount()) * 1e-300};
+}
+
 bool OKurve::FindNearest(int x, int y, GwPoint& pos, double& xv, double& yv, double& dist) const
 {
     if (!yChannel || !xAxis || !yAxis)
@@ -281,7 +300,38 @@ bool OKurve::FindNearest(int x, int y, GwPoint& pos, double& xv, double& yv, dou
         if (d < best || (d == best && i < bestIdx))
             best = d, bestIdx = i;
     };
-    if (IndexedX())
+    if (IndexedX() && !columns.empty() && columnKey == ScaleKey())
+    {
+        // column by column outwards from the mouse; a column whose pixel rows cannot come nearer
+        // than the best found is passed over without looking at its samples
+        auto it = std::lower_bound(columns.begin(), columns.end(), x,
+                                   [](const Column& c, int v) { return c.x < v; });
+        std::ptrdiff_t right = it - columns.begin(), left = right - 1;
+        const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(columns.size());
+        auto visit = [&](const Column& c)
+        {
+            const int dy = y < c.top ? c.top - y : y > c.bottom ? y - c.bottom : 0;
+            const double dx = c.x - x;
+            if (std::sqrt(dx * dx + double(dy) * dy) > best)
+                return;
+            for (int i = c.first; i < c.last && i < n; ++i)
+                if (i >= first)
+                    consider(i);
+        };
+        while (left >= 0 || right < count)
+        {
+            const double dl = left >= 0 ? std::abs(columns[left].x - x) : 1e300;
+            const double dr = right < count ? std::abs(columns[right].x - x) : 1e300;
+            if (std::min(dl, dr) > best)
+                break;
+            if (dl <= dr)
+                visit(columns[left--]);
+            else
+                visit(columns[right++]);
+        }
+        // samples outside the drawn window are not in the columns: they are farther than the edges
+    }
+    else if (IndexedX())
     {
         // x grows with the index: start at the sample under the mouse's column and walk outwards
         // while a sample could still be nearer than the best found
