@@ -25,6 +25,9 @@ public:
     // The raw value without the mask (the X source of a curve reads it this way).
     virtual double RawAt(int i) const = 0;
     virtual void Resize(int n) = 0;
+    // Where the lowest and the highest value of samples from to to - 1 stand (the first of equal
+    // ones); from < to.
+    virtual void MinMax(int from, int to, int& lowest, int& highest) const = 0;
 
     int ElementType() const { return elementType; }
 
@@ -65,6 +68,36 @@ public:
             return static_cast<double>(values[i]);
     }
     double RawAt(int i) const override { return static_cast<double>(values[i]); }
+    void MinMax(int from, int to, int& lowest, int& highest) const override
+    {
+        lowest = highest = from;
+        if constexpr (Type == kTypInt || Type == kTypLong)
+        {
+            auto v = [&](int i)
+            { return static_cast<std::int32_t>(static_cast<std::uint32_t>(values[i]) & mask); };
+            std::int32_t lo = v(from), hi = lo;
+            for (int i = from + 1; i < to; ++i)
+            {
+                const std::int32_t x = v(i);
+                if (x < lo)
+                    lo = x, lowest = i;
+                if (x > hi)
+                    hi = x, highest = i;
+            }
+        }
+        else
+        {
+            T lo = values[from], hi = lo;
+            for (int i = from + 1; i < to; ++i)
+            {
+                const T x = values[i];
+                if (x < lo)
+                    lo = x, lowest = i;
+                if (x > hi)
+                    hi = x, highest = i;
+            }
+        }
+    }
     void Resize(int n) override { values.resize(n > 0 ? static_cast<std::size_t>(n) : 0); }
     bool AppendBinary(std::string& out) const override;
     bool ReadBinary(const unsigned char*& p, const unsigned char* end, int n) override;

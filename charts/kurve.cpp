@@ -209,28 +209,54 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
         if (indexed)
             columns.push_back({f.x(), fIdx, lIdx + 1, std::min(lo.y(), hi.y()), std::max(lo.y(), hi.y())});
     };
-    for (int i = first; i < last; ++i)
+    auto pixelOf = [&](int i)
     {
-        const double y = yChannel->ValueAt(i) * fac + yoff;
-        const int px = indexed ? xorigin + static_cast<int>(std::trunc(
-                                               std::clamp((i * step + off - xmin) * xscale + 0.5, -1e7, 1e7)))
-                               : xAxis->ValueToPixel(XValue(i));
-        if (open && px == col)
+        return xorigin +
+               static_cast<int>(std::trunc(std::clamp((i * step + off - xmin) * xscale + 0.5, -1e7, 1e7)));
+    };
+    if (indexed && xscale > 0)
+    {
+        // the column's samples found by arithmetic, their extremes by one tight pass
+        for (int i = first; i < last;)
         {
-            if (y > hiv)
-                hiv = y, hiIdx = i;
-            if (y < lov)
-                lov = y, loIdx = i;
-            lv = y, lIdx = i;
-            continue;
-        }
-        if (open)
+            const int px = pixelOf(i);
+            const double guess = ((px - xorigin + 0.5) / xscale + xmin - off) / step;
+            int j = guess >= last ? last : std::max(i + 1, static_cast<int>(std::ceil(guess)));
+            while (j < last && pixelOf(j) == px)
+                ++j;
+            while (j > i + 1 && pixelOf(j - 1) != px)
+                --j;
+            int lo, hi;
+            yChannel->MinMax(i, j, lo, hi);
+            if (fac < 0)
+                std::swap(lo, hi);
+            fIdx = i, lIdx = j - 1, loIdx = lo, hiIdx = hi;
+            fv = YValue(i), lv = YValue(j - 1), lov = YValue(lo), hiv = YValue(hi);
             flush();
-        open = true;
-        col = px;
-        fv = lov = hiv = lv = y;
-        fIdx = loIdx = hiIdx = lIdx = i;
+            i = j;
+        }
     }
+    else
+        for (int i = first; i < last; ++i)
+        {
+            const double y = yChannel->ValueAt(i) * fac + yoff;
+            const int px = indexed ? pixelOf(i) : xAxis->ValueToPixel(XValue(i));
+            if (open && px == col)
+            {
+                if (y > hiv)
+                    hiv = y, hiIdx = i;
+                if (y < lov)
+                    lov = y, loIdx = i;
+                lv = y, lIdx = i;
+                continue;
+            }
+            if (open)
+                flush();
+            open = true;
+            col = px;
+            fv = lov = hiv = lv = y;
+            fIdx = loIdx = hiIdx = lIdx = i;
+        }
     if (open)
         flush();
 
