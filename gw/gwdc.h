@@ -2,8 +2,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gw/gwgeom.h"
+
+// One line or outline drawn over a drawing area's picture (a cursor crosshair, a rubber band).
+struct GwOverlayItem
+{
+    enum Kind
+    {
+        Line,
+        Frame
+    };
+    Kind kind = Line;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0; // Frame: the two corners
+    unsigned rgb = 0x000000;
+    int style = 0; // 0 solid, 1 dash, 2 dot
+};
 
 struct GwDCImpl;
 class GwCore;
@@ -46,6 +61,17 @@ public:
     int text_width(const char* text) const;
     int text_height() const;
     int text_ascent() const;
+
+    // Drawing is cut to the rectangle from now on; none lifts the cut.
+    void set_clip(const GwRectangle* r);
+    // Dots per inch of the device in each direction.
+    int dpi_x() const;
+    int dpi_y() const;
+    // Lines laid over a drawing area's picture in a layer of their own: changing them shows the
+    // picture again without asking for a new one (no expose), so a cursor does not repaint the
+    // curves under it. An empty list removes the layer.
+    void set_overlay(int layer, const std::vector<GwOverlayItem>& items);
+    std::vector<GwOverlayItem> overlay(int layer) const;
 
     int dev_width() const;
     int dev_height() const;

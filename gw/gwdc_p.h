@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPointF>
+#include <QRect>
 
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ struct GwDCImpl
     std::string fontName;
     std::unique_ptr<QPainter> painter;
     int locks = 0;
+    bool clipped = false;
+    QRect clip;
 
     // world coordinates
     bool world = false;

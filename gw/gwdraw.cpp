@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 #include "gw/gwcore_p.h"
@@ -26,6 +27,8 @@ public:
     QPixmap buffer;
     GwCore* core;
     bool painting = false; // drawing done while the window paints needs no further repaint
+    std::map<int, std::vector<GwOverlayItem>> overlay;
+    bool overlayOnly = false; // the next paint only shows the overlay anew
     void ensure()
     {
         QSize s = size().expandedTo(QSize(1, 1));
@@ -40,13 +43,30 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const bool sameSize = buffer.size() == size().expandedTo(QSize(1, 1));
         ensure();
-        painting = true;
-        if (core)
-            core->fire(GwCB_EXPOSE);
-        painting = false;
+        if (!(overlayOnly && sameSize))
+        {
+            painting = true;
+            if (core)
+                core->fire(GwCB_EXPOSE);
+            painting = false;
+        }
+        overlayOnly = false;
         QPainter p(this);
         p.drawPixmap(0, 0, buffer);
+        for (const auto& [layer, items] : overlay)
+            for (const GwOverlayItem& it : items)
+            {
+                QPen pen(QColor((it.rgb >> 16) & 255, (it.rgb >> 8) & 255, it.rgb & 255));
+                pen.setStyle(it.style == 1 ? Qt::DashLine : it.style == 2 ? Qt::DotLine : Qt::SolidLine);
+                p.setPen(pen);
+                if (it.kind == GwOverlayItem::Frame)
+                    p.drawRect(QRect(QPoint(std::min(it.x1, it.x2), std::min(it.y1, it.y2)),
+                                     QPoint(std::max(it.x1, it.x2), std::max(it.y1, it.y2))));
+                else
+                    p.drawLine(it.x1, it.y1, it.x2, it.y2);
+            }
     }
 };
 
@@ -68,6 +88,14 @@ QPainter& GwDCImpl::p()
         painter = std::make_unique<QPainter>(dev());
         painter->setRenderHint(QPainter::Antialiasing, false);
     }
+    if (clipped)
+    {
+        // a clip given in world units covers the same area on the device
+        const QPointF a = map(clip.left(), clip.top()), b = map(clip.left() + clip.width(), clip.top() + clip.height());
+        painter->setClipRect(QRectF(a, b).normalized());
+    }
+    else
+        painter->setClipping(false);
     // in world units a line of width 1 is a tenth of a unit wide (0.1 mm on paper)
     QPen pen(fg);
     pen.setWidthF(world ? lineWidth * scale * 0.1 : lineWidth);
@@ -317,6 +345,42 @@ int GwBaseDC::text_ascent() const
         return (int)(QFontMetricsF(d->font, d->dev()).ascent() / d->scale + 0.5);
     return QFontMetrics(d->font).ascent();
 }
+void GwBaseDC::set_clip(const GwRectangle* r)
+{
+    d->clipped = r != nullptr;
+    if (r)
+        d->clip = QRect(r->x(), r->y(), r->width(), r->height());
+}
+int GwBaseDC::dpi_x() const
+{
+    QPaintDevice* p = d->dev();
+    return p ? p->logicalDpiX() : 96;
+}
+int GwBaseDC::dpi_y() const
+{
+    QPaintDevice* p = d->dev();
+    return p ? p->logicalDpiY() : 96;
+}
+void GwBaseDC::set_overlay(int layer, const std::vector<GwOverlayItem>& items)
+{
+    GwDrawWidget* w = d->target;
+    if (!w)
+        return;
+    if (items.empty())
+        w->overlay.erase(layer);
+    else
+        w->overlay[layer] = items;
+    w->overlayOnly = true;
+    w->update();
+}
+std::vector<GwOverlayItem> GwBaseDC::overlay(int layer) const
+{
+    GwDrawWidget* w = d->target;
+    if (!w)
+        return {};
+    auto it = w->overlay.find(layer);
+    return it == w->overlay.end() ? std::vector<GwOverlayItem>() : it->second;
+}
 int GwBaseDC::dev_width() const
 {
     QPaintDevice* p = d->dev();
@@ -457,6 +521,8 @@ GwBaseDC* GwCore::device()
 }
 int GwCore::redraw()
 {
+    if (auto* dw = dynamic_cast<GwDrawWidget*>(d->w.data()))
+        dw->overlayOnly = false; // a new picture is asked for, not only the overlay
     if (d->w)
         d->w->update();
     return 1;

@@ -1,0 +1,133 @@
+// The chart view: one chart window with its X axis, up to three Y axes with their curves, the
+// grid and the data cursor; its layout, painting and automatic scaling.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "charts/diagramm.h"
+#include "framework/gwview.h"
+
+class PCcVKGrafik;
+struct GwOverlayItem;
+
+// Where the data cursor draws its crosshairs: over the chart's picture, not into it.
+class OCursorSink
+{
+public:
+    virtual ~OCursorSink() = default;
+    // layer 0 the cursor, 1 the reference; an empty list takes the crosshair away
+    virtual void Crosshair(int layer, bool shown, int x, int y, const GwRectangle& plot) = 0;
+    virtual void Readout(const std::string& text) = 0;
+};
+
+class ODatenCursor
+{
+public:
+    ODatenCursor(PCcVKGrafik* view, OCursorSink* sink);
+    ~ODatenCursor();
+    void Update(const GwPoint& mouse, bool show);
+    void NextCurve();
+    void SetReference();
+    void ClearReference();
+    // After a paint: the plot the crosshairs span, and both drawn again where they belong.
+    void SetPlotArea(const GwRectangle& plot);
+    void Redraw();
+
+    OKurve* Curve() const { return curve; }
+    GwPoint Position() const { return pos; }
+    bool Shown() const { return shown; }
+    bool HasReference() const { return reference; }
+    const std::string& ReadoutText() const { return readout; }
+
+private:
+    void show(int layer, bool on, const GwPoint& p);
+    PCcVKGrafik* view;
+    OCursorSink* sink;
+    OXAchse* xAxis = nullptr;
+    OYAchse* yAxis = nullptr;
+    OKurve* curve = nullptr;
+    GwRectangle plot;
+    double xv = 0, yv = 0, refX = 0, refY = 0;
+    GwPoint pos, last{-999, -999};
+    bool shown = false, reference = false;
+    int yIndex = 0, curveIndex = -1;
+    std::string readout;
+};
+
+class PCcVKGrafik : public GwView, public OMathe, public OCursorSink
+{
+public:
+    // With a parent area the view opens its chart window ("DF_GRAFIK") in it; without one it
+    // lays out as a 420 x 260 drawing area and paints on any surface it is handed.
+    PCcVKGrafik(GwCore* parentArea, const std::string& windowName, const std::string& title, int yAxisCount);
+    ~PCcVKGrafik() override;
+
+    void Layout(int width, int height);
+    // Paints the chart on a surface: the screen's drawing area, or a page when printing.
+    void Paint(OChartSurface& s, bool printing);
+    virtual void PaintDecoration(OChartSurface&, bool) {}
+    int AutoScale();
+    void Refresh();
+
+    int AddYAxis(int index, const std::string& unit, const std::string& label);
+    int RemoveYAxis(int index);
+    void RemoveAllYAxes();
+    OKurve* AddCurve(int yIndex, ODynObjArray* xChannel, ODynObjArray* yChannel, int firstSample = 0,
+                     int sampleLimit = INT_MAX);
+    int RemoveCurve(int yIndex, int slot);
+    void ClearCurves();
+    int CurveCount() const;
+    void SetAxisScales(OYAchse* y);
+
+    // The data cursor on or off, and its commands.
+    void CursorOn(bool on);
+    ODatenCursor* Cursor() const { return cursor.get(); }
+    void MouseMove(const GwPoint& p);
+
+    OXAchse* XAxis() const { return xAxis.get(); }
+    OYAchse* YAxis(int i) const
+    {
+        return i >= 0 && i < 3 ? yAxes[static_cast<std::size_t>(i)].get() : nullptr;
+    }
+    int YAxisCount() const { return yCount; }
+    const GwRectangle& PlotRect() const { return plot; }
+    const GwRectangle& XAxisRect() const { return xRect; }
+    const GwRectangle& YAxisRect(int i) const { return yRects[static_cast<std::size_t>(i)]; }
+    GwRectangle& LegendBox() { return legendBox; }
+    bool LegendShown() const { return legendShown; }
+    GwCore* DrawingArea() const { return drawingArea; }
+    GwCore* Info() const { return info; }
+    const std::string& Title() const { return title; }
+    int ChooseAxisFonts(OChartSurface& s);
+
+    // OCursorSink: the crosshairs over the drawing area, the readout in the info line
+    void Crosshair(int layer, bool shown, int x, int y, const GwRectangle& plot) override;
+    void Readout(const std::string& text) override;
+
+    int Expose(GwCore* c, GwEvent* e, const GwUD& ud);
+    int MouseMoveCb(GwCore* c, GwEvent* e, const GwUD& ud);
+    int LeaveCb(GwCore* c, GwEvent* e, const GwUD& ud);
+
+private:
+    void createAxes();
+    int fitFont(OChartSurface& s, int boxW, int boxH, const std::string& text);
+
+    std::unique_ptr<OXAchse> xAxis;
+    std::array<std::unique_ptr<OYAchse>, 3> yAxes;
+    std::unique_ptr<OGitter> grid;
+    std::unique_ptr<ODatenCursor> cursor;
+    std::string windowName, title;
+    int yCount;
+    bool zoomed = false;
+    bool legendShown = true;
+    GwRectangle legendBox{-9999, 0, 0, 0};
+    GwRectangle plot, xRect;
+    std::array<GwRectangle, 3> yRects;
+    double xRes = 1.0, yRes = 1.0;
+    int screenMetricX = 96, screenMetricY = 96;
+    GwCore* drawingArea = nullptr;
+    GwCore* info = nullptr;
+    int areaW = 420, areaH = 260;
+};

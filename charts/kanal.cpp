@@ -1,0 +1,160 @@
+#include "charts/kanal.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+template <class T> void putLe(std::string& out, T v)
+{
+    unsigned char b[sizeof(T)];
+    std::memcpy(b, &v, sizeof(T));
+    // the formats are little-endian; so is every machine the program runs on, but say it once
+    if constexpr (std::endian::native == std::endian::big)
+        for (std::size_t i = 0; i < sizeof(T) / 2; ++i)
+            std::swap(b[i], b[sizeof(T) - 1 - i]);
+    out.append(reinterpret_cast<const char*>(b), sizeof(T));
+}
+template <class T> T getLe(const unsigned char* p)
+{
+    unsigned char b[sizeof(T)];
+    std::memcpy(b, p, sizeof(T));
+    if constexpr (std::endian::native == std::endian::big)
+        for (std::size_t i = 0; i < sizeof(T) / 2; ++i)
+            std::swap(b[i], b[sizeof(T) - 1 - i]);
+    T v;
+    std::memcpy(&v, b, sizeof(T));
+    return v;
+}
+} // namespace
+
+int ODynObjArray::FileWidth(int type)
+{
+    switch (type)
+    {
+    case kTypInt:
+        return 2;
+    case kTypLong:
+    case kTypFloat:
+        return 4;
+    case kTypDouble:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+template <class T, int Type> bool ODynTypedObjArray<T, Type>::AppendBinary(std::string& out) const
+{
+    out.reserve(out.size() + values.size() * static_cast<std::size_t>(FileWidth(Type)));
+    for (T v : values)
+    {
+        if constexpr (Type == kTypInt)
+        {
+            // the file keeps 16 bits: a value beyond them would come back as another number
+            if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
+                return false;
+            putLe<std::int16_t>(out, static_cast<std::int16_t>(v));
+        }
+        else
+            putLe<T>(out, v);
+    }
+    return true;
+}
+
+template <class T, int Type>
+bool ODynTypedObjArray<T, Type>::ReadBinary(const unsigned char*& p, const unsigned char* end, int n)
+{
+    const std::size_t w = static_cast<std::size_t>(FileWidth(Type));
+    if (n < 0 || static_cast<std::size_t>(end - p) / w < static_cast<std::size_t>(n))
+        return false;
+    values.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i, p += w)
+    {
+        if constexpr (Type == kTypInt)
+            values[static_cast<std::size_t>(i)] = getLe<std::int16_t>(p);
+        else
+            values[static_cast<std::size_t>(i)] = getLe<T>(p);
+    }
+    return true;
+}
+
+template class ODynTypedObjArray<std::int32_t, kTypInt>;
+template class ODynTypedObjArray<std::int32_t, kTypLong>;
+template class ODynTypedObjArray<float, kTypFloat>;
+template class ODynTypedObjArray<double, kTypDouble>;
+
+OKanalPool::~OKanalPool()
+{
+    for (ODynObjArray* c : places)
+        delete c;
+}
+
+ODynObjArray* OKanalPool::CreateChannel(int type, int count)
+{
+    ODynObjArray* c = nullptr;
+    switch (type)
+    {
+    case kTypInt:
+        c = new ODynIntObjArray(count);
+        break;
+    case kTypLong:
+        c = new ODynLongObjArray(count);
+        break;
+    case kTypFloat:
+        c = new ODynFloatObjArray(count);
+        break;
+    case kTypDouble:
+        c = new ODynDoubleObjArray(count);
+        break;
+    default:
+        return nullptr;
+    }
+    for (ODynObjArray*& place : places)
+        if (!place)
+        {
+            place = c;
+            return c;
+        }
+    places.push_back(c);
+    return c;
+}
+
+int OKanalPool::DeleteChannel(ODynObjArray* channel)
+{
+    const int i = IndexOfChannel(channel);
+    return i < 0 ? 0 : DeleteChannelAt(i);
+}
+
+int OKanalPool::DeleteChannelAt(int index)
+{
+    if (index < 0 || index >= Size() || !places[static_cast<std::size_t>(index)])
+        return 0;
+    delete places[static_cast<std::size_t>(index)];
+    places[static_cast<std::size_t>(index)] = nullptr;
+    return 1;
+}
+
+int OKanalPool::IndexOfChannel(const ODynObjArray* channel) const
+{
+    if (!channel)
+        return -1;
+    for (int i = 0; i < Size(); ++i)
+        if (places[static_cast<std::size_t>(i)] == channel)
+            return i;
+    return -1;
+}
+
+ODynObjArray* OKanalPool::ChannelAt(int index) const
+{
+    return index >= 0 && index < Size() ? places[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int OKanalPool::LiveCount() const
+{
+    int n = 0;
+    for (ODynObjArray* c : places)
+        n += c != nullptr;
+    return n;
+}

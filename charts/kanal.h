@@ -1,0 +1,134 @@
+// Data channels: the sampled values of one trace variable with its display scaling. Every channel
+// lives in the channel pool (OKanalPool); traces and curves only point at it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Type codes of trace variables and channels, the same in every measurement format.
+enum : int
+{
+    kTypInt = 1,    // 32 bits in memory, 16 bits in an MDA file
+    kTypLong = 2,   // 32 bits
+    kTypFloat = 3,  // IEEE float
+    kTypDouble = 4, // IEEE double (a raw dump carries only a word that is dropped)
+};
+
+class ODynObjArray
+{
+public:
+    virtual ~ODynObjArray() = default;
+    virtual int Count() const = 0;
+    // The stored value: integers ANDed with the mask; offsets and factor are not applied.
+    virtual double ValueAt(int i) const = 0;
+    // The raw value without the mask (the X source of a curve reads it this way).
+    virtual double RawAt(int i) const = 0;
+    virtual void Resize(int n) = 0;
+    // Where the lowest and the highest value of samples from to to - 1 stand (the first of equal
+    // ones); from < to.
+    virtual void MinMax(int from, int to, int& lowest, int& highest) const = 0;
+
+    int ElementType() const { return elementType; }
+
+    // Value block of an MDA file: Count() values of the channel's type, little-endian.
+    // Answers false when a type-1 value does not fit the file's 16 bits.
+    virtual bool AppendBinary(std::string& out) const = 0;
+    // Reads n values; false when the bytes run short.
+    virtual bool ReadBinary(const unsigned char*& p, const unsigned char* end, int n) = 0;
+    // Bytes that one value takes in an MDA file.
+    static int FileWidth(int type);
+
+    int elementType = 0;
+    double xOffset = 0.0;
+    double yOffset = 0.0;
+    double yFactor = 1.0;
+    std::uint32_t mask = 0xFFFFFFFFu;
+    double xStep = 1.0;
+    std::uint32_t variableId = 0;
+    std::string name;
+    std::string unit;
+};
+
+template <class T, int Type> class ODynTypedObjArray : public ODynObjArray
+{
+public:
+    explicit ODynTypedObjArray(int count = 0)
+    {
+        elementType = Type;
+        values.reserve(count > 0 ? static_cast<std::size_t>(count) : 0);
+    }
+    int Count() const override { return static_cast<int>(values.size()); }
+    double ValueAt(int i) const override
+    {
+        if constexpr (Type == kTypInt || Type == kTypLong)
+            return static_cast<double>(
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(values[i]) & mask));
+        else
+            return static_cast<double>(values[i]);
+    }
+    double RawAt(int i) const override { return static_cast<double>(values[i]); }
+    void MinMax(int from, int to, int& lowest, int& highest) const override
+    {
+        lowest = highest = from;
+        if constexpr (Type == kTypInt || Type == kTypLong)
+        {
+            auto v = [&](int i)
+            { return static_cast<std::int32_t>(static_cast<std::uint32_t>(values[i]) & mask); };
+            std::int32_t lo = v(from), hi = lo;
+            for (int i = from + 1; i < to; ++i)
+            {
+                const std::int32_t x = v(i);
+                if (x < lo)
+                    lo = x, lowest = i;
+                if (x > hi)
+                    hi = x, highest = i;
+            }
+        }
+        else
+        {
+            T lo = values[from], hi = lo;
+            for (int i = from + 1; i < to; ++i)
+            {
+                const T x = values[i];
+                if (x < lo)
+                    lo = x, lowest = i;
+                if (x > hi)
+                    hi = x, highest = i;
+            }
+        }
+    }
+    void Resize(int n) override { values.resize(n > 0 ? static_cast<std::size_t>(n) : 0); }
+    bool AppendBinary(std::string& out) const override;
+    bool ReadBinary(const unsigned char*& p, const unsigned char* end, int n) override;
+
+    T& At(int i) { return values[static_cast<std::size_t>(i)]; }
+    std::vector<T> values;
+};
+
+using ODynIntObjArray = ODynTypedObjArray<std::int32_t, kTypInt>;
+using ODynLongObjArray = ODynTypedObjArray<std::int32_t, kTypLong>;
+using ODynFloatObjArray = ODynTypedObjArray<float, kTypFloat>;
+using ODynDoubleObjArray = ODynTypedObjArray<double, kTypDouble>;
+
+// The pool in which every channel of every trace lives; places are reused after a delete.
+class OKanalPool
+{
+public:
+    OKanalPool() = default;
+    OKanalPool(const OKanalPool&) = delete;
+    OKanalPool& operator=(const OKanalPool&) = delete;
+    ~OKanalPool();
+
+    // Types 1 to 4; any other type creates nothing.
+    ODynObjArray* CreateChannel(int type, int count);
+    int DeleteChannel(ODynObjArray* channel);
+    int DeleteChannelAt(int index);
+    int IndexOfChannel(const ODynObjArray* channel) const;
+    ODynObjArray* ChannelAt(int index) const;
+    int Size() const { return static_cast<int>(places.size()); }
+    int LiveCount() const;
+
+private:
+    std::vector<ODynObjArray*> places;
+};

@@ -1,0 +1,142 @@
+#include "charts/surface.h"
+
+#include <cmath>
+#include <vector>
+
+#include "gw/gwdc.h"
+
+int OGwChartSurface::Width() const
+{
+    return dc ? dc->dev_width() : 0;
+}
+int OGwChartSurface::Height() const
+{
+    return dc ? dc->dev_height() : 0;
+}
+int OGwChartSurface::MetricX() const
+{
+    return dc ? dc->dpi_x() : 96;
+}
+int OGwChartSurface::MetricY() const
+{
+    return dc ? dc->dpi_y() : 96;
+}
+void OGwChartSurface::SetOrigin(int x, int y)
+{
+    ox = x;
+    oy = y;
+}
+void OGwChartSurface::SetClip(const GwRectangle& r)
+{
+    GwRectangle moved(r.x() + ox, r.y() + oy, r.width(), r.height());
+    dc->set_clip(&moved);
+}
+void OGwChartSurface::SetForeground(const std::string& c)
+{
+    dc->set_foreground(c.c_str());
+}
+void OGwChartSurface::SetBackground(const std::string& c)
+{
+    dc->set_background(c.c_str());
+}
+void OGwChartSurface::SetLineType(int t)
+{
+    dc->set_line_style(t);
+}
+void OGwChartSurface::SetLineWidth(int w)
+{
+    dc->set_line_width(w);
+}
+void OGwChartSurface::SetFont(const std::string& f)
+{
+    dc->set_font(f.c_str());
+    font = f;
+}
+void OGwChartSurface::Line(int x1, int y1, int x2, int y2)
+{
+    dc->draw_line(x1 + ox, y1 + oy, x2 + ox, y2 + oy);
+}
+void OGwChartSurface::Polyline(const GwPoint* pts, int n)
+{
+    if (ox == 0 && oy == 0)
+    {
+        dc->draw_polyline(pts, n);
+        return;
+    }
+    std::vector<GwPoint> v(pts, pts + n);
+    for (GwPoint& p : v)
+        p = GwPoint(p.x() + ox, p.y() + oy);
+    dc->draw_polyline(v.data(), n);
+}
+void OGwChartSurface::Rectangle(int x1, int y1, int x2, int y2)
+{
+    GwRectangle r(std::min(x1, x2) + ox, std::min(y1, y2) + oy, std::abs(x2 - x1), std::abs(y2 - y1));
+    if (fill)
+        dc->fill_rectangle(GwRectangle(r.x(), r.y(), r.width() + 1, r.height() + 1));
+    else
+        dc->draw_rectangle(r);
+}
+void OGwChartSurface::Polygon(const GwPoint* pts, int n)
+{
+    std::vector<GwPoint> v(pts, pts + n);
+    for (GwPoint& p : v)
+        p = GwPoint(p.x() + ox, p.y() + oy);
+    if (fill)
+        dc->fill_polygon(v.data(), n);
+    else
+        dc->draw_polyline(v.data(), n);
+}
+void OGwChartSurface::Circle(int cx, int cy, int r)
+{
+    GwRectangle box(cx - r + ox, cy - r + oy, 2 * r, 2 * r);
+    if (fill)
+        dc->fill_ellipse(box);
+    else
+        dc->draw_ellipse(box);
+}
+void OGwChartSurface::Text(double x, double y, const std::string& text)
+{
+    const int w = dc->text_width(text.c_str());
+    const int h = dc->text_height();
+    const int asc = dc->text_ascent();
+    double left = x, top = y;
+    switch (anchor)
+    {
+    case OAnker::CentreTop:
+        left = x - w / 2.0;
+        break;
+    case OAnker::CentreBottom:
+        left = x - w / 2.0;
+        top = y - h;
+        break;
+    case OAnker::LeftTop:
+        break;
+    case OAnker::LeftBottom:
+        top = y - h;
+        break;
+    case OAnker::RightMiddle:
+        left = x - w;
+        top = y - h / 2.0;
+        break;
+    }
+    dc->draw_text(static_cast<int>(std::lround(left)) + ox, static_cast<int>(std::lround(top)) + asc + oy,
+                  text.c_str());
+}
+void OGwChartSurface::Bitmap(int x, int y, const std::string& name, int w, int h)
+{
+    dc->draw_bitmap(x + ox, y + oy, name.c_str(), w, h);
+}
+int OGwChartSurface::TextWidth(const std::string& f, const std::string& text)
+{
+    dc->set_font(f.c_str());
+    const int w = dc->text_width(text.c_str());
+    dc->set_font(font.c_str());
+    return w;
+}
+int OGwChartSurface::FontHeight(const std::string& f)
+{
+    dc->set_font(f.c_str());
+    const int h = dc->text_height();
+    dc->set_font(font.c_str());
+    return h;
+}
