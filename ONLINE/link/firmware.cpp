@@ -253,6 +253,7 @@ int PDCcKAchsenSteuern::DownloadFirmwareFile(const char* path, int unit, long ba
     bar.SetDateiRange(0, 1);
     bar.SetDateiValue(0);
     bar.SetStatusText(OnlineText(297));
+    bar.ShowCancelButton();
 
     int st = 0;
     if (master)
@@ -471,6 +472,7 @@ int PDCcKAchsenSteuern::DownloadFieldbusFirmware(int kind)
     bar.SetGesamtValue(0);
     bar.SetDateiRange(0, 1);
     bar.SetDateiValue(0);
+    bar.ShowCancelButton();
 
     GwString lastCommand;
     unsigned long control = 0;

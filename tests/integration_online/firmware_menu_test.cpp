@@ -54,6 +54,7 @@ public:
     double GesamtEnd(GwVwLadenStatusDlg* w) override { return m_in.GesamtEnd(w); }
     double DateiEnd(GwVwLadenStatusDlg* w) override { return m_in.DateiEnd(w); }
     void ShowCloseButton(GwVwLadenStatusDlg* w) override { m_in.ShowCloseButton(w); }
+    void ShowCancelButton(GwVwLadenStatusDlg* w) override { m_in.ShowCancelButton(w); }
     bool taken = false;
 
 private:

@@ -14,6 +14,8 @@
 #include "gw/gwprofile.h"
 #include "gw/gwtest.h"
 #include "gw/gwud.h"
+#include "HAUPTFST/services/ladendlg.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
@@ -97,6 +99,7 @@ public:
     double GesamtEnd(GwVwLadenStatusDlg* w) override { return m_in.GesamtEnd(w); }
     double DateiEnd(GwVwLadenStatusDlg* w) override { return m_in.DateiEnd(w); }
     void ShowCloseButton(GwVwLadenStatusDlg* w) override { m_in.ShowCloseButton(w); }
+    void ShowCancelButton(GwVwLadenStatusDlg* w) override { m_in.ShowCancelButton(w); }
     bool taken = false;
 
 private:
@@ -180,6 +183,39 @@ TEST_F(FirmwareSim, MasterImageGoesBlockByBlockAndTheControllerComesBackWithItsV
     EXPECT_EQ(o()->Info().Firmware(), 0x491);
     EXPECT_EQ(o()->Driver().LGETBAUDRATE(), 38400);
     EXPECT_FALSE(shown("MX_I_162"));
+}
+
+// Presses the busy window's stop button at the second step of its file bar.
+class StopPressingBusyOps : public PictureTakingBusyOps
+{
+public:
+    using PictureTakingBusyOps::PictureTakingBusyOps;
+    int StepDatei(GwVwLadenStatusDlg* w, double s) override
+    {
+        if (++m_n == 2 && w)
+            w->Activate(nullptr, nullptr, GwUD());
+        return PictureTakingBusyOps::StepDatei(w, s);
+    }
+
+private:
+    int m_n = 0;
+};
+
+TEST_F(FirmwareSim, TheStopButtonEndsTheDownloadBeforeTheBlocks)
+{
+    install("QMC400.FSH", "QMC400.FSH");
+    // the busy window tells its stop button from its close button by their texts
+    G_op_TextMgr = new OTextManager("DF_TEXTMANAGER_1", TestFrame());
+    StopPressingBusyOps stop(OnlineBusyOps(), TAM_BIN_DIR "/../firmware-stopped.png");
+    OLinkBusyOps& views = OnlineBusyOps();
+    OnlineSetBusyOps(&stop);
+    EXPECT_EQ(d()->DownloadControllerFirmware(1), -5);
+    OnlineSetBusyOps(&views);
+    const auto c = sim().commands();
+    EXPECT_EQ(index_of(c, "1A1"), c.size()) << "no block after the stop";
+    EXPECT_FALSE(shown("MX_I_162")) << "a stop is no failure to report";
+    delete G_op_TextMgr;
+    G_op_TextMgr = nullptr;
 }
 
 TEST_F(FirmwareSim, ADamagedOrWrongFileIsRefusedBeforeAnythingIsSent)
