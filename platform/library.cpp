@@ -107,6 +107,32 @@ LibHandle loaded_library(const std::string& windows_name)
     return h;
 }
 
+LibHandle load_library_file(const std::string& absolute_path)
+{
+    if (absolute_path.empty() || absolute_path[0] != '/')
+    {
+        t_error = "refused library path \"" + absolute_path + "\" (not a full path)";
+        return nullptr;
+    }
+    void* h = ::dlopen(absolute_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h)
+    {
+        const char* e = ::dlerror();
+        t_error = e ? e : ("cannot load " + absolute_path);
+    }
+    return h;
+}
+
+LibHandle loaded_library_file(const std::string& absolute_path)
+{
+    if (absolute_path.empty() || absolute_path[0] != '/')
+        return nullptr;
+    void* h = ::dlopen(absolute_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (h)
+        ::dlclose(h);
+    return h;
+}
+
 void* library_symbol(LibHandle lib, const char* name)
 {
     if (!lib || !name)

@@ -23,6 +23,11 @@ LibHandle load_library(const std::string& windows_name);
 // GetModuleHandleA: the handle of a library this process already loaded under
 // that name, or null; it takes no reference of its own.
 LibHandle loaded_library(const std::string& windows_name);
+// LoadLibraryA on a full path the user named (a plug-in in the settings): that file and no other,
+// never looked for along a search path. Null for a relative path or on failure.
+LibHandle load_library_file(const std::string& absolute_path);
+// GetModuleHandleA for such a path.
+LibHandle loaded_library_file(const std::string& absolute_path);
 // GetProcAddress: null when the handle is null or the symbol is missing.
 void* library_symbol(LibHandle lib, const char* name);
 // FreeLibrary: true when the handle was released.

@@ -727,6 +727,8 @@ void Controller::handle_download_byte(std::uint8_t b, Clock::time_point t)
         dead_ = true;
         out_.clear();
         mode_ = Mode::Command;
+        if (xfer_.block_image)
+            model_.loader_abandoned();
         xfer_ = Transfer{};
         return;
     }
@@ -834,32 +836,13 @@ void Controller::commit_list(Clock::time_point t)
     }
     case ListKind::MasterImage:
     case ListKind::SlaveImage:
-    {
-        auto& img = xfer_.kind == ListKind::MasterImage ? model_.master_image : model_.slave_image;
-        auto word = [&](std::size_t off)
+        if (model_.loader_commit_block(xfer_.kind == ListKind::SlaveImage, d, e.note))
         {
-            std::uint32_t w = 0;
-            for (int k = 0; k < 4; ++k)
-                w |= static_cast<std::uint32_t>(d[off + static_cast<std::size_t>(k)]) << (8 * k);
-            return w;
-        };
-        const bool last = word(4) != 0;
-        img.insert(img.end(), d.begin() + kRecordData, d.end());
-        if (last)
-        {
-            std::uint32_t sum = 0;
-            for (std::uint8_t b : img)
-                sum += b;
-            model_.image_sum_ok = sum == word(12);
-            e.note += model_.image_sum_ok ? ", image complete, sum correct" : ", image complete, sum WRONG";
-            if (xfer_.kind == ListKind::SlaveImage)
-                model_.slave_loader = false;
             xfer_.kind = ListKind::None; // tells the caller to restart
             log_entry(std::move(e));
             return;
         }
         break;
-    }
     default:
         break;
     }
@@ -872,6 +855,8 @@ void Controller::abandon_transfer(const char* why, Clock::time_point t)
     e.time = t;
     e.kind = LogKind::Record;
     e.note = std::string(list_name(xfer_.kind)) + " abandoned: " + why;
+    if (xfer_.kind == ListKind::MasterImage || xfer_.kind == ListKind::SlaveImage)
+        model_.loader_abandoned();
     log_entry(std::move(e));
     mode_ = Mode::Command;
     xfer_ = Transfer{};

@@ -187,8 +187,9 @@ void Model::reset_error(Clock::time_point now)
 
 void Model::restart(Clock::time_point now)
 {
+    loader_restart();
     pending_error = 0;
-    loader = slave_loader = false;
+    loader = false;
     fieldbus_loader = false;
     debug = ProgramDebug{};
     test_mode = false;

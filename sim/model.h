@@ -175,6 +175,13 @@ struct Model
     std::vector<std::uint8_t> fieldbus_image; // 0x7FFF bytes while the fieldbus loader runs
     bool fieldbus_loader = false;
     int fieldbus_address = 0;
+    // The loader's side of it (loader.cpp).
+    bool slave_loader_armed = false;          // 0xF4 at A: the slave's loader starts with the next restart
+    std::uint32_t image_version = 0;          // version word of the image being received (first header)
+    std::optional<std::uint32_t> boot_master; // a complete, sound master image boots at the next restart
+    std::optional<std::uint32_t> boot_slave;
+    int images_received = 0; // complete master and slave images, sound or not
+    bool image_complete = false;
 
     // Timing of the controller itself.
     int restart_ms = 1500;        // unresponsive after a restart (0xFF)
@@ -190,6 +197,10 @@ struct Model
     bool acknowledge_error();
     void reset_error(Clock::time_point now);
     void restart(Clock::time_point now); // what a power cycle leaves behind
+    // loader.cpp: what a firmware block does to the loader, and what the restart boots
+    bool loader_commit_block(bool slave, const std::vector<std::uint8_t>& block, std::string& note);
+    void loader_abandoned();
+    void loader_restart();
     std::vector<std::uint32_t> program_words(int n) const;
     std::uint32_t program_base(int n) const; // address of the code word of line 0
     int program_lines(int n) const;

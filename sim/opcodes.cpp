@@ -1039,7 +1039,7 @@ OpcodeTable build()
         {
             if (r.unit == kUnitSlave)
             {
-                c.m.slave_loader = true;
+                c.m.slave_loader_armed = true;
                 c.m.slave_image.clear();
             }
             else
@@ -1053,6 +1053,7 @@ OpcodeTable build()
         [](Context& c, const Request&)
         {
             c.m.loader = true;
+            c.m.no_firmware = true; // the old firmware is erased: only the loader is left
             c.m.master_image.clear();
             return ok();
         });
@@ -1062,7 +1063,7 @@ OpcodeTable build()
             const bool slave = r.unit == kUnitSlave || r.arg == "1";
             if (r.unit == kUnitSlave)
                 return slave && c.m.slave_loader ? ok() : not_possible();
-            if (slave ? !c.m.slave_loader : !c.m.loader)
+            if (slave ? !c.m.slave_loader : !c.m.loader && !c.m.no_firmware)
                 return not_possible();
             return download(slave ? ListKind::SlaveImage : ListKind::MasterImage, 0);
         });
@@ -1096,13 +1097,11 @@ OpcodeTable build()
             return ok();
         });
     add(0xFA, C, "switch baud rate (code 0..4)",
-        [](Context& c, const Request& r)
+        [](Context&, const Request& r)
         {
             long code = 0;
             if (!parse_dec(r.arg, code))
                 return bad();
-            if (c.m.no_firmware)
-                return not_possible(); // the loader speaks 9600 only
             if (code < 0 || code > 4)
                 return rejected();
             Reply rep = ok();

@@ -18,20 +18,21 @@ namespace
 
 void usage(FILE* f)
 {
-    std::fputs("usage: tamsim [options]\n"
-               "  --baud N          the controller's baud rate at start (9600)\n"
-               "  --parity n|e|o    the controller's parity (e)\n"
-               "  --firmware HEX    firmware version, such as 463 (490)\n"
-               "  --modules LIST    module codes of rack slots 1..5, such as 12,11,7 (12)\n"
-               "  --axes LIST       module of axes X,Y,Z,U: 0, 11, 12, 13 or 15 (15,15,12,0)\n"
-               "  --error HEX       a pending controller error at start\n"
-               "  --no-firmware     only the loader runs: the version query answers 0x50, at 9600 only\n"
-               "  --restart-ms N    time the controller needs to restart (1500)\n"
-               "  --link PATH       also make PATH a symbolic link to the device\n"
-               "  --log             print every command and its answer on stderr\n"
-               "  --opcodes         print the opcode table and exit\n"
-               "  --help            this text\n",
-               f);
+    std::fputs(
+        "usage: tamsim [options]\n"
+        "  --baud N          the controller's baud rate at start (9600)\n"
+        "  --parity n|e|o    the controller's parity (e)\n"
+        "  --firmware HEX    firmware version, such as 463 (490)\n"
+        "  --modules LIST    module codes of rack slots 1..5, such as 12,11,7 (12)\n"
+        "  --axes LIST       module of axes X,Y,Z,U: 0, 11, 12, 13 or 15 (15,15,12,0)\n"
+        "  --error HEX       a pending controller error at start\n"
+        "  --no-firmware     only the loader runs: the version query answers 0x50 until firmware is loaded\n"
+        "  --restart-ms N    time the controller needs to restart (1500)\n"
+        "  --link PATH       also make PATH a symbolic link to the device\n"
+        "  --log             print every command and its answer on stderr\n"
+        "  --opcodes         print the opcode table and exit\n"
+        "  --help            this text\n",
+        f);
 }
 
 bool parse_list(const char* s, std::vector<int>& out)

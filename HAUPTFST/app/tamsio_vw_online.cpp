@@ -1,6 +1,7 @@
 // The main window's side of online mode: switching it on and off, the interface dialog, the
 // online status bar, and the text service lent to the controller link.
 #include "HAUPTFST/app/tamsio_vw.h"
+#include "HAUPTFST/app/plugins.h"
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
@@ -327,15 +328,19 @@ void KMVTamsio::deleteOnlineStatusBar()
     G_op_OnlineStatusBar = nullptr;
 }
 
-// The plug-ins come with their own part of the link.
-void KMVTamsio::createPlugins() {}
+void KMVTamsio::createPlugins()
+{
+    if (!plugins && HasCore())
+        plugins = new PDCcKPlugin(Core());
+}
 
 void KMVTamsio::deletePlugins()
 {
+    delete plugins;
     plugins = nullptr;
 }
 
-int KMVTamsio::pluginExecute(long)
+int KMVTamsio::pluginExecute(long parameter)
 {
-    return 0;
+    return plugins ? plugins->Execute(parameter) : 0;
 }

@@ -60,6 +60,7 @@ double OLinkBusyOps::DateiEnd(GwVwLadenStatusDlg*)
     return 0;
 }
 void OLinkBusyOps::ShowCloseButton(GwVwLadenStatusDlg*) {}
+void OLinkBusyOps::ShowCancelButton(GwVwLadenStatusDlg*) {}
 
 void OnlineSetBusyOps(OLinkBusyOps* o)
 {
@@ -119,4 +120,9 @@ void OBusyHandle::ShowCloseButton()
 {
     if (m_w)
         m_ops.ShowCloseButton(m_w);
+}
+void OBusyHandle::ShowCancelButton()
+{
+    if (m_w)
+        m_ops.ShowCancelButton(m_w);
 }

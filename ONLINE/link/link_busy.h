@@ -28,6 +28,8 @@ public:
     virtual double GesamtEnd(GwVwLadenStatusDlg* w);
     virtual double DateiEnd(GwVwLadenStatusDlg* w);
     virtual void ShowCloseButton(GwVwLadenStatusDlg* w);
+    // the stop button of a transfer the user may end (the firmware downloads)
+    virtual void ShowCancelButton(GwVwLadenStatusDlg* w);
 };
 
 // Null restores the operations that do nothing.
@@ -52,6 +54,7 @@ public:
     double GesamtEnd();
     double DateiEnd();
     void ShowCloseButton();
+    void ShowCancelButton();
 
 private:
     GwVwLadenStatusDlg* m_w;

@@ -555,11 +555,16 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore*, GwEvent* event, const
             OThreadManager::ResumePolling();
         break;
     }
+    case 738:
     case 739:
     case 740:
-        if (!flagF)
+        if (id != 738 && !flagF)
+        {
             OnlineShowMessage("MX_I_024", owner);
-        // the fieldbus firmware download comes with the firmware transfers
+            break;
+        }
+        if (activate && o && !IsTestMode())
+            RunFirmwareCommand(id);
         break;
     case 914:
         if (m_view && m_view->Core() && m_view->Core()->is_visible())
@@ -570,8 +575,8 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore*, GwEvent* event, const
             m_view->Core()->deiconify();
         break;
     default:
-        // 622 to 632, 732, 738, 742, 743: the debugger, the firmware download and the
-        // commissioning dialogs, which later parts bring; their items stay disabled until then.
+        // 622 to 632, 732, 742, 743: the debugger and the commissioning dialogs, which later
+        // parts bring; their items stay disabled until then.
         break;
     }
 }

@@ -175,6 +175,19 @@ public:
     int FinishTransfer(GwCore* owner, GwUD& ud, class GwVwLadenStatusDlg* busy, int full);
     int WaitForController(class GwVwLadenStatusDlg* busy);
     int RebuildProgramMemoryFrom(int program);
+
+    // firmware downloads (firmware.cpp): each file is read whole and checked before anything is sent
+    int DownloadControllerFirmware(int announce);
+    int DownloadMasterFirmware(int announce, int withSlave);
+    int DownloadSlaveFirmware(long baud);
+    int DownloadFirmwareFile(const char* path, int unit, long baud);
+    int SendFirmwareBlocks(const char* path, class GwVwLadenStatusDlg* busy, int unit);
+    int DownloadFieldbusFirmware(int kind);
+    // 1 when the file is there and sound; otherwise says why (with its name) and answers 0
+    int CheckFirmwareBeforeSending(const char* path, int unit);
+    // the Online menu's firmware entries (738 controller, 739 CANopen, 740 DeviceNet)
+    void RunFirmwareCommand(int id);
+    int RestartAndReconnect(class GwVwLadenStatusDlg* busy);
     // the record being sent or received, one byte value per slot
     int m_record[18] = {};
     void* m_transferFile = nullptr; // std::FILE* of the current transfer

@@ -226,14 +226,30 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
             m_reportTimeouts = 0;
             o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
             m_reportTimeouts = 1;
+            result = 0;
             if (v == 0x15 || v == 0x50)
             {
                 HourglassOff();
-                if (!G_bPluginFirmwareDownload)
-                    OnlineShowMessage("MX_I_100", GetOwnerWindow());
+                // the download replaces whatever the loader holds: only on the user's word
+                const int answer =
+                    G_bPluginFirmwareDownload ? 10 : OnlineShowMessage("MX_I_100", GetOwnerWindow());
+                if (answer == 10)
+                {
+                    const GwString path = OnlineProgramDir() + "/QMC400.FSH";
+                    if (std::FILE* f = std::fopen(path.c_str(), "rb"))
+                    {
+                        std::fclose(f);
+                        {
+                            pf::CsGuard line(o->LineLock());
+                            drv.SETBAUDRATE(m_baud);
+                        }
+                        result = DownloadControllerFirmware(0) == 0 ? 1 : 0;
+                    }
+                    else
+                        OnlineShowMessageText("MX_I_079", path, GetOwnerWindow());
+                }
                 G_bPluginFirmwareDownload = 0;
             }
-            result = 0;
         }
     }
     if (result == 1)

@@ -65,3 +65,7 @@ void OBusyViews::ShowCloseButton(GwVwLadenStatusDlg* w)
 {
     w->ShowCloseButton();
 }
+void OBusyViews::ShowCancelButton(GwVwLadenStatusDlg* w)
+{
+    w->ShowCancelButton();
+}

@@ -21,4 +21,5 @@ public:
     double GesamtEnd(GwVwLadenStatusDlg* w) override;
     double DateiEnd(GwVwLadenStatusDlg* w) override;
     void ShowCloseButton(GwVwLadenStatusDlg* w) override;
+    void ShowCancelButton(GwVwLadenStatusDlg* w) override;
 };

@@ -56,6 +56,11 @@ public:
         gwtest::enable(true);
         OnlineUiHooks h;
         h.text = texts;
+        h.programDir = []
+        {
+            const std::string& d = TestProgramDir();
+            return GwString(d.empty() ? pf::program_dir().c_str() : d.c_str());
+        };
         OnlineSetUiHooks(h);
 
         static FrameConcept concept_;
@@ -80,6 +85,12 @@ public:
 };
 const auto* env = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
 } // namespace
+
+std::string& TestProgramDir()
+{
+    static std::string d;
+    return d;
+}
 
 GwCore*& TestFrame()
 {

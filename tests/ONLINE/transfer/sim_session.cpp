@@ -11,7 +11,7 @@
 #include "ONLINE/link/oonline.h"
 #include "platform/library.h"
 
-SimSession::SimSession(int baud, sim::Model model) : m_server(std::move(model))
+SimSession::SimSession(int baud, sim::Model model, GwCore* parent) : m_server(std::move(model))
 {
     char tmpl[] = "/tmp/tam_transfer_XXXXXX";
     if (const char* d = ::mkdtemp(tmpl))
@@ -23,7 +23,7 @@ SimSession::SimSession(int baud, sim::Model model) : m_server(std::move(model))
         std::ofstream f(ini);
         f << "[ONLINE]\r\nport=" << m_server.device_path() << "\r\nbaud=" << baud << "\r\nparity=e\r\n";
     }
-    m_online = new OOnline(nullptr, GwString(ini.c_str()));
+    m_online = new OOnline(parent, GwString(ini.c_str()));
     G_op_Online = m_online;
     m_online->SetProgramStatusFolder(GwString(m_dir.c_str()));
     m_ok = m_online->GoOnline(nullptr, nullptr, GwUD()) != 0;

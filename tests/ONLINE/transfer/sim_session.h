@@ -9,12 +9,13 @@
 #include "sim/pty_server.h"
 
 class OOnline;
+class GwCore;
 
 class SimSession
 {
 public:
     // Starts the controller and brings the connection online at `baud`. ok() tells whether it did.
-    explicit SimSession(int baud = 38400, sim::Model model = sim::Model{});
+    explicit SimSession(int baud = 38400, sim::Model model = sim::Model{}, GwCore* parent = nullptr);
     ~SimSession();
     SimSession(const SimSession&) = delete;
     SimSession& operator=(const SimSession&) = delete;
@@ -42,4 +43,6 @@ bool LoadRecompiler();
 class GwCore;
 // The test program's main frame and its MDI area (env.cpp).
 GwCore*& TestFrame();
+// The folder the link takes as the program directory (its firmware files); empty: the real one.
+std::string& TestProgramDir();
 GwCore*& TestMdi();

@@ -1,0 +1,140 @@
+// The firmware entries of the Online menu in the running tool against the simulated controller:
+// the master and the slave image, then the DeviceNet image, each after its question; the
+// controller restarts and the tool is online again with the new version in its status line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/statusbar.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "ONLINE/link/link_busy.h"
+#include "ONLINE/link/oonline.h"
+#include "tests/support/child.h"
+#include "tests/support/tool.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// The tool's own busy window, plus one picture of it while the master's blocks go out.
+class Pictures : public OLinkBusyOps
+{
+public:
+    Pictures(OLinkBusyOps& inner, std::string path) : m_in(inner), m_path(std::move(path)) {}
+    GwVwLadenStatusDlg* Create(GwCore* p) override { return m_in.Create(p); }
+    void Destroy(GwVwLadenStatusDlg* w) override { m_in.Destroy(w); }
+    GwCore* Window(GwVwLadenStatusDlg* w) override { return m_in.Window(w); }
+    int SetStatusText(GwVwLadenStatusDlg* w, const GwString& t) override { return m_in.SetStatusText(w, t); }
+    int SetStandardTexts(GwVwLadenStatusDlg* w, int ok) override { return m_in.SetStandardTexts(w, ok); }
+    int SetGesamtRange(GwVwLadenStatusDlg* w, double a, double b) override
+    {
+        return m_in.SetGesamtRange(w, a, b);
+    }
+    int SetDateiRange(GwVwLadenStatusDlg* w, double a, double b) override
+    {
+        m_blocks = b > 1.5; // the file bar counts records while the blocks go out
+        return m_in.SetDateiRange(w, a, b);
+    }
+    int SetGesamtValue(GwVwLadenStatusDlg* w, double v) override { return m_in.SetGesamtValue(w, v); }
+    int SetDateiValue(GwVwLadenStatusDlg* w, double v) override { return m_in.SetDateiValue(w, v); }
+    int StepDatei(GwVwLadenStatusDlg* w, double s) override
+    {
+        const int r = m_in.StepDatei(w, s);
+        if (m_blocks && ++m_steps == 3 && Window(w))
+            taken = gw_grab_png(Window(w), m_path.c_str()) != 0;
+        return r;
+    }
+    int AdvanceGesamt(GwVwLadenStatusDlg* w) override { return m_in.AdvanceGesamt(w); }
+    double GesamtEnd(GwVwLadenStatusDlg* w) override { return m_in.GesamtEnd(w); }
+    double DateiEnd(GwVwLadenStatusDlg* w) override { return m_in.DateiEnd(w); }
+    void ShowCloseButton(GwVwLadenStatusDlg* w) override { m_in.ShowCloseButton(w); }
+    void ShowCancelButton(GwVwLadenStatusDlg* w) override { m_in.ShowCancelButton(w); }
+    bool taken = false;
+
+private:
+    OLinkBusyOps& m_in;
+    std::string m_path;
+    bool m_blocks = false;
+    int m_steps = 0;
+};
+
+GwCore* item(const char* name)
+{
+    return G_op_MenuBar->HasItem(name, "SU_ONLINE");
+}
+
+void toggle_online(int on)
+{
+    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
+    GwEvent a(GwCB_VALUE);
+    a.set_value(on);
+    item("TI_ONLINE_MODUS")->fire(a);
+    gw_process_events();
+}
+
+bool shown(const char* resource)
+{
+    const auto& log = gwtest::log();
+    return std::any_of(log.begin(), log.end(),
+                       [&](const gwtest::Shown& s) { return s.resource == resource; });
+}
+
+int firmware_through_the_menu()
+{
+    sim::Model m;
+    m.restart_ms = 200;
+    m.found.slot[1] = sim::kAxisModule;        // a slave unit
+    m.found.slot[2] = sim::kFieldbusDeviceNet; // a fieldbus module
+    m.configured = m.found;
+    tamtest::ToolOnSim tool("integ_firmware", m);
+    for (const char* f : {"QMC400.FSH", "QMC400S.FSH", "DEVNET.HEX"})
+        fs::copy_file(std::string(TAM_SOURCE_DIR "/tests/data/firmware/") + f, tool.dir / f);
+    CHILD_CHECK(1, tool.Start({.baud = 38400}));
+    toggle_online(1);
+    CHILD_CHECK(2, G_op_Online && G_op_Online->Info().Firmware() == 0x490);
+    CHILD_CHECK(3, item("MI_FIRMWARE_DOWNLOAD_GESAMT")->is_enabled());
+
+    Pictures pictures(OnlineBusyOps(), TAM_BIN_DIR "/../firmware-download-tool.png");
+    OLinkBusyOps& views = OnlineBusyOps();
+    OnlineSetBusyOps(&pictures);
+    gwtest::respond_result("MX_I_066", 8);
+    CHILD_CHECK(4, gwtest::choose(item("MI_FIRMWARE_DOWNLOAD_GESAMT")));
+    gw_process_events();
+    OnlineSetBusyOps(&views);
+    CHILD_CHECK(5, shown("MX_I_066"));
+    CHILD_CHECK(6, pictures.taken);
+    sim::Model after = tool.sim.controller().snapshot();
+    CHILD_CHECK(7, (after.version & 0xFFF) == 0x491);
+    CHILD_CHECK(8, (after.slave_version & 0xFFF) == 0x491);
+    CHILD_CHECK(9, after.images_received == 2);
+    // online again, identified anew, the version in the status line
+    CHILD_CHECK(10, G_op_Online && G_op_Online->IsOnline() && G_op_Online->Info().Firmware() == 0x491);
+    CHILD_CHECK(11,
+                G_op_StatusBar && G_op_StatusBar->Field(1) &&
+                    std::string(G_op_StatusBar->Field(1)->text().c_str()).find("V4.91") != std::string::npos);
+    CHILD_CHECK(12, !shown("MX_I_162"));
+
+    tool.sim.controller().clear_log();
+    gwtest::respond_result("MX_I_032", 8);
+    CHILD_CHECK(20, item("MI_FIRMWARE_DEVICENET")->is_enabled());
+    CHILD_CHECK(21, gwtest::choose(item("MI_FIRMWARE_DEVICENET")));
+    gw_process_events();
+    const auto c = tool.sim.controller().commands();
+    CHILD_CHECK(22, std::find(c.begin(), c.end(), "F172") != c.end());
+    CHILD_CHECK(23, std::find(c.begin(), c.end(), "F1D") != c.end());
+    CHILD_CHECK(24, !shown("MX_I_033"));
+    CHILD_CHECK(25, G_op_Online && G_op_Online->IsOnline());
+    return 0;
+}
+
+TEST(FirmwareMenu, MasterSlaveAndFieldbusImagesGoDownAndTheToolIsOnlineWithTheNewVersion)
+{
+    TAM_IN_CHILD(firmware_through_the_menu);
+}
+} // namespace
