@@ -77,6 +77,7 @@ struct GwCoreImpl
     std::vector<int> tabStops;
     double start = 0, end = 100, pos = 0;
     int timerId = 0;
+    unsigned timerPeriod = 0; // of the running timer; 0 while none runs
     unsigned long timerStarted = 0;
     long toggleValue = 0;
     std::unique_ptr<GwBaseDC> dc;

@@ -1,0 +1,48 @@
+// The commissioning windows against the simulated controller on a pseudo-terminal: the tool's
+// link goes online there, and each test reads what reached the controller from its log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/globals.h"
+#include "gw/gwtest.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+#include "sim/pty_server.h"
+
+namespace commtest
+{
+// Loads the shipped online file and the tests' layouts once, with the subsystem's callbacks.
+void use_files();
+
+class SimOnline : public ::testing::Test
+{
+protected:
+    explicit SimOnline(sim::Model m = sim::Model{}) : sim(std::move(m), sim::LineSettings{9600, 'e'}) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Goes online; polling runs afterwards as in the tool.
+    bool go_online();
+    void go_offline();
+
+    PDCcKAchsenSteuern* domain() { return online->Domain(); }
+    std::vector<std::string> commands() { return sim.controller().commands(); }
+    // Commands logged since the last clear, without the worker's and the identification's.
+    void clear() { sim.controller().clear_log(); }
+    // Waits until the worker finished `n` more passes.
+    static bool worker_passes(unsigned long n);
+
+    sim::PtyServer sim;
+    OOnline* online = nullptr;
+    std::string iniPath;
+};
+
+// Joins the commands to one text: "297 2DA 295".
+std::string joined(const std::vector<std::string>& v);
+} // namespace commtest
