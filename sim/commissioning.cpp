@@ -40,7 +40,8 @@ AxisCommissioning& cm(Context& c, const Request& r)
     return c.m.commissioning.axes[static_cast<std::size_t>(r.axis)];
 }
 
-// The axis moves while its valve is driven away from 5.00 V, the faster the further.
+// The axis moves while its valve is driven away from 5.00 V, the faster the further; above
+// 5.00 V the actual position falls.
 void drift(Context& c, int i)
 {
     auto& a = c.m.axes[static_cast<std::size_t>(i)];
@@ -50,7 +51,7 @@ void drift(Context& c, int i)
     if (k.valve_last != Clock::time_point{})
     {
         const double dt = std::chrono::duration<double>(c.now - k.valve_last).count();
-        a.position += (a.setpoint - 5.0) * k.drift_per_volt * dt;
+        a.position -= (a.setpoint - 5.0) * k.drift_per_volt * dt;
     }
     k.valve_last = c.now;
 }

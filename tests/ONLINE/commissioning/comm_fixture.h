@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 
 namespace commtest
 {
+// Stands in for the text service's "a box is open": the link then sends nothing.
+extern std::atomic<int> g_boxOpen;
 
 // The model of the default rack with a firmware of our choice.
 inline sim::Model model(std::uint32_t firmware = 0x490)

@@ -10,6 +10,10 @@
 #include "platform/program.h"
 #include "platform/ui.h"
 
+#include "comm_fixture.h"
+
+std::atomic<int> commtest::g_boxOpen{0};
+
 namespace
 {
 class KitEnvironment : public ::testing::Environment
@@ -27,6 +31,7 @@ public:
         gw_def_mgr()->use_func_desc(OnlineCallbackTable);
         gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsonline.cgw");
         OnlineUiHooks h;
+        h.isMessageShown = [] { return commtest::g_boxOpen.load(); };
         h.text = [](int n) { return GwString::format("T%d", n); };
         h.errorText = [](int n) { return GwString::format("E%d", n); };
         h.controllerErrorText = [](unsigned long e) { return GwString::format("controller error %lX", e); };
