@@ -638,6 +638,7 @@ int GwCore::start_timer(unsigned ms)
     if (d->timerId)
         d->w->killTimer(d->timerId);
     d->timerId = d->w->startTimer((int)ms);
+    d->timerPeriod = d->timerId ? ms : 0;
     d->timerStarted = now_ms();
     return d->timerId ? 1 : 0;
 }
@@ -647,7 +648,12 @@ int GwCore::stop_timer()
         return 0;
     d->w->killTimer(d->timerId);
     d->timerId = 0;
+    d->timerPeriod = 0;
     return 1;
+}
+unsigned GwCore::timer_period() const
+{
+    return d->timerId ? d->timerPeriod : 0;
 }
 unsigned long GwCore::tick_count() const
 {

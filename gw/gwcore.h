@@ -370,6 +370,8 @@ public:
     // timer: one per window
     int start_timer(unsigned ms);
     int stop_timer();
+    // period of the running timer in ms; 0 when none runs
+    unsigned timer_period() const;
     unsigned long tick_count() const;
 
     // callbacks and user data

@@ -76,6 +76,7 @@ struct GwCoreImpl
     bool editable = true;
     double start = 0, end = 100, pos = 0;
     int timerId = 0;
+    unsigned timerPeriod = 0; // of the running timer; 0 while none runs
     unsigned long timerStarted = 0;
     long toggleValue = 0;
     std::unique_ptr<GwBaseDC> dc;

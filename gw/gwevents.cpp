@@ -204,6 +204,18 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
+        // a push button that asks for them hears its own press and release (held jog buttons)
+        if (has_callback(c, GwCB_BUTTON) && d->cls == GwPUSHBUTTON_CLASS && o == d->w)
+        {
+            auto* m = static_cast<QMouseEvent*>(e);
+            GwEvent ev(GwCB_BUTTON);
+            ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
+            ev.set_button(m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 3);
+            ev.set_state(translate_mods(m->modifiers()) |
+                         (e->type() == QEvent::MouseButtonPress ? (unsigned)GwSTATE_PRESSED
+                                                                : (unsigned)GwSTATE_RELEASED));
+            c->fire(ev);
+        }
         if (has_callback(c, GwCB_BUTTON) && d->cls == GwDRAWINGAREA_CLASS)
         {
             auto* m = static_cast<QMouseEvent*>(e);
@@ -230,7 +242,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         break;
     case QEvent::Leave:
         // mouse leave is a tool button's reason; fields use it for the end of an edit
-        if (d->cls == GwTOOLBUTTON_CLASS)
+        if (d->cls == GwTOOLBUTTON_CLASS || (d->cls == GwPUSHBUTTON_CLASS && has_callback(c, GwCB_LEAVE)))
             c->fire(GwCB_LEAVE);
         break;
     default:

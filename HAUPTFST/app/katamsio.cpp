@@ -29,6 +29,7 @@
 #include "project/oprojektlader.h"
 #include "project/prj_link_hooks.h"
 #include "hardware/pccvkdqmc400.h"
+#include "ONLINE/commissioning/commissioning.h"
 #include "ONLINE/observation/beobachten.h"
 #include "ONLINE/link/link_project.h"
 #include "ONLINE/link/views/link_views.h"
@@ -266,6 +267,8 @@ int KATamsio::Init()
                  {"tsonline.cgw", OnlineCallbackTable, "No tsonline.cgw found"},
                  {"tsgrafik.cgw", GraphicsCallbackTable, "No tsgrafik.cgw found"},
                  {"tshardw.cgw", HardwareCallbackTable, "No tshardw.cgw found"}};
+    // the commissioning dialogs' callback names, before the online file that names them
+    CommissioningInstall();
     GwRcMgr* mgr = gw_def_mgr();
     for (auto& f : files)
     {

@@ -9,6 +9,7 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
+#include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_events.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
@@ -445,7 +446,7 @@ void PDCcKAchsenSteuern::CloseDebugWindowIfOpen()
 
 // ---- the command entry ------------------------------------------------------------------------------
 
-void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore*, GwEvent* event, const GwUD&)
+void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore* control, GwEvent* event, const GwUD& ud)
 {
     OOnline* o = online();
     const int reason = event ? event->reason() : GwCB_DEFAULT;
@@ -570,8 +571,9 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore*, GwEvent* event, const
             m_view->Core()->deiconify();
         break;
     default:
-        // 622 to 632, 732, 738, 742, 743: the debugger, the firmware download and the
-        // commissioning dialogs, which later parts bring; their items stay disabled until then.
+        // the debugger, the commissioning dialogs, the traces, the terminal and the program list
+        // live above the link: they registered their commands
+        OnlineRunCommand(this, id, control, event, ud);
         break;
     }
 }

@@ -1,10 +1,9 @@
-// The link against the simulated controller on a pseudo-terminal, for the commissioning runs.
+// The commissioning windows against the simulated controller on a pseudo-terminal: the tool's
+// link goes online there, and each test reads what reached the controller from its log.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,62 +11,38 @@
 #include "gw/gwtest.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
 #include "sim/pty_server.h"
 
 namespace commtest
 {
-// Stands in for the text service's "a box is open": the link then sends nothing.
-extern std::atomic<int> g_boxOpen;
-
-// The model of the default rack with a firmware of our choice.
-inline sim::Model model(std::uint32_t firmware = 0x490)
-{
-    sim::Model m;
-    m.version = 0x00010000 | firmware;
-    return m;
-}
+// Loads the shipped online file and the tests' layouts once, with the subsystem's callbacks.
+void use_files();
 
 class SimOnline : public ::testing::Test
 {
 protected:
-    explicit SimOnline(sim::Model m = model()) : sim(std::move(m), {9600, 'e'}) {}
+    explicit SimOnline(sim::Model m = sim::Model{}) : sim(std::move(m), sim::LineSettings{9600, 'e'}) {}
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.start()) << sim.error();
-        gwtest::reset();
-        const std::string path = ::testing::TempDir() + "comm_" + std::to_string(::getpid()) + ".ini";
-        {
-            std::ofstream f(path, std::ios::binary | std::ios::trunc);
-            f << "[ONLINE]\r\nport=" << sim.device_path() << "\r\nbaud=38400\r\nparity=e\r\n" << extra_ini;
-        }
-        online = new OOnline(nullptr, GwString(path.c_str()));
-        G_op_Online = online;
-        ASSERT_EQ(online->GoOnline(nullptr, nullptr, GwUD()), 1);
-        ASSERT_TRUE(online->DriverLoaded());
-        online->Driver().SETTIMEOUTCHAR(150);
-        online->Driver().SETTIMEOUTSTRING(150);
-        sim.controller().clear_log();
-    }
-    void TearDown() override
-    {
-        if (online)
-        {
-            online->GoOffline(nullptr, nullptr, GwUD());
-            delete online;
-        }
-        online = nullptr;
-        G_op_Online = nullptr;
-        sim.stop();
-        gwtest::reset();
-    }
+    void SetUp() override;
+    void TearDown() override;
 
+    // Goes online; polling runs afterwards as in the tool.
+    bool go_online();
+    void go_offline();
+
+    PDCcKAchsenSteuern* domain() { return online->Domain(); }
     std::vector<std::string> commands() { return sim.controller().commands(); }
-    template <class F> auto with_model(F&& f) { return sim.controller().with_model(std::forward<F>(f)); }
+    // Commands logged since the last clear, without the worker's and the identification's.
+    void clear() { sim.controller().clear_log(); }
+    // Waits until the worker finished `n` more passes.
+    static bool worker_passes(unsigned long n);
 
-    std::string extra_ini;
     sim::PtyServer sim;
     OOnline* online = nullptr;
+    std::string iniPath;
 };
 
+// Joins the commands to one text: "297 2DA 295".
+std::string joined(const std::vector<std::string>& v);
 } // namespace commtest

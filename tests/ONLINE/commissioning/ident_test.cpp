@@ -3,19 +3,19 @@
 // off, and the payload the axis holds afterwards.
 #include <gtest/gtest.h>
 
-#include "comm_fixture.h"
+#include "run_fixture.h"
 #include "ONLINE/commissioning/ident_lauf.h"
 
 namespace
 {
-using commtest::SimOnline;
+using runtest::SimRun;
 
-class IdentRun : public SimOnline
+class IdentRun : public SimRun
 {
 protected:
     void SetUp() override
     {
-        SimOnline::SetUp();
+        SimRun::SetUp();
         run = std::make_unique<KIdentLauf>(online);
         run->SetWait([](unsigned) {});
     }

@@ -3,19 +3,19 @@
 // off.
 #include <gtest/gtest.h>
 
-#include "comm_fixture.h"
+#include "run_fixture.h"
 #include "ONLINE/commissioning/ventil_lauf.h"
 
 namespace
 {
-using commtest::SimOnline;
+using runtest::SimRun;
 
-class ValveTest : public SimOnline
+class ValveTest : public SimRun
 {
 protected:
     void SetUp() override
     {
-        SimOnline::SetUp();
+        SimRun::SetUp();
         ASSERT_EQ(online->IdentifyController(), 0);
         with_model(
             [](sim::Model& m)
@@ -27,8 +27,8 @@ protected:
     }
     void TearDown() override
     {
-        commtest::g_boxOpen = 0;
-        SimOnline::TearDown();
+        runtest::g_boxOpen = 0;
+        SimRun::TearDown();
     }
     std::unique_ptr<KVentilLauf> make(bool testMode = false, int answer = 8)
     {
@@ -164,11 +164,11 @@ TEST_F(ValveTest, EveryWayOutLeavesTheValveAtRestAndTheOutputsOff)
         {"a box open during a tick",
          [this](auto& r)
          {
-             commtest::g_boxOpen = 1;
+             runtest::g_boxOpen = 1;
              EXPECT_FALSE(r->Tick());
              EXPECT_TRUE(r->FinishPending()) << "nothing reaches the controller while the box is open";
              EXPECT_FALSE(at_rest());
-             commtest::g_boxOpen = 0;
+             runtest::g_boxOpen = 0;
              r->Close();
          }},
     };

@@ -1,0 +1,334 @@
+#include "ONLINE/commissioning/online_dlg.h"
+
+#include "framework/globals.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+#include "platform/timing.h"
+
+namespace
+{
+constexpr int kOpJogForward = 0x95;
+constexpr int kOpJogBackward = 0x96;
+constexpr int kOpJogStop = 0x97;
+constexpr int kOpAxisStatus = 0xDA;
+constexpr unsigned long kStandstillBit = 0x100;
+constexpr int kFirmwareForKind3 = 0x482;
+constexpr int kAxisKind3 = 3;
+const char* const kToggleNames[4] = {"TB_X", "TB_Y", "TB_Z", "TB_U"};
+
+// The kit's meaning of the button event: the left button, pressed or released.
+bool leftButton(const GwEvent* e)
+{
+    return e && e->button() == 1;
+}
+
+bool isEnabled(GwCore* c)
+{
+    return c && (c->state() & 0x1u) != 0;
+}
+} // namespace
+
+int GwVwOnlineDlg::StandstillTimeoutMs = 10000;
+
+GwVwOnlineDlg::GwVwOnlineDlg(const GwString& resourceName, GwCore* parent) : GwView(resourceName, parent) {}
+
+GwVwOnlineDlg::~GwVwOnlineDlg() = default;
+
+GwCore* GwVwOnlineDlg::Toggle(int index) const
+{
+    switch (index)
+    {
+    case 0:
+        return gwCp_TB_X;
+    case 1:
+        return gwCp_TB_Y;
+    case 2:
+        return gwCp_TB_Z;
+    case 3:
+        return gwCp_TB_U;
+    default:
+        return nullptr;
+    }
+}
+
+int GwVwOnlineDlg::MapToInterfaceObject()
+{
+    GwCore* w = Core();
+    auto find = [w](const char* name) { return w ? w->child(name) : nullptr; };
+    gwCp_TB_X = find("TB_X");
+    gwCp_TB_Y = find("TB_Y");
+    gwCp_TB_Z = find("TB_Z");
+    gwCp_TB_U = find("TB_U");
+    gwCp_PB_RUECK2 = find("PB_RUECK2");
+    gwCp_PB_VOR2 = find("PB_VOR2");
+    for (GwCore* jog : {gwCp_PB_RUECK2, gwCp_PB_VOR2})
+        if (jog)
+            jog->set_callback(GwCB_LEAVE, GwCallback(&GwVwOnlineDlg::Leave_CB), GwUD());
+    if (!gwCp_TB_X || !gwCp_TB_Y || !gwCp_TB_Z || !gwCp_TB_U)
+        iStatus = 1;
+    return iStatus;
+}
+
+int GwVwOnlineDlg::SelectFirstAvailableAxis()
+{
+    ControllerInfo info{};
+    if (G_op_Online)
+        G_op_Online->GetControllerInfo(&info);
+    if (iStatus != 0)
+        return iStatus;
+    const int firmware = info.Firmware();
+    for (int i = 0; i < 4; ++i)
+    {
+        GwCore* t = Toggle(i);
+        const bool usable = info.axisOnAxisInterface[i] != 0 &&
+                            !(info.axisClass[i] == kAxisKind3 && firmware < kFirmwareForKind3);
+        if (t && !usable)
+            t->disable();
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        GwCore* t = Toggle(i);
+        if (isEnabled(t))
+        {
+            t->set_value(1, 0);
+            iAchse = 1 << i;
+            break;
+        }
+    }
+    return iStatus;
+}
+
+int GwVwOnlineDlg::GetSelectedAxis()
+{
+    int axis = 1;
+    for (int i = 0; i < 4; ++i)
+    {
+        GwCore* t = Toggle(i);
+        if (t && t->value() != 0)
+            axis = 1 << i;
+    }
+    return axis;
+}
+
+void GwVwOnlineDlg::AfterCommand()
+{
+    bBeendet = 1;
+    GwCore* w = Core();
+    if (w)
+        w->disable();
+    // no poll job may outlive the dialog it points at
+    if (G_op_Online && G_op_Online->PollingManager() && w)
+        OThreadManager::UnregisterFrameJobs(w->frame());
+    if (w)
+        w->hide();
+}
+
+// ---- jogging --------------------------------------------------------------------------------------------
+
+void GwVwOnlineDlg::WaitForStandstill()
+{
+    if (!G_op_Online)
+    {
+        iStatus = -1;
+        return;
+    }
+    const std::uint32_t since = pf::tick_count();
+    for (;;)
+    {
+        unsigned long word = 0;
+        iStatus = G_op_Online->QueryValues(kOpAxisStatus, nullptr, &word, 1, iAchse, 0, 0);
+        if (iStatus != 0 || (word & kStandstillBit))
+            return;
+        if (pf::ticks_passed(since, static_cast<std::uint32_t>(StandstillTimeoutMs)))
+            break;
+        pf::sleep_ms(20);
+    }
+    // The axis keeps moving: stop it whatever it does and tell the user; no jog may start now.
+    G_op_Online->SendCommand(iAchse, kOpJogStop, nullptr, nullptr);
+    iStatus = kStatusNoStandstill;
+    if (gw_is_gui_thread())
+        OnlineShowMessage("MX_IBN_001", Core());
+}
+
+void GwVwOnlineDlg::JogStart(int directionOpcode)
+{
+    if (!G_op_Online)
+    {
+        iStatus = -1;
+        return;
+    }
+    // The stop of whatever runs goes out whatever went before, and a jog never starts after it
+    // failed, even when the standstill query that follows succeeds.
+    iStatus = G_op_Online->SendCommand(iAchse, kOpJogStop, nullptr, nullptr);
+    const int stopStatus = iStatus;
+    WaitForStandstill();
+    if (stopStatus != 0 && iStatus == 0)
+        iStatus = stopStatus;
+    if (iStatus == 0)
+        iStatus = G_op_Online->SendCommand(iAchse, directionOpcode, nullptr, nullptr);
+}
+
+void GwVwOnlineDlg::JogStop()
+{
+    if (!G_op_Online)
+    {
+        iStatus = -1;
+        return;
+    }
+    // a stop is never skipped: after a failed transaction the axis may still be moving
+    iStatus = G_op_Online->SendCommand(iAchse, kOpJogStop, nullptr, nullptr);
+}
+
+GwVwOnlineDlg::TimerPause::TimerPause(GwVwOnlineDlg* d)
+{
+    // Qt timers belong to the GUI thread: the worker's pass leaves the timer alone
+    m_window = d && gw_is_gui_thread() ? d->Core() : nullptr;
+    if (!m_window)
+        return;
+    m_period = m_window->timer_period();
+    m_window->stop_timer();
+}
+
+GwVwOnlineDlg::TimerPause::~TimerPause()
+{
+    if (m_window && m_period != 0)
+        m_window->start_timer(m_period);
+}
+
+// ---- event operations -----------------------------------------------------------------------------------
+
+int GwVwOnlineDlg::Show(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return GwView::Show(c, e, ud);
+}
+int GwVwOnlineDlg::Hide(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return GwView::Hide(c, e, ud);
+}
+int GwVwOnlineDlg::Create(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return GwView::Create(c, e, ud);
+}
+int GwVwOnlineDlg::Timer(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return GwView::Timer(c, e, ud);
+}
+
+int GwVwOnlineDlg::Button(GwCore* c, GwEvent* e, const GwUD&)
+{
+    if (!leftButton(e))
+        return 1;
+    TimerPause pause(this);
+    if (e->state() & GwSTATE_PRESSED)
+    {
+        if (c == gwCp_PB_VOR2)
+            JogStart(kOpJogForward);
+        if (c == gwCp_PB_RUECK2)
+            JogStart(kOpJogBackward);
+    }
+    if (e->state() & GwSTATE_RELEASED)
+        JogStop();
+    return 1;
+}
+
+int GwVwOnlineDlg::Key(GwCore* c, GwEvent* e, const GwUD&)
+{
+    TimerPause pause(this);
+    const int key = e ? e->key() : 0;
+    if (key == GwKEY_SPACE)
+    {
+        if (bTastenFahrt == 0)
+        {
+            if (c && c == gwCp_PB_VOR2)
+            {
+                JogStart(kOpJogForward);
+                bTastenFahrt = 1;
+            }
+            if (c && c == gwCp_PB_RUECK2)
+            {
+                JogStart(kOpJogBackward);
+                bTastenFahrt = 1;
+            }
+        }
+    }
+    else
+    {
+        JogStop();
+        bTastenFahrt = 0;
+    }
+    return 1;
+}
+
+int GwVwOnlineDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!IsJogButton(c))
+        return 1;
+    TimerPause pause(this);
+    JogStop();
+    bTastenFahrt = 0;
+    return 1;
+}
+
+int GwVwOnlineDlg::Close(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+
+int GwVwOnlineDlg::Value(GwCore*, GwEvent*, const GwUD&)
+{
+    return 1;
+}
+
+int GwVwOnlineDlg::Leave(GwCore* c, GwEvent* e, const GwUD&)
+{
+    if (!e)
+        return 1;
+    if (e->reason() != GwCB_USER)
+    {
+        // on the GUI thread: the stop goes out between the worker's own transactions
+        GwEvent copy(*e, GwCB_USER);
+        GwUD none;
+        OThreadManager::RegisterPollJob(&GwVwOnlineDlg::LeaveJob_CB, c, &copy, &none, false, true);
+        return 1;
+    }
+    TimerPause pause(this);
+    // sent even after a failure: the pointer left the button, whatever went before
+    iStatus = G_op_Online ? G_op_Online->SendCommand(iAchse, kOpJogStop, nullptr, nullptr) : -1;
+    return 1;
+}
+
+int GwVwOnlineDlg::Leave_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    auto* d = dynamic_cast<GwVwOnlineDlg*>(GwView::ViewFromCore(c));
+    return d ? d->Leave(c, e, ud) : 1;
+}
+
+int GwVwOnlineDlg::LeaveJob_CB(GwCore* owner, GwEvent* e, GwUD* ud)
+{
+    return Leave_CB(owner, e, ud ? *ud : GwUD());
+}
+
+// ---- the openers' common part ----------------------------------------------------------------------------
+
+int RunOnlineDialog(GwVwOnlineDlg* dialog, bool run)
+{
+    if (!dialog)
+        return 0;
+    GwCore* window = dialog->Core();
+    PDCcKAchsenSteuern* domain = G_op_Online ? G_op_Online->Domain() : nullptr;
+    if (domain)
+        domain->SetOwnerWindow(window);
+    OnlineSetModal(1);
+    int result = 0;
+    if (run && window)
+        result = window->go();
+    OnlineSetModal(0);
+    if (domain)
+        domain->SetOwnerWindow(nullptr);
+    delete dialog;
+    if (window)
+        window->destroy();
+    return result;
+}

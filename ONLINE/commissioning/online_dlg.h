@@ -1,0 +1,95 @@
+// The base of the modal dialogs that act on one axis of the connected controller (identification,
+// calibration, teach, stepper-motor commissioning, valve test): the axis choice through the
+// toggles "TB_X" .. "TB_U", jogging with "PB_VOR2" / "PB_RUECK2" (held with the mouse or the
+// space key), the status of the last transaction and the common end of the dialog.
+// The description file binds the dialog's controls to the callback names of
+// CommissioningCallbackTable ("GwVwOnlineDlg::Button_CB" ...); a subclass override is reached
+// through them.
+#pragma once
+
+#include "framework/gwview.h"
+#include "gw/gwcore.h"
+
+class GwVwOnlineDlg : public GwView
+{
+public:
+    GwVwOnlineDlg(const GwString& resourceName, GwCore* parent);
+    ~GwVwOnlineDlg() override;
+
+    // Looks the six controls up and binds the jog buttons' leave event; 1 when an axis toggle is
+    // missing (also kept in iStatus), else iStatus.
+    int MapToInterfaceObject();
+    // Disables the toggles of axes the online dialogs cannot drive and switches the first enabled
+    // one on; returns iStatus.
+    int SelectFirstAvailableAxis();
+    // Axis bit of the toggle that is on (a later one wins); 1 when none is.
+    int GetSelectedAxis();
+    // Ends the dialog: finished flag, window disabled, its poll jobs removed, window hidden.
+    void AfterCommand();
+
+    // ---- event operations (1 = handled); Show, Hide, Create and Timer are the view's own
+    int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Hide(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Create(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Timer(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Key(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    virtual int Button(GwCore* c, GwEvent* e, const GwUD& ud);
+    virtual int Activate(GwCore* c, GwEvent* e, const GwUD& ud);
+    virtual int Close(GwCore* c, GwEvent* e, const GwUD& ud);
+    virtual int Value(GwCore* c, GwEvent* e, const GwUD& ud);
+    // The pointer left a jog button: queued for the worker, which then sends the stop.
+    virtual int Leave(GwCore* c, GwEvent* e, const GwUD& ud);
+
+    // Kit callback of the jog buttons' leave event and poll job callback of its second pass.
+    static int Leave_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+    static int LeaveJob_CB(GwCore* owner, GwEvent* e, GwUD* ud);
+
+    // ---- jogging, addressed to iAchse; each keeps its transaction status in iStatus
+    // Stop what runs, wait for standstill, then start the direction (0x95 forward, 0x96 back)
+    // unless the stop or the wait failed.
+    void JogStart(int directionOpcode);
+    // Sent whatever the last status was.
+    void JogStop();
+    // 0xDA until bit 0x100 is set or a transaction fails; bounded by StandstillTimeoutMs, after
+    // which the axis is stopped, the user told and iStatus set to kStatusNoStandstill.
+    void WaitForStandstill();
+
+    static constexpr int kStatusNoStandstill = 16;
+    // Limit of one standstill wait (tests shorten it).
+    static int StandstillTimeoutMs;
+
+    // The dialog window's kit timer is paused around a handler's commands.
+    class TimerPause
+    {
+    public:
+        explicit TimerPause(GwVwOnlineDlg* d);
+        ~TimerPause();
+        TimerPause(const TimerPause&) = delete;
+        TimerPause& operator=(const TimerPause&) = delete;
+
+    private:
+        GwCore* m_window = nullptr;
+        unsigned m_period = 0;
+    };
+
+    GwCore* gwCp_TB_X = nullptr;
+    GwCore* gwCp_TB_Y = nullptr;
+    GwCore* gwCp_TB_Z = nullptr;
+    GwCore* gwCp_TB_U = nullptr;
+    GwCore* gwCp_PB_RUECK2 = nullptr;
+    GwCore* gwCp_PB_VOR2 = nullptr;
+    int iStatus = 0;
+    int iAchse = 1;
+    int bTastenFahrt = 0;
+    unsigned char bBeendet = 0;
+
+protected:
+    bool IsJogButton(GwCore* c) const { return c && (c == gwCp_PB_VOR2 || c == gwCp_PB_RUECK2); }
+    GwCore* Toggle(int index) const;
+};
+
+// Runs an online dialog modally the way every opener does: owner window of the online exchange,
+// the text service's modal flag, the kit's modal loop, then the dialog deleted with its window.
+// `run` false skips the loop (an opener whose readiness test failed). Returns the loop's result
+// (0 when it did not run).
+int RunOnlineDialog(GwVwOnlineDlg* dialog, bool run = true);

@@ -1,0 +1,36 @@
+#include "ONLINE/link/link_commands.h"
+
+#include <map>
+
+namespace
+{
+std::map<int, OnlineCommandHandler>& handlers()
+{
+    static std::map<int, OnlineCommandHandler> h;
+    return h;
+}
+} // namespace
+
+void OnlineRegisterCommand(int commandId, OnlineCommandHandler handler)
+{
+    if (handler)
+        handlers()[commandId] = handler;
+    else
+        handlers().erase(commandId);
+}
+
+OnlineCommandHandler OnlineCommandHandlerFor(int commandId)
+{
+    auto it = handlers().find(commandId);
+    return it == handlers().end() ? nullptr : it->second;
+}
+
+bool OnlineRunCommand(PDCcKAchsenSteuern* domain, int commandId, GwCore* control, GwEvent* event,
+                      const GwUD& ud)
+{
+    OnlineCommandHandler h = OnlineCommandHandlerFor(commandId);
+    if (!h)
+        return false;
+    h(domain, commandId, control, event, ud);
+    return true;
+}

@@ -1,0 +1,106 @@
+// The test program's environment: the kit, the description files, the link's texts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "comm_fixture.h"
+#include "framework/callbacks.h"
+#include "gw/gwcore.h"
+#include "gw/gwrcmgr.h"
+#include "ONLINE/commissioning/commissioning.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/views/link_views.h"
+#include "platform/program.h"
+#include "platform/timing.h"
+#include "platform/ui.h"
+#include "tests/support/wait_events.h"
+
+namespace commtest
+{
+void use_files()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    CommissioningInstall();
+    gw_def_mgr()->use_func_desc(OnlineCallbackTable);
+    ASSERT_EQ(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsonline.cgw"), 1) << gw_def_mgr()->last_error();
+    ASSERT_EQ(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsmsg.cgw"), 1) << gw_def_mgr()->last_error();
+    ASSERT_EQ(gw_def_mgr()->use(TAM_TEST_DATA "/commissioning_test.cgw"), 1) << gw_def_mgr()->last_error();
+}
+
+void SimOnline::SetUp()
+{
+    use_files();
+    ASSERT_TRUE(sim.start()) << sim.error();
+    gwtest::reset();
+    iniPath = ::testing::TempDir() + "commissioning_" +
+              std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".ini";
+    std::ofstream f(iniPath, std::ios::binary | std::ios::trunc);
+    f << "[ONLINE]\r\nport=" << sim.device_path() << "\r\nbaud=38400\r\nparity=e\r\n";
+}
+
+void SimOnline::TearDown()
+{
+    go_offline();
+    sim.stop();
+    gwtest::reset();
+}
+
+bool SimOnline::go_online()
+{
+    online = new OOnline(nullptr, GwString(iniPath.c_str()));
+    G_op_Online = online;
+    const int r = online->GoOnline(nullptr, nullptr, GwUD());
+    if (online->DriverLoaded())
+    {
+        online->Driver().SETTIMEOUTCHAR(150);
+        online->Driver().SETTIMEOUTSTRING(150);
+    }
+    return r != 0;
+}
+
+void SimOnline::go_offline()
+{
+    if (!online)
+        return;
+    online->GoOffline(nullptr, nullptr, GwUD());
+    delete online;
+    online = nullptr;
+    G_op_Online = nullptr;
+}
+
+bool SimOnline::worker_passes(unsigned long n)
+{
+    const unsigned long start = OThreadManager::Passes();
+    return tamtest::WaitWithEvents([&] { return OThreadManager::Passes() >= start + n; });
+}
+
+std::string joined(const std::vector<std::string>& v)
+{
+    std::string s;
+    for (const auto& c : v)
+        s += (s.empty() ? "" : " ") + c;
+    return s;
+}
+} // namespace commtest
+
+namespace
+{
+class KitEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static char arg0[] = "commissioning_tests";
+        static char* argv[] = {arg0, nullptr};
+        GwInitApplication(1, argv);
+        pf::set_program_path(TAM_BIN_DIR "/tamsio");
+        pf::set_beep_hook([](unsigned, unsigned) {});
+        gwtest::enable(true);
+        OnlineInstallViews();
+    }
+};
+const auto* env = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+} // namespace
