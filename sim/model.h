@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/commissioning.h"
 #include "sim/line.h"
 
 namespace sim
@@ -164,6 +165,7 @@ struct Model
     bool test_mode = false;                // 0x5D / 0x5E, reported by 0xFD 5
     bool dialog_mode = false;              // 0xF7
     std::map<int, std::uint32_t> fc_words; // 0xFC
+    Commissioning commissioning;           // identification, calibration, stepper runs, valve test
     bool full_restart_armed = false;       // 0xF9
 
     // Firmware loading.

@@ -5,6 +5,7 @@
 
 #include "sim/cfloat.h"
 #include "sim/observation_values.h"
+#include "sim/commissioning.h"
 
 namespace sim
 {
@@ -1200,7 +1201,9 @@ const std::vector<LimitRow>& limit_rows()
 
 OpcodeTable OpcodeTable::standard()
 {
-    return build();
+    OpcodeTable t = build();
+    add_commissioning_opcodes(t);
+    return t;
 }
 
 std::optional<Limits> write_limits(const Model& m, int axis_index, int key)
