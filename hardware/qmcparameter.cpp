@@ -473,6 +473,9 @@ int QMCParameter::WriteBinary(FILE* f) const
 {
     if (!value)
         return 1;
+    // an int that the file's 16 bits cannot hold would read back as another value: refuse it
+    if (type == TInt && !FitsFileWidth(AsDouble()))
+        return 0;
     switch (type)
     {
     case TInt:
@@ -715,7 +718,8 @@ int ODynQMCParameterPtrArray::writeBody(FILE* f)
     {
         ok &= gw_write_str(f, text2);
         ok &= gw_write_str(f, text3);
-        ok &= gw_write_uword(f, (std::uint16_t)(value16 & 0xFFFF));
+        // kept in 16 bits as well
+        ok &= value16 >= 0 && value16 <= 0xFFFF ? gw_write_uword(f, (std::uint16_t)value16) : 0;
     }
     for (int i = 0; i < size(); ++i)
         if (QMCParameter* p = At(i))

@@ -214,7 +214,8 @@ GwString PPrjInsideFolder(const GwString& folder, const GwString& name)
     for (char& c : n)
         if (c == '\\')
             c = '/'; // names written on Windows
-    if (n.empty() || n[0] == '/' || (n.size() > 1 && n[1] == ':'))
+    // a zero byte ends the name where the system opens it ("..\0x" is ".."): no such file name
+    if (n.empty() || n[0] == '/' || (n.size() > 1 && n[1] == ':') || n.find('\0') != std::string::npos)
         return GwString();
     size_t start = 0;
     while (start <= n.size())

@@ -101,6 +101,45 @@ TEST_F(ParameterFiles, BinaryAndTextFormsRoundTripForEveryKind)
         EXPECT_EQ(std::string::npos, e.path().filename().string().find("tmp")) << e.path();
 }
 
+TEST_F(ParameterFiles, ValueTheFileCannotHoldIsRefusedAndTheOldFileStays)
+{
+    // the servo's first record is an int, the text form takes any number for it
+    struct Case
+    {
+        const char* value;
+        int value16;
+        int written;
+    } cases[] = {
+        {"-9", 200, 0}, {"65536", 200, 0}, {"65535", 200, 1}, {"0", 200, 1},
+        {"7", -1, 0},   {"7", 65536, 0},   {"7", 65535, 1},
+    };
+    const std::string f = dir.file("SERVO.PTA");
+    ODynQMCParameterPtrArray old(2);
+    old.description = "old";
+    ASSERT_EQ(1, old.WriteParameterFileChecked(f));
+    const std::string oldBytes = ReadFile(f);
+    for (const Case& c : cases)
+    {
+        GwString text = GwString("@PTLV2.0 2 x\nservo\n-\n-\n") + GwString(c.value16) + "\n" + c.value + "\n";
+        ODynQMCParameterPtrArray a(2);
+        ASSERT_EQ(1, a.ReadParameterText(text)) << c.value;
+        gwtest::reset();
+        EXPECT_EQ(c.written, a.WriteParameterFileChecked(f)) << c.value << " " << c.value16;
+        if (c.written)
+        {
+            ODynQMCParameterPtrArray back(2);
+            ASSERT_EQ(1, back.ReadParameterFile(f));
+            EXPECT_TRUE(back.ParameterSetsEqual(a)) << c.value;
+            EXPECT_EQ(c.value16, back.value16);
+            ASSERT_EQ(1, old.WriteParameterFileChecked(f));
+            continue;
+        }
+        EXPECT_EQ(oldBytes, ReadFile(f)) << c.value << " " << c.value16;
+        ASSERT_FALSE(gwtest::log().empty());
+        EXPECT_EQ("MX_I_080", gwtest::log().back().resource);
+    }
+}
+
 TEST_F(ParameterFiles, FileOfAnotherKindIsRefusedAndLeavesTheSet)
 {
     ODynQMCParameterPtrArray pneu(0);

@@ -161,10 +161,12 @@ TEST_F(ProjectTest, NamesOutsideTheFolderAreRefusedAndTheRestOpens)
     std::filesystem::create_directories(dir.file("demo"));
     WriteFile(dir.file("demo.prj"),
               "[PROJEKT]\nTitel=T\n[POSLIST]\nDatei=../../../tmp/evil.pst\n"
-              "[PROGRAMME]\nAnzahl=2\nProg_0=/etc/passwd\nProg_1=../x.din\n"
-              "[HARDWARE]\nController=1\n[CONTROLLER_0]\nTyp=QMC400-CPU-4\nModule=11, 0, 0\n");
+              "[PROGRAMME]\nAnzahl=3\nProg_0=/etc/passwd\nProg_1=../x.din\n" +
+                  // the system opens this name as ".."
+                  std::string("Prog_2=..\0x.din\n", 16) +
+                  "[HARDWARE]\nController=1\n[CONTROLLER_0]\nTyp=QMC400-CPU-4\nModule=11, 0, 0\n");
     ASSERT_EQ(1, o.open(prj()));
-    EXPECT_EQ(3, countShown("MX_I_079"));
+    EXPECT_EQ(4, countShown("MX_I_079"));
     ASSERT_NE(nullptr, o.p()->hardware->controller);
     EXPECT_NE(nullptr, o.p()->hardware->controller->strands[1]);
 }
