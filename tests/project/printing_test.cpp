@@ -262,25 +262,30 @@ TEST_F(Printing, SelectionDialogChoosesTheParts)
         std::filesystem::remove(pdf);
         gwtest::reset();
         bool allOffAfterDeselect = false;
-        gwtest::respond("DF_PROJEKT_DRUCK",
-                        [&](GwCore* w)
-                        {
-                            GwCore* list = w->child("SL_PROGRAMMLISTE");
-                            for (const char* t : c.off)
-                            {
-                                GwEvent ev(GwCB_VALUE);
-                                ev.set_value(0);
-                                w->child(t)->set_value(0);
-                                w->child(t)->fire(ev);
-                            }
-                            if (c.deselectRow >= 0)
-                            {
-                                list->deselect_item(c.deselectRow);
-                                list->fire(GwCB_SELECT);
-                                allOffAfterDeselect = w->child("TB_PROGRAMME")->value() == 0;
-                            }
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
+        gwtest::respond(
+            "DF_PROJEKT_DRUCK",
+            [&](GwCore* w)
+            {
+                GwCore* list = w->child("SL_PROGRAMMLISTE");
+                if (c.off.empty())
+                    gw_grab_png(
+                        w,
+                        (std::filesystem::path(TAM_BIN_DIR) / ".." / "print_selection.png").string().c_str());
+                for (const char* t : c.off)
+                {
+                    GwEvent ev(GwCB_VALUE);
+                    ev.set_value(0);
+                    w->child(t)->set_value(0);
+                    w->child(t)->fire(ev);
+                }
+                if (c.deselectRow >= 0)
+                {
+                    list->deselect_item(c.deselectRow);
+                    list->fire(GwCB_SELECT);
+                    allOffAfterDeselect = w->child("TB_PROGRAMME")->value() == 0;
+                }
+                w->child("PB_OK")->fire(GwCB_ACTIVATE);
+            });
         gwtest::respond_print(pdf);
         o.p()->ControlAktiviert(kCmdPrintProject, MenuItem(), &activate, GwUD());
         std::vector<std::string> p = pages();
