@@ -394,3 +394,22 @@ TEST_F(Printing, PreviewShowsTheProjectInformation)
     EXPECT_EQ(gwtest::log().back().result, 1);
     EXPECT_TRUE(g_boxes.empty());
 }
+
+TEST_F(Printing, ProgramEntryPrintsWhatTheEditorHolds)
+{
+    PCcVKDEditor* e = program(2, "Two", "N10 G01 X1\n");
+    ASSERT_NE(nullptr, e);
+    PDCcKEditor* ed = o.p()->editor;
+    ed->op_EditorFenster->ShowEditor(2);
+    gw_process_events();
+    ASSERT_NE(nullptr, e->op_TextEditor);
+    e->op_TextEditor->set_text("N10 G01 X1\nN20 G01 X2 ; not saved yet\n");
+    ed->SetActiveEditor(e);
+    gwtest::respond_print(pdf);
+    ed->ControlAktiviert(kCmdPrintProgram, MenuItem(), &activate, GwUD());
+    std::vector<std::string> p = pages();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_TRUE(has(p[0], "N20 G01 X2 ; not saved yet")) << p[0];
+    EXPECT_TRUE(has(p[0], "Two"));
+    EXPECT_TRUE(e->IsModified()) << "printing does not save";
+}
