@@ -22,6 +22,15 @@ bool on(GwCore* t)
 {
     return t && t->value() != 0;
 }
+// A display text of the text service; where the service has none, the control keeps its own.
+void set_text_number(GwCore* c, int number)
+{
+    if (!c)
+        return;
+    const GwString t = OnlineText(number);
+    if (!t.empty())
+        c->set_text(t);
+}
 } // namespace
 
 GwVwIdentDlg::GwVwIdentDlg(const GwString& resourceName, GwCore* parent)
@@ -62,8 +71,7 @@ int GwVwIdentDlg::MapToInterfaceObject()
 
 void GwVwIdentDlg::SetState(int textNumber, const char*)
 {
-    if (gwCp_LB_1)
-        gwCp_LB_1->set_text(OnlineText(textNumber));
+    set_text_number(gwCp_LB_1, textNumber);
 }
 
 void GwVwIdentDlg::InitDisplay()
@@ -76,8 +84,7 @@ void GwVwIdentDlg::InitDisplay()
     if (gwCp_TB_1)
         gwCp_TB_1->set_value(1);
     SetState(kTextIdle, "black");
-    if (gwCp_PB_STARTSTOP)
-        gwCp_PB_STARTSTOP->set_text(OnlineText(kTextStart));
+    set_text_number(gwCp_PB_STARTSTOP, kTextStart);
     m_run.iStatus = iStatus;
     iStatus = m_run.ReadLoads();
     ShowLoads();
@@ -156,8 +163,7 @@ void GwVwIdentDlg::StartIdentification()
     if (started)
     {
         SetState(kTextRunning, "red");
-        if (gwCp_PB_STARTSTOP)
-            gwCp_PB_STARTSTOP->set_text(OnlineText(kTextStop));
+        set_text_number(gwCp_PB_STARTSTOP, kTextStop);
         EnableInputs(false);
         if (gwPI_PI_1)
         {
@@ -178,8 +184,7 @@ void GwVwIdentDlg::ShowIdle()
         gwPI_PI_1->hide();
     EnableInputs(true);
     SetState(kTextIdle, "black");
-    if (gwCp_PB_STARTSTOP)
-        gwCp_PB_STARTSTOP->set_text(OnlineText(kTextStart));
+    set_text_number(gwCp_PB_STARTSTOP, kTextStart);
     if (GwCore* l = child(Core(), "LB_3"))
         l->set_text("");
     if (GwCore* l = child(Core(), "LB_2"))
