@@ -91,7 +91,8 @@ QPainter& GwDCImpl::p()
     if (clipped)
     {
         // a clip given in world units covers the same area on the device
-        const QPointF a = map(clip.left(), clip.top()), b = map(clip.left() + clip.width(), clip.top() + clip.height());
+        const QPointF a = map(clip.left(), clip.top()),
+                      b = map(clip.left() + clip.width(), clip.top() + clip.height());
         painter->setClipRect(QRectF(a, b).normalized());
     }
     else
