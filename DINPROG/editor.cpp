@@ -296,7 +296,10 @@ void PDCcKEditor::SetEditorMenus(int state)
             mb->SetItemOwner(it, this, "SU_DATEI");
             mb->EnableItem(it, "SU_DATEI");
         }
-        // printing a program stays disabled until printing exists
+        if (op_Projekt && op_Projekt->CanPrint())
+            mb->EnableItem("MI_DRUCKEN_PROGRAMM", "SU_DATEI");
+        else
+            mb->DisableItem("MI_DRUCKEN_PROGRAMM", "SU_DATEI");
         break;
     case 1:
         for (const char* it : {"MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_SCHLIESSEN"})
@@ -527,7 +530,9 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
         }
         break;
     case kCmdPrintProgram:
-        break; // printing is the project's print concept's
+        if (e && op_Projekt && op_Projekt->CanPrint())
+            e->Print(op_Projekt);
+        break;
     case kCmdUndo:
         if (e)
             e->Undo();

@@ -144,6 +144,9 @@ public:
     // The program's text: the text editor's while the window exists, else the file's (or the one
     // still waiting to be saved).
     GwString Text();
+    // Prints the program as the window holds it (number, title, description, path, text) through
+    // the project's print concept; 0 when cancelled or not printed.
+    int Print(PDCcKProjektBasis* project);
     GwCore* Frame() { return Core(); }
     PDCcKEditor* Program() const { return op_Konzept; }
 

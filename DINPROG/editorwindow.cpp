@@ -187,6 +187,13 @@ GwString PCcVKDEditor::Text()
     return gwsGespeicherterText;
 }
 
+int PCcVKDEditor::Print(PDCcKProjektBasis* project)
+{
+    if (!project)
+        return 0;
+    return project->PrintProgram(GwString(iProgrammNr), gwsTitel, gwsBeschreibung, gwsPfad, Text());
+}
+
 int PCcVKDEditor::LoadText()
 {
     // Without a window the held text stands in for the text editor's: a text that has not

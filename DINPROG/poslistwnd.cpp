@@ -274,7 +274,9 @@ void PDCcKPositionsListeQMC400::ControlAktiviert(int id, GwCore* control, GwEven
         break;
     }
     case 18:
-        break; // printing belongs to the project's print concept
+        if (op_Projekt && op_Projekt->CanPrint() && w && w->HasCore() && w->Core()->is_visible())
+            op_Projekt->PrintPositionList(gwsPfad, w->SheetToText());
+        break;
     case kCmdUndo:
         break;
     case kCmdCut:
@@ -698,7 +700,9 @@ void PCcVKPositionsListeQMC400::ManageMenus(int state)
             mb->SetItemOwner(it, owner, "SU_DATEI");
             mb->EnableItem(it, "SU_DATEI");
         }
-        // printing and teaching stay disabled until their work exists
+        // teaching stays disabled until its work exists
+        if (op_Konzept && op_Konzept->op_Projekt && op_Konzept->op_Projekt->CanPrint())
+            mb->EnableItem("MI_DRUCKEN_POSITIONSLISTE", "SU_DATEI");
         for (const char* it : {"MI_LOESCHEN", "MI_ALLES_MARKIEREN"})
             mb->EnableItem(it, kEditMenu);
         break;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "HAUPTFST/services/otextmanager.h"
 #include "charts/grafik_vw.h"
+#include "framework/globals.h"
+#include "gw/gwprinter.h"
 
 PDCcKGrafik::PDCcKGrafik() : PDCcKorvan(7181, nullptr) {}
 
@@ -25,8 +28,19 @@ void PDCcKGrafik::ControlAktiviert(int id, GwCore*, GwEvent*, const GwUD&)
             UpdateMenus();
         }
         break;
+    case kCmdGrafikDrucken:
+        if (current)
+        {
+            GwPrinterDC dc;
+            if (dc.dialog(current->Core()))
+            {
+                const GwString title = G_op_TextMgr ? G_op_TextMgr->GetText(224) : GwString("Chart");
+                PrintViews(dc, {current}, title.c_str());
+            }
+        }
+        break;
     default:
-        break; // zooming out and printing come with the chart interaction and the printer
+        break; // zooming out comes with the chart interaction
     }
 }
 
@@ -89,4 +103,22 @@ int PDCcKGrafik::ShowView(PCcVKGrafik* v)
 int PDCcKGrafik::CountViews() const
 {
     return static_cast<int>(std::count_if(views.begin(), views.end(), [](PCcVKGrafik* v) { return v; }));
+}
+
+int PDCcKGrafik::PrintViews(GwPrinterDC& dc, const std::vector<PCcVKGrafik*>& charts, const char* jobName)
+{
+    if (!dc.start_job(jobName ? jobName : ""))
+        return 0;
+    for (PCcVKGrafik* v : charts)
+    {
+        if (!v || !dc.start_page())
+            continue;
+        {
+            GwDeviceLock lock(&dc);
+            OGwChartSurface s(&dc);
+            v->Paint(s, true);
+        }
+        dc.end_page();
+    }
+    return dc.end_job();
 }

@@ -8,6 +8,7 @@
 #include "framework/pintfobj.h"
 
 class PCcVKGrafik;
+class GwPrinterDC;
 
 // Command ids of the chart commands.
 inline constexpr int kCmdGrafikDrucken = 836;
@@ -37,6 +38,8 @@ public:
     void CloseAll();
     int ShowView(PCcVKGrafik* v);
     int CountViews() const;
+    // One page per chart on a printer surface whose output is chosen; 1 when the job was finished.
+    int PrintViews(GwPrinterDC& dc, const std::vector<PCcVKGrafik*>& charts, const char* jobName);
     PCcVKGrafik* ViewAt(int i) const
     {
         return i >= 0 && i < static_cast<int>(views.size()) ? views[i] : nullptr;

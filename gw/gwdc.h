@@ -1,3 +1,11 @@
+// Drawing devices: a drawing area's device and the printer's share this interface.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gw/gwgeom.h"
+
 // One line or outline drawn over a drawing area's picture (a cursor crosshair, a rubber band).
 struct GwOverlayItem
 {
@@ -12,16 +20,12 @@ struct GwOverlayItem
     int style = 0; // 0 solid, 1 dash, 2 dot
 };
 
-// Drawing devices: a drawing area's device and (later) the printer's share this interface.
-#pragma once
-
-#include <string>
-#include <vector>
-
-#include "gw/gwgeom.h"
-
 struct GwDCImpl;
 class GwCore;
+
+// Text alignment codes: the text's left or right end at the given x, on its baseline.
+constexpr int GwALIGN_LEFT = 17;
+constexpr int GwALIGN_RIGHT = 18;
 
 class GwBaseDC
 {
@@ -72,6 +76,26 @@ public:
     int dev_width() const;
     int dev_height() const;
     void flush();
+
+    // World coordinates: the rectangle (x0, y0)-(x1, y1) maps onto the device, the same scale on
+    // both axes, from the device's top left corner. Without one, world units are device units.
+    // With y turned, y grows upward from y1 at the top. The int operations above map through it too.
+    void set_wc_rect(double x0, double y0, double x1, double y1);
+    void set_y_turned(bool on);
+    void clear_wc_rect();
+    double wc_width() const;
+    double wc_height() const;
+    // Drawing in world units. Text stands on its baseline at y; the alignment says which end of it
+    // is at x.
+    void set_text_alignment(int align); // GwALIGN_LEFT or GwALIGN_RIGHT
+    int text_alignment() const;
+    void wc_text(double x, double y, const char* text);
+    void wc_line(double x1, double y1, double x2, double y2);
+    void wc_rectangle(double x, double y, double w, double h, bool filled = false);
+    // The size of a text in the current font, in world units; false without a device.
+    bool wc_text_extent(const char* text, double& width, double& height) const;
+    // Name of the font last chosen by name ("" when chosen by family).
+    const std::string& font_name() const;
 
     GwDCImpl* impl() const { return d; }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "gw/gwcore_p.h"
+#include "gw/gwdc_p.h"
 #include "gw/gwrcmgr.h"
 
 // ---- the drawing area widget ----------------------------------------------------------------------
@@ -71,55 +72,44 @@ protected:
 
 // ---- the drawing device -----------------------------------------------------------------------------
 
-struct GwDCImpl
+QPaintDevice* GwDCImpl::dev()
 {
-    GwDrawWidget* target = nullptr;
-    QPaintDevice* device = nullptr;
-    QColor fg = Qt::black, bg = Qt::white;
-    int lineWidth = 1, lineStyle = 0;
-    QFont font;
-    std::unique_ptr<QPainter> painter;
-    int locks = 0;
-
-    QPaintDevice* dev()
+    if (target)
     {
-        if (target)
-        {
-            target->ensure();
-            return &target->buffer;
-        }
-        return device;
+        target->ensure();
+        return &target->buffer;
     }
-    bool clipped = false;
-    QRect clip;
-    QPainter& p()
+    return device;
+}
+QPainter& GwDCImpl::p()
+{
+    if (!painter)
     {
-        if (!painter)
-        {
-            painter = std::make_unique<QPainter>(dev());
-            painter->setRenderHint(QPainter::Antialiasing, false);
-        }
-        if (clipped)
-            painter->setClipRect(clip);
-        else
-            painter->setClipping(false);
-        QPen pen(fg, lineWidth);
-        pen.setStyle(lineStyle == 1 ? Qt::DashLine : lineStyle == 2 ? Qt::DotLine : Qt::SolidLine);
-        painter->setPen(pen);
-        painter->setFont(font);
-        return *painter;
+        painter = std::make_unique<QPainter>(dev());
+        painter->setRenderHint(QPainter::Antialiasing, false);
     }
-    void done()
+    if (clipped)
+        painter->setClipRect(clip);
+    else
+        painter->setClipping(false);
+    // in world units a line of width 1 is a tenth of a unit wide (0.1 mm on paper)
+    QPen pen(fg);
+    pen.setWidthF(world ? lineWidth * scale * 0.1 : lineWidth);
+    pen.setStyle(lineStyle == 1 ? Qt::DashLine : lineStyle == 2 ? Qt::DotLine : Qt::SolidLine);
+    painter->setPen(pen);
+    painter->setFont(font);
+    return *painter;
+}
+void GwDCImpl::done()
+{
+    if (locks == 0 && painter)
     {
-        if (locks == 0 && painter)
-        {
-            painter->end();
-            painter.reset();
-            if (target && !target->painting)
-                target->update();
-        }
+        painter->end();
+        painter.reset();
+        if (target && !target->painting)
+            target->update();
     }
-};
+}
 
 static QColor parse_color(const char* c)
 {
@@ -171,6 +161,7 @@ void GwBaseDC::set_font(const char* name)
     f.setPointSize(parts.value(1, "9").toInt());
     f.setBold(parts.value(2).trimmed() == "bold");
     d->font = f;
+    d->fontName = name ? name : "";
 }
 void GwBaseDC::set_font(const char* family, int points, bool bold)
 {
@@ -178,6 +169,7 @@ void GwBaseDC::set_font(const char* family, int points, bool bold)
     f.setPointSize(points > 0 ? points : 9);
     f.setBold(bold);
     d->font = f;
+    d->fontName.clear();
 }
 void GwBaseDC::clear()
 {
@@ -190,32 +182,49 @@ void GwBaseDC::draw_line(int x1, int y1, int x2, int y2)
 {
     if (!d->dev())
         return;
-    d->p().drawLine(x1, y1, x2, y2);
+    if (d->world)
+        d->p().drawLine(QLineF(d->map(x1, y1), d->map(x2, y2)));
+    else
+        d->p().drawLine(x1, y1, x2, y2);
     d->done();
 }
 static QRect qr(const GwRectangle& r)
 {
     return QRect(QPoint(r.x(), r.y()), QSize(r.width(), r.height()));
 }
+// a rectangle in world units on the device
+static QRectF wr(const GwDCImpl* d, const GwRectangle& r)
+{
+    return QRectF(d->map(r.x(), r.y()), d->map(r.x() + r.width(), r.y() + r.height())).normalized();
+}
 void GwBaseDC::draw_rectangle(const GwRectangle& r)
 {
     if (!d->dev())
         return;
-    d->p().drawRect(qr(r));
+    if (d->world)
+        d->p().drawRect(wr(d, r));
+    else
+        d->p().drawRect(qr(r));
     d->done();
 }
 void GwBaseDC::fill_rectangle(const GwRectangle& r)
 {
     if (!d->dev())
         return;
-    d->p().fillRect(qr(r), d->fg);
+    if (d->world)
+        d->p().fillRect(wr(d, r), d->fg);
+    else
+        d->p().fillRect(qr(r), d->fg);
     d->done();
 }
 void GwBaseDC::draw_ellipse(const GwRectangle& r)
 {
     if (!d->dev())
         return;
-    d->p().drawEllipse(qr(r));
+    if (d->world)
+        d->p().drawEllipse(wr(d, r));
+    else
+        d->p().drawEllipse(qr(r));
     d->done();
 }
 void GwBaseDC::fill_ellipse(const GwRectangle& r)
@@ -224,7 +233,10 @@ void GwBaseDC::fill_ellipse(const GwRectangle& r)
         return;
     QPainter& p = d->p();
     p.setBrush(d->fg);
-    p.drawEllipse(qr(r));
+    if (d->world)
+        p.drawEllipse(wr(d, r));
+    else
+        p.drawEllipse(qr(r));
     p.setBrush(Qt::NoBrush);
     d->done();
 }
@@ -232,22 +244,41 @@ void GwBaseDC::draw_polyline(const GwPoint* pts, int n)
 {
     if (!d->dev() || n < 2)
         return;
-    QVector<QPoint> v;
+    QVector<QPointF> v;
     for (int i = 0; i < n; ++i)
-        v.push_back(QPoint(pts[i].x(), pts[i].y()));
-    d->p().drawPolyline(v.data(), n);
+        v.push_back(d->map(pts[i].x(), pts[i].y()));
+    if (d->world)
+    {
+        d->p().drawPolyline(v.data(), n);
+        d->done();
+        return;
+    }
+    QVector<QPoint> iv;
+    for (int i = 0; i < n; ++i)
+        iv.push_back(QPoint(pts[i].x(), pts[i].y()));
+    d->p().drawPolyline(iv.data(), n);
     d->done();
 }
 void GwBaseDC::fill_polygon(const GwPoint* pts, int n)
 {
     if (!d->dev() || n < 3)
         return;
-    QVector<QPoint> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back(QPoint(pts[i].x(), pts[i].y()));
     QPainter& p = d->p();
     p.setBrush(d->fg);
-    p.drawPolygon(v.data(), n);
+    if (d->world)
+    {
+        QVector<QPointF> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back(d->map(pts[i].x(), pts[i].y()));
+        p.drawPolygon(v.data(), n);
+    }
+    else
+    {
+        QVector<QPoint> v;
+        for (int i = 0; i < n; ++i)
+            v.push_back(QPoint(pts[i].x(), pts[i].y()));
+        p.drawPolygon(v.data(), n);
+    }
     p.setBrush(Qt::NoBrush);
     d->done();
 }
@@ -255,6 +286,12 @@ void GwBaseDC::draw_text(int x, int y, const char* text)
 {
     if (!d->dev() || !text)
         return;
+    if (d->world)
+    {
+        d->done();
+        wc_text(x, y, text);
+        return;
+    }
     d->p().drawText(x, y, Q(text));
     d->done();
 }
@@ -265,7 +302,11 @@ void GwBaseDC::draw_bitmap(int x, int y, const char* name)
     QPixmap pm(Q(gw_def_mgr()->bitmap_file(name).c_str()));
     if (pm.isNull())
         return;
-    d->p().drawPixmap(x, y, pm);
+    if (d->world)
+        d->p().drawPixmap(QRectF(d->map(x, y), QSizeF(d->len(pm.width()), d->len(pm.height()))), pm,
+                          pm.rect());
+    else
+        d->p().drawPixmap(x, y, pm);
     d->done();
 }
 void GwBaseDC::draw_bitmap(int x, int y, const char* name, int w, int h)
@@ -276,19 +317,28 @@ void GwBaseDC::draw_bitmap(int x, int y, const char* name, int w, int h)
     if (pm.isNull())
         return;
     d->p().setRenderHint(QPainter::SmoothPixmapTransform);
-    d->p().drawPixmap(QRect(x, y, w, h), pm);
+    if (d->world)
+        d->p().drawPixmap(QRectF(d->map(x, y), d->map(x + w, y + h)).normalized(), pm, pm.rect());
+    else
+        d->p().drawPixmap(QRect(x, y, w, h), pm);
     d->done();
 }
 int GwBaseDC::text_width(const char* text) const
 {
+    if (d->world)
+        return (int)(QFontMetricsF(d->font, d->dev()).horizontalAdvance(Q(text)) / d->scale + 0.5);
     return QFontMetrics(d->font).horizontalAdvance(Q(text));
 }
 int GwBaseDC::text_height() const
 {
+    if (d->world)
+        return (int)(QFontMetricsF(d->font, d->dev()).height() / d->scale + 0.5);
     return QFontMetrics(d->font).height();
 }
 int GwBaseDC::text_ascent() const
 {
+    if (d->world)
+        return (int)(QFontMetricsF(d->font, d->dev()).ascent() / d->scale + 0.5);
     return QFontMetrics(d->font).ascent();
 }
 void GwBaseDC::set_clip(const GwRectangle* r)
@@ -340,6 +390,96 @@ int GwBaseDC::dev_height() const
 void GwBaseDC::flush()
 {
     d->done();
+}
+
+// ---- world coordinates --------------------------------------------------------------------------------
+
+void GwBaseDC::set_wc_rect(double x0, double y0, double x1, double y1)
+{
+    double w = x1 - x0, h = y1 - y0;
+    QPaintDevice* p = d->dev();
+    if (!p || w <= 0 || h <= 0)
+        return;
+    d->world = true;
+    d->wx0 = x0;
+    d->wy0 = y0;
+    d->wx1 = x1;
+    d->wy1 = y1;
+    // the whole rectangle fits on the device, one scale for both axes
+    double sx = (p->width() - 1) / w, sy = (p->height() - 1) / h;
+    d->scale = sx < sy ? sx : sy;
+    if (d->scale <= 0)
+        d->scale = 1;
+}
+void GwBaseDC::set_y_turned(bool on)
+{
+    d->yTurned = on;
+}
+void GwBaseDC::clear_wc_rect()
+{
+    d->world = false;
+    d->scale = 1;
+}
+double GwBaseDC::wc_width() const
+{
+    return d->world ? d->wx1 - d->wx0 : dev_width();
+}
+double GwBaseDC::wc_height() const
+{
+    return d->world ? d->wy1 - d->wy0 : dev_height();
+}
+void GwBaseDC::set_text_alignment(int align)
+{
+    d->align = align == GwALIGN_RIGHT ? GwALIGN_RIGHT : GwALIGN_LEFT;
+}
+int GwBaseDC::text_alignment() const
+{
+    return d->align;
+}
+void GwBaseDC::wc_text(double x, double y, const char* text)
+{
+    if (!d->dev() || !text)
+        return;
+    QString t = Q(text);
+    QPointF at = d->map(x, y);
+    QPainter& p = d->p();
+    if (d->align == GwALIGN_RIGHT)
+        at.rx() -= QFontMetricsF(d->font, d->dev()).horizontalAdvance(t);
+    p.drawText(at, t);
+    d->done();
+}
+void GwBaseDC::wc_line(double x1, double y1, double x2, double y2)
+{
+    if (!d->dev())
+        return;
+    d->p().drawLine(QLineF(d->map(x1, y1), d->map(x2, y2)));
+    d->done();
+}
+void GwBaseDC::wc_rectangle(double x, double y, double w, double h, bool filled)
+{
+    if (!d->dev())
+        return;
+    QRectF r = QRectF(d->map(x, y), d->map(x + w, y + h)).normalized();
+    if (filled)
+        d->p().fillRect(r, d->fg);
+    else
+        d->p().drawRect(r);
+    d->done();
+}
+bool GwBaseDC::wc_text_extent(const char* text, double& width, double& height) const
+{
+    QPaintDevice* p = d->dev();
+    if (!p)
+        return false;
+    QFontMetricsF fm(d->font, p);
+    double s = d->world ? d->scale : 1;
+    width = fm.horizontalAdvance(Q(text)) / s;
+    height = fm.height() / s;
+    return true;
+}
+const std::string& GwBaseDC::font_name() const
+{
+    return d->fontName;
 }
 
 GwDeviceLock::GwDeviceLock(GwBaseDC* c) : dc(c)

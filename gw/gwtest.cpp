@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 
 #include "gw/gwcore.h"
 #include "gw/gwcore_p.h"
@@ -20,6 +21,10 @@ std::deque<std::string> g_files;
 std::deque<std::string> g_popups;
 std::vector<Shown> g_log;
 std::vector<QPointer<QMenu>> g_open;
+std::deque<std::string> g_prints;
+int g_failPage = -1;
+bool g_failEnd = false;
+void* g_preview = nullptr;
 } // namespace
 
 void enable(bool on)
@@ -36,6 +41,9 @@ void reset()
     g_files.clear();
     g_popups.clear();
     g_log.clear();
+    g_prints.clear();
+    g_failPage = -1;
+    g_failEnd = false;
 }
 void respond(const std::string& resource, Action a)
 {
@@ -178,5 +186,43 @@ void close_menus()
             (*it)->hide();
     g_open.clear();
     gw_process_events();
+}
+} // namespace gwtest
+
+namespace gwtest
+{
+void respond_print(const std::string& answer)
+{
+    g_prints.push_back(answer);
+}
+bool take_print(std::string& answer)
+{
+    if (g_prints.empty())
+        return false;
+    answer = g_prints.front();
+    g_prints.pop_front();
+    return true;
+}
+void fail_printer(int atPage, bool failAtEnd)
+{
+    g_failPage = atPage;
+    g_failEnd = failAtEnd;
+}
+bool printer_fault(int& atPage, bool& failAtEnd)
+{
+    atPage = g_failPage;
+    failAtEnd = g_failEnd;
+    return g_failPage >= 0 || g_failEnd;
+}
+void set_preview_window(void* widget)
+{
+    g_preview = widget;
+}
+bool grab_preview(const char* pngPath)
+{
+    auto* w = static_cast<QWidget*>(g_preview);
+    if (!w || !pngPath)
+        return false;
+    return w->grab().save(QString::fromUtf8(pngPath), "PNG");
 }
 } // namespace gwtest

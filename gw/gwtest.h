@@ -57,3 +57,19 @@ bool take_file(std::string& path);
 bool take_popup(std::string& item);
 void record(const Shown& s);
 } // namespace gwtest
+
+namespace gwtest
+{
+// The next print dialog answers with a PDF file at this path, "preview:" for the preview window
+// or "" for cancel. While the responder is enabled, a print dialog without an answer cancels.
+void respond_print(const std::string& answer);
+bool take_print(std::string& answer);
+// The next print jobs' device refuses page number n (1 = the first page); 0 refuses the job start
+// itself, -1 ends the fault. A failing end (a printer that gives up while the job is spooled) is
+// failAtEnd.
+void fail_printer(int atPage, bool failAtEnd = false);
+bool printer_fault(int& atPage, bool& failAtEnd);
+// While a preview window runs under the responder, this writes its current page as a PNG.
+bool grab_preview(const char* pngPath);
+void set_preview_window(void* widget);
+} // namespace gwtest

@@ -8,6 +8,7 @@
 #include "gw/gwtree.h"
 #include "hardware/pdckhardware.h"
 #include "project/pdckprojekt.h"
+#include "project/projekt_drucken.h"
 #include "HAUPTFST/services/prjdienste.h"
 #include "framework/tedata.h"
 
@@ -26,7 +27,7 @@ struct ItemRow
 
 const ItemRow kItems[] = {
     {"SU_DATEI", "MI_PROJEKT_SPEICHERN", 4, 130, 0, 0, 1},
-    {"SU_DATEI", "MI_DRUCKEN_PROJEKT", 15, 131, 0, 0, 2},
+    {"SU_DATEI", "MI_DRUCKEN_PROJEKT", 15, 131, 0, 0, 1},
     {"SU_UEBERSETZEN", "MI_PROJEKT_UEBERSETZEN", 503, 34, 0, 0, 2},
     {"SU_UEBERSETZEN", "MI_PROGRAMME_UEBERSETZEN", 504, 133, 0, 0, 1},
     {"SU_UEBERSETZEN", "MI_MELDUNG_ANZEIGEN", 505, 134, 0, 0, 1},
@@ -222,6 +223,8 @@ int PCcVKProjekt::Create(GwCore*, GwEvent*, const GwUD&)
         project->CreatePositionList((project->folder + "/poslist.pst").c_str(), 0);
     if (!project->hardware)
         project->CreateHardwareRoot();
+    if (!project->printConcept)
+        project->printConcept = new PDCcKProjektDrucken(project, "LOGO");
     return 1;
 }
 
@@ -475,9 +478,8 @@ void PCcVKProjekt::AttachMenuItems()
     m->EnableItem("SU_IMPORT", "SU_DATEI");
     for (const char* it : {"MI_IMPORT_PROGRAMM", "MI_IMPORT_POSLISTE", "MI_IMPORT_HARDWARE"})
         target(it, "SU_DATEI", true);
-    // the print entries are bound but stay disabled until printing exists
     for (const char* it : {"MI_DRUCKEN_PROJEKTINFO", "MI_DRUCKEN_HARDWARE"})
-        target(it, "SU_DATEI", false);
+        target(it, "SU_DATEI", true);
     target("MI_KOPIEREN", kEditProject, true);
     target("MI_EINFUEGEN", kEditProject, true);
     for (const char* it : {"MI_AUSSCHNEIDEN", "MI_OBJEKT_EINFUEGEN", "MI_OBJEKT_LOESCHEN"})

@@ -1,4 +1,5 @@
 #include "project/pdckprojekt.h"
+#include "project/projekt_drucken.h"
 
 #include <memory>
 
@@ -69,6 +70,19 @@ PDCcKProjekt::PDCcKProjekt(const char* t, const char* p, const char* d)
 PDCcKProjekt::~PDCcKProjekt()
 {
     DeleteSubObjects();
+    delete printConcept;
+    printConcept = nullptr;
+}
+
+int PDCcKProjekt::PrintProgram(const GwString& number, const GwString& title, const GwString& description,
+                               const GwString& path, const GwString& text)
+{
+    return printConcept ? printConcept->PrintProgram(number, title, description, path, text) : 0;
+}
+
+int PDCcKProjekt::PrintPositionList(const GwString& path, const GwString& table)
+{
+    return printConcept ? printConcept->PrintPositionList(path, table) : 0;
 }
 
 int PDCcKProjekt::IsValid()
@@ -814,6 +828,18 @@ void PDCcKProjekt::ControlAktiviert(int id, GwCore* control, GwEvent* event, con
     case 3500:
         editCommand(id, control, event, ud);
         return;
+    case kCmdPrintProject:
+        if (printConcept)
+            printConcept->PrintProject();
+        return;
+    case kCmdPrintProjectInfo:
+        if (printConcept)
+            printConcept->PrintProjectInfo(this);
+        return;
+    case kCmdPrintHardware:
+        if (printConcept)
+            printConcept->PrintHardware(this);
+        return;
     case kCmdShowCompilerMessages:
         ShowMessageWindow(1);
         return;
@@ -840,9 +866,9 @@ void PDCcKProjekt::ControlAktiviert(int id, GwCore* control, GwEvent* event, con
     default:
         break;
     }
-    // imports, printing, compiling and the controller transfers come with their own subsystems
-    static const int later[] = {9,   10,  11,  15,  16,  19,  503, 504, 604, 605, 606, 607,  608,  609,
-                                610, 611, 613, 614, 615, 616, 617, 618, 619, 620, 621, 2008, 2510, 2511};
+    // imports, compiling and the controller transfers come with their own subsystems
+    static const int later[] = {9,   10,  11,  503, 504, 604, 605, 606, 607, 608,  609,  610, 611,
+                                613, 614, 615, 616, 617, 618, 619, 620, 621, 2008, 2510, 2511};
     for (int l : later)
         if (l == id)
         {

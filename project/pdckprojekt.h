@@ -72,6 +72,10 @@ public:
     void ManageAxisParamMenuItems() override;
     int CompileProgramNumbers(const std::vector<int>& numbers, int quiet, GwCore* dialogParent) override;
     int CompileProgramFile(const std::string& programPath, int quiet, GwCore* dialogParent) override;
+    int PrintProgram(const GwString& number, const GwString& title, const GwString& description,
+                     const GwString& path, const GwString& text) override;
+    int PrintPositionList(const GwString& path, const GwString& table) override;
+    int CanPrint() override { return printConcept ? 1 : 0; }
     void UpdateAxisParamMenuItems();
 
     // the window links and unlinks itself here

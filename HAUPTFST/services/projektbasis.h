@@ -46,6 +46,21 @@ public:
     virtual int CompileProgramNumbers(const std::vector<int>& numbers, int quiet, GwCore* dialogParent) = 0;
     virtual int CompileProgramFile(const std::string& programPath, int quiet, GwCore* dialogParent) = 0;
 
+    // ---- printing through the project's print concept: 1 printed, 0 cancelled, failed or none
+    virtual int PrintProgram(const GwString& number, const GwString& title, const GwString& description,
+                             const GwString& path, const GwString& text)
+    {
+        (void)number, (void)title, (void)description, (void)path, (void)text;
+        return 0;
+    }
+    virtual int PrintPositionList(const GwString& path, const GwString& table)
+    {
+        (void)path, (void)table;
+        return 0;
+    }
+    // whether the project has its print concept (the print entries of the editors are offered)
+    virtual int CanPrint() { return 0; }
+
     GwString folder; // the project folder: the project file without ".prj"
     PDCcKEditor* editor = nullptr;
     PCcVKPositionsListeQMC400* positionListWindow = nullptr;

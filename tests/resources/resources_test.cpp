@@ -61,7 +61,7 @@ protected:
         }
         mgr->set_language(1);
         own = new GwRcMgr;
-        for (const char* f : {"texts.cgwi", "tsmsg.cgw"})
+        for (const char* f : {"texts.cgwi", "tsmsg.cgw", "printing.cgwi"})
         {
             std::string path = ResourceDir() + f;
             if (!own->use(path.c_str()))
@@ -378,7 +378,7 @@ const std::map<std::string, std::string> kBoxArguments = {
     {"MX_I_046", "dd"}, {"MX_I_047", "dd"}, {"MX_I_048", "dd"}, {"MX_I_056", "s"}, {"MX_I_118", "s"},
     {"MX_I_130", "s"},  {"MX_I_057", "s"},  {"MX_I_058", "s"},  {"MX_I_062", "s"}, {"MX_I_079", "s"},
     {"MX_I_080", "s"},  {"MX_I_095", "s"},  {"MX_I_099", "s"},  {"MX_I_106", "s"}, {"MX_I_107", "s"},
-    {"MX_I_108", "s"},  {"MX_W_007", "s"},
+    {"MX_I_108", "s"},  {"MX_W_007", "s"},  {"MX_I_133", "s"},
 };
 
 // The answers the program compares with; the box must offer a button for each.

@@ -1,0 +1,175 @@
+#include "project/projekt_drucken_dlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "DINPROG/editor.h"
+#include "HAUPTFST/services/prjdienste.h"
+#include "project/pdckprojekt.h"
+
+namespace
+{
+constexpr int kResultOk = 6;
+constexpr int kResultCancel = 15;
+constexpr int kHelpContext = 2;
+
+template <int (GwVwProjektDruckenDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
+int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    GwView* v = GwView::ViewFromCore(c);
+    if (!v && c)
+        v = GwView::ViewFromCore(c->frame());
+    auto* d = dynamic_cast<GwVwProjektDruckenDlg*>(v);
+    return d ? (d->*M)(c, e, ud) : 1;
+}
+} // namespace
+
+GwVwProjektDruckenDlg::GwVwProjektDruckenDlg(PDCcKProjekt* o, const char* resource, GwCore* parent)
+    : GwView(GwString(resource ? resource : "DF_PROJEKT_DRUCK"), parent), owner(o)
+{
+    GwCore* core = Core();
+    if (!core)
+        return;
+    MapToInterfaceObject();
+    core->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwProjektDruckenDlg::Show>), GwUD());
+    for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE"})
+        if (GwCore* pb = FindControl(b))
+            pb->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwProjektDruckenDlg::Activate>), GwUD());
+    if (gwCp_TB_PROGRAMME)
+        gwCp_TB_PROGRAMME->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwProjektDruckenDlg::Value>), GwUD());
+    if (gwCp_SL_PROGRAMMLISTE)
+        gwCp_SL_PROGRAMMLISTE->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwProjektDruckenDlg::Select>),
+                                            GwUD());
+}
+
+GwVwProjektDruckenDlg::~GwVwProjektDruckenDlg()
+{
+    GwCore* f = Core();
+    if (f)
+    {
+        Detach();
+        f->destroy();
+    }
+}
+
+int GwVwProjektDruckenDlg::MapToInterfaceObject()
+{
+    gwCp_SL_PROGRAMMLISTE = FindControl("SL_PROGRAMMLISTE");
+    gwCp_TB_PROJEKTINFO = FindControl("TB_PROJEKTINFO");
+    gwCp_TB_HARDWARE = FindControl("TB_HARDWARE");
+    gwCp_TB_POSITIONSLISTE = FindControl("TB_POSITIONSLISTE");
+    gwCp_TB_PROGRAMME = FindControl("TB_PROGRAMME");
+    return 1;
+}
+
+void GwVwProjektDruckenDlg::SetAccelerators()
+{
+    for (const char* n : {"PB_OK", "PB_ABBRUCH", "PB_HILFE", "TB_PROJEKTINFO", "TB_HARDWARE",
+                          "TB_POSITIONSLISTE", "TB_PROGRAMME"})
+    {
+        GwCore* c = FindControl(n);
+        if (!c)
+            continue;
+        GwString t = c->text();
+        int k = t.index('&');
+        if (k >= 0 && k + 1 < t.length())
+            c->append_accelerator((unsigned char)t[k + 1], 0xC00, GwCB_ACTIVATE, c);
+    }
+}
+
+void GwVwProjektDruckenDlg::InitChoices()
+{
+    if (!owner || !owner->editor || !owner->editor->op_EditorFenster)
+        return;
+    for (GwCore* t : {gwCp_TB_PROJEKTINFO, gwCp_TB_HARDWARE, gwCp_TB_POSITIONSLISTE, gwCp_TB_PROGRAMME})
+        if (t)
+            t->set_value(1, 0);
+    GwCore* l = gwCp_SL_PROGRAMMLISTE;
+    if (!l)
+        return;
+    l->delete_all_items();
+    GwDAREditorFenster* t = owner->editor->op_EditorFenster;
+    std::vector<PCcVKDEditor*> e;
+    for (int i = 0; i < t->Count(); ++i)
+        e.push_back(t->At(i));
+    std::sort(e.begin(), e.end(),
+              [](PCcVKDEditor* a, PCcVKDEditor* b) { return a->iProgrammNr < b->iProgrammNr; });
+    for (PCcVKDEditor* p : e)
+    {
+        GwString title = p->gwsTitel.stripped();
+        l->add_item((GwString::format("%02d ", p->iProgrammNr) + PPrjText(290) + " " +
+                     (title.is_empty() ? GwString("-") : title))
+                        .c_str());
+    }
+    if (l->item_count() > 0)
+        l->select_all_items();
+}
+
+int GwVwProjektDruckenDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    SetAccelerators();
+    InitChoices();
+    return 1;
+}
+
+int GwVwProjektDruckenDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
+{
+    GwCore* core = Core();
+    if (!core || !c)
+        return 1;
+    GwString n = c->id();
+    if (n == "PB_OK")
+    {
+        core->set_result(kResultOk);
+        core->hide();
+    }
+    else if (n == "PB_ABBRUCH")
+    {
+        core->set_result(kResultCancel);
+        core->hide();
+    }
+    else if (n == "PB_HILFE")
+        core->show_help(kHelpContext, core->help_id().c_str());
+    return 1;
+}
+
+int GwVwProjektDruckenDlg::Value(GwCore* c, GwEvent* e, const GwUD&)
+{
+    if (!c || !e || c != gwCp_TB_PROGRAMME || !gwCp_SL_PROGRAMMLISTE)
+        return 1;
+    if (e->value() == 1)
+        gwCp_SL_PROGRAMMLISTE->select_all_items();
+    else if (e->value() == 0)
+        gwCp_SL_PROGRAMMLISTE->deselect_all_items();
+    return 1;
+}
+
+int GwVwProjektDruckenDlg::Select(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!c || !gwCp_TB_PROGRAMME)
+        return 1;
+    gwCp_TB_PROGRAMME->set_value(c->selected_item_count() < c->item_count() ? 0 : 1, 0);
+    return 1;
+}
+
+bool GwVwProjektDruckenDlg::IsOn(const char* toggle)
+{
+    GwCore* t = FindControl(toggle);
+    return t && t->value() == 1;
+}
+
+std::vector<int> GwVwProjektDruckenDlg::ChosenPrograms()
+{
+    std::vector<int> out;
+    GwCore* l = gwCp_SL_PROGRAMMLISTE;
+    if (!l)
+        return out;
+    auto number = [l](int row) { return std::atoi(l->item_text(row).c_str()); };
+    if (IsOn("TB_PROGRAMME"))
+        for (int i = 0; i < l->item_count(); ++i)
+            out.push_back(number(i));
+    else
+        for (int row : l->selected_item_list())
+            out.push_back(number(row));
+    return out;
+}
