@@ -1,5 +1,6 @@
 // The application and its event loop; sound, wait cursor, splash, tool tips, modules, file selector.
 #include "gw/gwcore.h"
+#include "gw/gwpost.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -218,6 +219,16 @@ void gw_run_on_gui(void (*fn)(void*), void* arg, bool wait)
     }
     QMetaObject::invokeMethod(
         qApp, [fn, arg]() { fn(arg); }, wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+}
+void gw_post_on_gui(void (*fn)(void*), void* arg)
+{
+    if (!qApp)
+    {
+        fn(arg);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        qApp, [fn, arg]() { fn(arg); }, Qt::QueuedConnection);
 }
 int gw_grab_png(GwCore* window, const char* path)
 {

@@ -32,6 +32,9 @@ struct GwDCImpl
     double wx0 = 0, wy0 = 0, wx1 = 0, wy1 = 0;
     double scale = 1; // device units per world unit
     int align = 17;
+    // drawing is cut to this device rectangle while clipped is set
+    bool clipped = false;
+    QRect clip;
 
     QPaintDevice* dev();
     QPainter& p();
