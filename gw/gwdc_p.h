@@ -23,8 +23,6 @@ struct GwDCImpl
     std::string fontName;
     std::unique_ptr<QPainter> painter;
     int locks = 0;
-    bool clipped = false;
-    QRect clip;
 
     // world coordinates
     bool world = false;
