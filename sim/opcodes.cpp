@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sim/cfloat.h"
+#include "sim/interpreter.h"
 
 namespace sim
 {
@@ -1199,7 +1200,9 @@ const std::vector<LimitRow>& limit_rows()
 
 OpcodeTable OpcodeTable::standard()
 {
-    return build();
+    OpcodeTable t = build();
+    add_interpreter_opcodes(t);
+    return t;
 }
 
 std::optional<Limits> write_limits(const Model& m, int axis_index, int key)
