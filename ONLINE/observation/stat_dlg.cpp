@@ -177,8 +177,9 @@ int GwVwStatusFenster::Layout()
         m_errorList->select_item(0, 0);
         m_errorList->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwStatusFenster::ErrorSelected>), GwUD());
     }
+    // kept from the first layout: a later one may find a stepper axis's captions in their place
     for (int i = 0; i < 2; ++i)
-        if (GwCore* l = Label(kPageVersions, 5 + i, 0))
+        if (GwCore* l = Label(kPageVersions, 5 + i, 0); l && m_flagCaptions[i].is_empty())
             m_flagCaptions[i] = l->text();
     if (GwCore* b = f->child("PB_LOESCHEN"))
         b->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwStatusFenster::ClearPressed>), GwUD());
