@@ -5,6 +5,7 @@
 #include "gw/gwrcmgr.h"
 #include "ONLINE/commissioning/ident_dlg.h"
 #include "ONLINE/commissioning/online_dlg.h"
+#include "ONLINE/commissioning/teach_dlg.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/oonline.h"
 
@@ -34,6 +35,7 @@ void CommissioningInstall()
     done = true;
     gw_def_mgr()->use_func_desc(CommissioningCallbackTable);
     CommissioningInstallRuns();
+    CommissioningInstallTeach();
 }
 
 // The identification: the confirmation, the axes stopped and the dialog, from the online menu.
