@@ -147,7 +147,8 @@ int fire_sheet(GwCore* c, int sub, int row, int column, int button = 0)
 class KeyNote : public QObject
 {
 public:
-    explicit KeyNote(GwSheetWidget* s) : sheet(s) {}
+    // owned by the sheet: the filter goes with the widget it watches
+    explicit KeyNote(GwSheetWidget* s) : QObject(s), sheet(s) {}
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::KeyPress)
@@ -163,7 +164,7 @@ public:
 class EditKeys : public QObject
 {
 public:
-    explicit EditKeys(GwSheetWidget* s) : sheet(s) {}
+    explicit EditKeys(GwSheetWidget* s) : QObject(s), sheet(s) {}
     bool eventFilter(QObject* o, QEvent* e) override;
     GwSheetWidget* sheet;
 };

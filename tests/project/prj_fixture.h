@@ -183,7 +183,14 @@ struct Open
 // root makes a four-slot controller, both answer that they ran.
 struct FakeDialogs
 {
-    PPrjDienste saved = PPrjGetDienste();
+    // the copy put back afterwards holds the installed hooks: one taken before the first project
+    // installs them would drop them all, the program management's delete among them
+    PPrjDienste saved = installed();
+    static PPrjDienste installed()
+    {
+        PPrjInstallServices();
+        return PPrjGetDienste();
+    }
     int controllerRuns = 0;
     static FakeDialogs*& current()
     {
