@@ -69,12 +69,14 @@ void PDCcKGTamsioGrafik::registerMenus()
         for (int a = 0; a < kTraceAchsen; ++a)
             menuBar->AddItem(this, itemName(f, a), "SU_GRAFIK", 0, kCmdGrafikStandardFirst[f] + a,
                              kFamilyHelpText[f]);
+    menuBar->AddItem(this, "MI_GRAFIK_ZOOM_AUS", "SU_GRAFIK", 0, kCmdGrafikZoomAus, 248);
     menuBar->AddItem(this, "TI_GRAFIK_DATENCURSOR", "SU_GRAFIK", 1, kCmdGrafikDatenCursor, 243, 244);
     menuBar->AddItem(this, "MI_GRAFIK_NAECHSTE_KURVE", "SU_GRAFIK", 0, kCmdGrafikNaechsteKurve, 245);
     menuBar->AddItem(this, "MI_GRAFIK_BEZUGS_CURSOR_SETZEN", "SU_GRAFIK", 0, kCmdGrafikBezugSetzen, 246);
     menuBar->AddItem(this, "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN", "SU_GRAFIK", 0, kCmdGrafikBezugLoeschen, 247);
     if (toolBar)
-        toolBar->SetButtonOwner("TBT_GRAFIK_DATENCURSOR", this);
+        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR"})
+            toolBar->SetButtonOwner(b, this);
 }
 
 void PDCcKGTamsioGrafik::disableMenus()
@@ -84,14 +86,17 @@ void PDCcKGTamsioGrafik::disableMenus()
         for (int f = 0; f < kStandardFamilies; ++f)
             for (int a = 0; a < kTraceAchsen; ++a)
                 menuBar->RemoveItem(itemName(f, a), "SU_GRAFIK");
-        for (const char* i : {"TI_GRAFIK_DATENCURSOR", "MI_GRAFIK_NAECHSTE_KURVE",
+        for (const char* i : {"MI_GRAFIK_ZOOM_AUS", "TI_GRAFIK_DATENCURSOR", "MI_GRAFIK_NAECHSTE_KURVE",
                               "MI_GRAFIK_BEZUGS_CURSOR_SETZEN", "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN"})
             menuBar->RemoveItem(i, "SU_GRAFIK");
     }
     if (toolBar)
     {
-        toolBar->DisableButton("TBT_GRAFIK_DATENCURSOR");
-        toolBar->SetButtonOwner("TBT_GRAFIK_DATENCURSOR", nullptr);
+        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR"})
+        {
+            toolBar->DisableButton(b);
+            toolBar->SetButtonOwner(b, nullptr);
+        }
     }
 }
 
@@ -181,6 +186,7 @@ void PDCcKGTamsioGrafik::UpdateMenus()
         else
             menuBar->DisableItem(item, "SU_GRAFIK");
     };
+    set("MI_GRAFIK_ZOOM_AUS", v && v->Zoomed());
     set("TI_GRAFIK_DATENCURSOR", v != nullptr);
     menuBar->SetItemValue("TI_GRAFIK_DATENCURSOR", cursor ? 1 : 0, "SU_GRAFIK", 0);
     set("MI_GRAFIK_BEZUGS_CURSOR_SETZEN", cursor);
@@ -193,5 +199,9 @@ void PDCcKGTamsioGrafik::UpdateMenus()
         else
             toolBar->DisableButton("TBT_GRAFIK_DATENCURSOR");
         toolBar->SetButtonValue("TBT_GRAFIK_DATENCURSOR", cursor ? 1 : 0);
+        if (v && v->Zoomed())
+            toolBar->EnableButton("TBT_GRAFIK_ZOOM_AUS");
+        else
+            toolBar->DisableButton("TBT_GRAFIK_ZOOM_AUS");
     }
 }

@@ -62,3 +62,39 @@ TEST(GrafikApp, AStandardChartPlotsItsChannelsOverTimeOrPosition)
     EXPECT_EQ(2, app.CountViews());
     EXPECT_NE(std::string::npos, vs->Title().find("v(s)"));
 }
+
+TEST(GrafikApp, ARubberBandZoomsOnlyWhenLargerThanFivePixelsAndUnzoomRestores)
+{
+    TestOwner catalogue;
+    PDCcKGTamsioGrafik app(nullptr, nullptr, nullptr);
+    app.Halter().SetKatalog(&catalogue.cat);
+    ASSERT_NE(0, app.LoadTraceFile(writeAxisDump(), nullptr, 1, nullptr));
+    PCcVKGrafik* v = app.ShowStandard(StandardGraph::PositionOverTime, 0);
+    ASSERT_NE(nullptr, v);
+    v->Layout(420, 260);
+    const double x0 = v->XAxis()->Min(), x1 = v->XAxis()->Max();
+    const GwRectangle p = v->PlotRect();
+    // too small to be a zoom: at most 5 pixels one way
+    const int bands[][2] = {{6, 5}, {5, 6}, {-6, 5}, {6, -5}, {0, 0}};
+    for (auto b : bands)
+    {
+        EXPECT_EQ(0, v->ZoomTo(GwRectangle(p.x() + 10, p.y() + 10, b[0], b[1]))) << b[0] << "x" << b[1];
+        EXPECT_FALSE(v->Zoomed());
+    }
+    // drawn from the lower right to the upper left, as from the upper left
+    ASSERT_EQ(1, v->ZoomTo(GwRectangle(p.x() + p.width() / 2, p.y() + p.height() / 2, -p.width() / 4,
+                                       -p.height() / 4)));
+    EXPECT_TRUE(v->Zoomed());
+    EXPECT_LT(x0, v->XAxis()->Min());
+    EXPECT_GT(x1, v->XAxis()->Max());
+    EXPECT_FALSE(v->XAxis()->IsAutoscale());
+    const double zx0 = v->XAxis()->Min();
+    ASSERT_EQ(1, v->ZoomTo(GwRectangle(p.x() + 20, p.y() + 20, 6, 6))) << "zooms on the zoomed range";
+    EXPECT_LE(zx0, v->XAxis()->Min());
+
+    app.ControlAktiviert(kCmdGrafikZoomAus, nullptr, nullptr, GwUD());
+    EXPECT_FALSE(v->Zoomed());
+    EXPECT_TRUE(v->XAxis()->IsAutoscale());
+    EXPECT_DOUBLE_EQ(x0, v->XAxis()->Min());
+    EXPECT_DOUBLE_EQ(x1, v->XAxis()->Max());
+}
