@@ -601,3 +601,64 @@ void PCcVKGrafik::CursorCommand(int id)
         break;
     }
 }
+
+int PCcVKGrafik::ZoomTo(const GwRectangle& band)
+{
+    // a band of a few pixels is a click that slipped, not a zoom
+    if (std::abs(band.width()) <= 5 || std::abs(band.height()) <= 5 || !xAxis)
+        return 0;
+    const int left = std::min(band.x(), band.x() + band.width()),
+              right = std::max(band.x(), band.x() + band.width());
+    const int top = std::min(band.y(), band.y() + band.height()),
+              bottom = std::max(band.y(), band.y() + band.height());
+    if (!zoomed)
+    {
+        xAxis->SaveRange();
+        xAxis->PushAutoscale(false);
+        for (int i = 0; i < yCount; ++i)
+            if (OYAchse* y = yAxes[static_cast<std::size_t>(i)].get())
+            {
+                y->SaveRange();
+                y->PushAutoscale(false);
+            }
+    }
+    zoomed = true;
+    if (OYAchse* y0 = YAxis(0))
+        SetAxisScales(y0);
+    xAxis->SetRange(xAxis->PixelToValue(left), xAxis->PixelToValue(right));
+    if (xAxis->Max() - xAxis->Min() < 1e-6)
+        zoomLock = true;
+    for (int i = 0; i < yCount; ++i)
+        if (OYAchse* y = yAxes[static_cast<std::size_t>(i)].get())
+        {
+            SetAxisScales(y);
+            y->SetRange(y->PixelToValue(bottom), y->PixelToValue(top));
+            if (y->Max() - y->Min() < 1e-6)
+                zoomLock = true;
+        }
+    if (m_concept)
+        m_concept->UpdateMenus();
+    Refresh();
+    return 1;
+}
+
+void PCcVKGrafik::Unzoom()
+{
+    if (zoomed)
+    {
+        xAxis->RestoreRange();
+        xAxis->PopAutoscale();
+        for (int i = 0; i < yCount; ++i)
+            if (OYAchse* y = yAxes[static_cast<std::size_t>(i)].get())
+            {
+                y->RestoreRange();
+                y->PopAutoscale();
+            }
+    }
+    zoomed = false;
+    zoomLock = false;
+    AutoScale();
+    if (OYAchse* y0 = YAxis(0))
+        SetAxisScales(y0);
+    Refresh();
+}

@@ -82,6 +82,14 @@ public:
     int CurveCount() const;
     void SetAxisScales(OYAchse* y);
 
+    // A rubber band in drawing-area pixels (width and height may be negative): 1 when it was large
+    // enough to zoom into. The first zoom keeps the ranges and autoscaling that Unzoom brings back.
+    int ZoomTo(const GwRectangle& band);
+    void Unzoom();
+    bool Zoomed() const { return zoomed; }
+    // A zoom that reached a span too small to divide starts no further rubber band until Unzoom.
+    bool ZoomLocked() const { return zoomLock; }
+
     // The data cursor on or off, and its commands (on/off, next curve, set and clear reference).
     void CursorOn(bool on);
     void CursorCommand(int commandId);
@@ -127,6 +135,7 @@ private:
     std::string windowName, title;
     int yCount;
     bool zoomed = false;
+    bool zoomLock = false;
     bool legendShown = true;
     GwRectangle legendBox{-9999, 0, 0, 0};
     GwRectangle plot, xRect;

@@ -39,8 +39,15 @@ void PDCcKGrafik::ControlAktiviert(int id, GwCore*, GwEvent*, const GwUD&)
             }
         }
         break;
+    case kCmdGrafikZoomAus:
+        if (current)
+        {
+            current->Unzoom();
+            UpdateMenus();
+        }
+        break;
     default:
-        break; // zooming out comes with the chart interaction
+        break;
     }
 }
 

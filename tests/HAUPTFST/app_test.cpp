@@ -17,6 +17,7 @@
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/services/shell_globals.h"
 #include "HAUPTFST/app/tamsio_vw.h"
+#include "charts/pdckgrafik.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/statusbar.h"
@@ -240,6 +241,16 @@ TEST(ShellProgram, SettingsThatCannotBeWrittenSayWhyAndWhere)
     TAM_IN_CHILD([&] { return settingsThatCannotBeSaved(later); });
 }
 
+// The main window's own menu entries; the graphics concept registers its chart entries beside them.
+int ownRecords(PCtMenuBar* mb)
+{
+    int own = 0;
+    for (int i = 0; i < mb->Records()->size(); ++i)
+        if (MIData* r = mb->Records()->Slot(i); r && (!G_op_Grafik || r->owner != G_op_Grafik))
+            ++own;
+    return own;
+}
+
 int menuState(const ProgramDir& dir)
 {
     tamtest::WriteFile(dir / "QMC400.FSH", "fw");
@@ -248,7 +259,7 @@ int menuState(const ProgramDir& dir)
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     PCtMenuBar* mb = G_op_MenuBar;
-    CHILD_CHECK(2, mb->Records()->size() == 76);
+    CHILD_CHECK(2, ownRecords(mb) == 76);
     GwCore* exe = item("MI_EXE_KONFIG", "SU_OPTIONEN");
     // hidden all the time; the kit reports a hidden item as disabled, so it is shown to look
     CHILD_CHECK(3, exe && !exe->is_visible());
@@ -335,7 +346,7 @@ int menuState(const ProgramDir& dir)
     mw->Core()->hide();
     mw->Core()->show();
     gw_process_events();
-    CHILD_CHECK(21, G_op_MenuBar == before && mb->Records()->size() == 76);
+    CHILD_CHECK(21, G_op_MenuBar == before && ownRecords(mb) == 76);
     // the upload submenu opening without a project disables its entries
     mb->EnableItem("MI_HARDWARE_UPLOAD", "SU_ONLINE");
     GwEvent showEv(GwCB_SHOW);
