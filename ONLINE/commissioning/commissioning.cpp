@@ -1,8 +1,12 @@
 #include "ONLINE/commissioning/commissioning.h"
 
 #include "framework/callbacks.h"
+#include "framework/globals.h"
 #include "gw/gwrcmgr.h"
+#include "ONLINE/commissioning/ident_dlg.h"
 #include "ONLINE/commissioning/online_dlg.h"
+#include "ONLINE/link/link_commands.h"
+#include "ONLINE/link/oonline.h"
 
 namespace
 {
@@ -29,4 +33,19 @@ void CommissioningInstall()
         return;
     done = true;
     gw_def_mgr()->use_func_desc(CommissioningCallbackTable);
+    CommissioningInstallRuns();
+}
+
+// The identification: the confirmation, the axes stopped and the dialog, from the online menu.
+void CommissioningInstallRuns()
+{
+    gw_def_mgr()->use_func_desc(GwVwIdentDlg::Callbacks());
+    OnlineRegisterCommand(kCmdIdentification,
+                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
+                          {
+                              if (event && event->reason() != GwCB_ACTIVATE)
+                                  return;
+                              GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
+                              GwVwIdentDlg::Open(parent ? parent : (control ? control->frame() : nullptr));
+                          });
 }

@@ -10,3 +10,8 @@ extern const GwFuncDesc* CommissioningCallbackTable;
 // Registers the callback table with the kit's resource manager (before the dialogs load) and
 // the subsystem's online commands with the link. Once per program; later calls do nothing.
 void CommissioningInstall();
+
+// The identification command (730) of the online menu and the callbacks of its dialog; part of
+// CommissioningInstall.
+constexpr int kCmdIdentification = 730;
+void CommissioningInstallRuns();

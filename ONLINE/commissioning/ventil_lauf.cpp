@@ -138,7 +138,7 @@ int KVentilLauf::set_test_outputs(bool on)
     for (int k = 0; k < 3 && st != -1; ++k)
     {
         long n = records[k];
-        st = m_on->QueryValues(kOpReadIoRecord, &n, &value[k], 1, 1, 1, 0);
+        st = m_on->QueryValues(kOpReadIoRecord, &n, &value[k], 1, 1, 0, 0);
         read[k] = st == 0;
     }
     m_on->SetReportErrors(kept);

@@ -489,7 +489,8 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore* control, GwEvent* even
     case 730:
         if (activate && !flagA)
             OnlineShowMessage("MX_I_034", owner);
-        // the valve test, calibration and identification dialogs come with commissioning
+        else // the dialogs live above the link: their commands are registered there
+            OnlineRunCommand(this, id, control, event, ud);
         break;
     case 731:
         if (activate && !flagB && !flagC)

@@ -262,25 +262,30 @@ TEST_F(Printing, SelectionDialogChoosesTheParts)
         std::filesystem::remove(pdf);
         gwtest::reset();
         bool allOffAfterDeselect = false;
-        gwtest::respond("DF_PROJEKT_DRUCK",
-                        [&](GwCore* w)
-                        {
-                            GwCore* list = w->child("SL_PROGRAMMLISTE");
-                            for (const char* t : c.off)
-                            {
-                                GwEvent ev(GwCB_VALUE);
-                                ev.set_value(0);
-                                w->child(t)->set_value(0);
-                                w->child(t)->fire(ev);
-                            }
-                            if (c.deselectRow >= 0)
-                            {
-                                list->deselect_item(c.deselectRow);
-                                list->fire(GwCB_SELECT);
-                                allOffAfterDeselect = w->child("TB_PROGRAMME")->value() == 0;
-                            }
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
+        gwtest::respond(
+            "DF_PROJEKT_DRUCK",
+            [&](GwCore* w)
+            {
+                GwCore* list = w->child("SL_PROGRAMMLISTE");
+                if (c.off.empty())
+                    gw_grab_png(
+                        w,
+                        (std::filesystem::path(TAM_BIN_DIR) / ".." / "print_selection.png").string().c_str());
+                for (const char* t : c.off)
+                {
+                    GwEvent ev(GwCB_VALUE);
+                    ev.set_value(0);
+                    w->child(t)->set_value(0);
+                    w->child(t)->fire(ev);
+                }
+                if (c.deselectRow >= 0)
+                {
+                    list->deselect_item(c.deselectRow);
+                    list->fire(GwCB_SELECT);
+                    allOffAfterDeselect = w->child("TB_PROGRAMME")->value() == 0;
+                }
+                w->child("PB_OK")->fire(GwCB_ACTIVATE);
+            });
         gwtest::respond_print(pdf);
         o.p()->ControlAktiviert(kCmdPrintProject, MenuItem(), &activate, GwUD());
         std::vector<std::string> p = pages();
@@ -388,4 +393,23 @@ TEST_F(Printing, PreviewShowsTheProjectInformation)
     EXPECT_EQ(gwtest::log().back().resource, "IDD_PRINTPREVIEW");
     EXPECT_EQ(gwtest::log().back().result, 1);
     EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(Printing, ProgramEntryPrintsWhatTheEditorHolds)
+{
+    PCcVKDEditor* e = program(2, "Two", "N10 G01 X1\n");
+    ASSERT_NE(nullptr, e);
+    PDCcKEditor* ed = o.p()->editor;
+    ed->op_EditorFenster->ShowEditor(2);
+    gw_process_events();
+    ASSERT_NE(nullptr, e->op_TextEditor);
+    e->op_TextEditor->set_text("N10 G01 X1\nN20 G01 X2 ; not saved yet\n");
+    ed->SetActiveEditor(e);
+    gwtest::respond_print(pdf);
+    ed->ControlAktiviert(kCmdPrintProgram, MenuItem(), &activate, GwUD());
+    std::vector<std::string> p = pages();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_TRUE(has(p[0], "N20 G01 X2 ; not saved yet")) << p[0];
+    EXPECT_TRUE(has(p[0], "Two"));
+    EXPECT_TRUE(e->IsModified()) << "printing does not save";
 }

@@ -338,3 +338,54 @@ TEST_F(Transfers, FieldbusLoaderChecksum)
 }
 
 } // namespace
+
+// The loader of a controller without usable firmware: it takes blocks without being opened,
+// keeps answering 0x50 after an image with a wrong sum, and boots a sound image with its version.
+TEST_F(Transfers, LoaderBootsOnlyASoundImage)
+{
+    ctl().with_model(
+        [](sim::Model& m)
+        {
+            m.restart_ms = 20;
+            m.no_firmware = true;
+        });
+    auto image = [&](std::uint32_t statedSum)
+    {
+        std::vector<std::uint8_t> p(16);
+        for (std::size_t i = 0; i < p.size(); ++i)
+            p[i] = static_cast<std::uint8_t>(3 * i + 1);
+        std::uint8_t h[16] = {0x93, 0x04, 'M', 'Q'}; // version word 0x0493
+        const std::uint32_t last = 1, words = 4;
+        std::memcpy(h + 4, &last, 4);
+        std::memcpy(h + 8, &words, 4);
+        std::memcpy(h + 12, &statedSum, 4);
+        ASSERT_EQ(ask("1A1"), "1A10\r") << "the loader takes blocks without 0xF4";
+        ASSERT_EQ(send_record(sim::make_record(h, 16)), sim::kAck);
+        ASSERT_EQ(send_record(sim::make_record(p.data(), 16)), sim::kAck);
+    };
+    auto answer_after_restart = [&](const char* cmd)
+    {
+        line.set_line({9600, 'e'});
+        const auto deadline = sim::Clock::now() + 1s;
+        std::string r;
+        while (sim::Clock::now() < deadline && (r = line.transact(cmd, 30ms)).empty())
+        {
+        }
+        return r;
+    };
+    EXPECT_EQ(ask("102"), "102050\r");
+    image(12345);
+    EXPECT_TRUE(log_has("sum WRONG"));
+    EXPECT_EQ(answer_after_restart("102"), "102050\r") << "still the loader";
+    // the loader switches its rate, as the download needs
+    EXPECT_EQ(ask("1FA0"), "1FA0\r");
+
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < 16; ++i)
+        sum += static_cast<std::uint32_t>(3 * i + 1);
+    image(sum);
+    EXPECT_EQ(answer_after_restart("102"), "102010493\r") << "booted with the image's version";
+    const sim::Model m = ctl().snapshot();
+    EXPECT_FALSE(m.no_firmware);
+    EXPECT_EQ(m.images_received, 2);
+}

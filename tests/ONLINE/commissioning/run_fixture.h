@@ -75,6 +75,7 @@ protected:
     }
 
     std::vector<std::string> commands() { return sim.controller().commands(); }
+    PDCcKAchsenSteuern* domain() { return online->Domain(); }
     template <class F> auto with_model(F&& f) { return sim.controller().with_model(std::forward<F>(f)); }
 
     std::string extra_ini;

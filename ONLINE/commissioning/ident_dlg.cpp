@@ -1,0 +1,353 @@
+#include "ONLINE/commissioning/ident_dlg.h"
+
+#include "framework/callbacks.h"
+#include "framework/globals.h"
+#include "ONLINE/commissioning/comm_opcodes.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+
+namespace
+{
+constexpr int kTextIdle = 91, kTextRunning = 92, kTextStart = 106, kTextStop = 107;
+constexpr unsigned kTickMs = 500;
+constexpr int kHelpContext = 2;
+
+GwCore* child(GwCore* w, const char* name)
+{
+    return w ? w->child(name) : nullptr;
+}
+bool on(GwCore* t)
+{
+    return t && t->value() != 0;
+}
+// A display text of the text service; where the service has none, the control keeps its own.
+void set_text_number(GwCore* c, int number)
+{
+    if (!c)
+        return;
+    const GwString t = OnlineText(number);
+    if (!t.empty())
+        c->set_text(t);
+}
+} // namespace
+
+GwVwIdentDlg::GwVwIdentDlg(const GwString& resourceName, GwCore* parent)
+    : GwVwOnlineDlg(resourceName, parent), m_run(G_op_Online)
+{
+    MapToInterfaceObject();
+}
+
+GwVwIdentDlg::~GwVwIdentDlg() = default;
+
+int GwVwIdentDlg::MapToInterfaceObject()
+{
+    GwVwOnlineDlg::MapToInterfaceObject();
+    GwCore* w = Core();
+    if (!w)
+        return 1;
+    gwCp_FB_WERKZEUGLAST = w->frame_child("FB_WERKZEUGLAST");
+    gwCp_FB_NUTZLAST = w->frame_child("FB_NUTZLAST");
+    gwCp_FB_GRUNDLAST = w->frame_child("FB_GRUNDLAST");
+    gwCp_TB_1 = child(w, "TB_1");
+    gwCp_TB_2 = child(w, "TB_2");
+    gwCp_TB_3 = child(w, "TB_3");
+    gwCp_FB_1 = child(w, "FB_1");
+    gwCp_PB_STARTSTOP = child(w, "PB_STARTSTOP");
+    gwCp_LB_1 = child(w, "LB_1");
+    SelectFirstAvailableAxis();
+    for (int i = 0; i < 4; ++i)
+        m_offered[i] = Toggle(i) && Toggle(i)->is_enabled();
+    m_run.iAchse = iAchse;
+    InitDisplay();
+    gwPI_PI_1 = child(w, "PI_IDENT");
+    if (gwPI_PI_1)
+        gwPI_PI_1->hide();
+    if (gwCp_FB_1)
+        gwCp_FB_1->set_callback(GwCB_FOCUSOUT, GwCallback(&GwVwIdentDlg::FocusOut_CB), GwUD());
+    return 1;
+}
+
+void GwVwIdentDlg::SetState(int textNumber, const char*)
+{
+    set_text_number(gwCp_LB_1, textNumber);
+}
+
+void GwVwIdentDlg::InitDisplay()
+{
+    GwCore* w = Core();
+    if (GwCore* l = child(w, "LB_3"))
+        l->set_text("");
+    if (GwCore* l = child(w, "LB_2"))
+        l->hide();
+    if (gwCp_TB_1)
+        gwCp_TB_1->set_value(1);
+    SetState(kTextIdle, "black");
+    set_text_number(gwCp_PB_STARTSTOP, kTextStart);
+    m_run.iStatus = iStatus;
+    iStatus = m_run.ReadLoads();
+    ShowLoads();
+}
+
+void GwVwIdentDlg::ShowLoads()
+{
+    const char* unit = m_run.InertiaUnit() ? "1e-4 kgm\xB2" : "kg";
+    const std::pair<GwCore*, double> fields[] = {{gwCp_FB_WERKZEUGLAST, m_run.ToolLoad()},
+                                                 {gwCp_FB_NUTZLAST, m_run.Payload()},
+                                                 {gwCp_FB_GRUNDLAST, m_run.BaseLoad()},
+                                                 {gwCp_FB_1, m_run.Payload()}};
+    for (auto [f, v] : fields)
+        if (f)
+        {
+            SetNumber(f, v);
+            f->set_suffix(unit);
+        }
+    if (iStatus == -1 && Core())
+        Core()->hide(); // the link is gone: the dialog ends
+}
+
+int GwVwIdentDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    OThreadManager::SuspendPolling();
+    ControllerInfo info{};
+    G_op_Online->GetControllerInfo(&info);
+    if (iStatus == 0 && info.Firmware() >= 0x482)
+    {
+        long v = 1;
+        iStatus = G_op_Online->SendCommand(1, comm::kOpOnlineDialogMode, &v, nullptr);
+    }
+    return 1;
+}
+
+int GwVwIdentDlg::Hide(GwCore*, GwEvent*, const GwUD&)
+{
+    if (m_run.Running())
+        StopIdentification(true, nullptr);
+    ControllerInfo info{};
+    G_op_Online->GetControllerInfo(&info);
+    if (iStatus == 0 && info.Firmware() >= 0x482)
+    {
+        long v = 0;
+        iStatus = G_op_Online->SendCommand(1, comm::kOpOnlineDialogMode, &v, nullptr);
+    }
+    return 1;
+}
+
+void GwVwIdentDlg::EnableInputs(bool enable)
+{
+    for (int i = 0; i < 4; ++i)
+        if (m_offered[i])
+            enable ? Toggle(i)->enable() : Toggle(i)->disable();
+    for (GwCore* c : {gwCp_TB_1, gwCp_TB_2, gwCp_TB_3, gwCp_FB_1})
+        if (c)
+            enable ? c->enable() : c->disable();
+}
+
+void GwVwIdentDlg::StartIdentification()
+{
+    KIdentLauf::Kind kind = KIdentLauf::kKind1;
+    double partial = 0;
+    if (on(gwCp_TB_2))
+    {
+        kind = KIdentLauf::kKind2;
+        GetDouble(gwCp_FB_1, &partial);
+    }
+    else if (on(gwCp_TB_3))
+        kind = KIdentLauf::kKind3;
+    m_run.iAchse = iAchse;
+    std::string message;
+    const bool started = m_run.Start(kind, partial, message);
+    if (!message.empty())
+        OnlineShowMessage(message.c_str(), Core());
+    if (started)
+    {
+        SetState(kTextRunning, "red");
+        set_text_number(gwCp_PB_STARTSTOP, kTextStop);
+        EnableInputs(false);
+        if (gwPI_PI_1)
+        {
+            gwPI_PI_1->set_start(0);
+            gwPI_PI_1->set_end(65535);
+            gwPI_PI_1->set_dvalue(0);
+            gwPI_PI_1->show();
+        }
+        Core()->start_timer(kTickMs);
+    }
+    if (GwCore* l = child(Core(), "LB_2"))
+        l->show();
+}
+
+void GwVwIdentDlg::ShowIdle()
+{
+    if (gwPI_PI_1)
+        gwPI_PI_1->hide();
+    EnableInputs(true);
+    SetState(kTextIdle, "black");
+    set_text_number(gwCp_PB_STARTSTOP, kTextStart);
+    if (GwCore* l = child(Core(), "LB_3"))
+        l->set_text("");
+    if (GwCore* l = child(Core(), "LB_2"))
+        l->hide();
+}
+
+void GwVwIdentDlg::Blink()
+{
+    if (gwCp_LB_1)
+        gwCp_LB_1->set_text(gwCp_LB_1->text().empty() ? OnlineText(kTextRunning) : GwString(""));
+}
+
+void GwVwIdentDlg::StopIdentification(bool sendStop, const char* message)
+{
+    if (Core())
+        Core()->stop_timer();
+    GwCore* end = child(Core(), "PB_BEENDEN");
+    for (GwCore* b : {end, gwCp_PB_STARTSTOP})
+        if (b)
+            b->disable();
+    m_run.SetPass(
+        [this]
+        {
+            Blink();
+            if (Core())
+                Core()->peek_event();
+        });
+    m_run.Stop(sendStop);
+    m_run.SetPass(nullptr);
+    for (GwCore* b : {end, gwCp_PB_STARTSTOP})
+        if (b)
+            b->enable();
+    ShowIdle();
+    if (message)
+        OnlineShowMessage(message, Core());
+}
+
+int GwVwIdentDlg::Timer(GwCore*, GwEvent*, const GwUD&)
+{
+    if (!Core())
+        return 1;
+    Core()->stop_timer();
+    if (!m_run.Running())
+        return 1;
+    const KIdentLauf::TickResult r = m_run.Tick();
+    if (GwCore* l = child(Core(), "LB_3"); l && !m_run.ValveText().empty())
+        l->set_text(m_run.ValveText().c_str());
+    if (r == KIdentLauf::kTickRunning)
+    {
+        if (gwPI_PI_1)
+            gwPI_PI_1->set_dvalue(m_run.Progress());
+        Blink();
+        Core()->start_timer(kTickMs);
+        return 1;
+    }
+    // the run has stopped itself (payload back, controller told): show the idle state and why
+    ShowIdle();
+    OnlineShowMessage(KIdentLauf::Message(r), Core());
+    return 1;
+}
+
+int GwVwIdentDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!c)
+        return 1;
+    const GwString name = c->id();
+    if (name == "PB_STARTSTOP")
+    {
+        if (m_run.Running())
+            StopIdentification(true, nullptr);
+        else
+            StartIdentification();
+    }
+    else if (name == "PB_BEENDEN")
+    {
+        if (m_run.Running())
+            StopIdentification(true, "MX_I_075");
+        Core()->hide();
+    }
+    else if (name == "PB_HILFE")
+        Core()->show_help(kHelpContext, Core()->help_id().c_str());
+    return 1;
+}
+
+int GwVwIdentDlg::Value(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!c || !Core())
+        return 1;
+    Core()->stop_timer();
+    const GwString name = c->id();
+    if (name == "TB_X" || name == "TB_Y" || name == "TB_Z" || name == "TB_U")
+    {
+        if (!on(c))
+            return 1;
+        for (int i = 0; i < 4; ++i)
+            if (Toggle(i) && Toggle(i) != c)
+                Toggle(i)->set_value(0);
+        m_run.iStatus = iStatus;
+        m_run.WritePayloadBack();
+        iAchse = GetSelectedAxis();
+        m_run.iAchse = iAchse;
+        iStatus = m_run.ReadLoads();
+        ShowLoads();
+    }
+    else if (name == "FB_1")
+    {
+        if (gwCp_TB_2)
+            gwCp_TB_2->set_value(1, 1);
+    }
+    else if (c == gwCp_TB_1 || c == gwCp_TB_2 || c == gwCp_TB_3)
+    {
+        // one kind at a time
+        if (on(c))
+            for (GwCore* t : {gwCp_TB_1, gwCp_TB_2, gwCp_TB_3})
+                if (t && t != c)
+                    t->set_value(0);
+    }
+    return 1;
+}
+
+int GwVwIdentDlg::CheckLoadEntry(GwCore* c)
+{
+    if (c != gwCp_FB_1)
+        return 1;
+    double v = 0;
+    GetDouble(c, &v);
+    if (!m_run.PartialPayloadAllowed(v))
+    {
+        GwSound::beep();
+        SetNumber(c, m_run.Payload());
+    }
+    return 1;
+}
+
+int GwVwIdentDlg::FocusOut_CB(GwCore* c, GwEvent*, const GwUD&)
+{
+    auto* d = dynamic_cast<GwVwIdentDlg*>(GwView::ViewFromCore(c));
+    return d ? d->CheckLoadEntry(c) : 1;
+}
+
+void GwVwIdentDlg::Open(GwCore* parent)
+{
+    OOnline* o = G_op_Online;
+    if (!o)
+        return;
+    OThreadManager::SuspendPolling();
+    if (OnlineShowMessage("MX_I_063", parent) == kAnswerOk)
+    {
+        if (o->Domain())
+            o->Domain()->StopAxes(1);
+        auto* d = new GwVwIdentDlg("DF_IDENTIFIKATION", parent);
+        RunOnlineDialog(d, d->Core() != nullptr);
+    }
+    OThreadManager::ResumePolling();
+}
+
+const GwFuncDesc* GwVwIdentDlg::Callbacks()
+{
+    using D = GwVwIdentDlg;
+    static const GwFuncDesc table[] = {{"GwVwIdentDlg::Show_CB", Trampoline<D, &D::Show>},
+                                       {"GwVwIdentDlg::Hide_CB", Trampoline<D, &D::Hide>},
+                                       {"GwVwIdentDlg::Timer_CB", Trampoline<D, &D::Timer>},
+                                       {"GwVwIdentDlg::Value_CB", Trampoline<D, &D::Value>},
+                                       {nullptr, nullptr}};
+    return table;
+}
