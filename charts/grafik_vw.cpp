@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <vector>
 
+#include "charts/pdckgrafik.h"
 #include "gw/gwdc.h"
+#include "gw/gwpost.h"
 
 namespace
 {
@@ -19,6 +22,13 @@ int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
 {
     auto* v = dynamic_cast<PCcVKGrafik*>(GwView::ViewFromCore(c));
     return v ? (v->*M)(c, e, ud) : 1;
+}
+
+// The views alive, so that a close that waits for the kit finds its view still there.
+std::set<PCcVKGrafik*>& liveViews()
+{
+    static std::set<PCcVKGrafik*> s;
+    return s;
 }
 
 std::string formatNumber(int decimals, double v)
@@ -159,6 +169,7 @@ void ODatenCursor::ClearReference()
 PCcVKGrafik::PCcVKGrafik(GwCore* parentArea, const std::string& name, const std::string& t, int count)
     : GwView(), windowName(name), title(t), yCount(std::clamp(count, 1, 3))
 {
+    liveViews().insert(this);
     if (parentArea)
     {
         GwCore* w = gw_def_mgr()->load(parentArea, "DF_GRAFIK", 1);
@@ -167,6 +178,8 @@ PCcVKGrafik::PCcVKGrafik(GwCore* parentArea, const std::string& name, const std:
             Attach(w);
             w->set_title(title.c_str());
             w->set_close_mode(0);
+            w->set_callback(GwCB_CLOSE, GwCallback(tramp<&PCcVKGrafik::CloseCb>), GwUD());
+            w->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(tramp<&PCcVKGrafik::ActivateCb>), GwUD());
             info = w->child("LB_INFO");
             drawingArea = w->child("DA_GRAFIK");
             if (info)
@@ -192,6 +205,7 @@ PCcVKGrafik::PCcVKGrafik(GwCore* parentArea, const std::string& name, const std:
 
 PCcVKGrafik::~PCcVKGrafik()
 {
+    liveViews().erase(this);
     cursor.reset();
     GwCore* w = Core();
     if (w)
@@ -523,4 +537,67 @@ int PCcVKGrafik::MouseMoveCb(GwCore*, GwEvent* e, const GwUD&)
 int PCcVKGrafik::LeaveCb(GwCore*, GwEvent*, const GwUD&)
 {
     return 1;
+}
+
+namespace
+{
+void closeLater(void* arg)
+{
+    auto* v = static_cast<PCcVKGrafik*>(arg);
+    if (!liveViews().count(v))
+        return;
+    if (PDCcKGrafik* c = v->Concept())
+        c->CloseView(v);
+}
+} // namespace
+
+int PCcVKGrafik::CloseCb(GwCore*, GwEvent*, const GwUD&)
+{
+    if (!m_concept)
+    {
+        if (GwCore* w = Core())
+            w->hide();
+        return 1;
+    }
+    // not inside the window's own callback: the window goes once the kit is done with it
+    if (GwCore* w = Core())
+        w->hide();
+    gw_post_on_gui(closeLater, this);
+    return 1;
+}
+
+int PCcVKGrafik::ActivateCb(GwCore*, GwEvent* e, const GwUD&)
+{
+    if (m_concept && e)
+    {
+        if (e->value())
+            m_concept->SetCurrentView(this);
+        else if (m_concept->CurrentView() == this)
+            m_concept->SetCurrentView(nullptr);
+    }
+    return 1;
+}
+
+void PCcVKGrafik::CursorCommand(int id)
+{
+    switch (id)
+    {
+    case kCmdGrafikDatenCursor:
+        CursorOn(!cursor);
+        break;
+    case kCmdGrafikNaechsteKurve:
+        if (cursor)
+            cursor->NextCurve();
+        break;
+    case kCmdGrafikBezugSetzen:
+        if (cursor)
+            cursor->SetReference();
+        break;
+    case kCmdGrafikBezugLoeschen:
+        if (cursor)
+            cursor->ClearReference();
+        break;
+    default:
+        break;
+    }
 }

@@ -10,6 +10,7 @@
 #include "framework/gwview.h"
 
 class PCcVKGrafik;
+class PDCcKGrafik;
 struct GwOverlayItem;
 
 // Where the data cursor draws its crosshairs: over the chart's picture, not into it.
@@ -81,8 +82,11 @@ public:
     int CurveCount() const;
     void SetAxisScales(OYAchse* y);
 
-    // The data cursor on or off, and its commands.
+    // The data cursor on or off, and its commands (on/off, next curve, set and clear reference).
     void CursorOn(bool on);
+    void CursorCommand(int commandId);
+    void SetConcept(PDCcKGrafik* c) { m_concept = c; }
+    PDCcKGrafik* Concept() const { return m_concept; }
     ODatenCursor* Cursor() const { return cursor.get(); }
     void MouseMove(const GwPoint& p);
 
@@ -109,6 +113,8 @@ public:
     int Expose(GwCore* c, GwEvent* e, const GwUD& ud);
     int MouseMoveCb(GwCore* c, GwEvent* e, const GwUD& ud);
     int LeaveCb(GwCore* c, GwEvent* e, const GwUD& ud);
+    int CloseCb(GwCore* c, GwEvent* e, const GwUD& ud);
+    int ActivateCb(GwCore* c, GwEvent* e, const GwUD& ud);
 
 private:
     void createAxes();
@@ -130,4 +136,5 @@ private:
     GwCore* drawingArea = nullptr;
     GwCore* info = nullptr;
     int areaW = 420, areaH = 260;
+    PDCcKGrafik* m_concept = nullptr;
 };

@@ -1,5 +1,6 @@
 // The application and its event loop; sound, wait cursor, splash, tool tips, modules, file selector.
 #include "gw/gwcore.h"
+#include "gw/gwpost.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -9,7 +10,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "gw/gwcore_p.h"
 #include "gw/gwrcmgr.h"
@@ -209,6 +213,74 @@ bool gw_is_gui_thread()
 {
     return qApp && QThread::currentThread() == qApp->thread();
 }
+namespace
+{
+// Calls handed to the GUI thread wait in a queue under a lock of ours, and a posted event drains
+// it. Qt's own hand-over (its event queue, its blocking connection) locks inside the Qt library,
+// where the race detector does not look; ours it sees. A waiting caller is told when its call
+// has run and gone.
+struct GuiCallDone
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+};
+struct GuiCall
+{
+    void (*fn)(void*);
+    void* arg;
+    std::shared_ptr<GuiCallDone> done;
+};
+std::mutex g_guiCallsLock;
+std::deque<GuiCall> g_guiCalls;
+
+class GuiCaller : public QObject
+{
+public:
+    bool event(QEvent* e) override
+    {
+        {
+            // the event itself was made on the caller's thread before it took the lock
+            std::lock_guard<std::mutex> lock(g_guiCallsLock);
+        }
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        for (;;)
+        {
+            GuiCall c;
+            {
+                std::lock_guard<std::mutex> lock(g_guiCallsLock);
+                if (g_guiCalls.empty())
+                    break;
+                c = g_guiCalls.front();
+                g_guiCalls.pop_front();
+            }
+            c.fn(c.arg);
+            if (c.done)
+            {
+                std::lock_guard<std::mutex> lock(c.done->m);
+                c.done->done = true;
+                c.done->cv.notify_all();
+            }
+        }
+        return true;
+    }
+};
+
+GuiCaller* gui_caller()
+{
+    static std::once_flag once;
+    static GuiCaller* caller = nullptr;
+    std::call_once(once,
+                   []
+                   {
+                       caller = new GuiCaller;
+                       caller->moveToThread(qApp->thread());
+                   });
+    return caller;
+}
+} // namespace
+
 void gw_run_on_gui(void (*fn)(void*), void* arg, bool wait)
 {
     if (!qApp || gw_is_gui_thread())
@@ -216,8 +288,28 @@ void gw_run_on_gui(void (*fn)(void*), void* arg, bool wait)
         fn(arg);
         return;
     }
+    GuiCaller* caller = gui_caller();
+    auto* ev = new QEvent(QEvent::User); // made before the lock: the GUI thread frees it
+    std::shared_ptr<GuiCallDone> done = wait ? std::make_shared<GuiCallDone>() : nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_guiCallsLock);
+        g_guiCalls.push_back(GuiCall{fn, arg, done});
+    }
+    QCoreApplication::postEvent(caller, ev);
+    if (!done)
+        return;
+    std::unique_lock<std::mutex> lock(done->m);
+    done->cv.wait(lock, [&] { return done->done; });
+}
+void gw_post_on_gui(void (*fn)(void*), void* arg)
+{
+    if (!qApp)
+    {
+        fn(arg);
+        return;
+    }
     QMetaObject::invokeMethod(
-        qApp, [fn, arg]() { fn(arg); }, wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+        qApp, [fn, arg]() { fn(arg); }, Qt::QueuedConnection);
 }
 int gw_grab_png(GwCore* window, const char* path)
 {

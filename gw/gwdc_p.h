@@ -23,8 +23,6 @@ struct GwDCImpl
     std::string fontName;
     std::unique_ptr<QPainter> painter;
     int locks = 0;
-    bool clipped = false;
-    QRect clip;
 
     // world coordinates
     bool world = false;
@@ -32,6 +30,9 @@ struct GwDCImpl
     double wx0 = 0, wy0 = 0, wx1 = 0, wy1 = 0;
     double scale = 1; // device units per world unit
     int align = 17;
+    // drawing is cut to this device rectangle while clipped is set
+    bool clipped = false;
+    QRect clip;
 
     QPaintDevice* dev();
     QPainter& p();

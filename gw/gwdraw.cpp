@@ -89,11 +89,7 @@ QPainter& GwDCImpl::p()
         painter->setRenderHint(QPainter::Antialiasing, false);
     }
     if (clipped)
-    {
-        // a clip given in world units covers the same area on the device
-        const QPointF a = map(clip.left(), clip.top()), b = map(clip.left() + clip.width(), clip.top() + clip.height());
-        painter->setClipRect(QRectF(a, b).normalized());
-    }
+        painter->setClipRect(clip);
     else
         painter->setClipping(false);
     // in world units a line of width 1 is a tenth of a unit wide (0.1 mm on paper)

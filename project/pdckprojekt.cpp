@@ -940,8 +940,8 @@ bool PDCcKProjekt::dispatchCommand(int id, GwCore* control, GwEvent* event, cons
         break;
     }
     // imports, compiling and the controller transfers come with their own subsystems
-    static const int later[] = {9,   10,  11,  503, 504, 604, 605, 606, 607, 608,  609,  610, 611,
-                                614, 615, 616, 617, 618, 619, 620, 621, 2008, 2510, 2511};
+    static const int later[] = {9,   10,  11,  503, 504, 604, 605, 606, 607, 608,  609,  610,
+                                611, 614, 615, 616, 617, 618, 619, 620, 621, 2008, 2510, 2511};
     for (int l : later)
         if (l == id)
         {

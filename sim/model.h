@@ -100,6 +100,7 @@ struct ProgramDebug
     bool incremental = false;               // G91 in force
     bool ended = false;                     // the program reached its end
     std::vector<std::pair<int, int>> calls; // return points {program, line}
+    Clock::time_point busy_until{};         // a dwell line executes until then (0xD5 bit 24)
 };
 
 // One line of a compiled program: the code word and four operand words.

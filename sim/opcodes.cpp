@@ -6,6 +6,7 @@
 #include "sim/cfloat.h"
 #include "sim/observation_values.h"
 #include "sim/commissioning.h"
+#include "sim/interpreter.h"
 
 namespace sim
 {
@@ -1203,6 +1204,7 @@ OpcodeTable OpcodeTable::standard()
 {
     OpcodeTable t = build();
     add_commissioning_opcodes(t);
+    add_interpreter_opcodes(t);
     return t;
 }
 

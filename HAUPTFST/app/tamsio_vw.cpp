@@ -1,8 +1,10 @@
 // The main window: construction, first show, settings, menus, tool bar and shut-down.
 #include "HAUPTFST/app/tamsio_vw.h"
+#include "ONLINE/link/link_commands.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/services/oparametermanager.h"
@@ -683,6 +685,12 @@ void KMVTamsio::RegisterMenuItems()
                           "MI_VENTILTEST", "MI_IDENTIFIKATION", "MI_KALIBRIEREN", "MI_SCHRITTMOTOR",
                           "MI_PROGRAMME_LOESCHEN", "SU_INBETRIEBNAHME"})
         mb->DisableItem(i, on);
+    // those whose work a folder above the link has registered come back
+    for (auto [id, item] : {std::pair<int, const char*>{622, "MI_ACHSEN_STEUERN"},
+                            {732, "MI_PROGRAMME_LOESCHEN"},
+                            {743, "MI_KONFIGURIEREN"}})
+        if (OnlineCommandHandlerFor(id))
+            mb->EnableItem(item, on);
     for (const char* i : {"SU_DIAGNOSE", "MI_FEHLERSTATUS", "MI_AUSWAHL"})
         mb->EnableItem(i, on);
     for (const char* i : {"MI_PROGRAMM_RESET", "MI_SYSTEM_RESET", "MI_URSTART"})

@@ -3,10 +3,16 @@
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "gw/gwrcmgr.h"
+#include "ONLINE/commissioning/debugger.h"
 #include "ONLINE/commissioning/ident_dlg.h"
 #include "ONLINE/commissioning/online_dlg.h"
+#include "ONLINE/commissioning/proglist_dlg.h"
 #include "ONLINE/link/link_commands.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+#include "framework/globals.h"
 
 namespace
 {
@@ -22,6 +28,32 @@ const GwFuncDesc kTable[] = {{"GwVwOnlineDlg::Show_CB", Trampoline<OD, &OD::Show
                              {"GwVwOnlineDlg::Close_CB", Trampoline<OD, &OD::Close>},
                              {"GwVwOnlineDlg::Value_CB", Trampoline<OD, &OD::Value>},
                              {nullptr, nullptr}};
+
+// Online > Delete programs: after the confirmation and a stop, the controller's list.
+void deletePrograms(PDCcKAchsenSteuern* d, int, GwCore*, GwEvent* e, const GwUD&)
+{
+    if (!e || e->reason() != GwCB_ACTIVATE || !G_op_Online)
+        return;
+    const bool pause = G_op_Online->PollingManager() && OThreadManager::IsPollingActive();
+    if (pause)
+        OThreadManager::SuspendPolling();
+    if (OnlineShowMessage("MX_I_110", d->GetOwnerWindow()) == 8 && d->StopAxes(1) == 0)
+    {
+        d->CloseDebugWindowIfOpen();
+        if (debugger::LoadProgramDirectory(d) == 0 && d->m_programDirectory[0] >= 0)
+        {
+            int list[101];
+            for (int i = 0; i < 101; ++i)
+                list[i] = d->m_programDirectory[i];
+            GwCore* parent = d->DebugView() && d->DebugView()->OwnerWindow()
+                                 ? d->DebugView()->OwnerWindow()->frame()
+                                 : nullptr;
+            RunProgramList("DF_DELETEPRGLIST", parent, list, 732);
+        }
+    }
+    if (pause)
+        OThreadManager::ResumePolling();
+}
 } // namespace
 
 const GwFuncDesc* CommissioningCallbackTable = kTable;
@@ -33,6 +65,8 @@ void CommissioningInstall()
         return;
     done = true;
     gw_def_mgr()->use_func_desc(CommissioningCallbackTable);
+    debugger::Install();
+    OnlineRegisterCommand(732, deletePrograms);
     CommissioningInstallRuns();
 }
 

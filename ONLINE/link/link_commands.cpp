@@ -34,3 +34,18 @@ bool OnlineRunCommand(PDCcKAchsenSteuern* domain, int commandId, GwCore* control
     h(domain, commandId, control, event, ud);
     return true;
 }
+
+namespace
+{
+OnlineDebuggerHooks g_debugger;
+}
+
+void OnlineSetDebuggerHooks(const OnlineDebuggerHooks& hooks)
+{
+    g_debugger = hooks;
+}
+
+const OnlineDebuggerHooks& OnlineDebugger()
+{
+    return g_debugger;
+}

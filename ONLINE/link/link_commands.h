@@ -18,3 +18,18 @@ OnlineCommandHandler OnlineCommandHandlerFor(int commandId);
 // Runs the registered handler; false when there is none.
 bool OnlineRunCommand(PDCcKAchsenSteuern* domain, int commandId, GwCore* control, GwEvent* event,
                       const GwUD& ud);
+
+class PCcVKAchsenSteuern;
+
+// The debugger window lives above the link; its view here hands on what it is asked to do.
+struct OnlineDebuggerHooks
+{
+    // ends debugging and closes the window; returns 1
+    int (*close)(PCcVKAchsenSteuern* view) = nullptr;
+    // 1 the window is active: the debugger's menu entries on; 2 off
+    void (*updateMenus)(PCcVKAchsenSteuern* view, int mode) = nullptr;
+    // the view goes: its window with it
+    void (*destroy)(PCcVKAchsenSteuern* view) = nullptr;
+};
+void OnlineSetDebuggerHooks(const OnlineDebuggerHooks& hooks);
+const OnlineDebuggerHooks& OnlineDebugger();

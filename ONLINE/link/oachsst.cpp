@@ -164,7 +164,8 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
         if (status != 0)
         {
             bool removed = false;
-            if (m_hourglass && m_errorsShown && (m_reportErrors || m_reportTimeouts))
+            // the cursor is the GUI thread's: a poll job neither reads nor takes it away
+            if (gw_is_gui_thread() && m_hourglass && m_errorsShown && (m_reportErrors || m_reportTimeouts))
             {
                 HourglassOff();
                 removed = true;

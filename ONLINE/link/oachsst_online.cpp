@@ -7,6 +7,7 @@
 #include "framework/toolbar.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
@@ -456,6 +457,8 @@ PCcVKAchsenSteuern::PCcVKAchsenSteuern(PDCcKAchsenSteuern* domain, GwCore* paren
 
 PCcVKAchsenSteuern::~PCcVKAchsenSteuern()
 {
+    if (OnlineDebugger().destroy)
+        OnlineDebugger().destroy(this);
     if (m_domain)
     {
         m_domain->SetView(nullptr);
@@ -501,10 +504,16 @@ void PCcVKAchsenSteuern::UpdateOnlineMenus()
 }
 
 void PCcVKAchsenSteuern::UpdateToolbar(int) {}
-void PCcVKAchsenSteuern::UpdateMenus(int) {}
+void PCcVKAchsenSteuern::UpdateMenus(int mode)
+{
+    if (OnlineDebugger().updateMenus)
+        OnlineDebugger().updateMenus(this, mode);
+}
 
 int PCcVKAchsenSteuern::CloseDebugWindow(int, GwCore*, const GwUD&)
 {
+    if (OnlineDebugger().close)
+        return OnlineDebugger().close(this);
     if (Core())
         Core()->hide();
     return 1;

@@ -4,6 +4,8 @@
 
 #include "HAUPTFST/services/otextmanager.h"
 #include "charts/grafik_vw.h"
+#include "charts/pdckgrafik.h"
+#include "gw/gwprinter.h"
 #include "gw/gwcore.h"
 #include "gw/gwdc.h"
 #include "gw/gwrcmgr.h"
@@ -78,4 +80,34 @@ TEST(ChartWindow, ShowsTraceWithCursorOverlayAndScreenshot)
         EXPECT_TRUE(g.DrawingArea()->device()->overlay(0).empty());
     }
     frame->destroy();
+}
+
+TEST(ChartWindow, PrintsEveryChartOnAPageOfItsOwn)
+{
+    PDCcKGrafik domain;
+    std::vector<std::unique_ptr<ODynFloatObjArray>> keep;
+    std::vector<PCcVKGrafik*> charts;
+    for (int i = 0; i < 3; ++i)
+    {
+        PCcVKGrafik* v = domain.CreateView(nullptr, "G" + std::to_string(i), "chart", 1 + i % 2);
+        keep.push_back(std::make_unique<ODynFloatObjArray>());
+        for (int k = 0; k < 500; ++k)
+            keep.back()->values.push_back(static_cast<float>(std::sin(k * 0.02 * (i + 1))));
+        keep.back()->xStep = 0.01;
+        v->AddCurve(0, nullptr, keep.back().get())->SetMarkerType(130);
+        v->AutoScale();
+        charts.push_back(v);
+    }
+    const std::string pdf = TAM_BIN_DIR "/../tests/charts_print.pdf";
+    std::remove(pdf.c_str());
+    GwPrinterDC dc;
+    dc.set_destination(GwPrinterDC::kToPdfFile, pdf.c_str());
+    ASSERT_EQ(1, domain.PrintViews(dc, charts, "Charts"));
+    EXPECT_EQ(3, dc.page_count());
+    std::FILE* f = std::fopen(pdf.c_str(), "rb");
+    ASSERT_TRUE(f);
+    std::fclose(f);
+    // the screen layout is back after the pages
+    EXPECT_EQ(GwRectangle(50, 20, 352, 208), charts[0]->PlotRect());
+    EXPECT_EQ(6, charts[0]->YAxis(0)->CurveAt(0)->MarkerSize());
 }

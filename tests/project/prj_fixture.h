@@ -148,6 +148,8 @@ struct Open
 
     void createNew(const std::string& file, const char* title = "Demo", const char* desc = "")
     {
+        if (loader) // a project that a case left open goes first
+            close();
         loader = new OProjektLader(world().mdi, title, file.c_str(), desc);
         G_op_ProjektLader = loader;
         loader->window->Show(1);
@@ -155,6 +157,8 @@ struct Open
     }
     int open(const std::string& file)
     {
+        if (loader)
+            close();
         loader = new OProjektLader(world().mdi, file.c_str());
         G_op_ProjektLader = loader;
         loader->window->Show(1);

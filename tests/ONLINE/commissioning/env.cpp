@@ -7,6 +7,7 @@
 #include "framework/callbacks.h"
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
+#include "HAUPTFST/services/xlate_lib.h"
 #include "ONLINE/commissioning/commissioning.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/views/link_views.h"
@@ -24,6 +25,8 @@ void use_files()
         return;
     done = true;
     CommissioningInstall();
+    // the program upload reads the compiled lines back through the compiler library
+    ASSERT_EQ(1, LoadCompilerLibrary());
     gw_def_mgr()->use_func_desc(OnlineCallbackTable);
     ASSERT_EQ(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsonline.cgw"), 1) << gw_def_mgr()->last_error();
     ASSERT_EQ(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsmsg.cgw"), 1) << gw_def_mgr()->last_error();

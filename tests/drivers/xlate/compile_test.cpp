@@ -356,7 +356,13 @@ TEST_F(CompileTest, HugeBadProgramIsRefusedAtTheLimitQuickly)
     const std::string prog = writeProgram(1, code);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(compile({prog + ","}), 0);
+#ifdef TAM_SANITIZED
+    // the sanitizer pass checks the memory, the plain build the speed: checking every access
+    // costs several times over, a scan over all earlier messages still far more
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+#else
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+#endif
 
     const std::vector<Msg> m = messages();
     ASSERT_GE(m.size(), 2u);

@@ -1,0 +1,48 @@
+// The debugger: a program stored in the controller, chosen from its list, shown line by line in
+// the window "DF_DEBUG" (list "DEBUG_LIST") and executed there one line at a time or in a
+// continuous run, with a breakpoint and a measurement start marked in the list. The window is
+// the kit window of the axis-control domain's debug view; the work is done through the domain's
+// transactions. The online dispatch reaches it through the commands it registers.
+#pragma once
+
+#include "gw/gwcore.h"
+#include "gw/gwstring.h"
+
+class PDCcKAchsenSteuern;
+
+namespace debugger
+{
+// Registers commands 622, 624, 625, 626, 631, 632, 742 and the debug view's hooks.
+void Install();
+
+// ---- the operations behind the commands (GUI thread)
+int OpenDebugger(PDCcKAchsenSteuern* d);
+// 0 ok, -1 the controller holds no program, -2 the directory could not be read.
+int LoadProgramDirectory(PDCcKAchsenSteuern* d);
+int BeginDebugging(PDCcKAchsenSteuern* d, int start);
+int EndDebugging(PDCcKAchsenSteuern* d);
+// 0 ok, 1 failed.
+int LoadDebugList(PDCcKAchsenSteuern* d, int start);
+int ExecuteStep(PDCcKAchsenSteuern* d);
+int ExecuteLine(PDCcKAchsenSteuern* d, int* line, int* endFlag);
+int StepThroughCall(PDCcKAchsenSteuern* d, int callLine);
+int LoadSubprogram(PDCcKAchsenSteuern* d);
+int RunContinuous(PDCcKAchsenSteuern* d);
+void ToggleSingleStep(PDCcKAchsenSteuern* d);
+void ToggleLoadSubprogram(PDCcKAchsenSteuern* d);
+// '*' breakpoint, '>' measurement start, on the selected line.
+void ToggleLineMarker(PDCcKAchsenSteuern* d, char marker);
+int CloseDebugWindow(PDCcKAchsenSteuern* d);
+// 1 enables the debugger's menu entries (window active), 2 disables them.
+void UpdateMenus(PDCcKAchsenSteuern* d, int mode);
+
+// The window and its list while the debugger is open; null otherwise.
+GwCore* Window();
+GwCore* List();
+// The title: text 108, the program number and " ]".
+GwString Title(int program);
+
+// Limits of a line's execution (tests shorten them).
+extern unsigned LineTimeoutMs;
+extern unsigned CallTimeoutMs;
+} // namespace debugger
