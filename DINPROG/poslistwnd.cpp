@@ -685,6 +685,15 @@ void PCcVKPositionsListeQMC400::Save(int mode, const char* path)
     PPrjMessage("MX_I_043", PPrjText(8));
 }
 
+namespace
+{
+// the teach entry stays disabled until its dialog is there
+bool can_teach()
+{
+    return PPrjGetDienste().canTeachPositions && PPrjGetDienste().canTeachPositions() != 0;
+}
+} // namespace
+
 void PCcVKPositionsListeQMC400::ManageMenus(int state)
 {
     if (!IsValid() || !G_op_MenuBar)
@@ -700,7 +709,8 @@ void PCcVKPositionsListeQMC400::ManageMenus(int state)
             mb->SetItemOwner(it, owner, "SU_DATEI");
             mb->EnableItem(it, "SU_DATEI");
         }
-        // teaching stays disabled until its work exists
+        if (can_teach())
+            mb->EnableItem("MI_POSITION_LERNEN", kEditMenu);
         if (op_Konzept && op_Konzept->op_Projekt && op_Konzept->op_Projekt->CanPrint())
             mb->EnableItem("MI_DRUCKEN_POSITIONSLISTE", "SU_DATEI");
         for (const char* it : {"MI_LOESCHEN", "MI_ALLES_MARKIEREN"})
@@ -736,7 +746,9 @@ void PCcVKPositionsListeQMC400::ManageMenus(int state)
         mb->DisableItem("MI_POSITION_LERNEN", kEditMenu);
         break;
     case 5:
-        break; // teaching has no dialog yet: the entry stays disabled
+        if (can_teach())
+            mb->EnableItem("MI_POSITION_LERNEN", kEditMenu);
+        break;
     default:
         break;
     }

@@ -125,6 +125,9 @@ struct Model
     std::uint32_t version = 0x00010490; // 0x02 at address 1; low 12 bits = firmware
     std::uint32_t slave_version = 0x00010490;
     std::uint32_t fieldbus_version = 0x0210;
+    // The fieldbus module's own version, one digit a word for 0x04 with 1 (2.10 / 1.1); without
+    // the argument the first two digits in one word's two nibbles.
+    std::array<std::uint32_t, 5> fieldbus_module_version{2, 1, 0, 1, 1};
     std::array<std::uint32_t, 5> stepper_version{0x0112, 0x0112, 0x0112, 0x0112, 0x0112};
     std::string version_text = "QMC400 simulated controller";
     bool no_firmware = false; // 0x02 answers 0x50: only the loader runs, at 9600

@@ -1,5 +1,7 @@
 #include "sim/observation_values.h"
 
+#include <cstdio>
+
 namespace sim
 {
 namespace
@@ -50,5 +52,17 @@ void set_observation_sample(Model& m, int axis, bool force)
         a.params[207 + i] = Value{values[i], false};
     for (int i = 0; i < 5; ++i)
         a.params[246 + i] = Value{values[3 + i], false};
+}
+
+std::string fieldbus_module_version_words(const std::array<std::uint32_t, 5>& digits)
+{
+    std::string out;
+    for (std::uint32_t d : digits)
+    {
+        char b[12];
+        std::snprintf(b, sizeof b, "%X", static_cast<unsigned>(d & 0xF));
+        out += (out.empty() ? "" : ",") + std::string(b);
+    }
+    return out;
 }
 } // namespace sim

@@ -3,6 +3,8 @@
 // pages.
 #pragma once
 
+#include <string>
+
 #include "sim/model.h"
 
 namespace sim
@@ -13,4 +15,7 @@ void observation_after_parameter_write(Model& m, int axis, bool drive, int index
 // Fills axis `axis` with values for the status pages: the pneumatic values, a pressure sensor
 // (force sensor when `force`), motion values with the extended and limit flags set.
 void set_observation_sample(Model& m, int axis, bool force = false);
+
+// The fieldbus module's five-word version reply: one digit a word, in hexadecimal.
+std::string fieldbus_module_version_words(const std::array<std::uint32_t, 5>& digits);
 } // namespace sim

@@ -271,12 +271,10 @@ Reply op_module_words(Context& c, const Request& r)
 {
     if (r.unit == kUnitFieldbus)
     {
+        const auto& d = c.m.fieldbus_module_version;
         if (r.arg == "1")
-        {
-            const std::uint32_t v = c.m.fieldbus_version;
-            return ok(fmt_hex(v) + ",0,0,0,0");
-        }
-        return hex(c.m.fieldbus_version);
+            return ok(fieldbus_module_version_words(d));
+        return hex(((d[0] & 0xF) << 4) | (d[1] & 0xF));
     }
     const auto& h = c.m.found;
     return ok(fmt_hex(h.module_word_a()) + ",0," + fmt_hex(h.module_word_c()) + "," +

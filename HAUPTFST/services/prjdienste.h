@@ -98,6 +98,8 @@ struct PPrjDienste
     int (*transferAxis)(ODynQMCParameterPtrArray* set, signed char group, int axisBit, int read) = nullptr;
     // a project command that a later subsystem carries out (downloads, uploads, print, import ...)
     int (*projectCommand)(PDCcKProjektBasis* p, int id, GwCore* c, GwEvent* e, const GwUD& ud) = nullptr;
+    // 1 when the position list's teach entry (project command 223) has its dialog
+    int (*canTeachPositions)() = nullptr;
 };
 
 // The hooks in force; PPrjSetDienste replaces them all (keep a copy of PPrjGetDienste to change one).

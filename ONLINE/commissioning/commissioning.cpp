@@ -7,6 +7,7 @@
 #include "ONLINE/commissioning/ident_dlg.h"
 #include "ONLINE/commissioning/online_dlg.h"
 #include "ONLINE/commissioning/proglist_dlg.h"
+#include "ONLINE/commissioning/teach_dlg.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -68,6 +69,7 @@ void CommissioningInstall()
     debugger::Install();
     OnlineRegisterCommand(732, deletePrograms);
     CommissioningInstallRuns();
+    CommissioningInstallTeach();
 }
 
 // The identification: the confirmation, the axes stopped and the dialog, from the online menu.

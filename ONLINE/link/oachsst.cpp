@@ -476,7 +476,8 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore* control, GwEvent* even
     case 720:
         if (activate && !flagA && !flagB)
             OnlineShowMessage("MX_I_039", owner);
-        // the teach dialog comes with the commissioning dialogs
+        else
+            OnlineRunCommand(this, id, control, event, ud);
         break;
     case 721:
         if (activate)

@@ -5,6 +5,7 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
+#include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/link_commands.h"
@@ -492,8 +493,8 @@ void PCcVKAchsenSteuern::UpdateOnlineMenus()
     set("MI_VENTILTEST", valve);
     set("MI_IDENTIFIKATION", valve);
     set("MI_KALIBRIEREN", valve);
-    // teaching has no dialog yet: the entry stays disabled
-    set("MI_POSITION_OPTIMIEREN", false);
+    // teaching is offered once its dialog is registered
+    set("MI_POSITION_OPTIMIEREN", OnlineCommandHandlerFor(720) != nullptr);
     set("SU_FIRMWARE_CANBUS", in.anyModule6 != 0);
     for (int i = 0; i < 4; ++i)
     {

@@ -16,8 +16,16 @@
 namespace
 {
 constexpr int kOpAxisKind = 0x10;
+constexpr int kOpSetPosition = 0xD0;
 constexpr int kOpActualPosition = 0xD1;
-constexpr int kOpAxisStatusWord = 0xDA;
+constexpr int kOpTargetPosition = 0xD4;
+constexpr int kOpDeviationBefore400 = 0x3E;
+constexpr int kDeviationParameter = 214;
+constexpr int kSecondVersionParameter = 503;
+constexpr int kFlagParameter = 5404;
+constexpr int kPneumaticUnit = 0x0A;
+constexpr int kAxisKindOnPneumaticUnit = 0x0B;
+constexpr int kStepperModule = 12;
 constexpr int kFieldbusAddress = 0xF;
 constexpr int kClearError = 1;
 constexpr int kOpPressureA = 0x28;
@@ -25,7 +33,7 @@ constexpr int kOpPressureB = 0x2A;
 constexpr int kSensorParameter = 7023;
 constexpr int kMotionStatus = 251;
 // the pages that carry the four axis toggles
-constexpr int kTogglePages[] = {0, 1, 5, 6};
+constexpr int kTogglePages[] = {0, 1, 3, 5, 6};
 const char* const kAxisToggle[4] = {"TB_X", "TB_Y", "TB_Z", "TB_U"};
 
 template <int (GwVwStatusFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
@@ -98,6 +106,22 @@ bool GwVwStatusFenster::IsStepper(const ControllerInfo& info, int axis)
     return axis >= 0 && axis < 4 && info.axisOnStepper[axis] != 0;
 }
 
+int GwVwStatusFenster::StepperSlot(const ControllerInfo& info, int axis)
+{
+    int count = 0;
+    for (int i = 0; i <= axis && i < 4; ++i)
+        count += axisKind(info, i) == kStepperModule ? 1 : 0;
+    // an axis on no stepper module counts none and lands on slot 0, the controller itself
+    for (int s = 0; s < 6; ++s)
+    {
+        if (info.slotModule[s] == kStepperModule)
+            --count;
+        if (count == 0)
+            return s;
+    }
+    return -1;
+}
+
 GwCore* GwVwStatusFenster::Label(int p, int row, int col) const
 {
     return p >= 0 && p < kPageCount && row >= 0 && row < 9 && col >= 0 && col < 2 ? m_labels[p][row][col]
@@ -153,6 +177,10 @@ int GwVwStatusFenster::Layout()
         m_errorList->select_item(0, 0);
         m_errorList->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwStatusFenster::ErrorSelected>), GwUD());
     }
+    // kept from the first layout: a later one may find a stepper axis's captions in their place
+    for (int i = 0; i < 2; ++i)
+        if (GwCore* l = Label(kPageVersions, 5 + i, 0); l && m_flagCaptions[i].is_empty())
+            m_flagCaptions[i] = l->text();
     if (GwCore* b = f->child("PB_LOESCHEN"))
         b->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwStatusFenster::ClearPressed>), GwUD());
     UpdatePages();
@@ -179,7 +207,7 @@ void GwVwStatusFenster::UpdatePages()
         const bool present = axisKind(m_info, i) != 0;
         const bool pneumatic = IsPneumatic(m_info, i);
         const bool on[kPageCount] = {
-            present, pneumatic, false, false, false, ((m_sensors.load() >> i) & 1) != 0, pneumatic};
+            present, pneumatic, false, present, false, ((m_sensors.load() >> i) & 1) != 0, pneumatic};
         for (int p : kTogglePages)
             if (GwCore* t = m_axisToggles[p][i])
                 on[p] ? t->enable() : t->disable();
@@ -192,7 +220,6 @@ void GwVwStatusFenster::UpdatePages()
     if (axisKind(m_info, sel) == 0 && first >= 0)
         sel = first;
     selectAxis(sel);
-    fillVersions(m_info);
 }
 
 void GwVwStatusFenster::selectAxis(int axis)
@@ -216,21 +243,6 @@ void GwVwStatusFenster::applyAxisRules()
     for (int p : {kPagePneumatic, kPageMotion})
         if (m_pages[p])
             stepper ? m_pages[p]->disable() : m_pages[p]->enable();
-}
-
-void GwVwStatusFenster::fillVersions(const ControllerInfo& info)
-{
-    for (int s = 0; s < 6; ++s)
-    {
-        const int code = info.slotModule[s];
-        GwString name = code ? OnlineModuleName(code) : GwString("");
-        if (code && name.is_empty())
-            name = GwString::format("%d", code);
-        setLabel(kPageVersions, s, 0, name.is_empty() ? GwString("-") : name);
-        setLabel(kPageVersions, s, 1,
-                 code ? GwString(obs::VersionText(static_cast<std::uint32_t>(info.slotVersion[s])).c_str())
-                      : GwString(""));
-    }
 }
 
 void GwVwStatusFenster::syncActive()
@@ -294,7 +306,10 @@ int GwVwStatusFenster::Pass()
     switch (m_active.load())
     {
     case kPageAxis:
-        st = HasPage(kPageAxis, info) ? passAxis(info) : 0;
+        st = passAxis(info);
+        break;
+    case kPageVersions:
+        st = passVersions(info);
         break;
     case kPageErrors:
         st = passErrors();
@@ -322,34 +337,153 @@ int GwVwStatusFenster::Pass()
     return st;
 }
 
-int GwVwStatusFenster::passAxis(ControllerInfo&)
+int GwVwStatusFenster::passAxis(ControllerInfo& info)
 {
     if (!G_op_Online)
         return -1;
     const int a = m_axisBit.load();
-    long kind = 0;
-    int st = G_op_Online->SendCommand(a, kOpAxisKind, nullptr, &kind);
-    if (st == -1)
+    // without an axis there are no positions, the tasks run all the same
+    const bool axes = HasPage(kPageAxis, info);
+    double pos[4] = {};
+    if (axes)
+    {
+        if (readUnits(a) == -1 || G_op_Online->SendDouble(a, kOpSetPosition, nullptr, &pos[0]) == -1 ||
+            G_op_Online->SendDouble(a, kOpActualPosition, nullptr, &pos[1]) == -1 ||
+            G_op_Online->SendDouble(a, kOpTargetPosition, nullptr, &pos[2]) == -1)
+            return -1;
+        long n = kDeviationParameter;
+        // firmware before 4.00 has the deviation as an axis value of its own
+        const int st = info.Firmware() < 0x400
+                           ? G_op_Online->SendDouble(a, kOpDeviationBefore400, nullptr, &pos[3])
+                           : G_op_Online->SendCommandGetDouble(a, kOpReadParameter, &n, &pos[3]);
+        if (st == -1)
+            return -1;
+    }
+    unsigned long task[2] = {}, mode = 0;
+    long zero = 0, one = 1;
+    if (G_op_Online->QueryValues(kOpTaskWord, &zero, &task[0], 1, 1, 1, 0) == -1 ||
+        G_op_Online->QueryValues(kOpReadControlWord, nullptr, &mode, 1, 1, 1, 0) == -1 ||
+        G_op_Online->QueryValues(kOpTaskWord, &one, &task[1], 1, 1, 1, 0) == -1)
         return -1;
-    double pos = 0;
-    st = G_op_Online->SendCommandGetDouble(a, kOpActualPosition, nullptr, &pos);
-    if (st == -1)
-        return -1;
-    unsigned long status = 0;
-    const int ss = G_op_Online->QueryValues(kOpAxisStatusWord, nullptr, &status, 1, a, 1, 0);
-    if (ss == -1)
-        return -1;
-    const bool rotary = kind == 2;
-    const GwString unit = rotary ? GwString("\xB0") : GwString("mm");
-    const GwString p = GwString::format("%.2f ", pos) + unit;
-    const GwString s = GwString::format("%04lX", status);
+    std::vector<Text> out;
+    if (axes)
+    {
+        const char* unit = m_rotary ? "\xB0" : "mm";
+        for (int r = 0; r < 4; ++r)
+            out.push_back({kPageAxis, r, 1, GwString::format("%.2f %s ", pos[r], unit)});
+    }
+    out.push_back({kPageAxis, 4, 1, GwString::format("%ld", static_cast<long>((task[0] >> 12) & 0xFF))});
+    out.push_back({kPageAxis, 5, 1, GwString::format("%ld", static_cast<long>(task[0] & 0xFFF))});
+    // the second task's word means something only in the mode that runs two tasks
+    const bool twoTasks = (mode & 0xFF) == 2;
+    out.push_back(
+        {kPageAxis, 6, 1,
+         twoTasks ? GwString::format("%ld", static_cast<long>((task[1] >> 12) & 0xFF)) : GwString(" ")});
+    out.push_back({kPageAxis, 7, 1,
+                   twoTasks ? GwString::format("%ld", static_cast<long>(task[1] & 0xFFF)) : GwString(" ")});
+    const bool running = ((task[0] >> 20) & 0xF) != 0;
     PostToGui(
-        [p, s](GwVwBeobachtenFenster* w)
+        [texts = std::move(out), running](GwVwBeobachtenFenster* w)
         {
             auto* sw = static_cast<GwVwStatusFenster*>(w);
-            sw->setLabel(kPageAxis, 0, 1, p);
-            sw->setLabel(kPageAxis, 1, 1, s);
+            for (const Text& t : texts)
+                sw->setLabel(t.page, t.row, t.col, t.text);
+            // the program number stands out while the first task runs one
+            if (GwCore* l = sw->Label(kPageAxis, 4, 1))
+                running ? l->enable() : l->disable();
         });
+    return 0;
+}
+
+int GwVwStatusFenster::passVersions(const ControllerInfo& info)
+{
+    if (!G_op_Online)
+        return -1;
+    const int a = m_axisBit.load();
+    const int axis = a == 1 ? 0 : a == 2 ? 1 : a == 4 ? 2 : 3;
+    const bool pneumatic = IsPneumatic(info, axis);
+    const bool stepper = !pneumatic && IsStepper(info, axis);
+    const bool class3 = info.axisClass[axis] == 3;
+    std::vector<Text> captions;
+    const GwString blank(" ");
+    const GwString control = GwString(" ") + OnlineText(354);
+    if (pneumatic)
+    {
+        captions = {{kPageVersions, 5, 0, m_flagCaptions[0]},
+                    {kPageVersions, 6, 0, m_flagCaptions[1]},
+                    {kPageVersions, 7, 0, class3 ? control : blank}};
+    }
+    else
+    {
+        captions = {{kPageVersions, 5, 0, stepper ? control : blank},
+                    {kPageVersions, 6, 0, blank},
+                    {kPageVersions, 7, 0, blank}};
+    }
+    // the captions follow the axis even when the controller stops answering
+    postTexts(captions);
+    unsigned long mode = 0, kinds = 0, unitVersion = 0, second = 0, va = 0, vb = 0;
+    unsigned long flags[3] = {};
+    if (G_op_Online->QueryValues(kOpReadControlWord, nullptr, &mode, 1, 1, 1, 0) == -1)
+        return -1;
+    const int sk = G_op_Online->QueryValues(kOpFoundAxisCodes, nullptr, &kinds, 1, 1, 1, 0);
+    if (sk == -1)
+        return -1;
+    // an axis on the separate pneumatic unit answers its versions there
+    const int unit =
+        obs::Answered(sk) && ((kinds >> (8 * axis)) & 0xFF) == kAxisKindOnPneumaticUnit ? kPneumaticUnit : 1;
+    bool known = true;
+    if (pneumatic)
+    {
+        long n = kSecondVersionParameter;
+        if (G_op_Online->QueryValues(kOpVersion, nullptr, &unitVersion, 1, unit, 1, 0) == -1 ||
+            G_op_Online->QueryValues(kOpReadDriveParameter, &n, &second, 1, unit, 0, 0) == -1)
+            return -1;
+    }
+    else
+    {
+        const int slot = StepperSlot(info, axis);
+        known = slot >= 0;
+        unitVersion = known ? static_cast<unsigned long>(info.slotVersion[slot]) : 0;
+    }
+    if (G_op_Online->QueryValues(kOpReadStartProgramA, nullptr, &va, 1, 1, 1, 0) == -1 ||
+        G_op_Online->QueryValues(kOpReadStartProgramB, nullptr, &vb, 1, 1, 1, 0) == -1)
+        return -1;
+    // start program B is there only in the mode that runs two tasks
+    const bool twoTasks = (mode & 0xFF) == 2;
+    long one = 1, zero = 0, flagParameter = kFlagParameter;
+    if (pneumatic)
+    {
+        if (G_op_Online->QueryValues(kOpAxisStatus, &one, &flags[1], 1, a, 1, 0) == -1 ||
+            G_op_Online->QueryValues(kOpAxisStatus, &zero, &flags[0], 1, a, 1, 0) == -1 ||
+            (class3 &&
+             G_op_Online->QueryValues(kOpReadParameter, &flagParameter, &flags[2], 1, a, 0, 0) == -1))
+            return -1;
+    }
+    else if (stepper)
+    {
+        if (G_op_Online->QueryValues(kOpReadParameter, &flagParameter, &flags[1], 1, a, 0, 0) == -1)
+            return -1;
+    }
+    const auto version = [](unsigned long v) {
+        return GwString::format("V %d.%02X", static_cast<int>((v >> 8) & 0xF),
+                                static_cast<unsigned>(v & 0xFF));
+    };
+    const auto onOff = [](unsigned long word, int bit)
+    { return OnlineText(((word >> bit) & 1) ? 278 : 279); };
+    std::vector<Text> out;
+    out.push_back({kPageVersions, 0, 1, OnlineText(((mode >> 9) & 1) ? 96 : 87)});
+    out.push_back({kPageVersions, 1, 1, known ? version(unitVersion) : blank});
+    out.push_back({kPageVersions, 2, 1, second ? version(second) : blank});
+    out.push_back({kPageVersions, 3, 1, GwString::format("%d", static_cast<int>(va & 0xFF))});
+    out.push_back(
+        {kPageVersions, 4, 1, twoTasks ? GwString::format("%d", static_cast<int>(vb & 0xFF)) : blank});
+    out.push_back({kPageVersions, 5, 1,
+                   pneumatic ? onOff(flags[1], 16)
+                   : stepper ? onOff(flags[1], 25)
+                             : blank});
+    out.push_back({kPageVersions, 6, 1, pneumatic ? onOff(flags[0], 24) : blank});
+    out.push_back({kPageVersions, 7, 1, pneumatic && class3 ? onOff(flags[2], 25) : blank});
+    postTexts(std::move(out));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The status window: the connected controller's state on tab pages. The axis page shows the
 // selected axis, the pneumatic page the values of a pneumatic axis, the error page the pending or
-// a stored controller error, the version page what sits in each rack slot, the fieldbus page the
+// a stored controller error, the version page the operating mode and the versions and flags of the
+// unit that drives the selected axis, the fieldbus page the
 // fieldbus module when there is one, the pressure page the pressures or forces of an axis with a
 // sensor and the motion page the set and limited motion values of the selected axis.
 #pragma once
@@ -47,6 +48,9 @@ public:
     static bool HasPage(int page, const ControllerInfo& info);
     static bool IsPneumatic(const ControllerInfo& info, int axis);
     static bool IsStepper(const ControllerInfo& info, int axis);
+    // The rack slot whose module drives a stepper axis: the n-th stepper module for the n-th
+    // stepper axis; -1 when there is none.
+    static int StepperSlot(const ControllerInfo& info, int axis);
     GwCore* AxisToggle(int page, int axis) const
     {
         return page >= 0 && page < kPageCount && axis >= 0 && axis < 4 ? m_axisToggles[page][axis] : nullptr;
@@ -76,7 +80,7 @@ private:
     void applyAxisRules();
     int passErrors();
     int passFieldbus();
-    void fillVersions(const ControllerInfo& info);
+    int passVersions(const ControllerInfo& info);
     // the page a pass serves: the one the tab control shows (GUI thread)
     void syncActive();
     void setLabel(int p, int row, int col, const GwString& text);
@@ -96,6 +100,8 @@ private:
     std::atomic<int> m_sensors{0};
     // the unit set, chosen by the pass from the axis kind
     bool m_rotary = false;
+    // the captions of the version page's flag rows as laid out; a stepper axis overwrites them
+    GwString m_flagCaptions[2];
     // the motion page's values kept from pass to pass
     double m_motion[8] = {};
     struct MotionState

@@ -5,7 +5,9 @@
 // the wire (12 bit times a character: start, 8 data, parity, 2 stop bits) and waits 1 ms after
 // the reply. The bound of one pass is the sum over the commands the controller logged for it:
 //   sum ((command + CR + reply + CR characters) * 12 / baud + 1 ms)
-// The counters report the measured and the bound passes per second and measured / bound as "ratio".
+// The counters report the measured and the bound passes per second and measured / bound as "ratio";
+// "idle_ms" is the mean time between two commands of the measured passes beyond their characters
+// and the 1 ms wait: the sleeps' overshoot, the tool's and the simulator's wake-ups.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -136,6 +138,24 @@ void BM_ObservationPass(benchmark::State& state)
                 gw_process_events();
                 ++n;
             }
+            double idle = 0;
+            int gaps = 0;
+            const sim::LogEntry* prev = nullptr;
+            for (const sim::LogEntry& e : server.controller().log())
+            {
+                if (e.kind != sim::LogKind::Command)
+                    continue;
+                if (prev)
+                {
+                    const double gap = std::chrono::duration<double>(e.time - prev->time).count();
+                    idle += gap -
+                            static_cast<double>(prev->reply.size() + 1 + e.text.size() + 1) * 12.0 / baud -
+                            0.001;
+                    ++gaps;
+                }
+                prev = &e;
+            }
+            state.counters["idle_ms"] = gaps ? idle / gaps * 1000 : 0;
             const double secs =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const double rate = secs > 0 ? n / secs : 0;

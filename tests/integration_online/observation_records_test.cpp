@@ -448,6 +448,9 @@ int status_axis_pages(bool oldFirmware)
                                             milliseconds(3000)));
     CHILD_CHECK(43, label(w, S::kPageFieldbus, 3, 1) == "1500.00 kBit/s" &&
                         label(w, S::kPageFieldbus, 5, 1) == "V 2.10");
+    // a PROFIBUS-DP module from 2.00 answers its version one digit a word
+    CHILD_CHECK(44, has(sim.controller().commands(), "F041") &&
+                        label(w, S::kPageFieldbus, 4, 1) == "V 2.10 / 1.1");
     // the other pages as they look beside the new ones
     for (int p : {S::kPageAxis, S::kPageErrors, S::kPageVersions, S::kPageFieldbus})
     {

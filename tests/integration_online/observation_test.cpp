@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "framework/menubar.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
+#include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/observation/beob_fenster.h"
 #include "ONLINE/observation/beob_konfig.h"
@@ -29,6 +31,16 @@
 namespace
 {
 using std::chrono::milliseconds;
+
+// With TAM_SCREENSHOTS naming a folder, the window as the user sees it goes there.
+void shot(GwCore* frame, const char* name)
+{
+    const char* dir = std::getenv("TAM_SCREENSHOTS");
+    if (!dir || !frame)
+        return;
+    gw_process_events();
+    gw_grab_png(frame, (std::string(dir) + "/" + name + ".png").c_str());
+}
 
 GwCore* item(const char* name, const char* sub = "SU_ONLINE")
 {
@@ -384,17 +396,51 @@ int status_pages_follow_the_hardware(bool fieldbus)
     CHILD_CHECK(3, has(sim.controller().commands(), "1DB"));
     CHILD_CHECK(4, w->Page(GwVwStatusFenster::kPageFieldbus)->considered() == (fieldbus ? 1 : 0));
     CHILD_CHECK(5, w->Frame()->child("TB_X")->is_enabled() && !w->Frame()->child("TB_U")->is_enabled());
-    CHILD_CHECK(6, w->Label(GwVwStatusFenster::kPageVersions, 0, 1)->text() == "V 4.90");
     // a stored error by its number in the history
     w->Frame()->child("SO_FEHLER")->select_item(1, 1);
     CHILD_CHECK(7, waitCommand(sim, "1DB0"));
     CHILD_CHECK(8, tamtest::WaitWithEvents([&] { return w->Frame()->child("CN_FEHLER")->text() == "2008"; },
                                            milliseconds(3000)));
-    // the axis page reads the selected axis
+    using S = GwVwStatusFenster;
+    const auto text = [&](int page, int row, int col) { return w->Label(page, row, col)->text(); };
+    const auto shows = [&](int page, int row, int col, const GwString& t)
+    { return tamtest::WaitWithEvents([&] { return text(page, row, col) == t; }, milliseconds(3000)); };
+    // the version page: the mode, the versions of the unit driving the selected axis and its flags
     sim.controller().clear_log();
-    w->ActivatePage(w->Page(GwVwStatusFenster::kPageAxis));
+    w->ActivatePage(w->Page(S::kPageVersions));
+    for (const char* c : {"106", "100", "102", "14E503", "10A", "10C", "16B1", "16B0"})
+        CHILD_CHECK(6, waitCommand(sim, c));
+    CHILD_CHECK(6, shows(S::kPageVersions, 1, 1, "V 4.90"));
+    // start/stop mode (no second task: no start program B), no second version, X identified
+    CHILD_CHECK(6, text(S::kPageVersions, 0, 1) == OnlineText(87) && text(S::kPageVersions, 2, 1) == " " &&
+                       text(S::kPageVersions, 3, 1) == "0" && text(S::kPageVersions, 4, 1) == " " &&
+                       text(S::kPageVersions, 5, 0) == "Identified" &&
+                       text(S::kPageVersions, 6, 1) == OnlineText(279) &&
+                       text(S::kPageVersions, 7, 1) == " ");
+    shot(w->Frame(), fieldbus ? "status_versions_pneumatic_fb" : "status_versions_pneumatic");
+    // Z runs on the stepper module of slot 1: its version from the rack, its ready flag
+    click(w->AxisToggle(S::kPageVersions, 2));
+    CHILD_CHECK(9, w->AxisBit() == 4 && waitCommand(sim, "42E5404"));
+    CHILD_CHECK(9, shows(S::kPageVersions, 1, 1, "V 1.12"));
+    CHILD_CHECK(9, shows(S::kPageVersions, 5, 1, OnlineText(278)));
+    CHILD_CHECK(9, text(S::kPageVersions, 5, 0) == GwString(" ") + OnlineText(354) &&
+                       text(S::kPageVersions, 6, 0) == " " && text(S::kPageVersions, 6, 1) == " ");
+    shot(w->Frame(), "status_versions_stepper");
+    // back on a pneumatic axis the flag captions return
+    click(w->AxisToggle(S::kPageVersions, 0));
+    CHILD_CHECK(9, shows(S::kPageVersions, 5, 0, "Identified") &&
+                       shows(S::kPageVersions, 6, 0, "Axis status flag"));
+    // the axis page: four positions of the selected axis and the tasks' program and line
+    sim.controller().clear_log();
+    w->ActivatePage(w->Page(S::kPageAxis));
     click(w->Frame()->child("TB_Y"));
-    CHILD_CHECK(10, waitCommand(sim, "2D1") && w->AxisBit() == 2);
+    CHILD_CHECK(10, w->AxisBit() == 2);
+    for (const char* c : {"2D0", "2D1", "2D4", "22E214", "1D50", "106", "1D51"})
+        CHILD_CHECK(10, waitCommand(sim, c));
+    CHILD_CHECK(10, shows(S::kPageAxis, 6, 1, " ") && shows(S::kPageAxis, 4, 1, "0"));
+    CHILD_CHECK(10,
+                text(S::kPageAxis, 1, 1).ends_with(" mm ") && !w->Label(S::kPageAxis, 4, 1)->is_enabled());
+    shot(w->Frame(), "status_axis");
     if (fieldbus)
     {
         sim.controller().clear_log();

@@ -138,4 +138,29 @@ TEST(FieldbusVersion, FiveWordsMakeTwoVersionsAndTheSecondLosesItsZeros)
     for (const auto& r : rows)
         EXPECT_EQ(GwVwStatusFenster::FieldbusVersionText(r.q, r.count, r.interbus), r.text) << r.text;
 }
+
+// The version of a stepper axis is that of the n-th stepper module for the n-th stepper axis; an
+// axis on no stepper module gets the controller's own (slot 0).
+TEST(StatusVersions, AStepperAxisFindsItsModulesSlot)
+{
+    const struct
+    {
+        int axisModules[4]; // the module driving X, Y, Z, U (12: stepper)
+        int slots[6];
+        int axis, slot;
+    } rows[] = {
+        {{15, 15, 12, 0}, {15, 12, 0, 0, 0, 0}, 2, 1},  {{12, 15, 12, 0}, {15, 0, 12, 0, 12, 0}, 2, 4},
+        {{12, 15, 12, 0}, {15, 0, 12, 0, 12, 0}, 0, 2}, {{15, 15, 12, 0}, {15, 12, 0, 0, 0, 0}, 1, 0},
+        {{12, 12, 0, 0}, {15, 12, 0, 0, 0, 0}, 1, -1}, // a second stepper axis without a module
+    };
+    for (const auto& r : rows)
+    {
+        ControllerInfo info{};
+        for (int i = 0; i < 4; ++i)
+            info.axisCodeWord |= r.axisModules[i] << (8 * i);
+        for (int s = 0; s < 6; ++s)
+            info.slotModule[s] = r.slots[s];
+        EXPECT_EQ(GwVwStatusFenster::StepperSlot(info, r.axis), r.slot) << "axis " << r.axis;
+    }
+}
 } // namespace
