@@ -478,6 +478,18 @@ int languageCheck(const ProgramDir& dir, const LanguageCase& c)
         const bool present = fs::exists(dir / folder);
         CHILD_CHECK(8, item(entry, "SU_OPTIONEN")->is_enabled() == (present ? 1 : 0));
     }
+    // pictures of the main window and of a large dialog in that language, to look at
+    GwCore* main = app->MainWindow()->Core();
+    main->set_dimension(GwDimension(1000, 640));
+    gw_process_events();
+    const std::string pictures = std::string(TAM_TEST_OUT) + "/" + c.dir;
+    CHILD_CHECK(10, gw_grab_png(main, (pictures + "_main_window.png").c_str()));
+    GwCore* dialog = gw_def_mgr()->load(main, "DF_PACHSPARAMETER", 1);
+    CHILD_CHECK(11, dialog);
+    dialog->show();
+    gw_process_events();
+    CHILD_CHECK(12, gw_grab_png(dialog, (pictures + "_axis_dialog.png").c_str()));
+    gw_def_mgr()->free(dialog);
     if (c.removed)
     {
         GwEvent value(GwCB_VALUE);
