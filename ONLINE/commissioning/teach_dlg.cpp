@@ -288,7 +288,7 @@ void GwVwTeachDlg::Enter()
     if (!taken)
     {
         // no usable reading: nothing is taught rather than a made-up position
-        OnlineShowMessage("MX_IBN_002", Core());
+        OnlineShowMessage("MX_IBN_003", Core());
         return;
     }
     SetLabel(AxisIndex(iAchse), texts[static_cast<std::size_t>(AxisIndex(iAchse))]);

@@ -235,10 +235,10 @@ TEST_F(TeachListDialog, TheListsEntryTeachesReachedPositionsIntoTheChosenRow)
                         EXPECT_EQ(w->child("LB_X")->text(), " &X  62.50") << "the stored position again";
 
                         // a reading beyond the limit is refused, with a message, and the row stays
-                        gwtest::respond_result("MX_IBN_002", 8);
+                        gwtest::respond_result("MX_IBN_003", 8);
                         set_position(0, 12345.67);
                         fire(w->child("PB_EINTRAGEN"), GwCB_ACTIVATE);
-                        EXPECT_TRUE(shown("MX_IBN_002"));
+                        EXPECT_TRUE(shown("MX_IBN_003"));
                         EXPECT_EQ(w->child("LB_X")->text(), " &X  62.50");
                         fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE);
                     });
