@@ -306,8 +306,28 @@ int KATamsio::Init()
         if (f.table == MainCallbackTable && !G_bNoSplash && !m_splash)
             m_splash = new GwSplash("TAMSIOLOGO");
     }
-    if (m_language > 0)
-        mgr->set_language(m_language);
+    // French and German stand in files of their own: without them the tool still starts in English
+    for (const char* l : {"fr/language.cgw", "de/language.cgw"})
+    {
+        if (loadedFiles().count(l))
+            continue;
+        std::string path = (dir + l).str();
+        std::FILE* probe = std::fopen(path.c_str(), "rb");
+        if (!probe)
+            continue;
+        std::fclose(probe);
+        if (mgr->use(path.c_str()))
+            loadedFiles().insert(l);
+        else
+            std::fprintf(stderr, "%s\n", mgr->last_error().c_str());
+    }
+    // a language without its files would start without menus: English serves instead
+    if (!LanguageAvailable(m_language))
+    {
+        m_missingLanguage = m_language;
+        m_language = 1;
+    }
+    mgr->set_language(m_language);
     // the project's services, its programs and its transfers with the controller
     PPrjInstallServices();
     InstallShellHooks();
@@ -471,7 +491,7 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
     case kCmdLanguageFrench:
     case kCmdLanguageGerman:
         // a language entry: it becomes the settings file's language, used from the next start
-        if (e && e->reason() == GwCB_VALUE)
+        if (e && e->reason() == GwCB_VALUE && LanguageAvailable(id - 1104))
             chooseLanguage(id - 1104);
         return;
     case 622:
@@ -515,6 +535,20 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
             G_op_TextMgr->ReportBadCase(id, "KATamsio::ControlAktiviert");
         return;
     }
+}
+
+bool KATamsio::LanguageAvailable(int lang)
+{
+    if (lang <= 0)
+        return false;
+    // a language file that failed part-way leaves some of its resources loaded: not enough
+    if ((lang == 33 && !loadedFiles().count("fr/language.cgw")) ||
+        (lang == 49 && !loadedFiles().count("de/language.cgw")))
+        return false;
+    GwRcMgr* mgr = gw_def_mgr();
+    const std::string n = std::to_string(lang);
+    return mgr->has_resource(("DF_TEXTMANAGER_" + n).c_str()) &&
+           mgr->has_resource(("DF_PARAMANAGER_" + n).c_str());
 }
 
 void KATamsio::chooseLanguage(int lang)

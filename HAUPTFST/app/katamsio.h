@@ -36,6 +36,11 @@ public:
     GwString StartProjectFile() const;
     void SetStartProject(const GwString& name) { m_startProject = name; }
     int Language() const { return m_language; }
+    // the language the settings asked for when its description files were missing (else 0)
+    int MissingLanguage() const { return m_missingLanguage; }
+    // a language can be used when the loaded description files hold its hidden text and
+    // parameter dialogs
+    static bool LanguageAvailable(int lang);
     int PendingCommand() const { return m_pendingCommand; }
     void SetPendingCommand(int c) { m_pendingCommand = c; }
 
@@ -52,6 +57,7 @@ private:
     GwString m_settingsError; // why the default settings file could not be written
     GwString m_startProject;
     int m_language = 0;
+    int m_missingLanguage = 0;
     int m_pendingCommand = 0;
     GwSplash* m_splash = nullptr;
 };

@@ -207,6 +207,8 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
         std::snprintf(help, sizeof help, "help/%03d/TAMSIO.hlp", gw_def_mgr()->language());
         main->set_help_file((app->ProgramDirectory() + help).c_str());
     }
+    if (app->MissingLanguage())
+        errorBox("Language in tamsio.ini not supported\nTamsio starts in English.");
     const bool supported = G_op_TextMgr->IsValid() && G_op_ParaMgr->IsValid();
     if (!supported)
     {
@@ -667,6 +669,14 @@ void KMVTamsio::RegisterMenuItems()
             mb->HideItem("MI_SEPARATOR", "SU_OPTIONEN");
         }
     }
+    // a language whose description files are missing cannot be chosen
+    for (int l : {1, 33, 49})
+        if (!KATamsio::LanguageAvailable(l))
+        {
+            char item[8];
+            std::snprintf(item, sizeof item, "MI_%03d", l);
+            mb->DisableItem(item, "SU_OPTIONEN");
+        }
     const char* on = "SU_ONLINE";
     // What the tool can carry out online is enabled; the debugger, the terminal, the trace, teaching,
     // commissioning and deleting the controller's programs stay disabled (with the menus that hold

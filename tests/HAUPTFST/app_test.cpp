@@ -451,23 +451,84 @@ TEST(ShellProgram, MenuStateByModeAndFamily)
     TAM_IN_CHILD([&] { return menuState(dir); });
 }
 
-int languageCheck(const ProgramDir& dir)
+// The settings' language at start-up: one with its files speaks it, one without falls back to
+// English with a message, and its entry in Options cannot be chosen.
+struct LanguageCase
 {
+    const char* dir;
+    int asked;
+    const char* removed; // a language folder taken out of the program directory
+    int spoken;
+    const char* newProject;     // the menu entry
+    const char* newProjectHelp; // text 6, its help line, in Windows-1252 as the program holds it
+    bool fellBack;
+};
+
+int languageCheck(const ProgramDir& dir, const LanguageCase& c)
+{
+    if (c.removed)
+        fs::remove_all(dir / c.removed);
     tamtest::WriteFile(dir / "tamsio.ini",
                        "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
-                       "[COUNTRY]\r\nlanguage=33\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
+                       "[COUNTRY]\r\nlanguage=" +
+                           std::to_string(c.asked) + "\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
     KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
-    CHILD_CHECK(2, hasBox("Error: Language in tamsio.ini not supported\nPlease close the application."));
-    CHILD_CHECK(3, !G_op_MenuBar->Core()->is_visible());
-    CHILD_CHECK(4, app->MainWindow()->Core()->help_file().ends_with("help/033/TAMSIO.hlp"));
+    CHILD_CHECK(2, hasBox("Error: Language in tamsio.ini not supported\nTamsio starts in English.") ==
+                       c.fellBack);
+    CHILD_CHECK(3, G_op_MenuBar->Core()->is_visible() && app->Language() == c.spoken);
+    char help[32];
+    std::snprintf(help, sizeof help, "help/%03d/TAMSIO.hlp", c.spoken);
+    CHILD_CHECK(4, app->MainWindow()->Core()->help_file().ends_with(help));
+    CHILD_CHECK(5, std::string(item("MI_NEU", "SU_DATEI")->text().c_str()) == c.newProject);
+    CHILD_CHECK(6, std::string(G_op_TextMgr->GetText(6).c_str()) == c.newProjectHelp);
+    // the spoken language is the one checked; a language without files cannot be chosen
+    CHILD_CHECK(7, item("MI_001", "SU_OPTIONEN")->value() == (c.spoken == 1 ? 1 : 0));
+    for (const auto& [entry, folder] : {std::pair{"MI_033", "fr"}, std::pair{"MI_049", "de"}})
+    {
+        const bool present = fs::exists(dir / folder);
+        CHILD_CHECK(8, item(entry, "SU_OPTIONEN")->is_enabled() == (present ? 1 : 0));
+    }
+    // pictures of the main window and of a large dialog in that language, to look at
+    GwCore* main = app->MainWindow()->Core();
+    main->set_dimension(GwDimension(1000, 640));
+    gw_process_events();
+    const std::string pictures = std::string(TAM_TEST_OUT) + "/" + c.dir;
+    CHILD_CHECK(10, gw_grab_png(main, (pictures + "_main_window.png").c_str()));
+    GwCore* dialog = gw_def_mgr()->load(main, "DF_PACHSPARAMETER", 1);
+    CHILD_CHECK(11, dialog);
+    dialog->show();
+    gw_process_events();
+    CHILD_CHECK(12, gw_grab_png(dialog, (pictures + "_axis_dialog.png").c_str()));
+    gw_def_mgr()->free(dialog);
+    if (c.removed)
+    {
+        GwEvent value(GwCB_VALUE);
+        app->ControlAktiviert(1153, item("MI_049", "SU_OPTIONEN"), &value, GwUD());
+        GwProfile p;
+        p.load((dir / "tamsio.ini").string().c_str());
+        CHILD_CHECK(9, p.value("COUNTRY", "language").to_int() == c.asked);
+    }
     return 0;
 }
 
-TEST(ShellProgram, LanguageWithoutItsHiddenDialogs)
+TEST(ShellProgram, LanguageOfTheSettingsAtStartUp)
 {
-    ProgramDir dir("language");
-    TAM_IN_CHILD([&] { return languageCheck(dir); });
+    const LanguageCase cases[] = {
+        {"lang_fr", 33, nullptr, 33, "Nouveau &projet...",
+         "Cr\xe9"
+         "e un nouveau projet",
+         false},
+        {"lang_de", 49, nullptr, 49, "&Neues Projekt...", "Legt ein neues Projekt an", false},
+        {"lang_de_missing", 49, "de", 1, "&New project...", "Creates a new project", true},
+        {"lang_unknown", 39, nullptr, 1, "&New project...", "Creates a new project", true},
+    };
+    for (const LanguageCase& c : cases)
+    {
+        SCOPED_TRACE(c.dir);
+        ProgramDir dir(c.dir);
+        TAM_IN_CHILD([&] { return languageCheck(dir, c); });
+    }
 }
 
 int missingMessages(const ProgramDir& dir)

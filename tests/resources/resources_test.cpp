@@ -59,6 +59,13 @@ protected:
             if (!mgr->use(path.c_str()))
                 errors += path + ": " + mgr->last_error() + "\n";
         }
+        // the French and German variants, loaded after the English files as the program does
+        for (const char* f : {"fr/language.cgw", "de/language.cgw"})
+        {
+            std::string path = ResourceDir() + f;
+            if (!mgr->use(path.c_str()))
+                errors += path + ": " + mgr->last_error() + "\n";
+        }
         mgr->set_language(1);
         own = new GwRcMgr;
         for (const char* f : {"texts.cgwi", "tsmsg.cgw", "printing.cgwi"})
@@ -677,19 +684,25 @@ void CheckAccessKeys(GwCore* menu, const std::string& path, std::string& faults)
 
 TEST_F(Shipped, EveryMenuEntryHasAnAccessKeyOfItsOwn)
 {
-    std::string faults;
-    GwCore* main = mgr->load(nullptr, "AF_HAUPTFENSTER", 1);
-    ASSERT_NE(main, nullptr);
-    GwCore* bar = main->frame_child("MB_MENU");
-    ASSERT_NE(bar, nullptr);
-    CheckAccessKeys(bar, "MB_MENU", faults);
-    for (const char* popup : {"PM_POSLISTE", "PM_PROGRAMM", "PM_SOFTWARE", "PM_HARDWARE"})
+    for (int lang : {1, 33, 49})
     {
-        GwCore* p = mgr->load(nullptr, popup, 1);
-        ASSERT_NE(p, nullptr) << popup;
-        CheckAccessKeys(p, popup, faults);
-        mgr->free(p);
+        mgr->set_language(lang);
+        const std::string in = " (language " + std::to_string(lang) + ")";
+        std::string faults;
+        GwCore* main = mgr->load(nullptr, "AF_HAUPTFENSTER", 1);
+        ASSERT_NE(main, nullptr) << in;
+        GwCore* bar = main->frame_child("MB_MENU");
+        ASSERT_NE(bar, nullptr) << in;
+        CheckAccessKeys(bar, "MB_MENU", faults);
+        for (const char* popup : {"PM_POSLISTE", "PM_PROGRAMM", "PM_SOFTWARE", "PM_HARDWARE"})
+        {
+            GwCore* p = mgr->load(nullptr, popup, 1);
+            ASSERT_NE(p, nullptr) << popup << in;
+            CheckAccessKeys(p, popup, faults);
+            mgr->free(p);
+        }
+        mgr->free(main);
+        EXPECT_EQ(faults, "") << in;
     }
-    mgr->free(main);
-    EXPECT_EQ(faults, "");
+    mgr->set_language(1);
 }

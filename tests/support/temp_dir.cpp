@@ -52,7 +52,7 @@ ProgramDir::ProgramDir(const std::string& name) : TempDir(name)
         if (ext == ".cgw" || ext == ".cgwi" || ext == ".so")
             fs::copy_file(e.path(), path() / e.path().filename(), fs::copy_options::overwrite_existing);
     }
-    for (const char* sub : {"bitmaps", "help"})
+    for (const char* sub : {"bitmaps", "help", "fr", "de"})
         if (fs::exists(bin / sub))
             fs::copy(bin / sub, path() / sub,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
