@@ -215,6 +215,18 @@ int GwVwDAchsAuswahl::ReadFile(const GwString&, int)
     return 0;
 }
 
+bool GwVwDAchsAuswahl::readWhole(ODynQMCParameterPtrArray& set, const GwString& path, int mode, int& answer)
+{
+    const int r = set.ReadParameterFileComplete(path, true);
+    answer = 0;
+    if (r == -1 && mode == 0)
+    {
+        appendRow(PPrjBuildPath(1, path) + "\t" + unreadableText(), path, true);
+        answer = 1;
+    }
+    return r != 0 && r != -1;
+}
+
 // ---- pneumatic axes -----------------------------------------------------------------------------------
 
 int GwVwDPneuAchsAuswahl::ListFiles(const char* preselected)
@@ -228,16 +240,9 @@ int GwVwDPneuAchsAuswahl::ReadFile(const GwString& path, int mode)
     if (mode != 0 && mode != 1)
         return 0;
     ODynQMCParameterPtrArray set(0, 10, 10);
-    const int r = set.ReadParameterFileComplete(path, true);
-    if (r == 0)
-        return 0;
-    if (r == -1)
-    {
-        if (mode != 0)
-            return 0;
-        appendRow(PPrjBuildPath(1, path) + "\t" + unreadableText(), path, true);
-        return 1;
-    }
+    int answer = 0;
+    if (!readWhole(set, path, mode, answer))
+        return answer;
     OParameterManager* pm = G_op_ParaMgr;
     if (mode == 0)
     {
@@ -282,16 +287,9 @@ int GwVwDSchrittAchsAuswahl::ReadFile(const GwString& path, int mode)
     if (mode != 0 && mode != 1)
         return 0;
     ODynQMCParameterPtrArray set(1, 10, 10);
-    const int r = set.ReadParameterFileComplete(path, true);
-    if (r == 0)
-        return 0;
-    if (r == -1)
-    {
-        if (mode != 0)
-            return 0;
-        appendRow(PPrjBuildPath(1, path) + "\t" + unreadableText(), path, true);
-        return 1;
-    }
+    int answer = 0;
+    if (!readWhole(set, path, mode, answer))
+        return answer;
     if (mode == 0)
     {
         appendRow(set.description + "\t" + numberText(set.GetParameterValue(0x1415, -1)) + "\t" +

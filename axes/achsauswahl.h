@@ -9,6 +9,7 @@
 #include "gw/gwstring.h"
 
 class PDCcKHardwareBasis;
+class ODynQMCParameterPtrArray;
 
 class GwVwDAchsAuswahl : public GwVwDialog
 {
@@ -40,6 +41,9 @@ public:
 protected:
     void appendRow(const GwString& row, const GwString& path, bool damaged);
     GwString unreadableText();
+    // Reads `path` whole into `set`; false when it is not a usable file of this kind, and then
+    // `answer` is what ReadFile gives (a damaged file is listed as unreadable in mode 0).
+    bool readWhole(ODynQMCParameterPtrArray& set, const GwString& path, int mode, int& answer);
 };
 
 class GwVwDPneuAchsAuswahl : public GwVwDAchsAuswahl
