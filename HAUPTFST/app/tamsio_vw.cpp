@@ -693,6 +693,13 @@ void KMVTamsio::RegisterMenuItems()
             mb->EnableItem(item, on);
     for (const char* i : {"SU_DIAGNOSE", "MI_FEHLERSTATUS", "MI_AUSWAHL"})
         mb->EnableItem(i, on);
+    // the commissioning menu once one of its dialogs is registered; going online sets its entries
+    for (int id : {724, 725, 726, 727, 729, 730, 731})
+        if (OnlineCommandHandlerFor(id))
+        {
+            mb->EnableItem("SU_INBETRIEBNAHME", on);
+            break;
+        }
     for (const char* i : {"MI_PROGRAMM_RESET", "MI_SYSTEM_RESET", "MI_URSTART"})
         mb->EnableItem(i, on);
     for (const char* s : {"SU_MESSUNG", "SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS", "SU_SCHRITTMOTOR"})

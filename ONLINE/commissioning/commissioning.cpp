@@ -5,8 +5,10 @@
 #include "gw/gwrcmgr.h"
 #include "ONLINE/commissioning/debugger.h"
 #include "ONLINE/commissioning/ident_dlg.h"
+#include "ONLINE/commissioning/kalib_dlg.h"
 #include "ONLINE/commissioning/online_dlg.h"
 #include "ONLINE/commissioning/proglist_dlg.h"
+#include "ONLINE/commissioning/schritt_dlg.h"
 #include "ONLINE/commissioning/teach_dlg.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
@@ -70,6 +72,8 @@ void CommissioningInstall()
     OnlineRegisterCommand(732, deletePrograms);
     CommissioningInstallRuns();
     CommissioningInstallTeach();
+    CommissioningInstallCalibration();
+    CommissioningInstallStepper();
 }
 
 // The identification: the confirmation, the axes stopped and the dialog, from the online menu.

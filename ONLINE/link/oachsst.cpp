@@ -497,6 +497,8 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore* control, GwEvent* even
     case 731:
         if (activate && !flagB && !flagC)
             OnlineShowMessage("MX_I_035", owner);
+        else // the stepper dialog lives above the link as well
+            OnlineRunCommand(this, id, control, event, ud);
         break;
     case 733:
         if (activate && OnlineShowMessage("MX_I_110", owner) == 8 && o)

@@ -363,7 +363,8 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
     if (G_op_MenuBar && gw_is_gui_thread())
     {
         G_op_MenuBar->DisableItem("MI_SCHRITTMOTOR", "SU_ONLINE");
-        G_op_MenuBar->EnableItem("MI_NOTFAHRT", "SU_ONLINE");
+        // the emergency run has no command of its own yet: it stays off with the other entries
+        G_op_MenuBar->DisableItem("MI_NOTFAHRT", "SU_ONLINE");
         for (const char* item :
              {"MI_VENTILTEST", "MI_IDENTIFIKATION", "MI_KALIBRIEREN", "MI_POSITION_OPTIMIEREN",
               "MI_VENTILTEST1", "MI_VENTILTEST2", "MI_VENTILTEST3", "MI_VENTILTEST4"})
@@ -502,6 +503,19 @@ void PCcVKAchsenSteuern::UpdateOnlineMenus()
         std::snprintf(name, sizeof name, "MI_VENTILTEST%d", i + 1);
         set(name, in.slotModule[i] == 11 || in.slotModule[i] == 15);
     }
+    // What the hardware offers is enabled only once its dialog has registered its command; the
+    // emergency run and the valve test's own entry have no command of theirs yet.
+    for (auto [id, item] : {std::pair<int, const char*>{729, "MI_KALIBRIEREN"},
+                            {730, "MI_IDENTIFIKATION"},
+                            {731, "MI_SCHRITTMOTOR"},
+                            {724, "MI_VENTILTEST1"},
+                            {725, "MI_VENTILTEST2"},
+                            {726, "MI_VENTILTEST3"},
+                            {727, "MI_VENTILTEST4"}})
+        if (!OnlineCommandHandlerFor(id))
+            set(item, false);
+    set("MI_NOTFAHRT", false);
+    set("MI_VENTILTEST", false);
 }
 
 void PCcVKAchsenSteuern::UpdateToolbar(int) {}

@@ -1,0 +1,384 @@
+#include "ONLINE/commissioning/kalib_dlg.h"
+
+#include <cstdio>
+#include <string>
+
+#include "framework/callbacks.h"
+#include "framework/globals.h"
+#include "gw/gwanswers.h"
+#include "gw/gwrcmgr.h"
+#include "gw/gwconv.h"
+#include "ONLINE/commissioning/comm_opcodes.h"
+#include "ONLINE/link/link_commands.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+
+namespace
+{
+constexpr int kTextTakePoint = 89, kTextStoreLength = 90;
+constexpr int kHelpContext = 2;
+// "X  " before the number of the position label
+constexpr std::size_t kAxisPrefix = 3;
+
+GwCore* find(GwCore* w, const char* name)
+{
+    return w ? w->frame_child(name) : nullptr;
+}
+bool on(GwCore* t)
+{
+    return t && t->value() != 0;
+}
+// A display text of the text service; where the service has none, the control keeps its own.
+void set_text_number(GwCore* c, int number)
+{
+    if (!c)
+        return;
+    const GwString t = OnlineText(number);
+    if (!t.empty())
+        c->set_text(t);
+}
+std::string point_text(double v, const char* unit)
+{
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%1.2f %s", v, unit);
+    return buf;
+}
+bool is_axis_toggle(const GwString& name)
+{
+    return name == "TB_X" || name == "TB_Y" || name == "TB_Z" || name == "TB_U";
+}
+} // namespace
+
+unsigned GwVwKalibDlg::RefreshMs = 300;
+
+GwVwKalibDlg::GwVwKalibDlg(const GwString& resourceName, GwCore* parent)
+    : GwVwOnlineDlg(resourceName, parent), m_run(G_op_Online)
+{
+    MapToInterfaceObject();
+}
+
+GwVwKalibDlg::~GwVwKalibDlg() = default;
+
+int GwVwKalibDlg::MapToInterfaceObject()
+{
+    GwCore* w = Core();
+    if (!w || !G_op_Online)
+    {
+        iStatus = 1;
+        return 1;
+    }
+    GwVwOnlineDlg::MapToInterfaceObject();
+    gwCp_TB_1 = find(w, "TB_1");
+    gwCp_TB_2 = find(w, "TB_2");
+    gwCp_TB_L = find(w, "TB_L");
+    gwCp_LB_1 = find(w, "LB_1");
+    gwCp_LB_2 = find(w, "LB_2");
+    gwCp_FB_L = find(w, "FB_L");
+    gwCp_LB_POSITION = find(w, "LB_POSITION");
+    gwCp_PB_KALIBRIEREN = find(w, "PB_KALIBRIEREN");
+    for (GwCore* c : {gwCp_TB_1, gwCp_TB_2, gwCp_TB_L, gwCp_LB_1, gwCp_LB_2, gwCp_FB_L, gwCp_LB_POSITION,
+                      gwCp_PB_KALIBRIEREN})
+        if (!c)
+            iStatus = 1;
+    if (iStatus != 0)
+        return 1;
+    SelectFirstAvailableAxis();
+    set_text_number(gwCp_PB_KALIBRIEREN, kTextTakePoint);
+    ReadCalibration();
+    return 1;
+}
+
+void GwVwKalibDlg::ReadCalibration()
+{
+    m_run.iStatus = iStatus;
+    m_run.iAchse = iAchse;
+    m_run.ReadCalibration();
+    iStatus = m_run.iStatus;
+    ShowCalibration();
+    ShowStep();
+}
+
+void GwVwKalibDlg::ShowCalibration()
+{
+    const char* unit = m_run.Unit();
+    gwCp_LB_1->set_text(point_text(m_run.Point1(), unit).c_str());
+    gwCp_LB_2->set_text(point_text(m_run.Point2(), unit).c_str());
+    SetNumber(gwCp_FB_L, m_run.Length());
+    gwCp_FB_L->set_suffix(unit);
+    ShowPosition();
+}
+
+void GwVwKalibDlg::ShowPosition()
+{
+    gwCp_LB_POSITION->set_text(m_run.PositionText().c_str());
+}
+
+// The current step's toggle on and the only one enabled; the length is entered in its own step.
+void GwVwKalibDlg::ShowStep()
+{
+    const KKalibLauf::Step step = m_run.CurrentStep();
+    const std::pair<GwCore*, KKalibLauf::Step> toggles[] = {{gwCp_TB_1, KKalibLauf::kFirstPoint},
+                                                            {gwCp_TB_2, KKalibLauf::kSecondPoint},
+                                                            {gwCp_TB_L, KKalibLauf::kLength}};
+    for (auto [t, s] : toggles)
+    {
+        t->set_value(s == step ? 1 : 0, 0);
+        s == step ? t->enable() : t->disable();
+    }
+    step == KKalibLauf::kLength ? gwCp_FB_L->enable() : gwCp_FB_L->disable();
+    set_text_number(gwCp_PB_KALIBRIEREN, step == KKalibLauf::kLength ? kTextStoreLength : kTextTakePoint);
+}
+
+bool GwVwKalibDlg::Failed()
+{
+    if (iStatus == 0)
+        return false;
+    if (Core())
+        Core()->stop_timer();
+    if (m_jogging && G_op_Online)
+    {
+        // the axis may still be moving: one stop is tried whatever failed, without a second box
+        const int errors = G_op_Online->GetReportErrors(), timeouts = G_op_Online->GetReportTimeouts();
+        G_op_Online->SetReportErrors(0);
+        G_op_Online->SetReportTimeouts(0);
+        G_op_Online->SendCommand(iAchse, comm::kOpJogStop, nullptr, nullptr);
+        G_op_Online->SetReportErrors(errors);
+        G_op_Online->SetReportTimeouts(timeouts);
+        m_jogging = false;
+    }
+    AfterCommand();
+    return true;
+}
+
+void GwVwKalibDlg::PerformStep()
+{
+    // what the label shows is what is taken: "X  12.50 mm" gives "12.50 mm" and 12.5
+    const std::string shown = gwCp_LB_POSITION->text().c_str();
+    const std::string s = shown.size() > kAxisPrefix ? shown.substr(kAxisPrefix) : std::string();
+    const double p = GwAtof(s.c_str());
+    m_run.iStatus = iStatus;
+    m_run.iAchse = iAchse;
+    const KKalibLauf::Step step = m_run.CurrentStep();
+    std::string message;
+    if (step == KKalibLauf::kFirstPoint)
+    {
+        message = m_run.TakeFirstPoint(p);
+        if (message.empty())
+            gwCp_LB_1->set_text(s.c_str());
+    }
+    else if (step == KKalibLauf::kSecondPoint)
+    {
+        message = m_run.TakeSecondPoint(p);
+        if (message.empty())
+        {
+            gwCp_LB_2->set_text(s.c_str());
+            SetNumber(gwCp_FB_L, m_run.ProposedLength());
+        }
+    }
+    else
+    {
+        double length = 0;
+        GetDouble(gwCp_FB_L, &length);
+        message = m_run.StoreLength(length);
+        if (m_run.CurrentStep() == KKalibLauf::kFirstPoint)
+            SetNumber(gwCp_FB_L, length);
+    }
+    iStatus = m_run.iStatus;
+    ShowStep();
+    if (Failed())
+        return;
+    // a refused step stays where it was; the stored calibration is confirmed
+    if (!message.empty())
+        OnlineShowMessage(message.c_str(), Core());
+}
+
+void GwVwKalibDlg::StepJog(bool forward)
+{
+    if (iStatus == 0 && G_op_Online)
+        iStatus = G_op_Online->SendCommand(iAchse, comm::kOpJogStop, nullptr, nullptr);
+    if (iStatus == 0)
+        WaitForStandstill();
+    if (iStatus == 0)
+        iStatus = G_op_Online->SendCommand(iAchse, forward ? comm::kOpStepForward : comm::kOpStepBackward,
+                                           nullptr, nullptr);
+}
+
+int GwVwKalibDlg::Show(GwCore*, GwEvent*, const GwUD&)
+{
+    bBeendet = 0;
+    if (Core() && !Failed())
+        Core()->start_timer(RefreshMs);
+    return 1;
+}
+
+int GwVwKalibDlg::Hide(GwCore*, GwEvent*, const GwUD&)
+{
+    if (Core())
+        Core()->stop_timer();
+    m_run.iStatus = iStatus;
+    iStatus = m_run.Leave();
+    return 1;
+}
+
+int GwVwKalibDlg::Timer(GwCore*, GwEvent*, const GwUD&)
+{
+    if (!Core())
+        return 1;
+    Core()->stop_timer();
+    if (bBeendet)
+        return 1;
+    G_op_Online->SetReportErrors(1);
+    m_run.iStatus = iStatus;
+    m_run.iAchse = iAchse;
+    m_run.ReadPosition();
+    iStatus = m_run.iStatus;
+    ShowPosition();
+    if (!Failed())
+        Core()->start_timer(RefreshMs);
+    return 1;
+}
+
+int GwVwKalibDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    if (!c || bBeendet)
+        return 1;
+    const GwString name = c->id();
+    if (name == "PB_BEENDEN")
+    {
+        AfterCommand();
+        return 1;
+    }
+    TimerPause pause(this);
+    G_op_Online->SetReportErrors(1);
+    if (c == gwCp_PB_KALIBRIEREN)
+    {
+        PerformStep();
+        return 1;
+    }
+    if (name == "PB_HILFE")
+        Core()->show_help(kHelpContext, Core()->help_id().c_str());
+    GwVwOnlineDlg::Activate(c, e, ud);
+    if (IsJogButton(c))
+        m_jogging = false;
+    if (name == "PB_VOR1" || name == "PB_RUECK1")
+        StepJog(name == "PB_VOR1");
+    Failed();
+    return 1;
+}
+
+int GwVwKalibDlg::Value(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!c || bBeendet)
+        return 1;
+    TimerPause pause(this);
+    if (c == gwCp_TB_1 || c == gwCp_TB_2 || c == gwCp_TB_L)
+    {
+        // the step is the controller's progress, not a choice: a click leaves it as it is
+        ShowStep();
+        return 1;
+    }
+    if (!is_axis_toggle(c->id()))
+        return 1;
+    if (!on(c))
+    {
+        c->set_value(1, 0); // one axis is always chosen
+        return 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (Toggle(i) && Toggle(i) != c)
+            Toggle(i)->set_value(0, 0);
+    iAchse = GetSelectedAxis();
+    set_text_number(gwCp_PB_KALIBRIEREN, kTextTakePoint);
+    G_op_Online->SetReportErrors(1);
+    ReadCalibration();
+    Failed();
+    return 1;
+}
+
+int GwVwKalibDlg::Leave(GwCore* c, GwEvent*, const GwUD&)
+{
+    // polling rests while the dialog is open: the stop goes out at once
+    if (!IsJogButton(c) || bBeendet)
+        return 1;
+    TimerPause pause(this);
+    JogStop();
+    bTastenFahrt = 0;
+    m_jogging = false;
+    Failed();
+    return 1;
+}
+
+int GwVwKalibDlg::Button(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    if (bBeendet || !e)
+        return 1;
+    GwVwOnlineDlg::Button(c, e, ud);
+    if (IsJogButton(c) && e->button() == 1)
+    {
+        if (e->state() & GwSTATE_PRESSED)
+            m_jogging = true;
+        if (e->state() & GwSTATE_RELEASED)
+            m_jogging = false;
+    }
+    return 1;
+}
+
+int GwVwKalibDlg::Key(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    if (bBeendet || !e)
+        return 1;
+    GwVwOnlineDlg::Key(c, e, ud);
+    m_jogging = bTastenFahrt != 0;
+    return 1;
+}
+
+void GwVwKalibDlg::Open(GwCore* parent)
+{
+    OOnline* o = G_op_Online;
+    if (!o)
+        return;
+    OThreadManager::SuspendPolling();
+    if (OnlineShowMessage("MX_I_065", parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
+    {
+        auto* d = new GwVwKalibDlg("DF_KALIBRIEREN", parent);
+        RunOnlineDialog(d, d->Core() != nullptr && d->IsReady());
+    }
+    OThreadManager::ResumePolling();
+}
+
+const GwFuncDesc* GwVwKalibDlg::Callbacks()
+{
+    using D = GwVwKalibDlg;
+    static const GwFuncDesc table[] = {{"GwVwKalibDlg::Show_CB", Trampoline<D, &D::Show>},
+                                       {"GwVwKalibDlg::Hide_CB", Trampoline<D, &D::Hide>},
+                                       {"GwVwKalibDlg::Timer_CB", Trampoline<D, &D::Timer>},
+                                       {"GwVwKalibDlg::Value_CB", Trampoline<D, &D::Value>},
+                                       {"GwVwKalibDlg::Activate_CB", Trampoline<D, &D::Activate>},
+                                       {"GwVwKalibDlg::Button_CB", Trampoline<D, &D::Button>},
+                                       {"GwVwKalibDlg::Key_CB", Trampoline<D, &D::Key>},
+                                       {nullptr, nullptr}};
+    return table;
+}
+
+namespace
+{
+GwCore* dialog_parent(GwCore* control)
+{
+    GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
+    return parent ? parent : (control ? control->frame() : nullptr);
+}
+} // namespace
+
+void CommissioningInstallCalibration()
+{
+    gw_def_mgr()->use_func_desc(GwVwKalibDlg::Callbacks());
+    OnlineRegisterCommand(kCmdCalibration,
+                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
+                          {
+                              if (event && event->reason() != GwCB_ACTIVATE)
+                                  return;
+                              GwVwKalibDlg::Open(dialog_parent(control));
+                          });
+}

@@ -1,0 +1,146 @@
+// The calibration and stepper-motor entries of the Online menu in the running tool against the
+// simulated controller: offered as the rack allows, each dialog run through from its entry, and a
+// rack without a stepper axis leaves the stepper entry off.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "ONLINE/link/oonline.h"
+#include "tests/support/child.h"
+#include "tests/support/tool.h"
+
+namespace
+{
+GwCore* item(const char* name)
+{
+    return G_op_MenuBar->HasItem(name, "SU_ONLINE");
+}
+
+void toggle_online(int on)
+{
+    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
+    GwEvent a(GwCB_VALUE);
+    a.set_value(on);
+    item("TI_ONLINE_MODUS")->fire(a);
+    gw_process_events();
+}
+
+bool shown(const char* resource)
+{
+    const auto& log = gwtest::log();
+    return std::any_of(log.begin(), log.end(),
+                       [&](const gwtest::Shown& s) { return s.resource == resource; });
+}
+
+bool offered(const char* name)
+{
+    GwCore* i = item(name);
+    return i && gwtest::open_menu(i->parent()) && i->is_enabled();
+}
+
+bool sent(tamtest::ToolOnSim& tool, const char* command)
+{
+    const auto c = tool.sim.controller().commands();
+    return std::find(c.begin(), c.end(), command) != c.end();
+}
+
+void activate(GwCore* c)
+{
+    GwEvent e(GwCB_ACTIVATE);
+    c->fire(e);
+}
+
+int both_dialogs_from_the_menu()
+{
+    tamtest::ToolOnSim tool("integ_kalib_stepper");
+    CHILD_CHECK(1, tool.Start());
+    toggle_online(1);
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+    CHILD_CHECK(3, offered("MI_KALIBRIEREN"));
+    CHILD_CHECK(4, offered("MI_SCHRITTMOTOR"));
+    CHILD_CHECK(5, !offered("MI_NOTFAHRT"));
+    gwtest::close_menus();
+
+    // calibration of X: both points taken where the axis stands, the distance stored
+    tool.sim.controller().with_model([](sim::Model& m) { m.axes[0].pairs[0x18][-1].number = 225; });
+    tool.sim.controller().clear_log();
+    bool calibrated = false;
+    gwtest::respond_result("MX_I_065", 8);
+    gwtest::respond_result("MX_I_097", 0);
+    gwtest::respond("DF_KALIBRIEREN",
+                    [&](GwCore* w)
+                    {
+                        for (double p : {50.0, 150.0})
+                        {
+                            tool.sim.controller().with_model([&](sim::Model& m) { m.axes[0].position = p; });
+                            w->fire(GwCB_TIMER);
+                            activate(w->child("PB_KALIBRIEREN"));
+                        }
+                        gw_grab_png(w, TAM_BIN_DIR "/../screens/kalib_tool.png");
+                        activate(w->child("PB_KALIBRIEREN"));
+                        calibrated = w->child("TB_1")->value() != 0;
+                        activate(w->child("PB_BEENDEN"));
+                    });
+    CHILD_CHECK(10, gwtest::choose(item("MI_KALIBRIEREN")));
+    gw_process_events();
+    CHILD_CHECK(11, calibrated && shown("MX_I_097"));
+    CHILD_CHECK(12, sent(tool, "170") && sent(tool, "172") && sent(tool, "174100.0") && sent(tool, "176"));
+    CHILD_CHECK(13, sent(tool, "1F70"));
+
+    // a reference run on the first offered axis to its end
+    tool.sim.controller().clear_log();
+    bool ended = false;
+    gwtest::respond_result("MX_I_065", 8);
+    gwtest::respond("DF_SCHRITTMOTOR",
+                    [&](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        activate(w->child("PB_START"));
+                        gw_grab_png(w, TAM_BIN_DIR "/../screens/stepper_tool.png");
+                        for (int i = 0; i < 10 && !w->child("TB_REFERENZFAHRT")->is_enabled(); ++i)
+                            w->fire(GwCB_TIMER);
+                        ended = w->child("TB_REFERENZFAHRT")->is_enabled() != 0;
+                        activate(w->child("PB_BEENDEN"));
+                    });
+    CHILD_CHECK(20, gwtest::choose(item("MI_SCHRITTMOTOR")));
+    gw_process_events();
+    CHILD_CHECK(21, ended);
+    CHILD_CHECK(22, sent(tool, "2E43") && sent(tool, "2CB") && sent(tool, "1F70"));
+    CHILD_CHECK(23, gwtest::unanswered().empty());
+    return 0;
+}
+
+int no_stepper_axis()
+{
+    sim::Model m;
+    m.version = 0x00010470; // the kind-3 axis Y is not a stepper before 0x482
+    m.found.slot = {0, 0, 0, 0, 0};
+    m.found.axis_module = {sim::kBuiltInAxes, sim::kBuiltInAxes, 0, 0};
+    m.configured = m.found;
+    tamtest::ToolOnSim tool("integ_no_stepper", m);
+    CHILD_CHECK(1, tool.Start());
+    toggle_online(1);
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+    CHILD_CHECK(3, offered("MI_KALIBRIEREN"));
+    CHILD_CHECK(4, !offered("MI_SCHRITTMOTOR"));
+    gwtest::close_menus();
+    return 0;
+}
+
+TEST(CommissioningMenu, CalibrationAndStepperDialogsRunFromTheirEntries)
+{
+    TAM_IN_CHILD(both_dialogs_from_the_menu);
+}
+
+TEST(CommissioningMenu, WithoutAStepperAxisItsEntryStaysOff)
+{
+    TAM_IN_CHILD(no_stepper_axis);
+}
+} // namespace
