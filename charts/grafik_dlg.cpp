@@ -32,6 +32,13 @@ void enable(GwCore* c, bool on)
 GwCore* copyTree(GwCore* src, GwCore* parent, const char* name = nullptr)
 {
     GwCore* c = src->copy(parent, name);
+    // set again so that the kit hooks the copy's own events up to them
+    for (int r = 0; r < GwCB_REASON_COUNT; ++r)
+        if (const GwCallback cb = src->lookup_callback(r))
+        {
+            c->remove_callback(r, cb);
+            c->set_callback(r, cb, GwUD());
+        }
     if (src->is_subclass(GwGROUP_CLASS))
         c->set_title(src->title().c_str());
     c->set_value(src->value());
@@ -484,6 +491,18 @@ int PCcVKDGrafik::DefaultEvent(GwCore* c, GwEvent* e, const GwUD&)
 {
     if (!c || !e)
         return 1;
+    // a control of a page that is not the bound one: that page was brought up without a show
+    if (c->is_subclass(GwSCROLLEDLIST_CLASS) && c->id().str() == "SL_MESSWERTE" && c != values)
+        for (GwCore* p = c->parent(); p; p = p->parent())
+            if (p->is_subclass(GwTABPAGE_CLASS))
+            {
+                currentSlot = slotOfPage(p);
+                rebind(p);
+                for (int a = 0; a < 4; ++a)
+                    if (axisToggles[a] && axisToggles[a]->value())
+                        currentAxis = a;
+                break;
+            }
     if (e->reason() == GwCB_VALUE && c->is_subclass(GwTOGGLEBUTTON_CLASS))
     {
         if (c->value())
