@@ -283,7 +283,7 @@ void OGrafikEigene::ApplyConfiguration(PCcVKGrafik* v, OGrafikKonfig* g)
     if (const ODatenIndex* xi = g->XIndex())
     {
         xChannel = app->GetChannel(xi->slot, xi->traceAxis, xi->variableId);
-        if (xChannel && !user && v->XAxis())
+        if (xChannel && !user && v->XAxis() && !xChannel->name.empty())
         {
             v->XAxis()->SetLabel(xChannel->name);
             v->XAxis()->SetUnit("[" + xChannel->unit + "]");
@@ -328,7 +328,8 @@ void OGrafikEigene::ApplyConfiguration(PCcVKGrafik* v, OGrafikKonfig* g)
             ++added;
         }
         units += "]";
-        if (!user && v->YAxis(target))
+        // channels without a catalogue name leave the axis titled as it was
+        if (!user && v->YAxis(target) && !names.empty())
         {
             v->YAxis(target)->SetUnit(units);
             v->YAxis(target)->SetLabel(names);
