@@ -3,6 +3,7 @@
 #include <string>
 
 #include "HAUPTFST/services/otextmanager.h"
+#include "charts/grafik_dlg_app.h"
 #include "charts/grafik_vw.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
@@ -52,6 +53,8 @@ PDCcKGTamsioGrafik::PDCcKGTamsioGrafik(GwCore* mdiArea, PCtMenuBar* mb, PCtToolB
     : mdi(mdiArea), menuBar(mb), toolBar(tb)
 {
     registerMenus();
+    eigene = std::make_unique<OGrafikEigene>(this, mdi, menuBar, toolBar);
+    eigene->RegisterMenus();
     UpdateMenus();
 }
 
@@ -59,6 +62,8 @@ PDCcKGTamsioGrafik::~PDCcKGTamsioGrafik()
 {
     CloseAll();
     disableMenus();
+    eigene->DisableMenus();
+    eigene.reset();
 }
 
 void PDCcKGTamsioGrafik::registerMenus()
@@ -147,6 +152,8 @@ PCcVKGrafik* PDCcKGTamsioGrafik::ShowStandard(StandardGraph g, int axis)
 
 void PDCcKGTamsioGrafik::ControlAktiviert(int id, GwCore* control, GwEvent* event, const GwUD& ud)
 {
+    if (eigene && eigene->Command(id, event))
+        return;
     for (int f = 0; f < kStandardFamilies; ++f)
         if (id >= kCmdGrafikStandardFirst[f] && id < kCmdGrafikStandardFirst[f] + kTraceAchsen)
         {
@@ -158,6 +165,8 @@ void PDCcKGTamsioGrafik::ControlAktiviert(int id, GwCore* control, GwEvent* even
 
 void PDCcKGTamsioGrafik::UpdateMenus()
 {
+    if (eigene)
+        eigene->UpdateMenus();
     if (!menuBar || !menuBar->Core())
         return;
     for (int f = 0; f < kStandardFamilies; ++f)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "charts/messdaten_halter.h"
 #include "charts/pdckgrafik.h"
@@ -10,6 +11,7 @@
 class PCtMenuBar;
 class PCtToolBar;
 class ODynObjArray;
+class OGrafikEigene;
 
 // Families of the standard charts, in menu order.
 enum class StandardGraph
@@ -45,6 +47,9 @@ public:
     // A new chart window of a standard chart; none when its data are missing.
     PCcVKGrafik* ShowStandard(StandardGraph g, int traceAxis);
 
+    // The user graphs, "GRAFIK.INI", new charts and the graph dialogs.
+    OGrafikEigene* Eigene() const { return eigene.get(); }
+
 private:
     void registerMenus();
     void disableMenus();
@@ -53,4 +58,5 @@ private:
     GwCore* mdi;
     PCtMenuBar* menuBar;
     PCtToolBar* toolBar;
+    std::unique_ptr<OGrafikEigene> eigene;
 };

@@ -89,6 +89,18 @@ const GwFuncDesc kGraphics[] = {{"PCcVKDialog::Show_CB", Trampoline<GV, &GV::Sho
                                 {"GwView::Create_CB", Trampoline<GV, &GV::Create>},
                                 {"GwVwDialog::Ok_CB", Trampoline<DLG, &DLG::Ok>},
                                 {"GwVwDialog::Cancel_CB", Trampoline<DLG, &DLG::Cancel>},
+                                // the user graph and graph configuration dialogs sort their
+                                // selection, value and focus events by reason in their default event
+                                {"PCcVKDUserGrafik::Select_CB", Trampoline<GV, &GV::DefaultEvent>},
+                                {"PCcVKDUserGrafik::Key_CB", Trampoline<GV, &GV::Key>},
+                                {"PCcVKDUserGrafik::Timer_CB", Trampoline<GV, &GV::Timer>},
+                                {"PCcVKDUserGrafik::FocusIn_CB", Trampoline<GV, &GV::DefaultEvent>},
+                                {"PCcVKDUserGrafik::FocusOut_CB", Trampoline<GV, &GV::DefaultEvent>},
+                                {"PCcVKDUserGrafik::Value_CB", Trampoline<GV, &GV::DefaultEvent>},
+                                {"PCcVKDGrafik::Show_CB", Trampoline<GV, &GV::Show>},
+                                {"PCcVKDGrafik::Value_CB", Trampoline<GV, &GV::DefaultEvent>},
+                                {"PCcVKDGrafik::Select_CB", Trampoline<GV, &GV::DefaultEvent>},
+                                {"PCcVKDGrafik::Key_CB", Trampoline<GV, &GV::Key>},
                                 {nullptr, nullptr}};
 } // namespace
 

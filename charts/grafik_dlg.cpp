@@ -1,0 +1,522 @@
+#include "charts/grafik_dlg.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "HAUPTFST/services/otextmanager.h"
+#include "charts/diagramm.h"
+#include "charts/grafik_app.h"
+#include "charts/grafik_dlg_app.h"
+#include "charts/grafik_vw.h"
+#include "charts/messdaten.h"
+#include "framework/globals.h"
+
+namespace
+{
+const char* const kToggleNames[4] = {"TB_X", "TB_Y", "TB_Z", "TB_U"};
+const char* const kLetters = "XYZU";
+
+void enable(GwCore* c, bool on)
+{
+    if (!c)
+        return;
+    if (on)
+        c->enable();
+    else
+        c->disable();
+}
+
+// A copy of a control with everything below it.
+GwCore* copyTree(GwCore* src, GwCore* parent, const char* name = nullptr)
+{
+    GwCore* c = src->copy(parent, name);
+    // set again so that the kit hooks the copy's own events up to them
+    for (int r = 0; r < GwCB_REASON_COUNT; ++r)
+        if (const GwCallback cb = src->lookup_callback(r))
+        {
+            c->remove_callback(r, cb);
+            c->set_callback(r, cb, GwUD());
+        }
+    if (src->is_subclass(GwGROUP_CLASS))
+        c->set_title(src->title().c_str());
+    c->set_value(src->value());
+    if (!src->is_enabled())
+        c->disable();
+    for (int i = 0; i < src->child_count(); ++i)
+        copyTree(src->child_at(i), c);
+    return c;
+}
+
+int slotOfPage(GwCore* page)
+{
+    const std::string id = page ? page->id().str() : std::string();
+    return id.size() > 3 ? GwString(id.substr(3)).to_int() : 0;
+}
+
+// The number after the first two characters of a value text.
+int slotOfText(const GwString& t)
+{
+    return t.length() > 2 ? GwString(t.str().substr(2)).to_int() : -1;
+}
+} // namespace
+
+PCcVKDGrafik::PCcVKDGrafik(OGrafikEigene* o, const char* name, GwCore* parent, PCcVKGrafik* c,
+                           ODynAchsMessDatenPtrArray* w)
+    : PCcVKDialog(o->App(), name, parent), owner(o), chart(c), copy(w)
+{
+    if (HasCore())
+        BindControls();
+}
+
+PCcVKDGrafik::~PCcVKDGrafik() = default;
+
+int PCcVKDGrafik::BindControls()
+{
+    GwCore* w = Core();
+    tabs = w->child("TC_GRAFIK");
+    page0 = w->child("TP_00");
+    xEntry = w->child("TB_X_ACHSE");
+    timeToggle = w->child("TB_ZEIT");
+    y1 = w->child("SL_Y1_ACHSE");
+    y2 = w->child("SL_Y2_ACHSE");
+    toX = w->child("PB_X");
+    toY1 = w->child("PB_Y1");
+    toY2 = w->child("PB_Y2");
+    deleteCurve = w->child("PB_KURVE_LOESCHEN");
+    openButton = w->child("PB_OEFFNEN");
+    closeButton = w->child("PB_SCHLIESSEN");
+    rebind(page0);
+    return 1;
+}
+
+void PCcVKDGrafik::rebind(GwCore* page)
+{
+    if (!page)
+        return;
+    values = page->child("SL_MESSWERTE");
+    info = page->child("LB_INFO_TEXT");
+    for (int a = 0; a < 4; ++a)
+        axisToggles[a] = page->child(kToggleNames[a]);
+}
+
+OTraceDaten* PCcVKDGrafik::trace(int slot, int axis) const
+{
+    OAchsMessDaten* d = copy ? copy->At(slot) : nullptr;
+    return d ? d->Trace(axis) : nullptr;
+}
+
+GwString PCcVKDGrafik::ValueText(int slot, int axis, std::uint32_t id) const
+{
+    OTraceKatalog* k = owner->App()->Halter().Katalog();
+    const GwString name = k ? k->VariableName(id) : GwString("v") + GwString(static_cast<unsigned long>(id));
+    const char letter = axis >= 0 && axis < 4 ? kLetters[axis] : '?';
+    return GwString(std::string(1, letter) + "[" + std::to_string(slot) + "]: " + name.str());
+}
+
+bool PCcVKDGrafik::ParseValueText(const GwString& t, int& slot, int& axis, std::uint32_t& id) const
+{
+    const std::string s = t.str();
+    if (s.empty())
+        return false;
+    const char* p = std::strchr(kLetters, s[0]);
+    if (!p || s[0] == '\0')
+        return false;
+    axis = static_cast<int>(p - kLetters);
+    slot = slotOfText(t);
+    const std::size_t blank = s.find(' ');
+    const std::string name = blank == std::string::npos ? std::string() : s.substr(blank + 1);
+    const OTraceDaten* tr = trace(slot, axis);
+    OTraceKatalog* k = owner->App()->Halter().Katalog();
+    if (!tr)
+        return false;
+    for (std::uint32_t i = 0; i < tr->ulTraceVariablenAnzahl && i < kMaxTraceVariablen; ++i)
+    {
+        const std::uint32_t v = tr->ids[i];
+        const GwString n = k ? k->VariableName(v) : GwString("v") + GwString(static_cast<unsigned long>(v));
+        if (n.str() == name)
+        {
+            id = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+int PCcVKDGrafik::Show(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!c)
+        return 1;
+    if (c == Core())
+    {
+        fillFromChart();
+        UpdateButtons();
+        pending = page0;
+        PageShown(page0);
+        for (int s = 1; copy && s < copy->Size(); ++s)
+            if (copy->At(s))
+                AddFilePage(s);
+    }
+    else if (c->is_subclass(GwTABPAGE_CLASS) && Core() && Core()->is_visible())
+        PageShown(c);
+    return 1;
+}
+
+void PCcVKDGrafik::fillFromChart()
+{
+    if (y1)
+        y1->delete_all_items();
+    if (y2)
+        y2->delete_all_items();
+    if (xEntry)
+    {
+        xEntry->set_value(0, 0);
+        xEntry->disable();
+    }
+    if (timeToggle)
+        timeToggle->set_value(1, 0);
+    if (!chart)
+        return;
+    const ODynAchsMessDatenPtrArray& live = owner->App()->Halter().Daten();
+    for (int k = 0; k < 2; ++k)
+    {
+        OYAchse* y = chart->YAxis(k);
+        GwCore* list = k == 0 ? y1 : y2;
+        bool first = true;
+        for (int j = 0; y && j < y->CurveCount(); ++j)
+        {
+            OKurve* c = y->CurveAt(j);
+            int slot, axis;
+            std::uint32_t id;
+            if (!c)
+                continue;
+            if (first && c->XChannel() && live.FindChannel(c->XChannel(), slot, axis, id) && xEntry)
+            {
+                xEntry->set_text(ValueText(slot, axis, id));
+                xEntry->set_value(1, 0);
+                xEntry->enable();
+                first = false;
+            }
+            if (c->YChannel() && live.FindChannel(c->YChannel(), slot, axis, id) && list)
+                list->add_item(ValueText(slot, axis, id).c_str());
+        }
+    }
+}
+
+void PCcVKDGrafik::AddFilePage(int slot)
+{
+    if (!tabs || !page0)
+        return;
+    char id[16];
+    std::snprintf(id, sizeof id, "TP_%02d", slot);
+    GwCore* page = copyTree(page0, tabs, id);
+    page->set_text(("[" + std::to_string(slot) + "]").c_str());
+    pending = page;
+    if (GwCore* label = page->child("LB_INFO_TEXT"); label && copy && copy->At(slot))
+        label->set_text(G_op_TextMgr ? G_op_TextMgr->ShortenPath(copy->At(slot)->name.c_str(), label)
+                                     : copy->At(slot)->name);
+    ActivatePage(page);
+    // a page shown before the dialog is up is filled here
+    if (pending == page)
+        PageShown(page);
+}
+
+void PCcVKDGrafik::PageShown(GwCore* page)
+{
+    if (!page)
+        return;
+    currentSlot = slotOfPage(page);
+    rebind(page);
+    if (page == pending)
+    {
+        pending = nullptr;
+        if (values)
+            values->delete_all_items();
+        if (copy && copy->At(currentSlot))
+        {
+            int firstOn = -1;
+            for (int a = 0; a < 4; ++a)
+            {
+                const OTraceDaten* t = trace(currentSlot, a);
+                const bool on = t && t->ulTraceBloecke > 0;
+                enable(axisToggles[a], on);
+                if (on && firstOn < 0)
+                    firstOn = a;
+            }
+            if (firstOn >= 0 && axisToggles[firstOn])
+            {
+                axisToggles[firstOn]->set_value(1, 0);
+                axisToggled(axisToggles[firstOn]);
+            }
+        }
+    }
+    else
+    {
+        for (int a = 0; a < 4; ++a)
+            if (axisToggles[a] && axisToggles[a]->value())
+            {
+                axisToggled(axisToggles[a]);
+                break;
+            }
+    }
+    UpdateButtons();
+}
+
+void PCcVKDGrafik::axisToggled(GwCore* toggle)
+{
+    int axis = -1;
+    for (int a = 0; a < 4; ++a)
+        if (toggle == axisToggles[a] || toggle->id().str() == kToggleNames[a])
+            axis = a;
+    if (axis < 0)
+        return;
+    GwCore* page = toggle->parent();
+    while (page && !page->is_subclass(GwTABPAGE_CLASS))
+        page = page->parent();
+    if (page)
+    {
+        currentSlot = slotOfPage(page);
+        rebind(page);
+    }
+    currentAxis = axis;
+    const OTraceDaten* t = trace(currentSlot, axis);
+    if (t && values)
+    {
+        values->delete_all_items();
+        variableCount = static_cast<int>(t->ulTraceVariablenAnzahl);
+        OTraceKatalog* k = owner->App()->Halter().Katalog();
+        for (int i = 0; i < variableCount && i < kMaxTraceVariablen; ++i)
+        {
+            const std::uint32_t id = t->ids[static_cast<std::size_t>(i)];
+            values->add_item(k ? k->VariableName(id).c_str()
+                               : (GwString("v") + GwString(static_cast<unsigned long>(id))).c_str());
+        }
+    }
+    // the toggles of a page stand for one axis at a time
+    for (int a = 0; a < 4; ++a)
+        if (axisToggles[a] && a != axis)
+            axisToggles[a]->set_value(0, 0);
+    UpdateButtons();
+}
+
+void PCcVKDGrafik::UpdateButtons()
+{
+    enable(deleteCurve, (y1 && y1->selected_item_count() > 0) || (y2 && y2->selected_item_count() > 0));
+    const bool any = values && values->selected_item_count() > 0;
+    enable(toX, any);
+    enable(toY1, any);
+    enable(toY2, any);
+    enable(closeButton, currentSlot != 0);
+}
+
+void PCcVKDGrafik::addSelectedValues(GwCore* target)
+{
+    const OTraceDaten* t = trace(currentSlot, currentAxis);
+    if (!t || !values || !target)
+        return;
+    for (int i : values->selected_item_list())
+    {
+        if (i < 0 || i >= static_cast<int>(t->ulTraceVariablenAnzahl) || i >= kMaxTraceVariablen)
+            continue;
+        const GwString text = ValueText(currentSlot, currentAxis, t->ids[static_cast<std::size_t>(i)]);
+        if (target == xEntry)
+        {
+            xEntry->set_text(text);
+            break;
+        }
+        target->add_item(text.c_str());
+    }
+    UpdateButtons();
+}
+
+void PCcVKDGrafik::deleteSelectedEntries(GwCore* list)
+{
+    if (!list || !list->is_subclass(GwSCROLLEDLIST_CLASS))
+        return;
+    std::vector<int> sel = list->selected_item_list();
+    for (auto it = sel.rbegin(); it != sel.rend(); ++it)
+        list->delete_item(*it);
+    if (!sel.empty())
+        UpdateButtons();
+}
+
+void PCcVKDGrafik::removeSlotEntries(GwCore* list, int slot)
+{
+    if (!list || !list->is_subclass(GwSCROLLEDLIST_CLASS))
+        return;
+    for (int i = list->item_count() - 1; i >= 0; --i)
+        if (slotOfText(list->item_text(i)) == slot)
+            list->delete_item(i);
+}
+
+void PCcVKDGrafik::openFiles()
+{
+    if (!copy)
+        return;
+    GwString title = openButton ? openButton->text() : GwString();
+    title.replace_first("&", "");
+    title.replace_first("...", "");
+    GwFileSelector sel(Core(), title.c_str(), "(*.mda)|*.mda", G_sMeasureDir().c_str(), 0);
+    Core()->disable();
+    if (sel.go() == 1 && !sel.file().is_empty())
+    {
+        const GwString path = sel.file();
+        const int slot = copy->Add(path);
+        if (slot >= 0)
+        {
+            if (copy->At(slot)->ReadFile(path, Core()) || copy->At(slot)->HasData())
+                AddFilePage(slot);
+            else
+                copy->Remove(slot);
+        }
+    }
+    Core()->enable();
+    Core()->set_focus();
+}
+
+void PCcVKDGrafik::closeFile()
+{
+    if (!copy || currentSlot == 0)
+        return;
+    const int closed = currentSlot;
+    copy->Remove(closed);
+    GwCore* page = tabs ? tabs->active_page() : nullptr;
+    if (!page)
+        return;
+    removeSlotEntries(y1, closed);
+    removeSlotEntries(y2, closed);
+    if (xEntry && !xEntry->text().is_empty() && slotOfText(xEntry->text()) == closed)
+    {
+        xEntry->set_text("-");
+        if (timeToggle)
+            timeToggle->set_value(1, 1);
+        xEntry->set_value(0, 0);
+        xEntry->disable();
+    }
+    UpdateButtons();
+    page->destroy();
+    if (tabs && tabs->active_page())
+        PageShown(tabs->active_page());
+}
+
+void PCcVKDGrafik::buildGraphConfig()
+{
+    built.reset();
+    cleared = false;
+    if ((!y1 || y1->item_count() == 0) && (!y2 || y2->item_count() == 0))
+    {
+        cleared = chart != nullptr;
+        return;
+    }
+    built = std::make_unique<OGrafikKonfig>();
+    built->SetMenuEntry(kOwnGraphEntry);
+    int colour = 0;
+    int slot, axis;
+    std::uint32_t id;
+    if (xEntry && xEntry->value() && ParseValueText(xEntry->text(), slot, axis, id))
+        built->SetXIndex(slot, axis, id);
+    for (int k = 0; k < 2; ++k)
+    {
+        GwCore* list = k == 0 ? y1 : y2;
+        for (int i = 0; list && i < list->item_count(); ++i)
+        {
+            if (!ParseValueText(list->item_text(i), slot, axis, id))
+                continue;
+            if (k == 0)
+                built->AddY1Index(slot, axis, id, 0, 1, 0, CurveColourCycle[colour]);
+            else
+                built->AddY2Index(slot, axis, id, 0, 1, 0, CurveColourCycle[colour]);
+            colour = (colour + 1) % 10;
+        }
+    }
+}
+
+int PCcVKDGrafik::Activate(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!c)
+        return 1;
+    // a second press while the first is being handled (the file selector is up) is not delivered
+    const GwCallback cb = c->lookup_callback(GwCB_ACTIVATE);
+    c->remove_callback(GwCB_ACTIVATE, cb);
+    if (c == toX)
+    {
+        addSelectedValues(xEntry);
+        if (xEntry)
+        {
+            xEntry->enable();
+            xEntry->set_value(1, 0);
+        }
+    }
+    else if (c == toY1)
+        addSelectedValues(y1);
+    else if (c == toY2)
+        addSelectedValues(y2);
+    else if (c == deleteCurve)
+    {
+        deleteSelectedEntries(y1);
+        deleteSelectedEntries(y2);
+    }
+    else if (c == openButton)
+        openFiles();
+    else if (c == closeButton)
+        closeFile();
+    if (cb)
+        c->set_callback(GwCB_ACTIVATE, cb, GwUD());
+    return 1;
+}
+
+int PCcVKDGrafik::Ok(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    buildGraphConfig();
+    return PCcVKDialog::Ok(c, e, ud);
+}
+
+int PCcVKDGrafik::Help(GwCore*, GwEvent*, const GwUD&)
+{
+    if (Core())
+        Core()->show_help(2, Core()->help_id().c_str());
+    return 1;
+}
+
+int PCcVKDGrafik::Key(GwCore* c, GwEvent* e, const GwUD&)
+{
+    if (c && e && c->is_subclass(GwSCROLLEDLIST_CLASS) && (e->state() & GwSTATE_PRESSED) &&
+        e->key() == GwKEY_DELETE && (c == y1 || c == y2))
+        deleteSelectedEntries(c);
+    return 1;
+}
+
+int PCcVKDGrafik::DefaultEvent(GwCore* c, GwEvent* e, const GwUD&)
+{
+    if (!c || !e)
+        return 1;
+    // a control of a page that is not the bound one: that page was brought up without a show
+    if (c->is_subclass(GwSCROLLEDLIST_CLASS) && c->id().str() == "SL_MESSWERTE" && c != values)
+        for (GwCore* p = c->parent(); p; p = p->parent())
+            if (p->is_subclass(GwTABPAGE_CLASS))
+            {
+                currentSlot = slotOfPage(p);
+                rebind(p);
+                for (int a = 0; a < 4; ++a)
+                    if (axisToggles[a] && axisToggles[a]->value())
+                        currentAxis = a;
+                break;
+            }
+    if (e->reason() == GwCB_VALUE && c->is_subclass(GwTOGGLEBUTTON_CLASS))
+    {
+        if (c->value())
+            axisToggled(c);
+        else
+            UpdateButtons();
+    }
+    else if (e->reason() == GwCB_SELECT)
+    {
+        if (c == y1 && y2 && y1->selected_item_count() > 0)
+            y2->deselect_all_items();
+        else if (c == y2 && y1 && y2->selected_item_count() > 0)
+            y1->deselect_all_items();
+        UpdateButtons();
+    }
+    return 1;
+}

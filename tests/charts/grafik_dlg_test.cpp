@@ -1,0 +1,296 @@
+// The graph configuration dialog and the user graph dialog, run modally as the menu runs them and
+// answered by clicks on their controls: what OK builds, what Cancel leaves, closing a file, and the
+// user graphs through "GRAFIK.INI" and back after a restart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+#include "HAUPTFST/services/otextmanager.h"
+#include "charts/grafik_app.h"
+#include "charts/grafik_dlg_app.h"
+#include "charts/grafik_vw.h"
+#include "framework/callbacks.h"
+#include "gw/gwcore.h"
+#include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
+#include "platform/program.h"
+#include "tests/charts/charts_env.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// One axis X trace with position, speed and acceleration (ids 2, 3, 4), 20 samples.
+std::string axisDump(const std::string& dir)
+{
+    Bytes raw;
+    raw.u32(3).u32(2).u32(3).u32(4).u32(0x00010000).u32(0).u32(0);
+    raw.u32(OTextManager::DoubleToControllerFloat(0.01f)).u32(20);
+    for (std::uint32_t s = 0; s < 20; ++s)
+        raw.u32(s * s).u32(2 * s).u32(2);
+    const std::string p = dir + "/axis.tmp";
+    std::ofstream(p, std::ios::binary) << raw.b;
+    return p;
+}
+
+class GraphDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GwRcMgr* m = gw_def_mgr();
+        if (!m->has_resource("DF_GRAFIK_KONFIG"))
+        {
+            m->use_func_desc(GraphicsCallbackTable);
+            ASSERT_EQ(1, m->use(TAM_BIN_DIR "/tsgrafik.cgw")) << m->last_error();
+        }
+        char t[] = "/tmp/grafik_dlgXXXXXX";
+        dir = mkdtemp(t);
+        pf::set_program_path(dir + "/charts_tests");
+        frame = gw_create(GwFRAME_CLASS, "AF_TEST", nullptr);
+        mdi = gw_create(GwMDICLIENT_CLASS, "CN_MDI", frame);
+        frame->set_dimension(GwDimension(800, 560));
+        frame->show();
+        start();
+        ASSERT_NE(0, app->LoadTraceFile(axisDump(dir), nullptr, 1, nullptr));
+        gwtest::reset();
+        gwtest::enable();
+    }
+    void TearDown() override
+    {
+        gwtest::enable(false);
+        gwtest::reset();
+        app.reset();
+        frame->destroy();
+        pf::set_program_path("");
+        fs::remove_all(dir);
+    }
+    // The tool's start: the concept reads "GRAFIK.INI" from the program directory.
+    void start()
+    {
+        app = std::make_unique<PDCcKGTamsioGrafik>(mdi, nullptr, nullptr);
+        app->Halter().SetKatalog(&catalogue.cat);
+    }
+    OGrafikEigene& eigene() { return *app->Eigene(); }
+
+    // Chooses measured values of a page (by row) and moves them with a button.
+    static void move(GwCore* w, const char* page, std::vector<int> rows, const char* button)
+    {
+        GwCore* p = w->child(page);
+        ASSERT_TRUE(p) << page;
+        GwCore* tabs = w->child("TC_GRAFIK");
+        if (tabs->active_page() != p)
+            tabs->activate_page(p);
+        GwCore* list = p->child("SL_MESSWERTE");
+        list->deselect_all_items();
+        for (int r : rows)
+            list->select_item(r, 1);
+        GwCore* b = w->child(button);
+        ASSERT_TRUE(b->is_enabled()) << button;
+        b->fire(GwCB_ACTIVATE);
+    }
+    // Runs the configuration dialog for a chart (none: a new one) and answers it.
+    PCcVKGrafik* configure(PCcVKGrafik* chart, std::function<void(GwCore*)> answer)
+    {
+        gwtest::respond("DF_GRAFIK_KONFIG", [answer](GwCore* w) { answer(w); });
+        EXPECT_EQ(1, eigene().OpenGraphConfigDialog(frame, chart));
+        EXPECT_TRUE(gwtest::unanswered().empty());
+        return app->CurrentView();
+    }
+    static std::vector<std::string> items(GwCore* list)
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->item_count(); ++i)
+            out.push_back(list->item_text(i).c_str());
+        return out;
+    }
+
+    std::string dir;
+    GwCore* frame = nullptr;
+    GwCore* mdi = nullptr;
+    TestOwner catalogue;
+    std::unique_ptr<PDCcKGTamsioGrafik> app;
+};
+} // namespace
+
+TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWere)
+{
+    PCcVKGrafik* v = configure(nullptr,
+                               [](GwCore* w)
+                               {
+                                   EXPECT_EQ(1, w->child("TP_00")->child("TB_X")->value())
+                                       << "first axis chosen";
+                                   EXPECT_FALSE(w->child("PB_SCHLIESSEN")->is_enabled());
+                                   move(w, "TP_00", {1}, "PB_Y1");
+                                   move(w, "TP_00", {0, 2}, "PB_X"); // only the first of several
+                                   EXPECT_STREQ("X[0]: v2", w->child("TB_X_ACHSE")->text().c_str());
+                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                               });
+    ASSERT_TRUE(v);
+    EXPECT_EQ(1, app->CountViews());
+    ASSERT_EQ(1, v->CurveCount());
+    OKurve* k = v->YAxis(0)->CurveAt(0);
+    EXPECT_EQ(app->GetChannel(0, 0, 3), k->YChannel());
+    EXPECT_EQ(app->GetChannel(0, 0, 2), k->XChannel());
+    EXPECT_EQ(CurveColourCycle[0], k->ColourName());
+    EXPECT_TRUE(v->Core() && v->Core()->is_visible());
+    gw_process_events();
+    gw_grab_png(v->Core(), TAM_BIN_DIR "/../tests/chart_configured.png");
+
+    // Cancel after adding a second axis with a curve: the chart stays as it was
+    configure(v,
+              [](GwCore* w)
+              {
+                  EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), items(w->child("SL_Y1_ACHSE")));
+                  EXPECT_EQ(1, w->child("TB_X_ACHSE")->value()) << "the chart's X came back";
+                  move(w, "TP_00", {2}, "PB_Y2");
+                  gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_graph_config.png");
+                  w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+              });
+    EXPECT_EQ(1, app->CountViews());
+    EXPECT_EQ(1, v->CurveCount());
+    EXPECT_EQ(1, v->YAxisCount());
+    EXPECT_EQ(k, v->YAxis(0)->CurveAt(0)) << "the very same curve";
+
+    // OK: the chart shows Y1 and Y2 now, over time since the X entry went back to time
+    configure(v,
+              [](GwCore* w)
+              {
+                  move(w, "TP_00", {2}, "PB_Y2");
+                  w->child("TB_ZEIT")->set_value(1, 1);
+                  w->child("PB_OK")->fire(GwCB_ACTIVATE);
+              });
+    EXPECT_EQ(1, app->CountViews());
+    ASSERT_EQ(2, v->YAxisCount());
+    ASSERT_EQ(1, v->YAxis(1)->CurveCount());
+    EXPECT_EQ(app->GetChannel(0, 0, 4), v->YAxis(1)->CurveAt(0)->YChannel());
+    EXPECT_EQ(nullptr, v->YAxis(0)->CurveAt(0)->XChannel());
+    EXPECT_EQ(CurveColourCycle[1], v->YAxis(1)->CurveAt(0)->ColourName()) << "Y2 goes on with the colours";
+}
+
+TEST_F(GraphDialogs, ClosingAFileRemovesExactlyItsCurvesFromEveryChart)
+{
+    const std::string mda = dir + "/zwei.MDA";
+    ASSERT_EQ(1, app->Halter().SaveMessDaten(mda, nullptr));
+    ASSERT_EQ(1, app->Halter().OpenFile(mda, nullptr));
+    auto both = [](int row)
+    {
+        return [row](GwCore* w)
+        {
+            ASSERT_TRUE(w->child("TP_01")) << "a page per file";
+            EXPECT_STREQ("[1]", w->child("TP_01")->text().c_str());
+            move(w, "TP_00", {row}, "PB_Y1");
+            move(w, "TP_01", {row}, "PB_Y1");
+            w->child("PB_OK")->fire(GwCB_ACTIVATE);
+        };
+    };
+    PCcVKGrafik* a = configure(nullptr, both(1));
+    PCcVKGrafik* b = configure(nullptr, both(2));
+    ASSERT_TRUE(a && b && a != b);
+    ASSERT_EQ(2, a->CurveCount());
+    ASSERT_EQ(2, b->CurveCount());
+
+    std::vector<std::string> left;
+    configure(a,
+              [&](GwCore* w)
+              {
+                  GwCore* y1 = w->child("SL_Y1_ACHSE");
+                  EXPECT_EQ((std::vector<std::string>{"X[0]: v3", "X[1]: v3"}), items(y1));
+                  w->child("TC_GRAFIK")->activate_page(w->child("TP_01"));
+                  ASSERT_TRUE(w->child("PB_SCHLIESSEN")->is_enabled());
+                  w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
+                  left = items(y1);
+                  w->child("PB_OK")->fire(GwCB_ACTIVATE);
+              });
+    EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), left);
+    EXPECT_EQ(nullptr, app->Halter().Daten().At(1)) << "the file is closed";
+    ASSERT_EQ(1, a->CurveCount());
+    EXPECT_EQ(app->GetChannel(0, 0, 3), a->YAxis(0)->CurveAt(0)->YChannel());
+    ASSERT_EQ(1, b->CurveCount()) << "the other chart lost only the closed file's curve";
+    EXPECT_EQ(app->GetChannel(0, 0, 4), b->YAxis(0)->CurveAt(0)->YChannel());
+}
+
+TEST_F(GraphDialogs, AChartBecomesAUserGraphThatComesBackAfterARestart)
+{
+    PCcVKGrafik* v = configure(nullptr,
+                               [](GwCore* w)
+                               {
+                                   move(w, "TP_00", {0, 1}, "PB_Y1");
+                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                               });
+    ASSERT_TRUE(v);
+    // a name that is there already, or only blanks, is no name
+    gwtest::respond("DF_GRAFIK_BENUTZER",
+                    [](GwCore* w)
+                    {
+                        GwCore* ok = w->child("PB_OK");
+                        GwCore* e = w->child("EB_EINTRAG");
+                        EXPECT_FALSE(ok->is_enabled());
+                        e->set_text("   ");
+                        e->fire(GwCB_VALUE);
+                        EXPECT_FALSE(ok->is_enabled());
+                        e->set_text("Weg und Tempo");
+                        e->fire(GwCB_VALUE);
+                        EXPECT_TRUE(ok->is_enabled());
+                        gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_user_graphs.png");
+                        ok->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, v));
+    ASSERT_TRUE(eigene().Places()[0]);
+    EXPECT_STREQ("Weg und Tempo", eigene().Places()[0]->MenuEntry().c_str());
+    const std::string ini = dir + "/GRAFIK.INI";
+    ASSERT_TRUE(fs::exists(ini)) << "beside the program";
+
+    // the restart: the user graph is there and plots the same curves
+    app.reset();
+    start();
+    ASSERT_NE(0, app->LoadTraceFile(axisDump(dir), nullptr, 1, nullptr));
+    OGrafikKonfig* g = eigene().Places()[0];
+    ASSERT_TRUE(g);
+    EXPECT_STREQ("Weg und Tempo", g->MenuEntry().c_str());
+    EXPECT_TRUE(g->IsAvailable(*app));
+    app->ControlAktiviert(kCmdGrafikUserFirst, nullptr, nullptr, GwUD());
+    PCcVKGrafik* shown = app->CurrentView();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(2, shown->CurveCount());
+    EXPECT_NE(std::string::npos, shown->Title().find("Weg und Tempo"));
+
+    // rename, then delete, then Cancel: the name holds at once, the graph stays
+    gwtest::respond("DF_GRAFIK_BENUTZER",
+                    [](GwCore* w)
+                    {
+                        GwCore* list = w->child("SL_MENUE_EINTRAGE");
+                        list->select_item(0, 1);
+                        EXPECT_STREQ("Weg und Tempo", w->child("EB_EINTRAG")->text().c_str());
+                        ASSERT_TRUE(w->child("PB_ERSETZEN")->is_enabled());
+                        w->child("EB_EINTRAG")->set_text("Neu");
+                        w->child("PB_ERSETZEN")->fire(GwCB_ACTIVATE);
+                        list->select_item(0, 1);
+                        w->child("PB_LOESCHEN")->fire(GwCB_ACTIVATE);
+                        EXPECT_EQ(0, list->item_count());
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, nullptr));
+    ASSERT_EQ(g, eigene().Places()[0]);
+    EXPECT_STREQ("Neu", g->MenuEntry().c_str());
+    EXPECT_EQ(1, app->CountViews()) << "its chart stays open";
+
+    // delete and OK: the graph, its chart and its section go
+    gwtest::respond("DF_GRAFIK_BENUTZER",
+                    [](GwCore* w)
+                    {
+                        w->child("SL_MENUE_EINTRAGE")->select_item(0, 1);
+                        w->child("PB_LOESCHEN")->fire(GwCB_ACTIVATE);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, nullptr));
+    EXPECT_EQ(nullptr, eigene().Places()[0]);
+    EXPECT_EQ(0, app->CountViews());
+    app.reset();
+    start();
+    EXPECT_EQ(nullptr, eigene().Places()[0]);
+}

@@ -1,0 +1,257 @@
+// Graph configurations and "GRAFIK.INI": the text forms, the sections a file holds (also as an older
+// version wrote them), a damaged file refused whole, and the round trip.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "charts/grafik_konfig.h"
+#include "gw/gwprofile.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string scratch()
+{
+    char t[] = "/tmp/grafik_iniXXXXXX";
+    return mkdtemp(t);
+}
+
+void write(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct Places
+{
+    OUserGraphPlaces p{};
+    ~Places()
+    {
+        for (OGrafikKonfig* g : p)
+            delete g;
+    }
+    OGrafikKonfig* operator[](int i) const { return p[static_cast<std::size_t>(i)]; }
+};
+
+std::string entries(const ODynDatenIndexPtrArray* l)
+{
+    std::string out;
+    for (int i = 0; l && i < l->Size(); ++i)
+        if (l->At(i))
+            out += std::string(l->At(i)->ToText().c_str()) + ";";
+    return out;
+}
+
+// An older version's file: CR LF, Windows-1252 key, a section of user graph 3 only after a gap, and
+// curve keys with holes in their numbering.
+const char* const kOlderFile = "[USERGRAFIK_1]\r\n"
+                               "\r\n"
+                               "[USERGRAFIK_3]\r\n"
+                               "Men\xFC"
+                               "eintrag=Weg \xFC"
+                               "ber Zeit\r\n"
+                               "SCALE_0=0,0,-2.5,1e3\r\n"
+                               "COLOR_0=col13\r\n"
+                               "TITEL_0=Zeit\r\n"
+                               "UNIT_0=[s]\r\n"
+                               "SCALE_1=1,1,0.1,100\r\n"
+                               "X=\r\n"
+                               "Y1_0=0,0,2,0,2,3,col14\r\n"
+                               "Y1_2=1,3,5\r\n"
+                               "Y1_4=\r\n"
+                               "Y2_1=2,1,4,1,1,0,col16\r\n";
+} // namespace
+
+TEST(GraphConfig, TextFormsTakeTheirPiecesInOrderAndKeepDefaultsForMissingOnes)
+{
+    const struct
+    {
+        const char* text;
+        const char* written;
+    } indices[] = {
+        {"1,2,17,", "1,2,17,0,1,0,black"},
+        {"1,2,17", "1,2,17,0,1,0,black"},
+        {"3,1,9,2,4,129,col05,extra", "3,1,9,2,4,129,col05"},
+        {"", "0,0,0,0,1,0,black"},
+    };
+    for (auto& c : indices)
+        EXPECT_STREQ(c.written, ODatenIndex(c.text).ToText().c_str()) << c.text;
+
+    const struct
+    {
+        const char* text;
+        int scale, autoscale;
+        double lo, hi;
+    } axes[] = {{"1,0,0.001,12345.678", 1, 0, 0.001, 12345.678}, {"1", 1, 1, 0.0, 1.0}, {"", 0, 1, 0.0, 1.0}};
+    for (auto& c : axes)
+    {
+        const OAchsenKonfig a{GwString(c.text)};
+        EXPECT_EQ(c.scale, a.scaleType) << c.text;
+        EXPECT_EQ(c.autoscale, a.autoscale) << c.text;
+        EXPECT_DOUBLE_EQ(c.lo, a.minimum) << c.text;
+        EXPECT_DOUBLE_EQ(c.hi, a.maximum) << c.text;
+    }
+    // the range reads back to the same doubles
+    OAchsenKonfig odd;
+    odd.minimum = 0.1 + 0.2;
+    odd.maximum = -1.0 / 3.0;
+    const OAchsenKonfig back(odd.ToText());
+    EXPECT_EQ(odd.minimum, back.minimum);
+    EXPECT_EQ(odd.maximum, back.maximum);
+}
+
+TEST(GraphConfig, IndicesKeepTheirAttributesAndRenameOnlyTheirSlot)
+{
+    OGrafikKonfig g;
+    g.SetXIndexText("2,0,2,3,2,1,col09");
+    ODatenIndex* x = g.SetXIndex(1, 1, 5);
+    EXPECT_STREQ("1,1,5,3,2,1,col09", x->ToText().c_str()) << "only the three numbers change";
+    g.AddY1Index(1, 0, 3);
+    g.AddY1Index(2, 0, 4);
+    g.AddY2Index(2, 3, 2, 1, 2, 3, "col01");
+    g.RenameDataSlot(2, 1);
+    g.RenameDataSlot(1, 7);
+    EXPECT_EQ(7, g.XIndex()->slot);
+    EXPECT_EQ("7,0,3,0,1,0,black;7,0,4,0,1,0,black;", entries(g.Y1Indices()));
+    EXPECT_EQ("7,3,2,1,2,3,col01;", entries(g.Y2Indices()));
+
+    // a copy is deep and has no menu entry
+    g.SetMenuEntry("mine");
+    OGrafikKonfig c(g);
+    g.ClearDataIndices();
+    EXPECT_TRUE(c.MenuEntry().is_empty());
+    EXPECT_EQ("7,3,2,1,2,3,col01;", entries(c.Y2Indices()));
+    EXPECT_EQ(nullptr, g.Y2Indices());
+}
+
+TEST(GraphConfig, AnOlderFileReadsEveryCurveAndIsWrittenBackWithoutGaps)
+{
+    const std::string dir = scratch();
+    const std::string ini = dir + "/GRAFIK.INI";
+    write(ini, kOlderFile);
+    OUserGrafikDatei file{GwString(ini)};
+    Places places;
+    std::string why;
+    ASSERT_TRUE(file.Load(places.p, why)) << why;
+    for (int i = 0; i < kUserGraphs; ++i)
+        EXPECT_EQ(i == 2, places[i] != nullptr) << "place " << i;
+    const OGrafikKonfig* g = places[2];
+    ASSERT_TRUE(g);
+    EXPECT_STREQ("Weg \xFC"
+                 "ber Zeit",
+                 g->MenuEntry().c_str());
+    EXPECT_EQ(nullptr, g->XIndex()) << "an empty X plots over time";
+    EXPECT_EQ("0,0,2,0,2,3,col14;1,3,5,0,1,0,black;", entries(g->Y1Indices())) << "key 2 after the gap";
+    EXPECT_EQ("2,1,4,1,1,0,col16;", entries(g->Y2Indices()));
+    ASSERT_TRUE(g->AxisConfig(0) && g->AxisConfig(1) && g->AxisConfig(2));
+    EXPECT_DOUBLE_EQ(-2.5, g->AxisConfig(0)->minimum);
+    EXPECT_DOUBLE_EQ(1000.0, g->AxisConfig(0)->maximum);
+    EXPECT_STREQ("col13", g->AxisConfig(0)->colour.c_str());
+    EXPECT_STREQ("[s]", g->AxisConfig(0)->unit.c_str());
+    EXPECT_EQ(1, g->AxisConfig(1)->scaleType);
+    EXPECT_STREQ("black", g->AxisConfig(2)->colour.c_str()) << "an absent axis gets the defaults";
+
+    ASSERT_TRUE(file.Save(places.p, why)) << why;
+    const std::string text = read(ini);
+    EXPECT_NE(std::string::npos, text.find("Y1_0=0,0,2,0,2,3,col14\r\nY1_1=1,3,5,0,1,0,black\r\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("Y1_2")) << text;
+    EXPECT_NE(std::string::npos, text.find("Y2_0=2,1,4,1,1,0,col16")) << text;
+    EXPECT_NE(std::string::npos, text.find("X=\r\n")) << "X stands even when empty";
+    EXPECT_NE(std::string::npos, text.find("[USERGRAFIK_10]")) << "every place has its section";
+    GwProfile p(ini.c_str());
+    ASSERT_TRUE(p.set_section("USERGRAFIK_1"));
+    EXPECT_EQ(0, p.value_count()) << "an empty place writes no keys";
+
+    // and back: the same graph again
+    Places again;
+    ASSERT_TRUE(OUserGrafikDatei(GwString(ini)).Load(again.p, why)) << why;
+    ASSERT_TRUE(again[2]);
+    EXPECT_EQ(entries(g->Y1Indices()), entries(again[2]->Y1Indices()));
+    EXPECT_STREQ(g->MenuEntry().c_str(), again[2]->MenuEntry().c_str());
+    EXPECT_EQ(g->AxisConfig(0)->ToText().str(), again[2]->AxisConfig(0)->ToText().str());
+    fs::remove_all(dir);
+}
+
+TEST(GraphConfig, ADamagedFileIsRefusedWholeAndKeptAsACopyWhenSaved)
+{
+    const std::string good = std::string(kOlderFile) + "[USERGRAFIK_5]\r\nMen\xFC"
+                                                       "eintrag=b\r\nY1_0=0,1,2\r\n";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"a number that is none", good + "[USERGRAFIK_7]\r\nY1_0=0,zwei,3\r\n", "USERGRAFIK_7"},
+        {"a trace axis beyond U", good + "[USERGRAFIK_7]\r\nY2_3=0,4,3\r\n", "USERGRAFIK_7"},
+        {"a broken range", good + "[USERGRAFIK_8]\r\nSCALE_1=0,1,x,2\r\n", "SCALE_1"},
+        {"a broken X", good + "[USERGRAFIK_8]\r\nX=1,-1,2\r\n", "X="},
+        {"a line that is no key", good + "Y1_0 0,1,2\r\n", "line"},
+        {"binary data", good + std::string("\0\0\x01", 3), "binary"},
+    };
+    for (auto& c : cases)
+    {
+        const std::string dir = scratch();
+        const std::string ini = dir + "/GRAFIK.INI";
+        write(ini, c.text);
+        OUserGrafikDatei file{GwString(ini)};
+        Places places;
+        places.p[0] = new OGrafikKonfig;
+        places.p[0]->SetMenuEntry("before");
+        std::string why;
+        EXPECT_FALSE(file.Load(places.p, why)) << c.what;
+        EXPECT_NE(std::string::npos, why.find(c.reason)) << c.what << ": " << why;
+        EXPECT_NE(std::string::npos, why.find(ini)) << "names the file by its full path";
+        EXPECT_TRUE(file.Damaged());
+        ASSERT_TRUE(places[0]) << c.what;
+        EXPECT_STREQ("before", places[0]->MenuEntry().c_str()) << "nothing of it taken: " << c.what;
+        for (int i = 1; i < kUserGraphs; ++i)
+            EXPECT_EQ(nullptr, places[i]) << c.what;
+        EXPECT_EQ(c.text, read(ini)) << "the file is left alone";
+
+        // saving over it keeps what the file held
+        ASSERT_TRUE(file.Save(places.p, why)) << why;
+        EXPECT_EQ(c.text, read(ini + ".bak")) << c.what;
+        Places back;
+        EXPECT_TRUE(OUserGrafikDatei(GwString(ini)).Load(back.p, why)) << why;
+        ASSERT_TRUE(back[0]);
+        EXPECT_STREQ("before", back[0]->MenuEntry().c_str());
+        fs::remove_all(dir);
+    }
+
+    // a missing file is no damage: no user graphs, no reason
+    Places none;
+    std::string why;
+    OUserGrafikDatei missing{GwString("/tmp/no-such-folder-here/GRAFIK.INI")};
+    EXPECT_TRUE(missing.Load(none.p, why));
+    EXPECT_TRUE(why.empty());
+    EXPECT_FALSE(missing.Damaged());
+}
+
+TEST(GraphConfig, ASectionWithOnlyItsMenuEntryPlotsOverTime)
+{
+    GwProfile p;
+    p.set_section("USERGRAFIK_1", 1);
+    p.set_value("Men\xFC"
+                "eintrag",
+                "nur Name");
+    const OGrafikKonfig g(&p);
+    EXPECT_STREQ("nur Name", g.MenuEntry().c_str());
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(g.AxisConfig(i)) << i;
+    EXPECT_EQ(nullptr, g.XIndex());
+    EXPECT_EQ(nullptr, g.Y1Indices());
+    EXPECT_EQ(nullptr, g.Y2Indices());
+    EXPECT_EQ(nullptr, OGrafikKonfig(nullptr).AxisConfig(0)) << "no profile: no axes";
+}
