@@ -6,7 +6,9 @@
 #include <set>
 #include <vector>
 
+#include "HAUPTFST/services/otextmanager.h"
 #include "charts/pdckgrafik.h"
+#include "framework/globals.h"
 #include "gw/gwdc.h"
 #include "gw/gwpost.h"
 
@@ -182,6 +184,18 @@ PCcVKGrafik::PCcVKGrafik(GwCore* parentArea, const std::string& name, const std:
             w->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(tramp<&PCcVKGrafik::ActivateCb>), GwUD());
             info = w->child("LB_INFO");
             drawingArea = w->child("DA_GRAFIK");
+            hScroll = w->child("SB_HORIZONTAL");
+            vScroll = w->child("SB_VERTIKAL");
+            for (GwCore* bar : {hScroll, vScroll})
+                if (bar)
+                {
+                    bar->set_start(0.0);
+                    bar->set_end(1.0);
+                    bar->set_increment(1.0);
+                    bar->set_callback(GwCB_VALUE, GwCallback(tramp<&PCcVKGrafik::ScrollCb>), GwUD());
+                }
+            if (hScroll)
+                hScroll->set_page(1.0);
             if (info)
                 info->set_text("");
             if (drawingArea)
@@ -190,6 +204,7 @@ PCcVKGrafik::PCcVKGrafik(GwCore* parentArea, const std::string& name, const std:
                 drawingArea->set_callback(GwCB_MOUSEMOVE, GwCallback(tramp<&PCcVKGrafik::MouseMoveCb>),
                                           GwUD());
                 drawingArea->set_callback(GwCB_LEAVE, GwCallback(tramp<&PCcVKGrafik::LeaveCb>), GwUD());
+                drawingArea->set_callback(GwCB_BUTTON, GwCallback(tramp<&PCcVKGrafik::ButtonCb>), GwUD());
                 const GwDimension d = drawingArea->dimension();
                 if (d.width() > 0 && d.height() > 0)
                     areaW = d.width(), areaH = d.height();
@@ -207,6 +222,8 @@ PCcVKGrafik::~PCcVKGrafik()
 {
     liveViews().erase(this);
     cursor.reset();
+    zoomEcho.reset();
+    legendEcho.reset();
     GwCore* w = Core();
     if (w)
     {
@@ -337,6 +354,8 @@ void PCcVKGrafik::Paint(OChartSurface& s, bool printing)
             y->SetResolution(xRes, yRes);
             y->Paint(s, yRects[static_cast<std::size_t>(i)], i, yCount);
         }
+    if (!printing)
+        updateScrollBars();
     s.SetClip(plot);
     if (grid)
         grid->Paint(s, plot);
@@ -485,8 +504,29 @@ void PCcVKGrafik::CursorOn(bool on)
 
 void PCcVKGrafik::MouseMove(const GwPoint& p)
 {
-    if (cursor)
-        cursor->Update(p, true);
+    if (xAxis && yAxes[0])
+    {
+        if (cursor)
+            cursor->Update(p, true);
+        else if (info)
+        {
+            // the coordinates under the pointer, in every Y axis's own scale
+            std::vector<char> buf(512);
+            int n = std::snprintf(buf.data(), buf.size(), "x: %1.*f  y1: %1.*f", xAxis->Decimals() + 1,
+                                  xAxis->PixelToValue(p.x()), yAxes[0]->Decimals() + 1,
+                                  yAxes[0]->PixelToValue(p.y()));
+            for (int i = 1; i < 3 && n > 0 && n < static_cast<int>(buf.size()); ++i)
+                if (const OYAchse* y = yAxes[static_cast<std::size_t>(i)].get())
+                    n += std::snprintf(buf.data() + n, buf.size() - static_cast<std::size_t>(n),
+                                       "  y%d: %1.*f", i + 1, y->Decimals() + 1, y->PixelToValue(p.y()));
+            info->set_text(buf.data());
+        }
+    }
+    if (legendEcho)
+        legendEcho->Move(
+            GwPoint(std::clamp(p.x(), 0, std::max(0, areaW)), std::clamp(p.y(), 0, std::max(0, areaH))));
+    else if (zoomEcho)
+        zoomEcho->Move(p);
 }
 
 void PCcVKGrafik::Crosshair(int layer, bool on, int x, int y, const GwRectangle& r)
@@ -529,8 +569,13 @@ int PCcVKGrafik::Expose(GwCore* c, GwEvent*, const GwUD&)
 
 int PCcVKGrafik::MouseMoveCb(GwCore*, GwEvent* e, const GwUD&)
 {
-    if (e)
+    // one move at a time: what a move shows may let the kit deliver the next one
+    if (e && !inMouseMove)
+    {
+        inMouseMove = true;
         MouseMove(e->point());
+        inMouseMove = false;
+    }
     return 1;
 }
 
@@ -553,6 +598,9 @@ void closeLater(void* arg)
 
 int PCcVKGrafik::CloseCb(GwCore*, GwEvent*, const GwUD&)
 {
+    // the window stays while a dialog of the program (one of the chart's among them) runs
+    if (G_op_TextMgr && G_op_TextMgr->ModalDialogActive())
+        return 1;
     if (!m_concept)
     {
         if (GwCore* w = Core())

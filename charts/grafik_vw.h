@@ -8,10 +8,52 @@
 
 #include "charts/diagramm.h"
 #include "framework/gwview.h"
+#include "framework/pintfobj.h"
 
 class PCcVKGrafik;
 class PDCcKGrafik;
+class PDCcKorvan;
+class GwVwPopupMenu;
+class GwVwGrafikAchsenDlg;
+class GwVwKurvenAttributeDlg;
 struct GwOverlayItem;
+
+// Ids of the chart popup's entries, numbered from the first in the order of the menu resource.
+inline constexpr int kCmdGrafikPopupErster = 834;
+inline constexpr int kCmdGrafikUserDef = 837;
+inline constexpr int kCmdGrafikChangeData = 838;
+inline constexpr int kCmdGrafikAchsen = 839;
+inline constexpr int kCmdGrafikKurven = 840;
+inline constexpr int kCmdGrafikLegende = 841;
+
+// The kit's rubber band on a drawing area: an outline laid over the picture, so that starting,
+// moving and ending it never repaints the curves.
+class OEcho
+{
+public:
+    OEcho(GwCore* area, int layer) : area(area), layer(layer) {}
+    ~OEcho() { Hide(); }
+    OEcho(const OEcho&) = delete;
+    OEcho& operator=(const OEcho&) = delete;
+    // A rectangle that grows from p with the mouse.
+    void StartRect(const GwPoint& p);
+    // A box of its own size dragged from the point p where it was taken; it stays inside bounds.
+    void StartBox(const GwRectangle& box, const GwPoint& p, const GwRectangle& bounds);
+    void Move(const GwPoint& p);
+    // left, top, width, height; a rectangle's width and height are negative when drawn up or left
+    GwRectangle Rect() const { return rect; }
+    bool Visible() const { return visible; }
+    void Hide();
+
+private:
+    void draw();
+    GwCore* area;
+    int layer;
+    bool box = false, visible = false;
+    GwRectangle rect, bounds;
+    GwPoint from;
+    GwRectangle start;
+};
 
 // Where the data cursor draws its crosshairs: over the chart's picture, not into it.
 class OCursorSink
@@ -118,7 +160,43 @@ public:
     void Crosshair(int layer, bool shown, int x, int y, const GwRectangle& plot) override;
     void Readout(const std::string& text) override;
 
+    // ---- the user at the chart: mouse, scroll bars, popup and the chart's own dialogs ----------
+    int Button(GwCore* area, GwEvent* e);
+    // The scroll bars show the zoomed window in the whole range of the last paint without zoom.
+    void ScrollPosition(GwCore* bar, double position);
+    // The dialogs run modally over the parent's window; 0 when one of the kind is open already.
+    int OpenLegendDialog(GwCore* parent);
+    virtual int OpenAxesDialog(GwCore* parent, OAchse* axis);
+    virtual int OpenCurveDialog(GwCore* parent, OKurve* curve);
+    virtual int CreatePopup(GwCore* parent);
+    virtual void UpdatePopup();
+    int ShowPopup(GwCore* window);
+    void ClosePopup();
+    // What a popup entry does for this chart; the entries whose work lies with the application
+    // (printing, user graphs, the graph configuration) go to the concept.
+    void PopupCommand(int commandId, GwCore* item, GwEvent* e);
+    GwVwPopupMenu* Popup() const { return popup; }
+    // The curve whose drawn samples come nearest to a pixel; the first of equally near ones.
+    OKurve* CurveAt(const GwPoint& p) const;
+    void SaveAxisRanges();
+    void RestoreAxisRanges();
+    void PushAxesAutoscale(bool on);
+    void PopAxesAutoscale();
+    const std::string& LegendText() const { return legendText; }
+    void SetLegendText(const std::string& t) { legendText = t; }
+    void SetLegendShown(bool on) { legendShown = on; }
+    const OEcho* ZoomEcho() const { return zoomEcho.get(); }
+    const OEcho* LegendEcho() const { return legendEcho.get(); }
+    GwCore* HScroll() const { return hScroll; }
+    GwCore* VScroll() const { return vScroll; }
+    // Whether the concept does the work of a popup entry (user graphs, graph configuration);
+    // the application registers it, and until then those entries stay disabled.
+    using PopupHook = bool (*)(PDCcKGrafik* owner, int commandId);
+    static void SetPopupHook(PopupHook hook);
+
     int Expose(GwCore* c, GwEvent* e, const GwUD& ud);
+    int ButtonCb(GwCore* c, GwEvent* e, const GwUD& ud);
+    int ScrollCb(GwCore* c, GwEvent* e, const GwUD& ud);
     int MouseMoveCb(GwCore* c, GwEvent* e, const GwUD& ud);
     int LeaveCb(GwCore* c, GwEvent* e, const GwUD& ud);
     int CloseCb(GwCore* c, GwEvent* e, const GwUD& ud);
@@ -126,6 +204,19 @@ public:
 
 private:
     void createAxes();
+    void updateScrollBars();
+    GwCore* dialogParent();
+    std::unique_ptr<OEcho> zoomEcho, legendEcho;
+    std::string legendText;
+    GwVwPopupMenu* popup = nullptr;
+    std::unique_ptr<PDCcKorvan> popupOwner;
+    GwVwGrafikAchsenDlg* axesDialog = nullptr;
+    GwVwKurvenAttributeDlg* curveDialog = nullptr;
+    GwCore* hScroll = nullptr;
+    GwCore* vScroll = nullptr;
+    double lastH = 0, lastV = 0;
+    std::array<double, 3> scrollStart{}, scrollEnd{};
+    bool inMouseMove = false;
     int fitFont(OChartSurface& s, int boxW, int boxH, const std::string& text);
 
     std::unique_ptr<OXAchse> xAxis;

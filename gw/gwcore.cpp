@@ -306,6 +306,10 @@ int GwCore::order() const
 GwCore* GwCore::copy(GwCore* newParent, const char* newName)
 {
     GwCore* p = newParent ? newParent : d->parent;
+    // a page from a description comes with its controls and their layout
+    if (d->cls == GwTABPAGE_CLASS && d->rcNode)
+        if (GwCore* page = gw_rc_copy_page(this, p, newName))
+            return page;
     GwCore* c = gw_create(d->cls, newName ? newName : d->name, p);
     c->d->formatType = d->formatType;
     c->d->precision = d->precision;

@@ -138,8 +138,9 @@ public:
     void set_key_char(int c) { keyChar_ = c; }
     bool from_accelerator() const { return fromAccel_; }
     void set_from_accelerator(bool b) { fromAccel_ = b; }
-    // First value: 1 activated / 0 deactivated, a row or item index, or the control that receives
-    // the focus on focus-out (as a pointer).
+    // First value: 1 activated / 0 deactivated, a row or item index, the click count of a button
+    // event (2 for a double click), or the control that receives the focus on focus-out (as a
+    // pointer).
     long value() const { return value_; }
     void set_value(long v) { value_ = v; }
     long value2() const { return value2_; }
@@ -294,6 +295,11 @@ public:
     int change_by(double step);
     int slider_value() const;
     int set_slider_value(int v);
+    // Scroll bars hold doubles: start and end of the whole range, the page (the part the thumb
+    // shows), the step of the arrows, and the position (dvalue) of the page's start.
+    int set_page(double v);
+    double page() const;
+    int set_increment(double v);
 
     // item lists: combo boxes, scrolled lists, table lists, menus
     int add_item(const char* text, int pos = -1); // returns the new item's position or -1

@@ -19,6 +19,7 @@
 #include "gw/gwdc.h"
 
 class GwEventFilter;
+struct GwRcNode;
 
 struct GwCbEntry
 {
@@ -76,6 +77,8 @@ struct GwCoreImpl
     bool editable = true;
     std::vector<int> tabStops;
     double start = 0, end = 100, pos = 0;
+    double page = 0, increment = 1;   // scroll bars
+    const GwRcNode* rcNode = nullptr; // a tab page built from a description: how to copy it
     int timerId = 0;
     unsigned timerPeriod = 0; // of the running timer; 0 while none runs
     unsigned long timerStarted = 0;
@@ -113,6 +116,10 @@ QIcon gw_icon(const std::string& bitmapName);
 // The theme's icon of that name, else the style's standard pixmap `fallback`; looked up once.
 QIcon gw_theme_icon(const std::string& themeName, int fallback);
 void gw_build_box(GwCore* box);
+// A scroll bar's doubles stand on the slider's whole numbers: its range in this many steps.
+constexpr int kGwScrollUnits = 10000;
+// A tab page built anew from the description it came from, under another tab control or name.
+GwCore* gw_rc_copy_page(GwCore* page, GwCore* newParent, const char* newName);
 void gw_wire(GwCore* c);
 
 class QComboBox;

@@ -202,6 +202,20 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             c->fire(ev);
         }
         break;
+    case QEvent::MouseButtonDblClick:
+        // a drawing area hears the second press of a double click as a press with click count 2
+        if (has_callback(c, GwCB_BUTTON) && d->cls == GwDRAWINGAREA_CLASS)
+        {
+            auto* m = static_cast<QMouseEvent*>(e);
+            GwEvent ev(GwCB_BUTTON);
+            ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
+            ev.set_button(m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 3);
+            ev.set_state(translate_mods(m->modifiers()) | (unsigned)GwSTATE_PRESSED |
+                         (m->button() == Qt::RightButton ? (unsigned)GwSTATE_CONTEXT : 0u));
+            ev.set_value(2);
+            c->fire(ev);
+        }
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
         // a push button that asks for them hears its own press and release (held jog buttons)
@@ -226,6 +240,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
                          (e->type() == QEvent::MouseButtonPress ? (unsigned)GwSTATE_PRESSED
                                                                 : (unsigned)GwSTATE_RELEASED) |
                          (m->button() == Qt::RightButton ? (unsigned)GwSTATE_CONTEXT : 0u));
+            ev.set_value(1);
             c->fire(ev);
         }
         break;

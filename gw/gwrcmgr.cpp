@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -741,6 +742,9 @@ struct GwRcLoader
                 l->setSelectionMode(QAbstractItemView::ExtendedSelection);
         if (n.get("sorted") == "1")
             k->set_sorting_type(1);
+        if (auto* sl = qobject_cast<QAbstractSlider*>(w))
+            if (n.get("vertical") == "1")
+                sl->setOrientation(Qt::Vertical);
         // items of lists, combos and tables
         std::vector<std::string> cols;
         for (auto& ch : n.children)
@@ -785,13 +789,15 @@ struct GwRcLoader
     }
 
     // Builds one control node as a child of c; returns the widget to lay out (or null).
-    QWidget* build_child(const GwRcNode& n, GwCore* c)
+    QWidget* build_child(const GwRcNode& n, GwCore* c, const char* newName = nullptr, GwCore** made = nullptr)
     {
         int cls = node_class(n, nullptr);
         if (cls < 0)
             return nullptr;
-        std::string name = n.get("name");
+        std::string name = newName ? newName : n.get("name");
         GwCore* k = make(cls, name, c);
+        if (made)
+            *made = k;
         common(n, k);
         mgr->bind_callbacks(n, k);
         GwCoreImpl* d = k->impl();
@@ -825,6 +831,9 @@ struct GwRcLoader
             fill(n, k, d->layout);
             break;
         case GwTABPAGE_CLASS:
+            d->rcNode = &n;
+            fill(n, k, d->layout);
+            break;
         case GwGROUP_CLASS:
             fill(n, k, d->layout);
             break;
@@ -940,6 +949,17 @@ struct GwRcLoader
         return c;
     }
 };
+
+GwCore* gw_rc_copy_page(GwCore* page, GwCore* newParent, const char* newName)
+{
+    const GwRcNode* n = page ? page->impl()->rcNode : nullptr;
+    if (!n || !newParent)
+        return nullptr;
+    GwRcLoader L{gw_def_mgr()};
+    GwCore* made = nullptr;
+    L.build_child(*n, newParent, newName, &made);
+    return made;
+}
 
 void GwRcMgr::bind_callbacks(const GwRcNode& n, GwCore* obj)
 {

@@ -1,10 +1,14 @@
 // The test responder.
 #include "gw/gwtest.h"
 
+#include <cmath>
 #include <deque>
 #include <map>
 
+#include <QAbstractSlider>
+#include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -224,5 +228,40 @@ bool grab_preview(const char* pngPath)
     if (!w || !pngPath)
         return false;
     return w->grab().save(QString::fromUtf8(pngPath), "PNG");
+}
+void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned modifiers)
+{
+    QWidget* w = control ? control->impl()->w.data() : nullptr;
+    if (!w)
+        return;
+    const Qt::MouseButton b = button == 2 ? Qt::RightButton : button == 1 ? Qt::LeftButton : Qt::NoButton;
+    Qt::KeyboardModifiers m;
+    if (modifiers & GwSTATE_SHIFT)
+        m |= Qt::ShiftModifier;
+    if (modifiers & GwSTATE_CONTROL)
+        m |= Qt::ControlModifier;
+    const QEvent::Type t = kind == kMousePress         ? QEvent::MouseButtonPress
+                           : kind == kMouseRelease     ? QEvent::MouseButtonRelease
+                           : kind == kMouseDoubleClick ? QEvent::MouseButtonDblClick
+                                                       : QEvent::MouseMove;
+    const Qt::MouseButtons held = kind == kMouseRelease ? Qt::NoButton : Qt::MouseButtons(b);
+    QMouseEvent ev(t, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), kind == kMouseMove ? Qt::NoButton : b,
+                   held, m);
+    QApplication::sendEvent(w, &ev);
+}
+
+void slide(GwCore* bar, double position)
+{
+    auto* s = bar ? qobject_cast<QAbstractSlider*>(bar->impl()->w.data()) : nullptr;
+    if (!s)
+        return;
+    GwCoreImpl* d = bar->impl();
+    if (d->cls == GwSCROLLBAR_CLASS)
+    {
+        const double span = d->end - d->start;
+        s->setValue(span > 0 ? (int)std::lround((position - d->start) / span * kGwScrollUnits) : 0);
+    }
+    else
+        s->setValue((int)position);
 }
 } // namespace gwtest

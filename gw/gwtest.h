@@ -29,6 +29,19 @@ void respond_file(const std::string& path);
 // The next popup menu answers with its item of that name ("" closes it).
 void respond_popup(const std::string& item);
 
+// A mouse event on a control as the window system delivers it: button 1 primary, 2 secondary;
+// modifiers GwSTATE_SHIFT, GwSTATE_CONTROL. A double click is the press that follows a click.
+enum MouseKind
+{
+    kMousePress,
+    kMouseRelease,
+    kMouseDoubleClick,
+    kMouseMove
+};
+void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned modifiers = 0);
+// Moves a scroll bar's thumb (to a position of its range) or a slider (to a value) as a drag does.
+void slide(GwCore* bar, double position);
+
 // Opens a submenu the way the mouse does: the menus that hold it first, outermost first, each
 // through its parent's entry, so every one sends its show event. False when one of them is
 // disabled or cannot open.

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -296,10 +298,39 @@ int GwCore::set_value(long v, int notify)
     }
     return 1;
 }
+static void update_scroll(GwCoreImpl* d)
+{
+    auto* s = qobject_cast<QAbstractSlider*>(d->w.data());
+    if (s && d->cls == GwSLIDER_CLASS)
+    {
+        // a slider counts whole numbers from start to end
+        QSignalBlocker b(s);
+        s->setRange((int)std::lround(d->start), (int)std::lround(std::max(d->start, d->end)));
+        return;
+    }
+    if (!s || d->cls != GwSCROLLBAR_CLASS)
+        return;
+    const double span = d->end - d->start;
+    auto units = [span](double v) { return span > 0 ? (int)std::lround(v / span * kGwScrollUnits) : 0; };
+    QSignalBlocker b(s);
+    s->setRange(0, std::max(0, units(span - d->page)));
+    s->setPageStep(std::max(1, units(d->page)));
+    s->setSingleStep(std::max(1, units(d->increment)));
+    s->setValue(units(d->pos - d->start));
+}
+static double scroll_pos(const GwCoreImpl* d)
+{
+    auto* s = qobject_cast<QAbstractSlider*>(d->w.data());
+    if (!s)
+        return d->pos;
+    return d->start + (d->end - d->start) * s->value() / kGwScrollUnits;
+}
 double GwCore::dvalue() const
 {
     if (d->cls == GwPROGRESSBAR_CLASS)
         return d->pos;
+    if (d->cls == GwSCROLLBAR_CLASS)
+        return scroll_pos(d);
     return GwString(text()).c_str() ? atof(text().c_str()) : 0.0;
 }
 static void update_progress(GwCoreImpl* d)
@@ -321,6 +352,12 @@ int GwCore::set_dvalue(double v)
     {
         d->pos = v;
         update_progress(d);
+        return 1;
+    }
+    if (d->cls == GwSCROLLBAR_CLASS)
+    {
+        d->pos = v;
+        update_scroll(d);
         return 1;
     }
     char buf[64];
@@ -351,12 +388,30 @@ int GwCore::set_start(double v)
     if (d->pos < v)
         d->pos = v;
     update_progress(d);
+    update_scroll(d);
     return 1;
 }
 int GwCore::set_end(double v)
 {
     d->end = v;
     update_progress(d);
+    update_scroll(d);
+    return 1;
+}
+int GwCore::set_page(double v)
+{
+    d->page = v;
+    update_scroll(d);
+    return 1;
+}
+double GwCore::page() const
+{
+    return d->page;
+}
+int GwCore::set_increment(double v)
+{
+    d->increment = v;
+    update_scroll(d);
     return 1;
 }
 double GwCore::start() const

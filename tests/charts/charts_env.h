@@ -9,6 +9,7 @@
 
 #include "charts/messdaten.h"
 #include "charts/surface.h"
+#include "gw/gwrcmgr.h"
 
 class TestOwner : public OMessDatenOwner
 {
@@ -140,3 +141,10 @@ public:
 private:
     void add(const char* op, std::vector<GwPoint> p) { drawn.push_back({op, std::move(p), "", fg, fill}); }
 };
+
+// The graphics description file, loaded once for every test of the process that needs it.
+inline bool UseGraphicsResources()
+{
+    static const bool loaded = gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw") == 1;
+    return loaded;
+}

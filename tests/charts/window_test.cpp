@@ -28,7 +28,7 @@ public:
 
 TEST(ChartWindow, ShowsTraceWithCursorOverlayAndScreenshot)
 {
-    ASSERT_EQ(1, gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw")) << gw_def_mgr()->last_error();
+    ASSERT_TRUE(UseGraphicsResources()) << gw_def_mgr()->last_error();
     GwCore* frame = gw_create(GwFRAME_CLASS, "AF_TEST", nullptr);
     ASSERT_TRUE(frame);
     GwCore* mdi = gw_create(GwMDICLIENT_CLASS, "CN_MDI", frame);
