@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "charts/grafik_konfig.h"
+#include "charts/grafik_vw.h"
 
 class GwCore;
 class GwEvent;
@@ -18,8 +19,7 @@ class PDCcKGTamsioGrafik;
 inline constexpr int kCmdGrafikFrei = 802;
 inline constexpr int kCmdGrafikUserDefBearbeiten = 823;
 inline constexpr int kCmdGrafikUserFirst = 824; // to 833
-inline constexpr int kCmdGrafikUserDef = 837;
-inline constexpr int kCmdGrafikChangeData = 838;
+// kCmdGrafikUserDef and kCmdGrafikChangeData are the chart popup's, in grafik_vw.h.
 
 class OGrafikEigene
 {
