@@ -10,6 +10,7 @@
 #include "comm_fixture.h"
 #include "run_fixture.h"
 #include "ONLINE/commissioning/ventil_dlg.h"
+#include "ONLINE/observation/beobachten.h"
 #include "tests/support/wait_events.h"
 
 namespace fs = std::filesystem;
@@ -117,6 +118,75 @@ protected:
         const auto from = reads();
         return tamtest::WaitWithEvents([&] { return reads() >= from + n || !w->is_visible(); });
     }
+    // Every way out of a running test, with the valve driven away from rest first: afterwards the
+    // valve is at rest and no test output is on.
+    void every_way_out(const char* warning, bool outputs)
+    {
+        struct Case
+        {
+            const char* name;
+            std::function<void(GwCore*)> out;
+        } cases[] = {
+            {"the end button", [](GwCore* w) { fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE); }},
+            {"closing the window", [](GwCore* w) { fire(w, GwCB_CLOSE); }},
+            {"the window hidden", [](GwCore* w) { w->hide(); }},
+            {"a failed tick",
+             [this](GwCore* w)
+             {
+                 sim.controller().raise_error(0x3005);
+                 EXPECT_TRUE(tamtest::WaitWithEvents([&] { return !w->is_visible(); }));
+                 with_model([](sim::Model& m) { m.pending_error = 0; });
+             }},
+            {"a box open during a tick",
+             [this](GwCore* w)
+             {
+                 runtest::g_boxOpen = 1;
+                 EXPECT_TRUE(tamtest::WaitWithEvents([&] { return !w->is_visible(); }));
+                 EXPECT_FALSE(at_rest()) << "nothing reaches the controller while the box is open";
+                 runtest::g_boxOpen = 0;
+             }},
+            {"the line dead",
+             [this](GwCore* w)
+             {
+                 sim.controller().inject(sim::Fault::no_answer({}, -1));
+                 EXPECT_TRUE(
+                     tamtest::WaitWithEvents([&] { return !w->is_visible(); }, std::chrono::seconds(10)));
+                 EXPECT_FALSE(at_rest());
+                 sim.controller().clear_faults(); // the line comes back before the dialog goes
+             }},
+        };
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            gwtest::reset();
+            gwtest::respond_result("MX_I_064", kAnswerOk);
+            gwtest::respond_result(warning, kAnswerOk);
+            bool ran = false;
+            gwtest::respond("DF_VENTILTEST",
+                            [&](GwCore* w)
+                            {
+                                ran = true;
+                                fire(w->child("PB_VOR1"), GwCB_ACTIVATE);
+                                fire(w->child("PB_VOR1"), GwCB_ACTIVATE);
+                                ASSERT_NE(setpoint(), 5.0);
+                                ASSERT_EQ(outputs_on(), outputs);
+                                ASSERT_TRUE(ticks(w, 1));
+                                c.out(w);
+                                EXPECT_FALSE(w->is_visible()) << "the dialog has ended";
+                            });
+            open();
+            EXPECT_TRUE(ran);
+            EXPECT_TRUE(at_rest());
+            EXPECT_FALSE(outputs_on());
+            sim.controller().clear_faults();
+        }
+    }
+
+    bool outputs_on()
+    {
+        return with_model([](sim::Model& m)
+                          { return (m.io_records[13] & 0x1) || (m.io_records[12] & 0x200); });
+    }
 };
 
 TEST_F(ValveDialog, TheMenuCommandRunsTheTestStepByStepAndDrawsTheAxisMoving)
@@ -175,9 +245,28 @@ TEST_F(ValveDialog, TheMenuCommandRunsTheTestStepByStepAndDrawsTheAxisMoving)
 
 TEST_F(ValveDialog, TheStartReadsTheAxisAfterTheAxesAreStopped)
 {
+    with_model(
+        [](sim::Model& m)
+        {
+            m.axes[1].kind = 0; // Y is a piston-rod cylinder
+            m.axes[1].pairs[0x18][-1].number = 200;
+            m.axes[1].position = 60;
+        });
     gwtest::respond_result("MX_I_064", kAnswerOk);
     gwtest::respond_result("MX_W_010", kAnswerOk);
-    gwtest::respond_button("DF_VENTILTEST", "PB_BEENDEN");
+    gwtest::respond("DF_VENTILTEST",
+                    [&](GwCore* w)
+                    {
+                        EXPECT_EQ(std::string(w->title().c_str()), "Valve test  T48");
+                        EXPECT_NE(w->child("TB_Y")->value(), 0);
+                        EXPECT_EQ(w->child("TB_X")->value(), 0);
+                        EXPECT_TRUE(w->child("CN_LINEAR")->is_visible());
+                        ASSERT_TRUE(ticks(w, 2));
+                        // the rod is drawn out from its position 0 to the axis's 60 of 200
+                        EXPECT_EQ(dialog_of(w)->Bild().Drawn(), 60.0);
+                        gw_grab_png(w, (shots() + "/valve_test_cylinder.png").c_str());
+                        fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE);
+                    });
     open(kCmdValveTestX + 1); // axis 2: Y, address 2
     const std::string all = joined(commands());
     const auto start = all.find("297 218 248 24C 25F 258 210");
@@ -234,65 +323,35 @@ TEST_F(ValveDialog, WithoutAPneumaticAxisTheCommandOnlySaysSo)
     EXPECT_TRUE(commands().empty());
 }
 
-// Every way out of a running test, with the valve driven away from rest first.
 TEST_F(ValveDialog, EveryWayOutOfTheDialogPutsTheValveBackToRest)
 {
-    struct Case
+    every_way_out("MX_W_010", false);
+}
+
+// With the observation's test mode on, the test switches the test outputs on and every way out off.
+class ValveDialogInTestMode : public ValveDialog
+{
+protected:
+    void SetUp() override
     {
-        const char* name;
-        std::function<void(GwCore*)> out;
-    } cases[] = {
-        {"the end button", [](GwCore* w) { fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE); }},
-        {"closing the window", [](GwCore* w) { fire(w, GwCB_CLOSE); }},
-        {"the window hidden", [](GwCore* w) { w->hide(); }},
-        {"a failed tick",
-         [this](GwCore* w)
-         {
-             sim.controller().raise_error(0x3005);
-             EXPECT_TRUE(tamtest::WaitWithEvents([&] { return !w->is_visible(); }));
-             with_model([](sim::Model& m) { m.pending_error = 0; });
-         }},
-        {"a box open during a tick",
-         [this](GwCore* w)
-         {
-             runtest::g_boxOpen = 1;
-             EXPECT_TRUE(tamtest::WaitWithEvents([&] { return !w->is_visible(); }));
-             EXPECT_FALSE(at_rest()) << "nothing reaches the controller while the box is open";
-             runtest::g_boxOpen = 0;
-         }},
-        {"the line dead",
-         [this](GwCore* w)
-         {
-             sim.controller().inject(sim::Fault::no_answer({}, -1));
-             EXPECT_TRUE(tamtest::WaitWithEvents([&] { return !w->is_visible(); }, std::chrono::seconds(10)));
-             EXPECT_FALSE(at_rest());
-             sim.controller().clear_faults(); // the line comes back before the dialog goes
-         }},
-    };
-    for (auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        gwtest::reset();
-        gwtest::respond_result("MX_I_064", kAnswerOk);
-        gwtest::respond_result("MX_W_010", kAnswerOk);
-        gwtest::respond_result("MX_I_045", kAnswerOk);
-        bool ran = false;
-        gwtest::respond("DF_VENTILTEST",
-                        [&](GwCore* w)
-                        {
-                            ran = true;
-                            fire(w->child("PB_VOR1"), GwCB_ACTIVATE);
-                            fire(w->child("PB_VOR1"), GwCB_ACTIVATE);
-                            ASSERT_NE(setpoint(), 5.0);
-                            ASSERT_TRUE(ticks(w, 1));
-                            c.out(w);
-                            EXPECT_FALSE(w->is_visible()) << "the dialog has ended";
-                        });
-        open();
-        EXPECT_TRUE(ran);
-        EXPECT_TRUE(at_rest());
-        sim.controller().clear_faults();
+        ObservationInstall();
+        ValveDialog::SetUp();
+        ASSERT_NE(domain()->Observation(), nullptr);
+        gwtest::respond_result("MX_I_067", kAnswerOk);
+        domain()->Observation()->SetTestMode(1, 0);
+        ASSERT_EQ(domain()->Observation()->TestMode(), 1);
+        sim.controller().clear_log();
     }
+    void TearDown() override
+    {
+        ValveDialog::TearDown();
+        PDCcKAchsenSteuern::SetObservationFactory(nullptr);
+    }
+};
+
+TEST_F(ValveDialogInTestMode, EveryWayOutSwitchesTheTestOutputsOffAgain)
+{
+    every_way_out("MX_W_011", true);
 }
 
 // Changing the axis finishes the old one with its message and starts the new one with its warning.
