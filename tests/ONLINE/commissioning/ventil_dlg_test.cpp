@@ -354,6 +354,39 @@ TEST_F(ValveDialogInTestMode, EveryWayOutSwitchesTheTestOutputsOffAgain)
     every_way_out("MX_W_011", true);
 }
 
+// Holding the space key repeats its key event; the movement check still trips once the axis has
+// run away in the direction held, and the set voltage is back at 5.00 V.
+TEST_F(ValveDialog, TheMovementCheckTripsWhileTheSpaceKeyRepeats)
+{
+    // slow enough that the axis runs less than the check's limit from one tick to the next
+    with_model([](sim::Model& m) { m.commissioning.axes[0].drift_per_volt = 5; });
+    gwtest::respond_result("MX_I_064", kAnswerOk);
+    gwtest::respond_result("MX_W_010", kAnswerOk);
+    gwtest::respond_result("MX_I_096", kAnswerOk);
+    gwtest::respond_result("MX_I_045", kAnswerOk);
+    gwtest::respond("DF_VENTILTEST",
+                    [&](GwCore* w)
+                    {
+                        GwCore* up = w->child("PB_VOR2");
+                        ASSERT_TRUE(ticks(w, 1));
+                        const bool tripped = tamtest::WaitWithEvents(
+                            [&]
+                            {
+                                GwEvent key(GwCB_KEY);
+                                key.set_key(GwKEY_SPACE);
+                                up->fire(key);
+                                return shown("MX_I_096");
+                            },
+                            std::chrono::seconds(10));
+                        EXPECT_TRUE(tripped);
+                        EXPECT_EQ(w->child("LB_SOLLWERT")->text(), "5.00  V");
+                        EXPECT_EQ(setpoint(), 5.0);
+                        fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE);
+                    });
+    open();
+    EXPECT_TRUE(at_rest());
+}
+
 // Changing the axis finishes the old one with its message and starts the new one with its warning.
 TEST_F(ValveDialog, AnotherAxisFinishesTheFirstAndWarnsAgain)
 {
