@@ -10,6 +10,7 @@
 #include "ONLINE/commissioning/proglist_dlg.h"
 #include "ONLINE/commissioning/schritt_dlg.h"
 #include "ONLINE/commissioning/teach_dlg.h"
+#include "ONLINE/commissioning/ventil_dlg.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -74,6 +75,7 @@ void CommissioningInstall()
     CommissioningInstallTeach();
     CommissioningInstallCalibration();
     CommissioningInstallStepper();
+    GwVwVentiltestDlg::Install();
 }
 
 // The identification: the confirmation, the axes stopped and the dialog, from the online menu.

@@ -46,6 +46,7 @@ public:
     double Position() const { return m_position; }
     double Stroke() const { return m_hub; }
     double DisplayLength() const { return m_length; }
+    double Offset() const { return m_offset; }
     int AxisKind() const { return m_kind; }
     int Direction() const { return m_direction; }
     // The last message shown by a tick or a finish ("MX_I_096", "MX_I_045" ...); empty when none.

@@ -1,6 +1,8 @@
 // Going online and offline, the running state and the debug view's share of the link.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
@@ -369,6 +371,7 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
              {"MI_VENTILTEST", "MI_IDENTIFIKATION", "MI_KALIBRIEREN", "MI_POSITION_OPTIMIEREN",
               "MI_VENTILTEST1", "MI_VENTILTEST2", "MI_VENTILTEST3", "MI_VENTILTEST4"})
             G_op_MenuBar->DisableItem(item, "SU_ONLINE");
+        G_op_MenuBar->DisableItem("SU_INBETRIEBNAHME", "SU_ONLINE");
         G_op_MenuBar->EnableItem("SU_FIRMWARE_CANBUS", "SU_ONLINE");
     }
     if (!result && paused)
@@ -484,38 +487,36 @@ void PCcVKAchsenSteuern::UpdateOnlineMenus()
     }
     const int fw = in.Firmware();
     const bool stepper = in.anyStepper || (in.anyClass3 && fw >= 0x482);
-    set("MI_SCHRITTMOTOR", stepper);
-    set("MI_NOTFAHRT", stepper);
     bool axisNot3 = false;
     for (int i = 0; i < 4; ++i)
         if (in.axisOnAxisInterface[i] && in.axisClass[i] != 3)
             axisNot3 = true;
     const bool valve = axisNot3 || fw >= 0x482;
-    set("MI_VENTILTEST", valve);
-    set("MI_IDENTIFIKATION", valve);
-    set("MI_KALIBRIEREN", valve);
     // teaching is offered once its dialog is registered
     set("MI_POSITION_OPTIMIEREN", OnlineCommandHandlerFor(720) != nullptr);
     set("SU_FIRMWARE_CANBUS", in.anyModule6 != 0);
-    for (int i = 0; i < 4; ++i)
+    // The commissioning menu offers what a folder above the link has registered a dialog for: an
+    // entry without one stays disabled, the heading entries carry no command, and the menu itself
+    // opens once one of its entries works.
+    bool commissioning = false;
+    const std::pair<const char*, bool> entries[] = {
+        {"MI_VENTILTEST1", in.slotModule[0] == 11 || in.slotModule[0] == 15},
+        {"MI_VENTILTEST2", in.slotModule[1] == 11 || in.slotModule[1] == 15},
+        {"MI_VENTILTEST3", in.slotModule[2] == 11 || in.slotModule[2] == 15},
+        {"MI_VENTILTEST4", in.slotModule[3] == 11 || in.slotModule[3] == 15},
+        {"MI_KALIBRIEREN", valve},
+        {"MI_IDENTIFIKATION", valve},
+        {"MI_SCHRITTMOTOR", stepper}};
+    const int ids[] = {724, 725, 726, 727, 729, 730, 731};
+    for (std::size_t k = 0; k < std::size(ids); ++k)
     {
-        char name[24];
-        std::snprintf(name, sizeof name, "MI_VENTILTEST%d", i + 1);
-        set(name, in.slotModule[i] == 11 || in.slotModule[i] == 15);
+        const bool works = entries[k].second && OnlineCommandHandlerFor(ids[k]) != nullptr;
+        set(entries[k].first, works);
+        commissioning = commissioning || works;
     }
-    // What the hardware offers is enabled only once its dialog has registered its command; the
-    // emergency run and the valve test's own entry have no command of theirs yet.
-    for (auto [id, item] : {std::pair<int, const char*>{729, "MI_KALIBRIEREN"},
-                            {730, "MI_IDENTIFIKATION"},
-                            {731, "MI_SCHRITTMOTOR"},
-                            {724, "MI_VENTILTEST1"},
-                            {725, "MI_VENTILTEST2"},
-                            {726, "MI_VENTILTEST3"},
-                            {727, "MI_VENTILTEST4"}})
-        if (!OnlineCommandHandlerFor(id))
-            set(item, false);
-    set("MI_NOTFAHRT", false);
     set("MI_VENTILTEST", false);
+    set("MI_NOTFAHRT", false);
+    set("SU_INBETRIEBNAHME", commissioning);
 }
 
 void PCcVKAchsenSteuern::UpdateToolbar(int) {}
