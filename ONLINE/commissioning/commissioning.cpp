@@ -8,6 +8,7 @@
 #include "ONLINE/commissioning/online_dlg.h"
 #include "ONLINE/commissioning/proglist_dlg.h"
 #include "ONLINE/commissioning/teach_dlg.h"
+#include "ONLINE/commissioning/trace_dlg.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -70,6 +71,7 @@ void CommissioningInstall()
     OnlineRegisterCommand(732, deletePrograms);
     CommissioningInstallRuns();
     CommissioningInstallTeach();
+    CommissioningInstallTrace();
 }
 
 // The identification: the confirmation, the axes stopped and the dialog, from the online menu.
