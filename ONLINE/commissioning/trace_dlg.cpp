@@ -224,6 +224,9 @@ int GwVwTraceDlg::FillDialog()
                     op_TraceListe->VariableName(static_cast<std::uint32_t>(std::atol(f.c_str()))).c_str());
         }
     }
+    // the page in front did not change when it was in front already: its list is the current one
+    if (!gwCp_SL_AKTUELL)
+        Select(gwCp_TC_ACHSEN, nullptr, GwUD());
     fireValue(gwCp_TB_ALLE, bAlleAchsen ? 1 : 0);
     return 1;
 }

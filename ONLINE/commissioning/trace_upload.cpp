@@ -195,4 +195,5 @@ void CommissioningInstallTrace()
     gw_def_mgr()->use_func_desc(GwVwTraceDlg::Callbacks());
     OnlineRegisterCommand(743, configureTraces);
     OnlineRegisterCommand(630, loadMeasuredData);
+    OnlineSetTraceUpload(UploadTraces);
 }

@@ -233,6 +233,39 @@ TEST_F(TraceConfig, OkStoresTheHeadsAndSendsTheListOfEachTracedAxis)
     EXPECT_TRUE(commands().empty()) << commtest::joined(commands());
 }
 
+TEST_F(TraceConfig, AllAxesAlikeGivesEveryAxisTheVariablesAndSampleTimeOfThePageInFront)
+{
+    set_heads({"2,3,0x00020000,0,0.0", "5,0x00050000,0,0.0"});
+    gwtest::respond_result("MX_I_109", 8);
+    configure(
+        [&](GwCore* w)
+        {
+            GwCore* x = w->child("SL_MW_SOLL_X");
+            EXPECT_EQ(items(x), (std::vector<std::string>{"Actual position", "Actual speed"}));
+            EXPECT_EQ(items(w->child("SL_MW_SOLL_Y")), std::vector<std::string>{"Set speed"});
+            EXPECT_EQ(w->child("CB_ABTAST_Y")->text(), "5 ms");
+            toggle(w->child("TB_ALLE"), 1);
+            for (const char* l : {"SL_MW_SOLL_Y", "SL_MW_SOLL_Z", "SL_MW_SOLL_U"})
+                EXPECT_EQ(items(w->child(l)), items(x)) << l;
+            for (const char* b : {"CB_ABTAST_Y", "CB_ABTAST_Z", "CB_ABTAST_U"})
+                EXPECT_EQ(w->child(b)->text(), "2 ms") << b;
+            // adding and a sample time act on all four as well
+            GwCore* all = w->child("SL_MW_AVAILABLE");
+            all->select_item(all->item_pos("Position error"), 0);
+            activate(w->child("PB_ADD"));
+            w->child("CB_ABTAST_X")->select_item(3, 1);
+            EXPECT_EQ(items(w->child("SL_MW_SOLL_Y")).back(), "Position error");
+            EXPECT_EQ(w->child("CB_ABTAST_Y")->text(), "10 ms");
+            activate(w->child("PB_OK"));
+        });
+    GwProfile p = settings();
+    p.set_section("ONLINE");
+    EXPECT_EQ(std::string(p.value("tracehead1").c_str()), "2,3,6,0x000a0000,0,0.0");
+    EXPECT_EQ(std::string(p.value("traceinfo").c_str()), "3,3,3,3,1");
+    // both traced axes sent, each with its three variables
+    EXPECT_EQ(commtest::joined(commands()), "1C0 1B80 1B90 1C0 2B80 2B90");
+}
+
 TEST_F(TraceConfig, TheUploadHandsTheRecordedMotionToTheCharts)
 {
     // X records position and speed every 2 ms; Y is not traced
@@ -270,6 +303,28 @@ TEST_F(TraceConfig, TheUploadHandsTheRecordedMotionToTheCharts)
     EXPECT_TRUE(charts()->StandardAvailable(StandardGraph::PositionOverTime, 0));
     EXPECT_FALSE(charts()->StandardAvailable(StandardGraph::PositionOverTime, 1));
     EXPECT_TRUE(charts()->Halter().Daten().At(0)->unsaved);
+}
+
+TEST_F(TraceConfig, StoppingTheAxesEndsARunningMeasurementAndUploadsIt)
+{
+    set_heads({"2,0x00050000,0,0.0", "2,0x00000000,0,0.0"});
+    ASSERT_EQ(OpenTraceDialog(domain(), 0, nullptr, 1), 0);
+    charts();
+    // as the debugger starts it at the marked line
+    long start = 1;
+    ASSERT_EQ(online->SendCommand(1, 0xB9, &start, nullptr), 0);
+    domain()->m_measurementRunning = 1;
+    jog(60);
+    sim.controller().clear_log();
+    ASSERT_EQ(domain()->StopAxes(0), 0);
+    EXPECT_EQ(domain()->m_measurementRunning, 0);
+    EXPECT_EQ(commtest::joined(commands()).rfind("1C0 1B92 1B81", 0), 0u) << commtest::joined(commands());
+    ASSERT_TRUE(onlineTrace(0));
+    EXPECT_GE(onlineTrace(0)->ChannelById(2)->Count(), 10);
+    // without a measurement a stop is the stop alone
+    sim.controller().clear_log();
+    ASSERT_EQ(domain()->StopAxes(0), 0);
+    EXPECT_EQ(commtest::joined(commands()), "1C0");
 }
 
 TEST_F(TraceConfig, ADamagedOrCutUploadLeavesTheDataHeldBefore)
