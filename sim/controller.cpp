@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "sim/trace.h"
+
 namespace sim
 {
 
@@ -562,6 +564,7 @@ void Controller::handle_line(const std::string& text, Clock::time_point t)
     }
     else
     {
+        trace_sample(model_, t); // the traces see the motion up to this command
         Context ctx{model_, t};
         rep = info->handler(ctx, *req);
     }

@@ -70,6 +70,15 @@ struct TraceState
     std::vector<std::uint32_t> config; // the list downloaded with 0xB8 0: n, ids, three words
     bool running = false;
     std::vector<std::uint32_t> dump; // what 0xB8 1 sends: made when the measurement stops
+    // The recorder (sim/trace.cpp): armed by 0xB9 0, it starts when the axis moves.
+    bool armed = false;
+    double armed_position = 0;
+    Clock::time_point start{};       // time of sample 0
+    Clock::time_point seen{};        // the recorder looked at the axis last then
+    std::vector<std::uint32_t> data; // the recorded samples, n words each
+    std::uint32_t samples = 0;
+    double previous_position = 0; // of the last sample, for the speed
+    double previous_speed = 0;
 };
 
 struct Axis
@@ -194,6 +203,9 @@ struct Model
     int reset_busy_ms = 100;      // 0xFD 0 busy after a reset (0xC6)
     int slow_command_ms = 200;    // erase of the fieldbus loader (F19)
     int record_timeout_ms = 1000; // a transfer waiting longer for the next record or ACK ends
+
+    // Trace memory per axis in words: a recording ends when its samples fill it.
+    std::size_t trace_memory_words = 4096;
 
     // Helpers.
     int firmware() const { return static_cast<int>(version & 0xFFF); }

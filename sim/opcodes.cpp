@@ -7,6 +7,7 @@
 #include "sim/observation_values.h"
 #include "sim/commissioning.h"
 #include "sim/interpreter.h"
+#include "sim/trace.h"
 
 namespace sim
 {
@@ -1203,6 +1204,7 @@ OpcodeTable OpcodeTable::standard()
     OpcodeTable t = build();
     add_commissioning_opcodes(t);
     add_interpreter_opcodes(t);
+    add_trace_opcodes(t);
     return t;
 }
 

@@ -688,7 +688,8 @@ void KMVTamsio::RegisterMenuItems()
     // those whose work a folder above the link has registered come back
     for (auto [id, item] : {std::pair<int, const char*>{622, "MI_ACHSEN_STEUERN"},
                             {732, "MI_PROGRAMME_LOESCHEN"},
-                            {743, "MI_KONFIGURIEREN"}})
+                            {743, "MI_KONFIGURIEREN"},
+                            {630, "MI_DATEN_LADEN"}})
         if (OnlineCommandHandlerFor(id))
             mb->EnableItem(item, on);
     for (const char* i : {"SU_DIAGNOSE", "MI_FEHLERSTATUS", "MI_AUSWAHL"})
@@ -704,6 +705,8 @@ void KMVTamsio::RegisterMenuItems()
         mb->EnableItem(i, on);
     for (const char* s : {"SU_MESSUNG", "SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS", "SU_SCHRITTMOTOR"})
         mb->DisableSubmenu(s);
+    if (OnlineCommandHandlerFor(630))
+        mb->EnableSubmenu("SU_MESSUNG"); // the trace upload is there
     mb->EnableSubmenu("SU_BEOBACHTEN");
     // the servo family's windows come with their own part
     for (const char* i : {"MI_STATUS", "MI_ISTWERT", "MI_FEHLER", "MI_OSZILLOSKOP", "MI_REFERENZFAHRT"})

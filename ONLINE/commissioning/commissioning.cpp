@@ -11,6 +11,7 @@
 #include "ONLINE/commissioning/schritt_dlg.h"
 #include "ONLINE/commissioning/teach_dlg.h"
 #include "ONLINE/commissioning/ventil_dlg.h"
+#include "ONLINE/commissioning/trace_dlg.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -76,6 +77,7 @@ void CommissioningInstall()
     CommissioningInstallCalibration();
     CommissioningInstallStepper();
     GwVwVentiltestDlg::Install();
+    CommissioningInstallTrace();
 }
 
 // The identification: the confirmation, the axes stopped and the dialog, from the online menu.

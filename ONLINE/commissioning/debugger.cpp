@@ -1,4 +1,5 @@
 #include "ONLINE/commissioning/debugger.h"
+#include "ONLINE/commissioning/trace_dlg.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -529,6 +530,9 @@ int LoadDebugList(PDCcKAchsenSteuern* d, int start)
     GwString text;
     int result = BeginDebugging(d, start) != 0 ? 1 : 0;
     if (result == 0 && d->UploadList(d->m_debuggedProgram, text, nullptr) != 0)
+        result = 1;
+    // the traces the settings ask for go down with the program to debug
+    if (result == 0 && start && OpenTraceDialog(d, 0, nullptr, 1) != 0)
         result = 1;
     if (result == 0)
     {

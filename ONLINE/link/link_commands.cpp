@@ -49,3 +49,18 @@ const OnlineDebuggerHooks& OnlineDebugger()
 {
     return g_debugger;
 }
+
+namespace
+{
+OnlineTraceUpload g_traceUpload = nullptr;
+}
+
+void OnlineSetTraceUpload(OnlineTraceUpload upload)
+{
+    g_traceUpload = upload;
+}
+
+OnlineTraceUpload OnlineTraceUploadHook()
+{
+    return g_traceUpload;
+}

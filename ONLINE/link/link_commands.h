@@ -33,3 +33,9 @@ struct OnlineDebuggerHooks
 };
 void OnlineSetDebuggerHooks(const OnlineDebuggerHooks& hooks);
 const OnlineDebuggerHooks& OnlineDebugger();
+
+// The trace upload lives above the link (it hands the traces to the charts); a stop of the axes
+// that ends a running measurement fetches it through this hook. 0 ok, like the transfers.
+using OnlineTraceUpload = int (*)(PDCcKAchsenSteuern* domain, GwCore* parent);
+void OnlineSetTraceUpload(OnlineTraceUpload upload);
+OnlineTraceUpload OnlineTraceUploadHook();

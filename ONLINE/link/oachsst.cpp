@@ -429,7 +429,22 @@ int PDCcKAchsenSteuern::StopAxes(int reportLink)
     m_reportTimeouts = reportLink;
     m_callPending = 0;
     m_stepCounter = 0;
-    const int st = o->SendCommand(1, kOpStop, nullptr, nullptr);
+    int st = o->SendCommand(1, kOpStop, nullptr, nullptr);
+    if (m_measurementRunning && st == 0)
+    {
+        // the measurement the debugger started ends with the stop, and comes up to the charts
+        const ControllerInfo info = o->Info();
+        for (int i = 0; i < 4 && st == 0; ++i)
+            if (info.axisOnAxisInterface[i] && m_traceOn[i])
+            {
+                long stop = 2;
+                st = o->SendCommand(1 << i, kOpTrace, &stop, nullptr);
+            }
+        // the upload opens windows: only the GUI thread takes it
+        if (st == 0 && OnlineTraceUploadHook() && gw_is_gui_thread())
+            st = OnlineTraceUploadHook()(this, nullptr);
+        m_measurementRunning = 0;
+    }
     m_reportTimeouts = kept;
     return st;
 }
