@@ -284,6 +284,10 @@ TEST(ChartInteraction, PopupShowsOnlyTheEntriesThatApply)
         EXPECT_FALSE(m->ItemCore(kCmdGrafikUserDef)->is_enabled());
         EXPECT_TRUE(m->ItemCore(kCmdGrafikAchsen)->is_enabled());
         EXPECT_EQ(0, t.g->CreatePopup(t.area())); // one at a time
+        if (c.reference)
+        {
+            EXPECT_TRUE(gwtest::grab_menu(m->Core(), (kShots + "chart_popup.png").c_str()));
+        }
         t.g->ClosePopup();
     }
 }
