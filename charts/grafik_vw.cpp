@@ -222,6 +222,7 @@ PCcVKGrafik::~PCcVKGrafik()
 {
     liveViews().erase(this);
     cursor.reset();
+    ClosePopup();
     zoomEcho.reset();
     legendEcho.reset();
     GwCore* w = Core();

@@ -731,6 +731,9 @@ struct GwRcLoader
                 w->setMinimumHeight(parse_int(n.get("height")));
             if (n.get("hidden") == "1")
                 w->setVisible(false);
+            // a control that takes the room its window gains (a chart's drawing area)
+            if (n.get("stretch") == "1")
+                w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         }
         if (auto* cb = qobject_cast<QComboBox*>(w))
             gw_combo_set_editable(cb, n.get("editable") == "1");

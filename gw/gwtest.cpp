@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -248,6 +249,18 @@ void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned m
     QMouseEvent ev(t, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), kind == kMouseMove ? Qt::NoButton : b,
                    held, m);
     QApplication::sendEvent(w, &ev);
+}
+
+bool grab_menu(GwCore* popup, const char* pngPath)
+{
+    QMenu* m = popup ? popup->impl()->menu.data() : nullptr;
+    if (!m || !pngPath)
+        return false;
+    m->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    const bool ok = m->grab().save(QString::fromLocal8Bit(pngPath), "PNG");
+    m->hide();
+    return ok;
 }
 
 void slide(GwCore* bar, double position)

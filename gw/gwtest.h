@@ -39,6 +39,8 @@ enum MouseKind
     kMouseMove
 };
 void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned modifiers = 0);
+// Writes a picture of a popup menu, opened for the moment without a modal loop, into a PNG file.
+bool grab_menu(GwCore* popup, const char* pngPath);
 // Moves a scroll bar's thumb (to a position of its range) or a slider (to a value) as a drag does.
 void slide(GwCore* bar, double position);
 

@@ -4,9 +4,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <cstring>
 
 #include "gw/gwcore_p.h"
+#include "gw/gwrcmgr.h"
 
 // ---- texts and values ------------------------------------------------------------------------------
 
@@ -464,6 +467,18 @@ int GwCore::add_item(const char* text, int pos)
         int at = pos < 0 || pos > n ? n : pos;
         QSignalBlocker b(l);
         l->insertItem(at, gw_qs(s));
+        // a value set of colour names shows each colour beside its name
+        if (d->cls == GwVALUESET_CLASS)
+        {
+            const std::string spec = gw_def_mgr()->color_spec(s.c_str());
+            const QColor c(gw_qs(spec.empty() ? s : spec));
+            if (c.isValid())
+            {
+                QPixmap swatch(12, 12);
+                swatch.fill(c);
+                l->item(at)->setIcon(QIcon(swatch));
+            }
+        }
         return at;
     }
     if (d->cls == GwTABLELIST_CLASS)

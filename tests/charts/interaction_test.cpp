@@ -142,6 +142,27 @@ TEST(ChartInteraction, RubberBandZoomsOnlyWhenLargerThanFivePixelsAndZoomOutRest
     }
 }
 
+TEST(ChartInteraction, AZoomTooNarrowToDivideLocksFurtherBandsUntilZoomOut)
+{
+    Chart t;
+    // the samples span a hundred-thousandth of a second: ten pixels of it cannot be divided
+    for (auto& d : t.data)
+        d->xStep = 1e-8;
+    t.settle();
+    const GwPoint p = t.centre();
+    t.drag(p, GwPoint(p.x() + 10, p.y() + 10));
+    ASSERT_TRUE(t.g->Zoomed());
+    EXPECT_TRUE(t.g->ZoomLocked());
+    gwtest::mouse(t.area(), gwtest::kMousePress, 1, p.x(), p.y());
+    EXPECT_FALSE(t.g->ZoomEcho());
+    gwtest::mouse(t.area(), gwtest::kMouseRelease, 1, p.x(), p.y());
+    t.g->Unzoom();
+    EXPECT_FALSE(t.g->ZoomLocked());
+    gwtest::mouse(t.area(), gwtest::kMousePress, 1, p.x(), p.y());
+    EXPECT_TRUE(t.g->ZoomEcho());
+    gwtest::mouse(t.area(), gwtest::kMouseRelease, 1, p.x(), p.y());
+}
+
 TEST(ChartInteraction, ScreenshotOfARubberBandBeingDrawn)
 {
     Chart t;
@@ -284,6 +305,10 @@ TEST(ChartInteraction, PopupShowsOnlyTheEntriesThatApply)
         EXPECT_FALSE(m->ItemCore(kCmdGrafikUserDef)->is_enabled());
         EXPECT_TRUE(m->ItemCore(kCmdGrafikAchsen)->is_enabled());
         EXPECT_EQ(0, t.g->CreatePopup(t.area())); // one at a time
+        if (c.reference)
+        {
+            EXPECT_TRUE(gwtest::grab_menu(m->Core(), (kShots + "chart_popup.png").c_str()));
+        }
         t.g->ClosePopup();
     }
 }
