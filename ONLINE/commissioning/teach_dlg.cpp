@@ -203,7 +203,7 @@ void GwVwTeachDlg::ShowLive()
 
 int GwVwTeachDlg::Show(GwCore*, GwEvent*, const GwUD&)
 {
-    OThreadManager::SuspendPolling();
+    // the opener rests the polling around the whole dialog
     bBeendet = 0;
     if (gwCp_CB_COMBOBOX && gwCp_CB_COMBOBOX->item_count() > 0)
     {
