@@ -374,6 +374,17 @@ int GwVwTeachDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
+int GwVwTeachDlg::Leave(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!IsJogButton(c) || bBeendet)
+        return 1;
+    TimerPause pause(this);
+    JogStop();
+    bTastenFahrt = 0;
+    Failed();
+    return 1;
+}
+
 void GwVwTeachDlg::Open(GwCore* parent, PDCcKPositionsListe* list)
 {
     OOnline* o = G_op_Online;
