@@ -109,7 +109,7 @@ void GwVwIdentDlg::ShowLoads()
 
 int GwVwIdentDlg::Show(GwCore*, GwEvent*, const GwUD&)
 {
-    OThreadManager::SuspendPolling();
+    // the opener rests the polling around the whole dialog
     ControllerInfo info{};
     G_op_Online->GetControllerInfo(&info);
     if (iStatus == 0 && info.Firmware() >= 0x482)

@@ -203,7 +203,7 @@ void GwVwTeachDlg::ShowLive()
 
 int GwVwTeachDlg::Show(GwCore*, GwEvent*, const GwUD&)
 {
-    OThreadManager::SuspendPolling();
+    // the opener rests the polling around the whole dialog
     bBeendet = 0;
     if (gwCp_CB_COMBOBOX && gwCp_CB_COMBOBOX->item_count() > 0)
     {
@@ -371,6 +371,17 @@ int GwVwTeachDlg::Value(GwCore* c, GwEvent*, const GwUD&)
         if (PrepareAxis() && gwCp_LB_POSITION)
             gwCp_LB_POSITION->set_text(live_placeholder(AxisIndex(iAchse)).c_str());
     }
+    return 1;
+}
+
+int GwVwTeachDlg::Leave(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (!IsJogButton(c) || bBeendet)
+        return 1;
+    TimerPause pause(this);
+    JogStop();
+    bTastenFahrt = 0;
+    Failed();
     return 1;
 }
 

@@ -28,6 +28,8 @@ public:
     int Timer(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Value(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    // The polling rests while the dialog is open: the stop goes out at once, not from the worker.
+    int Leave(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Select(GwCore* c, GwEvent* e, const GwUD& ud);
 
     // Confirmation, axes stopped, the dialog modal; `list` null opens the optimise mode.

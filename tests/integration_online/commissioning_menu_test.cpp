@@ -13,6 +13,7 @@
 #include "gw/gwtest.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "ONLINE/link/oonline.h"
+#include "platform/ui.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
 
@@ -57,6 +58,16 @@ void activate(GwCore* c)
     c->fire(e);
 }
 
+// The page the dialog's help button shows.
+std::string help_of(GwCore* w)
+{
+    std::string page;
+    pf::set_help_responder([&](const std::string& p) { page = p; });
+    activate(w->child("PB_HILFE"));
+    pf::set_help_responder(nullptr);
+    return page;
+}
+
 int both_dialogs_from_the_menu()
 {
     tamtest::ToolOnSim tool("integ_kalib_stepper");
@@ -72,6 +83,7 @@ int both_dialogs_from_the_menu()
     tool.sim.controller().with_model([](sim::Model& m) { m.axes[0].pairs[0x18][-1].number = 225; });
     tool.sim.controller().clear_log();
     bool calibrated = false;
+    std::string calibrationHelp, stepperHelp;
     gwtest::respond_result("MX_I_065", 8);
     gwtest::respond_result("MX_I_097", 0);
     gwtest::respond("DF_KALIBRIEREN",
@@ -86,6 +98,7 @@ int both_dialogs_from_the_menu()
                         gw_grab_png(w, TAM_BIN_DIR "/../screens/kalib_tool.png");
                         activate(w->child("PB_KALIBRIEREN"));
                         calibrated = w->child("TB_1")->value() != 0;
+                        calibrationHelp = help_of(w);
                         activate(w->child("PB_BEENDEN"));
                     });
     CHILD_CHECK(10, gwtest::choose(item("MI_KALIBRIEREN")));
@@ -107,6 +120,7 @@ int both_dialogs_from_the_menu()
                         for (int i = 0; i < 10 && !w->child("TB_REFERENZFAHRT")->is_enabled(); ++i)
                             w->fire(GwCB_TIMER);
                         ended = w->child("TB_REFERENZFAHRT")->is_enabled() != 0;
+                        stepperHelp = help_of(w);
                         activate(w->child("PB_BEENDEN"));
                     });
     CHILD_CHECK(20, gwtest::choose(item("MI_SCHRITTMOTOR")));
@@ -114,6 +128,13 @@ int both_dialogs_from_the_menu()
     CHILD_CHECK(21, ended);
     CHILD_CHECK(22, sent(tool, "2E43") && sent(tool, "2CB") && sent(tool, "1F70"));
     CHILD_CHECK(23, gwtest::unanswered().empty());
+    for (const auto& [page, name] :
+         {std::pair{calibrationHelp, "HLP_DF_KALIBRIEREN"}, {stepperHelp, "HLP_DF_SCHRITTMOTOR"}})
+        if (page.find(name) == std::string::npos || !std::filesystem::exists(page))
+        {
+            std::fprintf(stderr, "help shown: '%s'\n", page.c_str());
+            return 30;
+        }
     return 0;
 }
 

@@ -232,6 +232,16 @@ TEST_F(CalibrationDialog, AnotherAxisStartsAgainAtTheFirstStepAndASingleStepWait
             sim.controller().clear_log();
             fire(w->child("PB_RUECK1"), GwCB_ACTIVATE);
             EXPECT_EQ(joined(commands()), "297 2DA 29B");
+            // held jog: the pointer leaving the button stops the axis at once
+            GwEvent press(GwCB_BUTTON);
+            press.set_button(1);
+            press.set_state(GwSTATE_PRESSED);
+            w->child("PB_VOR2")->fire(press);
+            EXPECT_EQ(with_model([](sim::Model& m) { return m.axes[1].jog; }), 1);
+            sim.controller().clear_log();
+            fire(w->child("PB_VOR2"), GwCB_LEAVE);
+            EXPECT_EQ(joined(commands()), "297");
+            EXPECT_EQ(with_model([](sim::Model& m) { return m.axes[1].jog; }), 0);
             fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE);
         });
     EXPECT_EQ(commands().back(), "1F70");
