@@ -400,7 +400,8 @@ void PDCcKGTamsioGrafik::rebind(const std::vector<CurveBinding>& bindings)
 
 void PDCcKGTamsioGrafik::dataChanged()
 {
-    if (info && info->Core() && info->Core()->is_visible())
+    // the window keeps no pointer into data that may be gone
+    if (info)
         info->SetSlots(&halter.Daten(), 0);
     UpdateMenus();
 }
@@ -491,8 +492,8 @@ GwVwMDA* PDCcKGTamsioGrafik::ShowInfo()
         info = new GwVwMDA("DF_MDA_WATCH", frame(), nullptr);
     if (!info->Core())
         return info;
-    info->Core()->show();
     info->SetSlots(&halter.Daten(), 0);
+    info->Core()->show();
     return info;
 }
 

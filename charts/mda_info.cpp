@@ -1,5 +1,6 @@
 #include "charts/mda_info.h"
 
+#include <charconv>
 #include <sstream>
 #include <string>
 
@@ -8,6 +9,15 @@
 
 namespace
 {
+// A float as its own shortest decimal text: the sampling time 0.01 reads 0.01, not the digits
+// that its binary value carries as a double.
+std::string floatText(float v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
 int viewEvent(GwCore* c, GwEvent* e, const GwUD& ud)
 {
     GwView* v = GwView::ViewFromCore(c);
@@ -107,8 +117,8 @@ int GwVwMDA::Show(GwCore*, GwEvent*, const GwUD&)
         add("ulTraceVariablenAnzahl\t" + std::to_string(t->ulTraceVariablenAnzahl));
         add("ulTraceBloecke\t" + std::to_string(t->ulTraceBloecke));
         add("ulTraceKonfiguration\t" + std::to_string(t->ulTraceKonfiguration));
-        add(std::string("Triggerschwelle\t") + GwString(static_cast<double>(t->triggerThreshold)).str());
-        add(std::string("Abtastzeit\t") + GwString(static_cast<double>(t->samplingTime)).str());
+        add("Triggerschwelle\t" + floatText(t->triggerThreshold));
+        add("Abtastzeit\t" + floatText(t->samplingTime));
         add(" ");
         add(" ");
     }

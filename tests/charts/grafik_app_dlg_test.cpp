@@ -180,18 +180,17 @@ TEST(InfoWindow, ListsEachTracedAxisWithItsParametersAndConfiguration)
     info.Core()->show();
     GwCore* list = info.Core()->child("SL_MDA_INFO");
     const std::vector<std::string> got = items(list);
-    const std::vector<std::string> block2 = {
-        ">>>>> Achse:\t2",
-        "Stroke 200",
-        "Valve 3",
-        " ",
-        "ulTraceVariablenAnzahl\t3",
-        "ulTraceBloecke\t2",
-        "ulTraceKonfiguration\t327680",
-        "Triggerschwelle\t" + GwString(double(d.Trace(2)->triggerThreshold)).str(),
-        "Abtastzeit\t" + GwString(double(d.Trace(2)->samplingTime)).str(),
-        " ",
-        " "};
+    const std::vector<std::string> block2 = {">>>>> Achse:\t2",
+                                             "Stroke 200",
+                                             "Valve 3",
+                                             " ",
+                                             "ulTraceVariablenAnzahl\t3",
+                                             "ulTraceBloecke\t2",
+                                             "ulTraceKonfiguration\t327680",
+                                             "Triggerschwelle\t1",
+                                             "Abtastzeit\t0.002",
+                                             " ",
+                                             " "};
     ASSERT_EQ(22u, got.size());
     EXPECT_EQ(">>>>> Achse:\t0", got[0]) << "axis 0 first";
     EXPECT_EQ(std::vector<std::string>(got.begin() + 11, got.end()), block2);
