@@ -4,6 +4,7 @@
 #define QT_NO_KEYWORDS
 #include <QLineEdit>
 #include <QTest>
+#include <cstdio>
 #include <fstream>
 
 #include "HAUPTFST/app/katamsio.h"
@@ -123,7 +124,8 @@ int filesWalk(const ProgramDir& dir)
 
     // a new upload is not saved: opening the file asks first, and No keeps the upload
     CHILD_CHECK(20, g->LoadTraceFile(axisDump(dir, 10), nullptr, 1 << 0, nullptr));
-    CHILD_CHECK(21, g->ViewAt(0)->CurveCount() == 1 && firstPosition(g, 3) == 90.0);
+    CHILD_CHECK(21,
+                g->ViewAt(0)->CurveCount() == 1 && firstPosition(g, 3) == 90.0 && g->OnlineFile().empty());
     gwtest::reset();
     gwtest::respond_result("MX_W_031", kAnswerNo2);
     Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
@@ -137,6 +139,13 @@ int filesWalk(const ProgramDir& dir)
     for (int i = 0; i < 3; ++i)
         CHILD_CHECK(24, g->ViewAt(i)->CurveCount() == 1 && g->ViewAt(i)->YAxis(0)->CurveAt(0)->YChannel() ==
                                                                g->GetChannel(0, 0, i == 0 ? 2 : 3));
+
+    // Save writes the data back to the file they came from without asking
+    const std::string saved = ReadFile(mda);
+    std::remove(mda.c_str());
+    gwtest::reset();
+    Choose("MI_MESSDATEN_SPEICHERN", "SU_DATEI");
+    CHILD_CHECK(37, !Shown("IDD_FILESELECTOR") && ReadFile(mda) == saved);
 
     // every chart in one job, a page each with the page header and the legend
     const std::string pdf = (dir / "charts.pdf").string();
