@@ -11,6 +11,7 @@
 #include "framework/commands.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "framework/statusbar.h"
 #include "framework/toolbar.h"
 #include "gw/gwanswers.h"
 #include "gw/gwprinter.h"
@@ -575,6 +576,13 @@ void PDCcKGTamsioGrafik::UpdateMenus()
     if (!menuBar || !menuBar->Core())
         return;
     updateFileMenu();
+    // the status line names the active chart
+    if (G_op_StatusBar && CurrentView() != titled)
+    {
+        G_op_StatusBar->SetText2(CurrentView() ? CurrentView()->Title().c_str()
+                                               : ""); // it puts the blank before
+        titled = CurrentView();
+    }
     for (int f = 0; f < kStandardFamilies; ++f)
     {
         bool any = false;

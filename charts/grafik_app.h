@@ -110,4 +110,6 @@ private:
     PCtToolBar* toolBar;
     GwVwMDA* info = nullptr;
     std::string onlineFile;
+    // the chart whose title the status line shows
+    const PCcVKGrafik* titled = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "charts/offset_dlg.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "framework/statusbar.h"
 #include "gw/gwanswers.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
@@ -89,6 +90,7 @@ int filesWalk(const ProgramDir& dir)
     const char* titles[] = {"Chart - s(t)", "Chart - v(s)", "Chart - v(t)"};
     for (int i = 0; i < 3; ++i)
         CHILD_CHECK(9, g->ViewAt(i) && g->ViewAt(i)->Core()->title().str() == titles[i]);
+    CHILD_CHECK(38, G_op_StatusBar && G_op_StatusBar->Field(2)->text().str() == " Chart - v(t)");
     // the active chart takes Close and keeps Save away from the project
     CHILD_CHECK(10,
                 enabled("MI_DRUCKEN_GRAFIK", "SU_DATEI") && enabled("MI_DRUCKEN_ALLEGRAFIKEN", "SU_DATEI"));
@@ -213,6 +215,7 @@ int filesWalk(const ProgramDir& dir)
     Choose("MI_GRAFIK_SCHLIESSEN", "SU_FENSTER");
     CHILD_CHECK(33, g->CountViews() == 0 && g->CurrentView() == nullptr);
     CHILD_CHECK(34, G_op_MenuBar->GetItemOwner("MI_SPEICHERN", "SU_DATEI") == nullptr);
+    CHILD_CHECK(39, G_op_StatusBar->Field(2)->text().str() == " ");
     CHILD_CHECK(35, !enabled("MI_SCHLIESSEN", "SU_DATEI") && !enabled("MI_DRUCKEN_GRAFIK", "SU_DATEI"));
     for (const char* i : windowItems)
         CHILD_CHECK(36, !enabled(i, "SU_FENSTER"));
