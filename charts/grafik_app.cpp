@@ -256,9 +256,21 @@ PCcVKGrafik* PDCcKGTamsioGrafik::ShowStandard(StandardGraph g, int axis)
     if (!v)
         return nullptr;
     ODynObjArray* y = GetChannel(0, axis, c.y);
+    ODynObjArray* x = c.x ? GetChannel(0, axis, c.x) : nullptr;
     // the legend names a curve by its trace axis, data slot and variable
-    if (OKurve* k = v->AddCurve(0, c.x ? GetChannel(0, axis, c.x) : nullptr, y))
+    if (OKurve* k = v->AddCurve(0, x, y))
         k->SetName(std::string(1, "XYZU"[axis]) + "(0) " + y->name);
+    // the axes are titled from their channels; a chart over time has the time below
+    if (OXAchse* xa = v->XAxis())
+    {
+        xa->SetLabel(x ? x->name : text(282, "Time").str());
+        xa->SetUnit(x ? "[" + x->unit + "]" : std::string("[s]"));
+    }
+    if (OYAchse* ya = v->YAxis(0))
+    {
+        ya->SetLabel(y->name);
+        ya->SetUnit("[" + y->unit + "]");
+    }
     ShowView(v);
     SetCurrentView(v);
     return v;

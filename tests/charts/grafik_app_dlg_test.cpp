@@ -2,10 +2,12 @@
 // chart, each through the path the user's action takes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "HAUPTFST/services/otextmanager.h"
+#include "charts/grafik_app.h"
 #include "charts/grafik_app_vw.h"
 #include "charts/mda_info.h"
 #include "charts/offset_dlg.h"
@@ -276,4 +278,47 @@ TEST(ChartLegend, NamesEveryCurveWithDataAndOnPaperAddsThePageHeader)
         EXPECT_GT(box.x(), plot.x() + plot.width() / 2);
     }
     EXPECT_EQ("Tamsio /   - \t07.03.2026   09:05:01", PCcVKGTamsioGrafik::HeaderText(7, 3, 2026, 9, 5, 1));
+}
+
+TEST(StandardCharts, AxesAndCurvesAreTitledFromTheirChannels)
+{
+    TestOwner catalogue;
+    PDCcKGTamsioGrafik app(nullptr, nullptr, nullptr);
+    app.Halter().SetKatalog(&catalogue.cat);
+    const std::string dump = std::string(TAM_BIN_DIR) + "/../tests/charts_titles_axis.tmp";
+    {
+        std::FILE* f = std::fopen(dump.c_str(), "wb");
+        ASSERT_TRUE(f);
+        const std::string raw = axisDump(0x00010000);
+        std::fwrite(raw.data(), 1, raw.size(), f);
+        std::fclose(f);
+    }
+    ASSERT_NE(0, app.LoadTraceFile(dump, nullptr, 1 << 2, nullptr)) << "axis Z";
+    const std::string unit2 = "[" + app.GetChannel(0, 2, 2)->unit + "]",
+                      unit3 = "[" + app.GetChannel(0, 2, 3)->unit + "]";
+    struct Case
+    {
+        StandardGraph g;
+        const char *title, *xLabel, *yLabel, *curve;
+        std::string xUnit, yUnit;
+    };
+    const Case cases[] = {
+        {StandardGraph::PositionOverTime, "Chart - s(t)", "Time", "v2", "Z(0) v2", "[s]", unit2},
+        {StandardGraph::AccelerationOverTime, "Chart - a(t)", "Time", "v4", "Z(0) v4", "[s]",
+         "[" + app.GetChannel(0, 2, 4)->unit + "]"},
+        {StandardGraph::SpeedOverPosition, "Chart - v(s)", "v2", "v3", "Z(0) v3", unit2, unit3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.title);
+        PCcVKGrafik* v = app.ShowStandard(c.g, 2);
+        ASSERT_NE(nullptr, v);
+        EXPECT_EQ(c.title, v->Title());
+        EXPECT_EQ(c.xLabel, v->XAxis()->Label());
+        EXPECT_EQ(c.xUnit, v->XAxis()->Unit());
+        EXPECT_EQ(c.yLabel, v->YAxis(0)->Label());
+        EXPECT_EQ(c.yUnit, v->YAxis(0)->Unit());
+        EXPECT_EQ(c.curve, v->YAxis(0)->CurveAt(0)->Name());
+    }
+    std::remove(dump.c_str());
 }

@@ -98,6 +98,8 @@ int filesWalk(const ProgramDir& dir)
     CHILD_CHECK(12, G_op_MenuBar->GetItemOwner("MI_SCHLIESSEN", "SU_DATEI") == g);
     for (const char* i : windowItems)
         CHILD_CHECK(13, enabled(i, "SU_FENSTER"));
+    gw_process_events();
+    gw_grab_png(main, TAM_TEST_OUT "/integ_charts_files.png");
     CHILD_CHECK(14, Dead("SU_DATEI").empty() && Dead("SU_FENSTER").empty() && Dead("SU_GRAFIK").empty());
 
     // saved under a name typed without extension, exported as text
