@@ -345,10 +345,10 @@ PCcVKGrafik* PDCcKGTamsioGrafik::CreateView(GwCore* parentArea, const std::strin
     return Adopt(new PCcVKGTamsioGrafik(parentArea, name, title, yAxisCount));
 }
 
-std::vector<PDCcKGTamsioGrafik::CurveBinding> PDCcKGTamsioGrafik::captureBindings() const
+std::vector<PDCcKGTamsioGrafik::CurveBinding> PDCcKGTamsioGrafik::captureBindings()
 {
     std::vector<CurveBinding> out;
-    const ODynAchsMessDatenPtrArray& d = const_cast<OMessDatenHalter&>(halter).Daten();
+    const ODynAchsMessDatenPtrArray& d = halter.Daten();
     for (int i = 0; i < ViewPlaces(); ++i)
     {
         PCcVKGrafik* v = ViewAt(i);
@@ -378,6 +378,16 @@ std::vector<PDCcKGTamsioGrafik::CurveBinding> PDCcKGTamsioGrafik::captureBinding
                 out.push_back(b);
             }
     }
+    // the curves go before the data under them change: none of them reads a channel that is gone
+    std::vector<PCcVKGrafik*> done;
+    for (const CurveBinding& b : out)
+        if (std::find(done.begin(), done.end(), b.view) == done.end())
+        {
+            if (b.view->Cursor())
+                b.view->CursorOn(false);
+            b.view->ClearCurves();
+            done.push_back(b.view);
+        }
     return out;
 }
 
@@ -387,13 +397,7 @@ void PDCcKGTamsioGrafik::rebind(const std::vector<CurveBinding>& bindings)
     for (const CurveBinding& b : bindings)
     {
         if (std::find(done.begin(), done.end(), b.view) == done.end())
-        {
-            // the old curves may point at channels that are gone: none of them is drawn again
-            if (b.view->Cursor())
-                b.view->CursorOn(false);
-            b.view->ClearCurves();
             done.push_back(b.view);
-        }
         ODynObjArray* x = b.overTime ? nullptr : GetChannel(b.xSlot, b.xAxis, b.xId);
         ODynObjArray* y = GetChannel(b.ySlot, b.yAxis, b.yId);
         if (!y || (!b.overTime && !x))
@@ -456,11 +460,11 @@ int PDCcKGTamsioGrafik::OpenMessDaten(GwCore* parent)
     const std::vector<CurveBinding> bindings = captureBindings();
     d.Online();
     d.Swap(0, slot);
-    d.Remove(slot);
     d.At(0)->unsaved = false;
     onlineFile = path.str();
     G_sMeasureDir() = GwString(folderOf(onlineFile).c_str());
     rebind(bindings);
+    d.Remove(slot); // the data that were online
     dataChanged();
     return 1;
 }

@@ -87,7 +87,8 @@ private:
     void updateFileMenu();
     GwCore* frame() const;
     // The channels each chart curve shows, by data slot, trace axis and variable, so that the
-    // curves find them again after the data under them were replaced.
+    // curves find them again after the data under them were replaced; the curves are taken off
+    // the charts until rebind puts them back.
     struct CurveBinding
     {
         PCcVKGrafik* view;
@@ -100,7 +101,7 @@ private:
         int lineType, lineWidth, markerType;
         std::string colour, name;
     };
-    std::vector<CurveBinding> captureBindings() const;
+    std::vector<CurveBinding> captureBindings();
     void rebind(const std::vector<CurveBinding>& bindings);
     void dataChanged();
 
