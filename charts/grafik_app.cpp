@@ -1,13 +1,21 @@
 #include "charts/grafik_app.h"
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "HAUPTFST/services/otextmanager.h"
 #include "charts/grafik_dlg_app.h"
+#include "charts/grafik_app_vw.h"
 #include "charts/grafik_vw.h"
+#include "charts/mda_info.h"
+#include "framework/commands.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "framework/statusbar.h"
 #include "framework/toolbar.h"
+#include "gw/gwanswers.h"
+#include "gw/gwprinter.h"
 
 namespace
 {
@@ -47,11 +55,85 @@ GwString itemName(int family, int axis)
 {
     return GwString(std::string(kFamilyItem[family]) + kAxisSuffix[axis]);
 }
+
+struct MenuRow
+{
+    const char* submenu;
+    const char* item;
+    int command;
+    int help;
+};
+// The entries beside the Charts menu: printing, the Window menu's chart entries and the
+// measurement-data files.
+const MenuRow kOtherItems[] = {
+    {"SU_DATEI", "MI_DRUCKEN_GRAFIK", kCmdGrafikDruckenAktiv, 228},
+    {"SU_DATEI", "MI_DRUCKEN_ALLEGRAFIKEN", kCmdGrafikDruckenAlle, 229},
+    {"SU_FENSTER", "MI_GRAFIK_SCHLIESSEN", kCmdGrafikAlleSchliessen, 257},
+    {"SU_FENSTER", "MI_GRAFIK_SYMBOLE", kCmdGrafikSymbole, 258},
+    {"SU_FENSTER", "MI_GRAFIK_WIEDERHERSTELLEN", kCmdGrafikWiederherstellen, 259},
+    {"SU_DATEI", "MI_MESSDATEN_OEFFNEN", kCmdMessDatenOeffnen, 251},
+    {"SU_DATEI", "MI_MESSDATEN_SPEICHERN", kCmdMessDatenSpeichern, 250},
+    {"SU_DATEI", "MI_MESSDATEN_SPEICHERN_UNTER", kCmdMessDatenSpeichernUnter, 250},
+    {"SU_DATEI", "MI_MESSDATEN_EXPORT", kCmdMessDatenExport, -1},
+    {"SU_DATEI", "MI_MESSDATEN_INFO", kCmdMessDatenInfo, -1},
+};
+// The File menu's entries that the active chart takes over from the project and the editors.
+const char* const kBorrowedItems[] = {"MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_SCHLIESSEN"};
+
+// The path with the extension ext (without the dot) in place of its own or added.
+std::string withExtension(const std::string& path, const char* ext)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::size_t dot = path.rfind('.');
+    const std::string stem =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+    return stem + "." + ext;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+GwString text(int nr, const char* fallback)
+{
+    return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString(fallback);
+}
+
+// The file the user chooses for writing, with the extension ext; asks before an existing file
+// is replaced (No chooses again). Empty when the user gives up.
+std::string chooseFileToWrite(GwCore* parent, const char* pattern, const char* ext,
+                              const std::string& proposal)
+{
+    for (;;)
+    {
+        GwFileSelector fs(parent, text(250, "Save measurement data").c_str(), pattern,
+                          G_sMeasureDir().c_str(), 1);
+        if (!proposal.empty())
+            fs.set_file(proposal.c_str());
+        if (fs.go() != 1)
+            return std::string();
+        const std::string path = withExtension(fs.file().str(), ext);
+        std::ifstream exists(path);
+        if (!exists)
+            return path;
+        const int a = G_op_TextMgr
+                          ? G_op_TextMgr->ShowMessageText("MX_W_007", GwString(path.c_str()), nullptr)
+                          : kAnswerYes2;
+        if (a == kAnswerYes2 || a == kAnswerYes)
+            return path;
+        if (a != kAnswerNo2 && a != kAnswerNo)
+            return std::string();
+    }
+}
 } // namespace
 
 PDCcKGTamsioGrafik::PDCcKGTamsioGrafik(GwCore* mdiArea, PCtMenuBar* mb, PCtToolBar* tb)
     : mdi(mdiArea), menuBar(mb), toolBar(tb)
 {
+    if (G_op_TextMgr && !G_op_TextMgr->measureDir.is_empty())
+        G_sMeasureDir() = G_op_TextMgr->measureDir;
     registerMenus();
     eigene = std::make_unique<OGrafikEigene>(this, mdi, menuBar, toolBar);
     eigene->RegisterMenus();
@@ -61,9 +143,22 @@ PDCcKGTamsioGrafik::PDCcKGTamsioGrafik(GwCore* mdiArea, PCtMenuBar* mb, PCtToolB
 PDCcKGTamsioGrafik::~PDCcKGTamsioGrafik()
 {
     CloseAll();
+    if (info)
+    {
+        GwCore* w = info->Core();
+        delete info;
+        info = nullptr;
+        if (w)
+            w->destroy();
+    }
     disableMenus();
     eigene->DisableMenus();
     eigene.reset();
+}
+
+GwCore* PDCcKGTamsioGrafik::frame() const
+{
+    return mdi ? mdi->frame() : nullptr;
 }
 
 void PDCcKGTamsioGrafik::registerMenus()
@@ -79,6 +174,8 @@ void PDCcKGTamsioGrafik::registerMenus()
     menuBar->AddItem(this, "MI_GRAFIK_NAECHSTE_KURVE", "SU_GRAFIK", 0, kCmdGrafikNaechsteKurve, 245);
     menuBar->AddItem(this, "MI_GRAFIK_BEZUGS_CURSOR_SETZEN", "SU_GRAFIK", 0, kCmdGrafikBezugSetzen, 246);
     menuBar->AddItem(this, "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN", "SU_GRAFIK", 0, kCmdGrafikBezugLoeschen, 247);
+    for (const MenuRow& r : kOtherItems)
+        menuBar->AddItem(this, r.item, r.submenu, 0, r.command, r.help);
     if (toolBar)
         for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR"})
             toolBar->SetButtonOwner(b, this);
@@ -94,6 +191,14 @@ void PDCcKGTamsioGrafik::disableMenus()
         for (const char* i : {"MI_GRAFIK_ZOOM_AUS", "TI_GRAFIK_DATENCURSOR", "MI_GRAFIK_NAECHSTE_KURVE",
                               "MI_GRAFIK_BEZUGS_CURSOR_SETZEN", "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN"})
             menuBar->RemoveItem(i, "SU_GRAFIK");
+        for (const MenuRow& r : kOtherItems)
+            menuBar->RemoveItem(r.item, r.submenu);
+        if (menuBar->GetItemOwner("MI_SPEICHERN", "SU_DATEI") == this)
+            for (const char* i : kBorrowedItems)
+            {
+                menuBar->SetItemOwner(i, nullptr, "SU_DATEI");
+                menuBar->DisableItem(i, "SU_DATEI");
+            }
     }
     if (toolBar)
     {
@@ -112,8 +217,17 @@ int PDCcKGTamsioGrafik::LoadTraceFile(const GwString& path, const ODynQMCParamet
     for (int a = 0; a < kTraceAchsen && axis < 0; ++a)
         if (mask & (1 << a))
             axis = a;
-    const int ok = axis >= 0 ? halter.LoadTraceFile(path, params, axis, parent) : 0;
-    UpdateMenus();
+    if (axis < 0)
+    {
+        UpdateMenus();
+        return 0;
+    }
+    const std::vector<CurveBinding> bindings = captureBindings();
+    const int ok = halter.LoadTraceFile(path, params, axis, parent);
+    if (ok)
+        onlineFile.clear(); // the online data are an upload now, not a file's copy
+    rebind(bindings);
+    dataChanged();
     return ok;
 }
 
@@ -144,7 +258,24 @@ PCcVKGrafik* PDCcKGTamsioGrafik::ShowStandard(StandardGraph g, int axis)
     const std::string title = std::string(chart.c_str()) + " - " + kFamilyEntry[static_cast<int>(g)];
     const std::string name = " GRAFIK- " + std::to_string(CountViews());
     PCcVKGrafik* v = CreateView(mdi, name, title, 1);
-    v->AddCurve(0, c.x ? GetChannel(0, axis, c.x) : nullptr, GetChannel(0, axis, c.y));
+    if (!v)
+        return nullptr;
+    ODynObjArray* y = GetChannel(0, axis, c.y);
+    ODynObjArray* x = c.x ? GetChannel(0, axis, c.x) : nullptr;
+    // the legend names a curve by its trace axis, data slot and variable
+    if (OKurve* k = v->AddCurve(0, x, y))
+        k->SetName(std::string(1, "XYZU"[axis]) + "(0) " + y->name);
+    // the axes are titled from their channels; a chart over time has the time below
+    if (OXAchse* xa = v->XAxis())
+    {
+        xa->SetLabel(x ? x->name : text(282, "Time").str());
+        xa->SetUnit(x ? "[" + x->unit + "]" : std::string("[s]"));
+    }
+    if (OYAchse* ya = v->YAxis(0))
+    {
+        ya->SetLabel(y->name);
+        ya->SetUnit("[" + y->unit + "]");
+    }
     ShowView(v);
     SetCurrentView(v);
     return v;
@@ -160,7 +291,307 @@ void PDCcKGTamsioGrafik::ControlAktiviert(int id, GwCore* control, GwEvent* even
             ShowStandard(static_cast<StandardGraph>(f), id - kCmdGrafikStandardFirst[f]);
             return;
         }
+    const bool activate = !event || event->reason() == GwCB_ACTIVATE;
+    switch (id)
+    {
+    case kCmdClose:
+        if (activate)
+            CloseCurrentView();
+        return;
+    case kCmdSave:
+    case kCmdSaveAs:
+        return; // a chart is not saved through the file menu
+    case kCmdGrafikDruckenAktiv:
+    case kCmdGrafikDrucken:
+        Print(false);
+        return;
+    case kCmdGrafikDruckenAlle:
+        Print(true);
+        return;
+    case kCmdGrafikAlleSchliessen:
+        CloseAll();
+        UpdateMenus();
+        return;
+    case kCmdGrafikSymbole:
+    case kCmdGrafikWiederherstellen:
+        for (int i = 0; i < ViewPlaces(); ++i)
+            if (PCcVKGrafik* v = ViewAt(i); v && v->Core())
+            {
+                if (id == kCmdGrafikSymbole)
+                    v->Core()->iconify();
+                else
+                    v->Core()->restore();
+            }
+        return;
+    case kCmdMessDatenOeffnen:
+        if (activate)
+            OpenMessDaten(frame());
+        return;
+    case kCmdMessDatenSpeichern:
+    case kCmdMessDatenSpeichernUnter:
+        if (activate)
+            SaveMessDaten(frame(), id == kCmdMessDatenSpeichernUnter);
+        return;
+    case kCmdMessDatenExport:
+        if (activate)
+            ExportMessDaten(frame());
+        return;
+    case kCmdMessDatenInfo:
+        if (activate)
+            ShowInfo();
+        return;
+    default:
+        break;
+    }
     PDCcKGrafik::ControlAktiviert(id, control, event, ud);
+}
+
+PCcVKGrafik* PDCcKGTamsioGrafik::CreateView(GwCore* parentArea, const std::string& name,
+                                            const std::string& title, int yAxisCount)
+{
+    return Adopt(new PCcVKGTamsioGrafik(parentArea, name, title, yAxisCount));
+}
+
+std::vector<PDCcKGTamsioGrafik::CurveBinding> PDCcKGTamsioGrafik::captureBindings()
+{
+    std::vector<CurveBinding> out;
+    const ODynAchsMessDatenPtrArray& d = halter.Daten();
+    for (int i = 0; i < ViewPlaces(); ++i)
+    {
+        PCcVKGrafik* v = ViewAt(i);
+        for (int y = 0; v && y < v->YAxisCount(); ++y)
+            for (int k = 0; v->YAxis(y) && k < v->YAxis(y)->CurveCount(); ++k)
+            {
+                const OKurve* c = v->YAxis(y)->CurveAt(k);
+                if (!c)
+                    continue;
+                CurveBinding b{v,
+                               y,
+                               c->XChannel() == nullptr,
+                               -1,
+                               -1,
+                               0,
+                               -1,
+                               -1,
+                               0,
+                               c->LineType(),
+                               c->LineWidth(),
+                               c->MarkerType(),
+                               c->ColourName(),
+                               c->Name()};
+                if (c->XChannel())
+                    d.FindChannel(c->XChannel(), b.xSlot, b.xAxis, b.xId);
+                d.FindChannel(c->YChannel(), b.ySlot, b.yAxis, b.yId);
+                out.push_back(b);
+            }
+    }
+    // the curves go before the data under them change: none of them reads a channel that is gone
+    std::vector<PCcVKGrafik*> done;
+    for (const CurveBinding& b : out)
+        if (std::find(done.begin(), done.end(), b.view) == done.end())
+        {
+            if (b.view->Cursor())
+                b.view->CursorOn(false);
+            b.view->ClearCurves();
+            done.push_back(b.view);
+        }
+    return out;
+}
+
+void PDCcKGTamsioGrafik::rebind(const std::vector<CurveBinding>& bindings)
+{
+    std::vector<PCcVKGrafik*> done;
+    for (const CurveBinding& b : bindings)
+    {
+        if (std::find(done.begin(), done.end(), b.view) == done.end())
+            done.push_back(b.view);
+        ODynObjArray* x = b.overTime ? nullptr : GetChannel(b.xSlot, b.xAxis, b.xId);
+        ODynObjArray* y = GetChannel(b.ySlot, b.yAxis, b.yId);
+        if (!y || (!b.overTime && !x))
+            continue;
+        if (OKurve* c = b.view->AddCurve(b.yIndex, x, y))
+        {
+            c->SetLineType(b.lineType);
+            c->SetLineWidth(b.lineWidth);
+            c->SetMarkerType(b.markerType);
+            c->SetColour(b.colour);
+            c->SetName(b.name);
+        }
+    }
+    for (PCcVKGrafik* v : done)
+        v->Refresh();
+}
+
+void PDCcKGTamsioGrafik::dataChanged()
+{
+    // the window keeps no pointer into data that may be gone
+    if (info)
+        info->SetSlots(&halter.Daten(), 0);
+    UpdateMenus();
+}
+
+int PDCcKGTamsioGrafik::OpenMessDaten(GwCore* parent)
+{
+    ODynAchsMessDatenPtrArray& d = halter.Daten();
+    OAchsMessDaten* online = d.At(0);
+    if (online && online->unsaved && online->HasData())
+    {
+        const int a = halter.Message("MX_W_031", parent);
+        if (a != kAnswerYes2 && a != kAnswerYes)
+            return 0;
+    }
+    GwFileSelector fs(parent, text(251, "Load measurement data").c_str(), "*.MDA", G_sMeasureDir().c_str(),
+                      0);
+    if (fs.go() != 1)
+        return 0;
+    const GwString path = fs.file();
+    if (!std::ifstream(path.str(), std::ios::binary))
+    {
+        halter.Message("MX_I_102", parent);
+        return 0;
+    }
+    // read beside the online data first: a file that does not read whole changes nothing
+    const int slot = d.Add(path);
+    if (!d.At(slot)->ReadFile(path, parent))
+    {
+        d.Remove(slot);
+        return 0;
+    }
+    if (!d.At(slot)->HasData())
+    {
+        // a file without a trace would only empty the charts
+        d.Remove(slot);
+        halter.Message("MX_I_102", parent);
+        return 0;
+    }
+    const std::vector<CurveBinding> bindings = captureBindings();
+    d.Online();
+    d.Swap(0, slot);
+    d.At(0)->unsaved = false;
+    onlineFile = path.str();
+    G_sMeasureDir() = GwString(folderOf(onlineFile).c_str());
+    rebind(bindings);
+    d.Remove(slot); // the data that were online
+    dataChanged();
+    return 1;
+}
+
+int PDCcKGTamsioGrafik::SaveMessDaten(GwCore* parent, bool askName)
+{
+    if (!HasMessDaten())
+        return 0;
+    std::string path = askName ? std::string() : onlineFile;
+    if (path.empty())
+        path = chooseFileToWrite(parent, "*.MDA", "MDA", onlineFile);
+    if (path.empty())
+        return 0;
+    if (!halter.SaveMessDaten(GwString(path.c_str()), parent))
+        return 0;
+    onlineFile = path;
+    G_sMeasureDir() = GwString(folderOf(path).c_str());
+    UpdateMenus();
+    return 1;
+}
+
+int PDCcKGTamsioGrafik::ExportMessDaten(GwCore* parent)
+{
+    OAchsMessDaten* online = halter.Daten().At(0);
+    if (!online || !online->HasData())
+        return 0;
+    const std::string proposal = onlineFile.empty() ? std::string() : withExtension(onlineFile, "DAT");
+    const std::string path = chooseFileToWrite(parent, "*.DAT", "DAT", proposal);
+    if (path.empty())
+        return 0;
+    if (!online->ExportText(GwString(path.c_str())))
+    {
+        halter.Message("MX_I_103", parent);
+        return 0;
+    }
+    return 1;
+}
+
+GwVwMDA* PDCcKGTamsioGrafik::ShowInfo()
+{
+    if (!info)
+        info = new GwVwMDA("DF_MDA_WATCH", frame(), nullptr);
+    if (!info->Core())
+        return info;
+    info->SetSlots(&halter.Daten(), 0);
+    info->Core()->show();
+    return info;
+}
+
+int PDCcKGTamsioGrafik::Print(bool all)
+{
+    std::vector<PCcVKGrafik*> charts;
+    if (all)
+    {
+        for (int i = 0; i < ViewPlaces(); ++i)
+            if (PCcVKGrafik* v = ViewAt(i))
+                charts.push_back(v);
+    }
+    else if (CurrentView())
+        charts.push_back(CurrentView());
+    if (charts.empty())
+        return 0;
+    GwPrinterDC dc;
+    if (!dc.dialog(frame()))
+        return 0;
+    gw_process_events(); // the dialog goes before the job starts
+    return PrintViews(dc, charts, text(224, "Chart").c_str());
+}
+
+void PDCcKGTamsioGrafik::updateFileMenu()
+{
+    auto set = [&](const char* item, const char* submenu, bool on)
+    {
+        if (on)
+            menuBar->EnableItem(item, submenu);
+        else
+            menuBar->DisableItem(item, submenu);
+    };
+    const bool data = HasMessDaten() != 0;
+    set("MI_MESSDATEN_OEFFNEN", "SU_DATEI", true);
+    set("MI_MESSDATEN_SPEICHERN", "SU_DATEI", data);
+    set("MI_MESSDATEN_SPEICHERN_UNTER", "SU_DATEI", data);
+    set("MI_MESSDATEN_EXPORT", "SU_DATEI", data);
+    bool any = false;
+    for (int s = 0; s < halter.Daten().Size(); ++s)
+        any = any || (halter.Daten().At(s) && halter.Daten().At(s)->HasData());
+    set("MI_MESSDATEN_INFO", "SU_DATEI", any);
+    const bool views = CountViews() > 0;
+    set("MI_DRUCKEN_ALLEGRAFIKEN", "SU_DATEI", views);
+    for (const char* i : {"MI_GRAFIK_SCHLIESSEN", "MI_GRAFIK_SYMBOLE", "MI_GRAFIK_WIEDERHERSTELLEN"})
+        set(i, "SU_FENSTER", views);
+    set("MI_DRUCKEN_GRAFIK", "SU_DATEI", CurrentView() != nullptr);
+    if (CurrentView())
+    {
+        // the active chart takes Close; Save and Save as have nothing to do for it
+        for (const char* i : kBorrowedItems)
+            menuBar->SetItemOwner(i, this, "SU_DATEI");
+        set("MI_SPEICHERN", "SU_DATEI", false);
+        set("MI_SPEICHERN_UNTER", "SU_DATEI", false);
+        set("MI_SCHLIESSEN", "SU_DATEI", true);
+        if (toolBar)
+        {
+            toolBar->SetButtonOwner("TBT_SPEICHERN", this);
+            toolBar->DisableButton("TBT_SPEICHERN");
+        }
+    }
+    else if (menuBar->GetItemOwner("MI_SPEICHERN", "SU_DATEI") == this)
+    {
+        // given back without owner; another window that takes them later keeps them
+        for (const char* i : kBorrowedItems)
+        {
+            menuBar->SetItemOwner(i, nullptr, "SU_DATEI");
+            menuBar->DisableItem(i, "SU_DATEI");
+        }
+        if (toolBar)
+        {
+            toolBar->SetButtonOwner("TBT_SPEICHERN", nullptr);
+            toolBar->DisableButton("TBT_SPEICHERN");
+        }
+    }
 }
 
 void PDCcKGTamsioGrafik::UpdateMenus()
@@ -169,6 +600,14 @@ void PDCcKGTamsioGrafik::UpdateMenus()
         eigene->UpdateMenus();
     if (!menuBar || !menuBar->Core())
         return;
+    updateFileMenu();
+    // the status line names the active chart
+    if (G_op_StatusBar && CurrentView() != titled)
+    {
+        G_op_StatusBar->SetText2(CurrentView() ? CurrentView()->Title().c_str()
+                                               : ""); // it puts the blank before
+        titled = CurrentView();
+    }
     for (int f = 0; f < kStandardFamilies; ++f)
     {
         bool any = false;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/kanal.h"
@@ -167,6 +168,12 @@ public:
     OAchsMessDaten* Online();
     int Add(const GwString& fileName);
     void Remove(int slot);
+    // Exchanges two data slots: a file read beside the online data becomes the online data.
+    void Swap(int a, int b)
+    {
+        if (a >= 0 && b >= 0 && a < Size() && b < Size())
+            std::swap(slots[static_cast<std::size_t>(a)], slots[static_cast<std::size_t>(b)]);
+    }
     void ClearAxisChannels(int slot, int traceAxis);
     int FindChannel(const ODynObjArray* channel, int& slot, int& traceAxis, std::uint32_t& variableId) const;
     void ApplyScaling();

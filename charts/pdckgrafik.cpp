@@ -54,7 +54,13 @@ void PDCcKGrafik::ControlAktiviert(int id, GwCore*, GwEvent*, const GwUD&)
 PCcVKGrafik* PDCcKGrafik::CreateView(GwCore* parentArea, const std::string& name, const std::string& title,
                                      int yAxisCount)
 {
-    auto* v = new PCcVKGrafik(parentArea, name, title, yAxisCount);
+    return Adopt(new PCcVKGrafik(parentArea, name, title, yAxisCount));
+}
+
+PCcVKGrafik* PDCcKGrafik::Adopt(PCcVKGrafik* v)
+{
+    if (!v)
+        return nullptr;
     v->SetConcept(this);
     auto free = std::find(views.begin(), views.end(), nullptr);
     if (free != views.end())

@@ -44,6 +44,12 @@ public:
     {
         return i >= 0 && i < static_cast<int>(views.size()) ? views[i] : nullptr;
     }
+    // Places of the view list, the empty ones included (ViewAt answers none for those).
+    int ViewPlaces() const { return static_cast<int>(views.size()); }
+
+protected:
+    // A new chart window into the first free place of the view list, bound to this domain.
+    PCcVKGrafik* Adopt(PCcVKGrafik* v);
 
 private:
     std::vector<PCcVKGrafik*> views;

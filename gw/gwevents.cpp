@@ -187,9 +187,12 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         }
         if (target)
         {
-            target->fire(ev);
+            const int taken = target->fire(ev);
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
                 return false;
+            // a field's own key callback that refuses a typed character keeps it out of the field
+            if (taken == 0 && target == c && ev.key_char() > 0x20 && qobject_cast<QLineEdit*>(o))
+                return true;
         }
         break;
     }

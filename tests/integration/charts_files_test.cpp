@@ -1,0 +1,232 @@
+// Measurement-data files, chart printing and the chart windows in the running tool, each reached
+// through its menu entry.
+// Qt's "slots" keyword would clash with the measurement data's member of that name.
+#define QT_NO_KEYWORDS
+#include <QLineEdit>
+#include <QTest>
+#include <cstdio>
+#include <fstream>
+
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "charts/grafik_app.h"
+#include "charts/grafik_vw.h"
+#include "charts/mda_info.h"
+#include "charts/offset_dlg.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/statusbar.h"
+#include "gw/gwanswers.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "integ_env.h"
+#include "tests/support/pdf_text.h"
+
+using namespace integ;
+
+namespace
+{
+// The dump the trace upload writes for one axis: position, speed and acceleration.
+std::string axisDump(const ProgramDir& dir, std::uint32_t scale)
+{
+    std::string raw;
+    auto u32 = [&](std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            raw += char((v >> (8 * i)) & 0xFF);
+    };
+    for (std::uint32_t v : {3u, 2u, 3u, 4u, 0x00010000u, 0u, 0u})
+        u32(v);
+    u32(OTextManager::DoubleToControllerFloat(0.01f));
+    u32(40);
+    for (std::uint32_t s = 0; s < 40; ++s)
+        for (std::uint32_t v : {scale * s * s, 2 * scale * s, 2u})
+            u32(v);
+    const std::string p = (dir / "trace0.tmp").string();
+    std::ofstream(p, std::ios::binary) << raw;
+    return p;
+}
+
+bool enabled(const char* item, const char* submenu)
+{
+    GwCore* i = Item(item, submenu);
+    return i && i->is_enabled();
+}
+
+double firstPosition(PDCcKGTamsioGrafik* g, int sample)
+{
+    ODynObjArray* c = g->GetChannel(0, 0, 2);
+    return c && c->Count() > sample ? c->ValueAt(sample) : -1;
+}
+
+int filesWalk(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app && G_op_Grafik);
+    auto* g = static_cast<PDCcKGTamsioGrafik*>(G_op_Grafik);
+    GwCore* main = app->MainWindow()->Core();
+    main->set_dimension(GwDimension(1000, 700));
+    const char* fileItems[] = {"MI_MESSDATEN_SPEICHERN", "MI_MESSDATEN_SPEICHERN_UNTER",
+                               "MI_MESSDATEN_EXPORT", "MI_MESSDATEN_INFO", "MI_DRUCKEN_ALLEGRAFIKEN"};
+    const char* windowItems[] = {"MI_GRAFIK_SCHLIESSEN", "MI_GRAFIK_SYMBOLE", "MI_GRAFIK_WIEDERHERSTELLEN"};
+    // nothing to save, show or print before an upload; a file can always be opened
+    CHILD_CHECK(2, enabled("MI_MESSDATEN_OEFFNEN", "SU_DATEI"));
+    for (const char* i : fileItems)
+        CHILD_CHECK(3, !enabled(i, "SU_DATEI"));
+    for (const char* i : windowItems)
+        CHILD_CHECK(4, !enabled(i, "SU_FENSTER"));
+
+    // the upload of axis X: its data can be saved, exported and shown; no chart is open yet
+    CHILD_CHECK(5, g->LoadTraceFile(axisDump(dir, 1), nullptr, 1 << 0, nullptr));
+    for (const char* i : fileItems)
+        CHILD_CHECK(6, enabled(i, "SU_DATEI") == (std::string(i) != "MI_DRUCKEN_ALLEGRAFIKEN"));
+    CHILD_CHECK(7, !enabled("MI_DRUCKEN_GRAFIK", "SU_DATEI"));
+
+    Choose("MI_GRAFIK_ST_XACHSE", "SU_GRAFIK");
+    Choose("MI_GRAFIK_VS_XACHSE", "SU_GRAFIK");
+    Choose("MI_GRAFIK_VT_XACHSE", "SU_GRAFIK");
+    CHILD_CHECK(8, g->CountViews() == 3);
+    const char* titles[] = {"Chart - s(t)", "Chart - v(s)", "Chart - v(t)"};
+    for (int i = 0; i < 3; ++i)
+        CHILD_CHECK(9, g->ViewAt(i) && g->ViewAt(i)->Core()->title().str() == titles[i]);
+    CHILD_CHECK(38, G_op_StatusBar && G_op_StatusBar->Field(2)->text().str() == " Chart - v(t)");
+    // the active chart takes Close and keeps Save away from the project
+    CHILD_CHECK(10,
+                enabled("MI_DRUCKEN_GRAFIK", "SU_DATEI") && enabled("MI_DRUCKEN_ALLEGRAFIKEN", "SU_DATEI"));
+    CHILD_CHECK(11, !enabled("MI_SPEICHERN", "SU_DATEI") && enabled("MI_SCHLIESSEN", "SU_DATEI"));
+    CHILD_CHECK(12, G_op_MenuBar->GetItemOwner("MI_SCHLIESSEN", "SU_DATEI") == g);
+    for (const char* i : windowItems)
+        CHILD_CHECK(13, enabled(i, "SU_FENSTER"));
+    gw_process_events();
+    gw_grab_png(main, TAM_TEST_OUT "/integ_charts_files.png");
+    CHILD_CHECK(14, Dead("SU_DATEI").empty() && Dead("SU_FENSTER").empty() && Dead("SU_GRAFIK").empty());
+
+    // saved under a name typed without extension, exported as text
+    gwtest::respond_file((dir / "run1").string());
+    Choose("MI_MESSDATEN_SPEICHERN_UNTER", "SU_DATEI");
+    const std::string mda = (dir / "run1.MDA").string();
+    CHILD_CHECK(15,
+                std::ifstream(mda).good() && g->OnlineFile() == mda && !g->Halter().Daten().At(0)->unsaved);
+    gwtest::respond_file((dir / "run1.DAT").string());
+    Choose("MI_MESSDATEN_EXPORT", "SU_DATEI");
+    CHILD_CHECK(16, ReadFile(dir / "run1.DAT") == g->Halter().Daten().At(0)->TextExport());
+
+    // a damaged file is refused with a message and the charts keep their data
+    WriteFile(dir / "cut.MDA", ReadFile(mda).substr(0, ReadFile(mda).size() / 2));
+    WriteFile(dir / "empty.MDA", std::string("\x05\x00@MDAVxx", 9) + std::string(40, '\x7f'));
+    WriteFile(dir / "noise.MDA", "no measurement file at all");
+    for (const char* bad : {"cut.MDA", "empty.MDA", "noise.MDA", "missing.MDA"})
+    {
+        gwtest::reset();
+        gwtest::respond_file((dir / bad).string());
+        Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
+        CHILD_CHECK(17, Shown("MX_I_101") || Shown("MX_I_102"));
+        CHILD_CHECK(18, g->OnlineFile() == mda && firstPosition(g, 3) == 9.0);
+        CHILD_CHECK(19, g->ViewAt(0)->CurveCount() == 1 && g->Halter().Daten().At(1) == nullptr);
+    }
+
+    // a new upload is not saved: opening the file asks first, and No keeps the upload
+    CHILD_CHECK(20, g->LoadTraceFile(axisDump(dir, 10), nullptr, 1 << 0, nullptr));
+    CHILD_CHECK(21,
+                g->ViewAt(0)->CurveCount() == 1 && firstPosition(g, 3) == 90.0 && g->OnlineFile().empty());
+    gwtest::reset();
+    gwtest::respond_result("MX_W_031", kAnswerNo2);
+    Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
+    CHILD_CHECK(22, Shown("MX_W_031") && !Shown("IDD_FILESELECTOR") && firstPosition(g, 3) == 90.0);
+    // Yes opens the saved file in place of the upload; the open charts show it at once
+    gwtest::reset();
+    gwtest::respond_result("MX_W_031", kAnswerYes2);
+    gwtest::respond_file(mda);
+    Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
+    CHILD_CHECK(23, firstPosition(g, 3) == 9.0 && g->OnlineFile() == mda);
+    for (int i = 0; i < 3; ++i)
+        CHILD_CHECK(24, g->ViewAt(i)->CurveCount() == 1 && g->ViewAt(i)->YAxis(0)->CurveAt(0)->YChannel() ==
+                                                               g->GetChannel(0, 0, i == 0 ? 2 : 3));
+
+    // Save writes the data back to the file they came from without asking
+    const std::string saved = ReadFile(mda);
+    std::remove(mda.c_str());
+    gwtest::reset();
+    Choose("MI_MESSDATEN_SPEICHERN", "SU_DATEI");
+    CHILD_CHECK(37, !Shown("IDD_FILESELECTOR") && ReadFile(mda) == saved);
+
+    // every chart in one job, a page each with the page header and the legend
+    const std::string pdf = (dir / "charts.pdf").string();
+    gwtest::respond_print(pdf);
+    Choose("MI_DRUCKEN_ALLEGRAFIKEN", "SU_DATEI");
+    const std::vector<std::string> pages = tamtest::pdf_pages(pdf);
+    if (pages.size() != 3)
+        std::fprintf(stderr, "%zu pages\n", pages.size());
+    CHILD_CHECK(25, pages.size() == 3);
+    for (const std::string& p : pages)
+        if (p.find("Tamsio /") == std::string::npos || p.find("X(0)") == std::string::npos)
+            std::fprintf(stderr, "page without header or legend:\n%s\n", p.c_str());
+    for (const std::string& p : pages)
+        CHILD_CHECK(26, p.find("Tamsio /") != std::string::npos && p.find("X(0)") != std::string::npos);
+    tamtest::pdf_page_png(pdf, 1, TAM_TEST_OUT "/integ_charts_print_page.png");
+    // the active chart alone, to the preview
+    gwtest::respond_print("preview:");
+    gwtest::respond("IDD_PRINTPREVIEW",
+                    [](GwCore*) { gwtest::grab_preview(TAM_TEST_OUT "/integ_charts_preview.png"); });
+    Choose("MI_DRUCKEN_GRAFIK", "SU_DATEI");
+
+    // the information window lists the online data and every open file
+    Choose("MI_MESSDATEN_INFO", "SU_DATEI");
+    GwVwMDA* info = g->Info();
+    CHILD_CHECK(27, info && info->Core() && info->Core()->is_visible());
+    GwCore* list = info->Core()->child("SL_MDA_INFO");
+    CHILD_CHECK(28, list && list->item_count() > 5 && list->item_text(0).str() == ">>>>> Achse:\t0");
+    gw_process_events();
+    gw_grab_png(info->Core(), TAM_TEST_OUT "/integ_charts_info.png");
+    info->Core()->hide();
+
+    // the scaling dialog: typed letters that are no hexadecimal digit stay out of the mask
+    {
+        GwVwDOffset dlg("DF_OFFSET", main);
+        dlg.xOffset = 0.5, dlg.yFactor = 2.0, dlg.mask = 0xFF;
+        std::string typed;
+        gwtest::respond("DF_OFFSET",
+                        [&](GwCore* w)
+                        {
+                            GwCore* mask = w->child("FB_Y_MASKE");
+                            auto* edit = static_cast<QLineEdit*>(mask->window());
+                            edit->setText("0x"); // as left of the text Fill wrote
+                            edit->end(false);
+                            edit->setFocus();
+                            QTest::keyClicks(edit, "1xg2fZ");
+                            typed = mask->text().str();
+                            gw_grab_png(w, TAM_TEST_OUT "/integ_charts_offset.png");
+                            GwEvent ok(GwCB_ACTIVATE);
+                            w->child("PB_OK")->fire(ok);
+                        });
+        CHILD_CHECK(29, dlg.Core()->go() == 6);
+        if (typed != "0x12f")
+            std::fprintf(stderr, "the mask field took \"%s\"\n", typed.c_str());
+        CHILD_CHECK(30, typed == "0x12f" && dlg.mask == 0x12F);
+        dlg.Core()->destroy();
+    }
+
+    // File > Close closes the active chart, Window > Close every chart the rest
+    PCcVKGrafik* active = g->CurrentView();
+    CHILD_CHECK(31, active != nullptr);
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    gw_process_events();
+    CHILD_CHECK(32, g->CountViews() == 2);
+    g->SetCurrentView(g->ViewAt(g->ViewAt(0) ? 0 : 1));
+    Choose("MI_GRAFIK_SCHLIESSEN", "SU_FENSTER");
+    CHILD_CHECK(33, g->CountViews() == 0 && g->CurrentView() == nullptr);
+    CHILD_CHECK(34, G_op_MenuBar->GetItemOwner("MI_SPEICHERN", "SU_DATEI") == nullptr);
+    CHILD_CHECK(39, G_op_StatusBar->Field(2)->text().str() == " ");
+    CHILD_CHECK(35, !enabled("MI_SCHLIESSEN", "SU_DATEI") && !enabled("MI_DRUCKEN_GRAFIK", "SU_DATEI"));
+    for (const char* i : windowItems)
+        CHILD_CHECK(36, !enabled(i, "SU_FENSTER"));
+    return 0;
+}
+} // namespace
+
+TEST(ChartsFilesWalk, SaveExportOpenPrintAndCloseFromTheMenus)
+{
+    ProgramDir dir("chartfiles");
+    TAM_IN_CHILD([&] { return filesWalk(dir); });
+}
