@@ -8,6 +8,7 @@
 #include "ONLINE/commissioning/online_dlg.h"
 #include "ONLINE/commissioning/proglist_dlg.h"
 #include "ONLINE/commissioning/teach_dlg.h"
+#include "ONLINE/commissioning/terminal.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -67,6 +68,7 @@ void CommissioningInstall()
     done = true;
     gw_def_mgr()->use_func_desc(CommissioningCallbackTable);
     debugger::Install();
+    terminal::Install();
     OnlineRegisterCommand(732, deletePrograms);
     CommissioningInstallRuns();
     CommissioningInstallTeach();

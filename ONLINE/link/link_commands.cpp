@@ -49,3 +49,18 @@ const OnlineDebuggerHooks& OnlineDebugger()
 {
     return g_debugger;
 }
+
+namespace
+{
+OnlineTerminalHooks g_terminal;
+}
+
+void OnlineSetTerminalHooks(const OnlineTerminalHooks& hooks)
+{
+    g_terminal = hooks;
+}
+
+const OnlineTerminalHooks& OnlineTerminal()
+{
+    return g_terminal;
+}
