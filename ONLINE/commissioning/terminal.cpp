@@ -353,7 +353,8 @@ int GwVwTerminal::LoadMacros()
     dropMacros();
     if (!Core())
         return 1;
-    gwCp_PM_MAKROS = gw_create(GwPOPUPMENU_CLASS, "PM_MAKROS", Core());
+    // an empty popup from the description file; the settings file gives its items
+    gwCp_PM_MAKROS = gw_def_mgr()->load(Core(), "PM_MAKROS", 1);
     if (!gwCp_PM_MAKROS)
         return 1;
     OOnline* o = G_op_Online;
