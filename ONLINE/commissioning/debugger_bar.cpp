@@ -27,6 +27,16 @@ namespace
 constexpr int kCmdStop = 627;
 const char* const kOnline = "SU_ONLINE";
 
+// The place of an item in its menu, separators counted.
+int position(GwCore* item)
+{
+    GwCore* menu = item ? item->parent() : nullptr;
+    for (int i = 0; menu && i < menu->child_count(); ++i)
+        if (menu->child_at(i) == item)
+            return i;
+    return -1;
+}
+
 bool windowVisible()
 {
     return Window() && Window()->is_visible();
@@ -39,7 +49,7 @@ int popupItem_cb(GwCore* item, GwEvent*, const GwUD&)
     PDCcKAchsenSteuern* d = o ? o->Domain() : nullptr;
     if (!d || !item)
         return 1;
-    const int at = item->order();
+    const int at = position(item);
     for (const Command& c : kCommands)
         if (c.popupPosition == at)
         {
@@ -158,7 +168,7 @@ int ShowPopupMenu(PDCcKAchsenSteuern* d, GwCore* list, GwEvent* e)
         GwCore* item = menu->child_at(i);
         const Command* c = nullptr;
         for (const Command& k : kCommands)
-            if (item && k.popupPosition == item->order())
+            if (item && k.popupPosition == i)
                 c = &k;
         if (!c)
             continue;
