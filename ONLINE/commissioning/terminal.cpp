@@ -209,8 +209,9 @@ int GwVwTerminal::exchange(const std::string& line, std::string& answer, bool wo
         }
         if (st < 0)
         {
-            // from the worker the box runs on the GUI thread; the window may be gone meanwhile
-            GwCore* parent = worker ? nullptr : Core();
+            // over the main window: a box locks the online windows, the terminal among them, and
+            // would lock itself with them; from the worker the terminal may be gone meanwhile
+            GwCore* parent = worker ? nullptr : gwCp_Parent;
             if (OnlineShowMessage("MX_I_017", parent) == kAnswerRetry)
                 continue;
             return st;
@@ -394,7 +395,7 @@ int GwVwTerminal::LoadMacros()
     }
     // the same trouble is told once, not at every show
     if (box && note != m_lastMacroNote)
-        OnlineShowMessageText(box, GwString(note.c_str()), Core());
+        OnlineShowMessageText(box, GwString(note.c_str()), gwCp_Parent);
     m_lastMacroNote = box ? note : std::string();
     return 1;
 }
