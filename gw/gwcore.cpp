@@ -547,6 +547,10 @@ void gw_combo_set_editable(QComboBox* cb, bool on)
     // what the user types is the value; it does not join the list, which code fills
     if (on)
         cb->setInsertPolicy(QComboBox::NoInsert);
+    // the keys typed into the field reach the combo's own key callback
+    if (on && cb->lineEdit())
+        if (auto* c = static_cast<GwCore*>(cb->property("gwcore").value<void*>()); c && c->impl()->filter)
+            cb->lineEdit()->installEventFilter(c->impl()->filter);
 }
 
 int GwCore::set_editable(int on)

@@ -117,6 +117,9 @@ enum GwState : unsigned
     GwSTATE_CONTEXT = 0x0004,
     GwSTATE_ALT = 0x0008,
     GwSTATE_SHIFT_TAB = 0x0100,
+    // with GwSTATE_CONTEXT: the context button pressed on a tool button with Ctrl / Shift held
+    GwSTATE_CONTEXT_CONTROL = 0x0200,
+    GwSTATE_CONTEXT_SHIFT = 0x0400,
     GwSTATE_PRESSED = 0x1000,
     GwSTATE_RELEASED = 0x2000
 };

@@ -177,6 +177,15 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         if (k->key() == Qt::Key_Backtab)
             st |= GwSTATE_SHIFT_TAB;
         ev.set_state(st);
+        // The field of an editable combo: only the combo's own key callback hears it there (the
+        // keys the field leaves go on to the combo and its window as before). Return is taken.
+        if (o != d->w && d->cls == GwCOMBOBOX_CLASS)
+        {
+            if (!has_callback(c, GwCB_KEY))
+                break;
+            c->fire(ev);
+            return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        }
         // The control's own key callback first, then its window's.
         GwCore* target = has_callback(c, GwCB_KEY) ? c : nullptr;
         if (!target)
@@ -232,6 +241,25 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
                          (e->type() == QEvent::MouseButtonPress ? (unsigned)GwSTATE_PRESSED
                                                                 : (unsigned)GwSTATE_RELEASED));
             c->fire(ev);
+        }
+        // a tool button hears the context button only with Ctrl or Shift held: the hidden gestures
+        // of the bar; a plain click stays its activation
+        if (has_callback(c, GwCB_BUTTON) && d->cls == GwTOOLBUTTON_CLASS &&
+            e->type() == QEvent::MouseButtonPress)
+        {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const unsigned held =
+                (m->modifiers() & Qt::ControlModifier ? (unsigned)GwSTATE_CONTEXT_CONTROL : 0u) |
+                (m->modifiers() & Qt::ShiftModifier ? (unsigned)GwSTATE_CONTEXT_SHIFT : 0u);
+            if (m->button() == Qt::RightButton && held)
+            {
+                GwEvent ev(GwCB_BUTTON);
+                ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
+                ev.set_button(2);
+                ev.set_state(translate_mods(m->modifiers()) | GwSTATE_PRESSED | GwSTATE_CONTEXT | held);
+                c->fire(ev);
+                return true;
+            }
         }
         if (has_callback(c, GwCB_BUTTON) && d->cls == GwDRAWINGAREA_CLASS)
         {
@@ -379,6 +407,19 @@ void gw_wire(GwCore* c)
                          [fire, l]() { fire(GwCB_SELECT, l->currentRow()); });
         QObject::connect(l, &QListWidget::itemActivated, l,
                          [fire, l](QListWidgetItem* it) { fire(GwCB_ACTIVATE, l->row(it)); });
+        // the context button reaches a list that asks for button events (its own context menu)
+        l->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(l, &QWidget::customContextMenuRequested, l,
+                         [c](const QPoint& p)
+                         {
+                             if (!has_callback(c, GwCB_BUTTON))
+                                 return;
+                             GwEvent ev(GwCB_BUTTON);
+                             ev.set_point(GwPoint(p.x(), p.y()));
+                             ev.set_button(2);
+                             ev.set_state(GwSTATE_PRESSED | GwSTATE_CONTEXT);
+                             c->fire(ev);
+                         });
         break;
     }
     case GwTABLELIST_CLASS:

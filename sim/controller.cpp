@@ -436,7 +436,8 @@ void Controller::command_byte(std::uint8_t b, Clock::time_point t)
     }
     if (linebuf_.size() >= 79)
         overlong_ = true;
-    else
+    // a refused line is still logged whole, up to a limit against endless noise
+    if (linebuf_.size() < 4096)
         linebuf_ += static_cast<char>(b);
 }
 

@@ -18,6 +18,7 @@
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/views/onlinestatusbar.h"
 #include "ONLINE/link/thread_mgr.h"
+#include "ONLINE/commissioning/terminal.h"
 #include "ONLINE/observation/beobachten.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
@@ -256,8 +257,12 @@ void KMVTamsio::ForwardToObservation(int commandId, GwCore* control, GwEvent* e)
         G_op_Beobachten->ControlAktiviert(commandId, control, e, GwUD());
 }
 
-// The terminal comes with the commissioning dialogs.
-void KMVTamsio::OpenTerminal() {}
+// Ctrl with the context button on the online switch: the terminal of the domain.
+void KMVTamsio::OpenTerminal()
+{
+    if (G_op_Online && G_op_Online->Domain())
+        terminal::Open(G_op_Online->Domain());
+}
 
 void KMVTamsio::OpenComMonitor()
 {

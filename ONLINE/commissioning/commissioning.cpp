@@ -12,6 +12,7 @@
 #include "ONLINE/commissioning/teach_dlg.h"
 #include "ONLINE/commissioning/ventil_dlg.h"
 #include "ONLINE/commissioning/trace_dlg.h"
+#include "ONLINE/commissioning/terminal.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -71,6 +72,7 @@ void CommissioningInstall()
     done = true;
     gw_def_mgr()->use_func_desc(CommissioningCallbackTable);
     debugger::Install();
+    terminal::Install();
     OnlineRegisterCommand(732, deletePrograms);
     CommissioningInstallRuns();
     CommissioningInstallTeach();

@@ -7,6 +7,7 @@
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "framework/toolbar.h"
 #include "ONLINE/commissioning/proglist_dlg.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
@@ -166,6 +167,8 @@ void hideWindow()
 {
     if (g_window)
         g_window->hide();
+    if (OOnline* o = online(); o && o->Domain())
+        UpdateToolbar(o->Domain(), 4);
 }
 
 // Waits until the controller finished the line: bit 24 of the task word clear, a failed query
@@ -256,6 +259,12 @@ int listFocusOut_cb(GwCore* list, GwEvent* e, const GwUD&)
     return 1;
 }
 
+int listButton_cb(GwCore* list, GwEvent* e, const GwUD&)
+{
+    OOnline* o = online();
+    return o && o->Domain() ? ShowPopupMenu(o->Domain(), list, e) : 1;
+}
+
 int windowClose_cb(GwCore*, GwEvent*, const GwUD&)
 {
     if (OOnline* o = online(); o && o->Domain())
@@ -272,12 +281,14 @@ int frameActivate_cb(GwCore*, GwEvent* e, const GwUD&)
     if (e->value())
     {
         UpdateMenus(d, 1);
+        UpdateToolbar(d, 1);
         if (g_list)
             g_list->set_focus();
     }
     else
     {
         UpdateMenus(d, 2);
+        UpdateToolbar(d, 2);
     }
     return 1;
 }
@@ -296,7 +307,10 @@ bool ensureWindow(PDCcKAchsenSteuern* d)
     g_window->set_callback(GwCB_CLOSE, GwCallback(windowClose_cb), GwUD());
     g_window->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(frameActivate_cb), GwUD());
     if (g_list)
+    {
         g_list->set_callback(GwCB_FOCUSOUT, GwCallback(listFocusOut_cb), GwUD());
+        g_list->set_callback(GwCB_BUTTON, GwCallback(listButton_cb), GwUD());
+    }
     if (view)
         view->Attach(g_window);
     return true;
@@ -378,6 +392,10 @@ void destroyHook(PCcVKAchsenSteuern* view)
 {
     destroyWindow(view ? view->Domain() : nullptr);
 }
+void toolbarHook(PCcVKAchsenSteuern* view, int mode)
+{
+    UpdateToolbar(view ? view->Domain() : nullptr, mode);
+}
 } // namespace
 
 GwCore* Window()
@@ -402,6 +420,7 @@ void Install()
     h.close = closeHook;
     h.updateMenus = menusHook;
     h.destroy = destroyHook;
+    h.updateToolbar = toolbarHook;
     OnlineSetDebuggerHooks(h);
 }
 
@@ -454,7 +473,9 @@ int OpenDebugger(PDCcKAchsenSteuern* d)
     d->m_markerProgram = d->m_debuggedProgram;
     g_window->set_title(Title(d->m_debuggedProgram).c_str());
     g_window->show();
+    UpdateToolbar(d, 6);
     UpdateMenus(d, 1);
+    UpdateToolbar(d, 1);
     if (G_op_MenuBar)
         for (const char* i : {"MI_DEBUG_SCHLIESSEN", "MI_DEBUG_SYMBOLE", "MI_DEBUG_WIEDERHERSTELLEN"})
             G_op_MenuBar->EnableItem(i, "SU_FENSTER");
@@ -917,6 +938,8 @@ void ToggleSingleStep(PDCcKAchsenSteuern* d)
     d->m_measureOnSingleStep = !d->m_measureOnSingleStep;
     if (G_op_MenuBar)
         G_op_MenuBar->SetItemValue("TI_BEI_EINZELSCHRITT", d->m_measureOnSingleStep, kOnline, 0);
+    if (G_op_ToolBar)
+        G_op_ToolBar->SetButtonValue("TBT_EINZELSCHRITT", d->m_measureOnSingleStep);
 }
 
 void ToggleLoadSubprogram(PDCcKAchsenSteuern* d)
@@ -924,6 +947,8 @@ void ToggleLoadSubprogram(PDCcKAchsenSteuern* d)
     d->m_loadSubprogram = !d->m_loadSubprogram;
     if (G_op_MenuBar)
         G_op_MenuBar->SetItemValue("TI_UNTERPROGRAMM_LADEN", d->m_loadSubprogram, kOnline, 0);
+    if (G_op_ToolBar)
+        G_op_ToolBar->SetButtonValue("TBT_UNTERPROGRAMM_LADEN", d->m_loadSubprogram);
 }
 
 void ToggleLineMarker(PDCcKAchsenSteuern* d, char marker)
@@ -968,45 +993,9 @@ int CloseDebugWindow(PDCcKAchsenSteuern* d)
     d->m_measureOnSingleStep = 1;
     ToggleSingleStep(d);
     UpdateMenus(d, 2);
+    UpdateToolbar(d, 4);
     destroyWindow(d);
     return 1;
 }
 
-void UpdateMenus(PDCcKAchsenSteuern* d, int mode)
-{
-    if (!G_op_MenuBar || !d || !g_window || !g_window->is_visible())
-        return;
-    const char* items[] = {"MI_SCHRITT_AUSFUEHREN", "TI_UNTERPROGRAMM_LADEN", "MI_DAUERLAUF_STARTEN",
-                           "MI_ACHSEN_STOPPEN",     "MI_STARTPUNKT_MESSUNG",  "MI_HALTEPUNKT_TOGGELN",
-                           "TI_BEI_EINZELSCHRITT"};
-    if (mode == 1)
-    {
-        for (const char* i : items)
-            G_op_MenuBar->SetItemOwner(i, d, kOnline);
-        G_op_MenuBar->EnableItem("SU_STEUERBEFEHLE", kOnline);
-        for (const char* i : items)
-        {
-            const bool full = std::strcmp(i, "MI_SCHRITT_AUSFUEHREN") == 0 ||
-                              std::strcmp(i, "MI_ACHSEN_STOPPEN") == 0 ||
-                              std::strcmp(i, "TI_BEI_EINZELSCHRITT") == 0;
-            if (full || !d->m_controllerStepMode)
-                G_op_MenuBar->EnableItem(i, kOnline);
-            else
-                G_op_MenuBar->DisableItem(i, kOnline);
-        }
-        G_op_MenuBar->SetItemOwner("MI_SCHLIESSEN", d, "SU_DATEI");
-        G_op_MenuBar->EnableItem("MI_SCHLIESSEN", "SU_DATEI");
-    }
-    else if (mode == 2)
-    {
-        for (const char* i : items)
-        {
-            G_op_MenuBar->SetItemOwner(i, nullptr, kOnline);
-            G_op_MenuBar->DisableItem(i, kOnline);
-        }
-        G_op_MenuBar->DisableItem("SU_STEUERBEFEHLE", kOnline);
-        G_op_MenuBar->SetItemOwner("MI_SCHLIESSEN", nullptr, "SU_DATEI");
-        G_op_MenuBar->DisableItem("MI_SCHLIESSEN", "SU_DATEI");
-    }
-}
 } // namespace debugger

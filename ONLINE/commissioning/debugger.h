@@ -35,6 +35,29 @@ void ToggleLineMarker(PDCcKAchsenSteuern* d, char marker);
 int CloseDebugWindow(PDCcKAchsenSteuern* d);
 // 1 enables the debugger's menu entries (window active), 2 disables them.
 void UpdateMenus(PDCcKAchsenSteuern* d, int mode);
+// The debugger's buttons on the main tool bar: 1 on (window active), 2 off but the stop, 3 added,
+// 4 hidden, 5 removed, 6 shown.
+void UpdateToolbar(PDCcKAchsenSteuern* d, int mode);
+// The list's context button: the popup "PM_DF_DEBUGFENSTER". 1 when no step runs, else 0.
+int ShowPopupMenu(PDCcKAchsenSteuern* d, GwCore* list, GwEvent* e);
+
+// The seven commands the debugger offers in the Online menu, on the tool bar and in its popup.
+struct Command
+{
+    int id;
+    const char* menuItem;
+    const char* button;
+    const char* bitmap;
+    int tip;
+    int tipPressed; // -1: none
+    bool toggle;
+    int popupPosition;
+    bool inControllerStepMode; // offered while the controller steps on its own
+};
+extern const Command kCommands[7];
+// Whether a command is offered: `free` while the window is active and no step runs; the
+// controller's own step mode leaves only stepping, stopping and single-step mode.
+bool Offered(const Command& c, bool free, int controllerStepMode);
 
 // The window and its list while the debugger is open; null otherwise.
 GwCore* Window();

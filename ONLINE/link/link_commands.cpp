@@ -64,3 +64,18 @@ OnlineTraceUpload OnlineTraceUploadHook()
 {
     return g_traceUpload;
 }
+
+namespace
+{
+OnlineTerminalHooks g_terminal;
+}
+
+void OnlineSetTerminalHooks(const OnlineTerminalHooks& hooks)
+{
+    g_terminal = hooks;
+}
+
+const OnlineTerminalHooks& OnlineTerminal()
+{
+    return g_terminal;
+}

@@ -30,6 +30,9 @@ struct OnlineDebuggerHooks
     void (*updateMenus)(PCcVKAchsenSteuern* view, int mode) = nullptr;
     // the view goes: its window with it
     void (*destroy)(PCcVKAchsenSteuern* view) = nullptr;
+    // the debugger's buttons on the main tool bar: 1 on, 2 off, 3 added, 4 hidden, 5 removed,
+    // 6 shown
+    void (*updateToolbar)(PCcVKAchsenSteuern* view, int mode) = nullptr;
 };
 void OnlineSetDebuggerHooks(const OnlineDebuggerHooks& hooks);
 const OnlineDebuggerHooks& OnlineDebugger();
@@ -39,3 +42,14 @@ const OnlineDebuggerHooks& OnlineDebugger();
 using OnlineTraceUpload = int (*)(PDCcKAchsenSteuern* domain, GwCore* parent);
 void OnlineSetTraceUpload(OnlineTraceUpload upload);
 OnlineTraceUpload OnlineTraceUploadHook();
+// The terminal window lives above the link too; the domain owns it and disables it while a box
+// of the text service is open.
+struct OnlineTerminalHooks
+{
+    // the terminal's window, null while there is none
+    GwCore* (*window)() = nullptr;
+    // the domain goes: the terminal with it
+    void (*destroy)() = nullptr;
+};
+void OnlineSetTerminalHooks(const OnlineTerminalHooks& hooks);
+const OnlineTerminalHooks& OnlineTerminal();

@@ -57,6 +57,8 @@ PDCcKAchsenSteuern::~PDCcKAchsenSteuern()
 {
     OnlineLinkListener().CloseMonitor();
     OnlineLinkListener().CloseConfigMismatch();
+    if (OnlineTerminal().destroy)
+        OnlineTerminal().destroy();
     if (m_beobachten && g_obs.destroy)
         g_obs.destroy(m_beobachten);
     m_beobachten = nullptr;
@@ -201,7 +203,8 @@ namespace
 // Enables or disables the online windows that exist (GUI thread).
 void EnableWindowsNow(bool on)
 {
-    GwCore* windows[2] = {OnlineLinkListener().MonitorWindow(), nullptr};
+    GwCore* windows[3] = {OnlineLinkListener().MonitorWindow(), nullptr,
+                          OnlineTerminal().window ? OnlineTerminal().window() : nullptr};
     if (PDCcKAchsenSteuern* d = G_op_Online ? G_op_Online->Domain() : nullptr)
         if (d->Observation() && g_obs.window)
             windows[1] = g_obs.window(d->Observation());

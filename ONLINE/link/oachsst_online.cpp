@@ -458,12 +458,16 @@ PCcVKAchsenSteuern::PCcVKAchsenSteuern(PDCcKAchsenSteuern* domain, GwCore* paren
         IncUseCount();
         domain->SetView(this);
     }
+    // the debugger's buttons are there from going online on, hidden until it shows
+    UpdateToolbar(3);
+    UpdateToolbar(4);
 }
 
 PCcVKAchsenSteuern::~PCcVKAchsenSteuern()
 {
     if (OnlineDebugger().destroy)
         OnlineDebugger().destroy(this);
+    UpdateToolbar(5);
     if (m_domain)
     {
         m_domain->SetView(nullptr);
@@ -519,7 +523,11 @@ void PCcVKAchsenSteuern::UpdateOnlineMenus()
     set("SU_INBETRIEBNAHME", commissioning);
 }
 
-void PCcVKAchsenSteuern::UpdateToolbar(int) {}
+void PCcVKAchsenSteuern::UpdateToolbar(int mode)
+{
+    if (OnlineDebugger().updateToolbar)
+        OnlineDebugger().updateToolbar(this, mode);
+}
 void PCcVKAchsenSteuern::UpdateMenus(int mode)
 {
     if (OnlineDebugger().updateMenus)

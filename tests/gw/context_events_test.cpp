@@ -1,0 +1,120 @@
+// What the kit tells of the context button and of keys in places that ask for them: a tool
+// button's two hidden gestures, a list's context menu, and the keys typed into the field of an
+// editable combo box.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QToolBar>
+
+#include <vector>
+
+#include "gw/gwcore.h"
+
+namespace
+{
+struct Heard
+{
+    int reason;
+    unsigned state;
+    int key;
+};
+std::vector<Heard> g_heard;
+
+int note(GwCore*, GwEvent* e, const GwUD&)
+{
+    g_heard.push_back({e->reason(), e->state(), e->key()});
+    return 1;
+}
+
+void press(QWidget* w, Qt::MouseButton b, Qt::KeyboardModifiers mods)
+{
+    QMouseEvent ev(QEvent::MouseButtonPress, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), b, b, mods);
+    QApplication::sendEvent(w, &ev);
+}
+
+TEST(ContextEvents, AToolButtonHearsTheContextButtonOnlyWithCtrlOrShift)
+{
+    GwCore* frame = gw_create(GwFRAME_CLASS, "CTX_FRAME", nullptr);
+    auto* bar = static_cast<GwToolBar*>(gw_create(GwTOOLBAR_CLASS, "TOB_CTX", frame));
+    GwCore* b = bar->add_button("TBT_CTX", "", "", "", "tip");
+    b->set_callback(GwCB_BUTTON, GwCallback(note), GwUD());
+    b->set_callback(GwCB_ACTIVATE, GwCallback(note), GwUD());
+    frame->show();
+    QWidget* w = nullptr;
+    for (QAction* a : static_cast<QToolBar*>(bar->window())->actions())
+        if (a->property("gwcore").value<void*>() == b)
+            w = static_cast<QToolBar*>(bar->window())->widgetForAction(a);
+    ASSERT_NE(nullptr, w);
+    struct Case
+    {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers mods;
+        unsigned gesture; // 0: not heard
+    };
+    for (const Case& c : {Case{Qt::RightButton, Qt::NoModifier, 0u},
+                          Case{Qt::RightButton, Qt::ControlModifier, GwSTATE_CONTEXT_CONTROL},
+                          Case{Qt::RightButton, Qt::ShiftModifier, GwSTATE_CONTEXT_SHIFT},
+                          Case{Qt::LeftButton, Qt::ControlModifier, 0u}})
+    {
+        g_heard.clear();
+        press(w, c.button, c.mods);
+        if (!c.gesture)
+        {
+            EXPECT_TRUE(g_heard.empty()) << c.mods;
+            continue;
+        }
+        ASSERT_EQ(1u, g_heard.size()) << c.mods;
+        EXPECT_EQ(GwCB_BUTTON, g_heard[0].reason);
+        EXPECT_EQ(GwSTATE_CONTEXT | c.gesture, g_heard[0].state & (GwSTATE_CONTEXT | c.gesture));
+    }
+    frame->destroy();
+}
+
+TEST(ContextEvents, AListHearsItsContextMenuAsTheContextButton)
+{
+    GwCore* frame = gw_create(GwFRAME_CLASS, "CTX_LIST_FRAME", nullptr);
+    GwCore* list = gw_create(GwSCROLLEDLIST_CLASS, "SL_CTX", frame);
+    list->add_item("a");
+    frame->show();
+    auto* l = static_cast<QListWidget*>(list->window());
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, QPoint(4, 4), l->viewport()->mapToGlobal(QPoint(4, 4)));
+    g_heard.clear();
+    QApplication::sendEvent(l->viewport(), &ev); // no callback: nothing
+    EXPECT_TRUE(g_heard.empty());
+    list->set_callback(GwCB_BUTTON, GwCallback(note), GwUD());
+    QApplication::sendEvent(l->viewport(), &ev);
+    ASSERT_EQ(1u, g_heard.size());
+    EXPECT_EQ(GwCB_BUTTON, g_heard[0].reason);
+    EXPECT_TRUE(g_heard[0].state & GwSTATE_CONTEXT);
+    frame->destroy();
+}
+
+TEST(ContextEvents, KeysInAnEditableComboReachItsOwnKeyCallbackReturnOnce)
+{
+    GwCore* frame = gw_create(GwFRAME_CLASS, "CTX_COMBO_FRAME", nullptr);
+    GwCore* combo = gw_create(GwCOMBOBOX_CLASS, "CB_CTX", frame);
+    combo->set_editable(1);
+    combo->set_callback(GwCB_KEY, GwCallback(note), GwUD());
+    frame->show();
+    QLineEdit* field = static_cast<QComboBox*>(combo->window())->lineEdit();
+    ASSERT_NE(nullptr, field);
+    g_heard.clear();
+    for (auto [k, t] :
+         {std::pair<int, const char*>{Qt::Key_1, "1"}, {Qt::Key_A, "A"}, {Qt::Key_Return, "\r"}})
+    {
+        QKeyEvent ev(QEvent::KeyPress, k, Qt::NoModifier, QString(t));
+        QApplication::sendEvent(field, &ev);
+    }
+    ASSERT_EQ(3u, g_heard.size());
+    EXPECT_EQ(GwKEY_RETURN, g_heard[2].key);
+    EXPECT_TRUE(g_heard[2].state & GwSTATE_PRESSED);
+    EXPECT_EQ("1A", field->text().toStdString()) << "the typed keys still go into the field";
+    frame->destroy();
+}
+} // namespace
