@@ -201,12 +201,15 @@ TEST_F(GraphDialogs, ClosingAFileRemovesExactlyItsCurvesFromEveryChart)
                   GwCore* y1 = w->child("SL_Y1_ACHSE");
                   EXPECT_EQ((std::vector<std::string>{"X[0]: v3", "X[1]: v3"}), items(y1));
                   w->child("TC_GRAFIK")->activate_page(w->child("TP_01"));
+                  move(w, "TP_01", {0}, "PB_X");
+                  gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_graph_config_file.png");
                   ASSERT_TRUE(w->child("PB_SCHLIESSEN")->is_enabled());
                   w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
                   left = items(y1);
                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
               });
     EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), left);
+    EXPECT_EQ(nullptr, a->YAxis(0)->CurveAt(0)->XChannel()) << "an X of the closed file goes back to time";
     EXPECT_EQ(nullptr, app->Halter().Daten().At(1)) << "the file is closed";
     ASSERT_EQ(1, a->CurveCount());
     EXPECT_EQ(app->GetChannel(0, 0, 3), a->YAxis(0)->CurveAt(0)->YChannel());
@@ -293,4 +296,43 @@ TEST_F(GraphDialogs, AChartBecomesAUserGraphThatComesBackAfterARestart)
     app.reset();
     start();
     EXPECT_EQ(nullptr, eigene().Places()[0]);
+}
+
+TEST_F(GraphDialogs, AStandardChartIsKeptByWhatItsCurvesShow)
+{
+    PCcVKGrafik* vs = app->ShowStandard(StandardGraph::SpeedOverPosition, 0);
+    ASSERT_TRUE(vs);
+    gwtest::respond("DF_GRAFIK_BENUTZER",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_EINTRAG")->set_text("v(s) X");
+                        w->child("EB_EINTRAG")->fire(GwCB_VALUE);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, vs));
+    OGrafikKonfig* g = eigene().Places()[0];
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(g->XIndex());
+    EXPECT_STREQ("0,0,2,0,1,0,black", g->XIndex()->ToText().c_str());
+    ASSERT_TRUE(g->Y1Indices());
+    EXPECT_STREQ("0,0,3,0,1,0,col13", g->Y1Indices()->At(0)->ToText().c_str());
+    EXPECT_EQ(nullptr, g->Y2Indices());
+
+    // the list shows it; with a chart to add, choosing an entry offers neither rename nor delete
+    gwtest::respond("DF_GRAFIK_BENUTZER",
+                    [](GwCore* w)
+                    {
+                        GwCore* list = w->child("SL_MENUE_EINTRAGE");
+                        EXPECT_EQ(1, list->item_count());
+                        list->select_item(0, 1);
+                        EXPECT_FALSE(w->child("PB_ERSETZEN")->is_enabled());
+                        EXPECT_FALSE(w->child("PB_LOESCHEN")->is_enabled());
+                        w->child("EB_EINTRAG")->set_text("v(s) X");
+                        w->child("EB_EINTRAG")->fire(GwCB_VALUE);
+                        EXPECT_FALSE(w->child("PB_OK")->is_enabled()) << "a name that is taken";
+                        gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_user_graphs_list.png");
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, vs));
+    EXPECT_EQ(nullptr, eigene().Places()[1]) << "Cancel adds no chart";
 }
