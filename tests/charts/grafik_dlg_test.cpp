@@ -148,7 +148,25 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
                   EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), items(w->child("SL_Y1_ACHSE")));
                   EXPECT_EQ(1, w->child("TB_X_ACHSE")->value()) << "the chart's X came back";
                   move(w, "TP_00", {2}, "PB_Y2");
+                  move(w, "TP_00", {2}, "PB_Y2");
+                  move(w, "TP_00", {0}, "PB_Y1");
                   gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_graph_config.png");
+                  // one list's selection at a time, and Delete curve takes only that list's
+                  GwCore* y1 = w->child("SL_Y1_ACHSE");
+                  GwCore* y2 = w->child("SL_Y2_ACHSE");
+                  y1->select_item(1, 1);
+                  y2->select_item(0, 1);
+                  EXPECT_EQ(0, y1->selected_item_count());
+                  w->child("PB_KURVE_LOESCHEN")->fire(GwCB_ACTIVATE);
+                  EXPECT_EQ(2, y1->item_count());
+                  EXPECT_EQ(1, y2->item_count());
+                  // the Delete key in a list does the same
+                  y1->select_item(1, 1);
+                  GwEvent del(GwCB_KEY);
+                  del.set_key(GwKEY_DELETE);
+                  del.set_state(GwSTATE_PRESSED);
+                  y1->fire(del);
+                  EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), items(y1));
                   w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
               });
     EXPECT_EQ(1, app->CountViews());
@@ -335,4 +353,38 @@ TEST_F(GraphDialogs, AStandardChartIsKeptByWhatItsCurvesShow)
                     });
     EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, vs));
     EXPECT_EQ(nullptr, eigene().Places()[1]) << "Cancel adds no chart";
+}
+
+TEST_F(GraphDialogs, WithTenUserGraphsAChartCanOnlyBeCancelled)
+{
+    for (int i = 0; i < kUserGraphs; ++i)
+    {
+        eigene().Places()[static_cast<std::size_t>(i)] = new OGrafikKonfig;
+        eigene().Places()[static_cast<std::size_t>(i)]->SetMenuEntry(GwString("g") + GwString(i));
+        eigene().Places()[static_cast<std::size_t>(i)]->AddY1Index(0, 0, 2);
+    }
+    PCcVKGrafik* v = app->ShowStandard(StandardGraph::PositionOverTime, 0);
+    ASSERT_TRUE(v);
+    gwtest::respond("DF_GRAFIK_BENUTZER",
+                    [](GwCore* w)
+                    {
+                        GwCore* list = w->child("SL_MENUE_EINTRAGE");
+                        EXPECT_EQ(kUserGraphs, list->item_count());
+                        EXPECT_FALSE(w->child("EB_EINTRAG")->is_enabled());
+                        EXPECT_FALSE(w->child("PB_OK")->is_enabled());
+                        list->select_item(3, 1);
+                        GwEvent del(GwCB_KEY);
+                        del.set_key(GwKEY_DELETE);
+                        del.set_state(GwSTATE_PRESSED);
+                        list->fire(del);
+                        EXPECT_EQ(kUserGraphs - 1, list->item_count());
+                        w->fire(GwCB_TIMER);
+                        EXPECT_FALSE(w->child("PB_OK")->is_enabled())
+                            << "deleting frees no place in this run";
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, v));
+    ASSERT_TRUE(eigene().Places()[3]);
+    EXPECT_STREQ("g3", eigene().Places()[3]->MenuEntry().c_str()) << "Cancel keeps the deleted ones";
+    EXPECT_FALSE(fs::exists(dir + "/GRAFIK.INI")) << "nothing written";
 }
