@@ -28,7 +28,11 @@ public:
 
 TEST(ChartWindow, ShowsTraceWithCursorOverlayAndScreenshot)
 {
-    ASSERT_EQ(1, gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw")) << gw_def_mgr()->last_error();
+    // the dialog tests of the same run may have loaded it already
+    if (!gw_def_mgr()->has_resource("DF_GRAFIK"))
+    {
+        ASSERT_EQ(1, gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw")) << gw_def_mgr()->last_error();
+    }
     GwCore* frame = gw_create(GwFRAME_CLASS, "AF_TEST", nullptr);
     ASSERT_TRUE(frame);
     GwCore* mdi = gw_create(GwMDICLIENT_CLASS, "CN_MDI", frame);
