@@ -514,6 +514,7 @@ int OGrafikEigene::OpenGraphConfigDialog(GwCore* frame, PCcVKGrafik* window)
             return j;
         };
         const int liveSize = live.Size();
+        std::vector<int> closed;
         for (int i = 1; i < liveSize; ++i)
         {
             OAchsMessDaten* l = live.At(i);
@@ -521,12 +522,16 @@ int OGrafikEigene::OpenGraphConfigDialog(GwCore* frame, PCcVKGrafik* window)
             if (l && w && l->name.str() != w->name.str())
             {
                 live.Remove(i);
-                load(i);
+                closed.push_back(i);
+                const int j = load(i);
+                if (j >= 0 && built && j != i)
+                    built->RenameDataSlot(i, j);
                 changed = true;
             }
             else if (l && !w)
             {
                 live.Remove(i);
+                closed.push_back(i);
                 changed = true;
             }
             else if (!l && w)
@@ -541,6 +546,13 @@ int OGrafikEigene::OpenGraphConfigDialog(GwCore* frame, PCcVKGrafik* window)
             }
         live.CopyScalingFrom(*copy);
         live.ApplyScaling();
+        // the charts' own configurations lose exactly the curves of the files closed, so that
+        // another file taking the same slot does not slip into them
+        prune();
+        for (Shown& sh : shown)
+            if (sh.graph && sh.graph->MenuEntry() == kOwnGraphEntry && sh.graph != built.get())
+                for (int slot : closed)
+                    sh.graph->RemoveDataSlot(slot);
         if (changed)
             ReattachAllViews();
         if (built)

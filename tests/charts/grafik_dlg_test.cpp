@@ -388,3 +388,57 @@ TEST_F(GraphDialogs, WithTenUserGraphsAChartCanOnlyBeCancelled)
     EXPECT_STREQ("g3", eigene().Places()[3]->MenuEntry().c_str()) << "Cancel keeps the deleted ones";
     EXPECT_FALSE(fs::exists(dir + "/GRAFIK.INI")) << "nothing written";
 }
+
+TEST_F(GraphDialogs, AFileOpenedInTheDialogTakesTheFirstFreeSlotAndTheChartFollowsIt)
+{
+    // slots 1 and 2 hold files; the dialog closes 2 and opens a third file, which it puts in 3
+    const std::string a = dir + "/a.MDA", b = dir + "/b.MDA", c = dir + "/c.MDA";
+    for (const std::string& f : {a, b, c})
+        ASSERT_EQ(1, app->Halter().SaveMessDaten(f, nullptr));
+    ASSERT_EQ(1, app->Halter().OpenFile(a, nullptr));
+    ASSERT_EQ(2, app->Halter().OpenFile(b, nullptr));
+    PCcVKGrafik* v = configure(nullptr,
+                               [&](GwCore* w)
+                               {
+                                   w->child("TC_GRAFIK")->activate_page(w->child("TP_02"));
+                                   w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
+                                   EXPECT_EQ(nullptr, w->child("TP_02"));
+                                   gwtest::respond_file(c);
+                                   w->child("PB_OEFFNEN")->fire(GwCB_ACTIVATE);
+                                   ASSERT_TRUE(w->child("TP_02")) << "the first free place of the copy";
+                                   move(w, "TP_02", {1}, "PB_Y1");
+                                   move(w, "TP_01", {2}, "PB_Y1");
+                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                               });
+    ASSERT_TRUE(v);
+    ODynAchsMessDatenPtrArray& live = app->Halter().Daten();
+    ASSERT_TRUE(live.At(2));
+    EXPECT_EQ(c, live.At(2)->name.str()) << "the closed file's slot holds the new one";
+    ASSERT_TRUE(live.At(1));
+    EXPECT_EQ(a, live.At(1)->name.str());
+    ASSERT_EQ(2, v->CurveCount());
+    EXPECT_EQ(app->GetChannel(2, 0, 3), v->YAxis(0)->CurveAt(0)->YChannel());
+    EXPECT_EQ(app->GetChannel(1, 0, 4), v->YAxis(0)->CurveAt(1)->YChannel());
+
+    // a file opened beyond the last slot lands in the slot that the closing freed below it, and the
+    // new chart names that slot
+    PCcVKGrafik* n = configure(nullptr,
+                               [&](GwCore* w)
+                               {
+                                   gwtest::respond_file(b);
+                                   w->child("PB_OEFFNEN")->fire(GwCB_ACTIVATE);
+                                   ASSERT_TRUE(w->child("TP_03"));
+                                   move(w, "TP_03", {0}, "PB_Y1");
+                                   w->child("TC_GRAFIK")->activate_page(w->child("TP_01"));
+                                   w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
+                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                               });
+    ASSERT_TRUE(n && n != v);
+    ASSERT_TRUE(live.At(1));
+    EXPECT_EQ(b, live.At(1)->name.str());
+    EXPECT_EQ(nullptr, live.At(3));
+    ASSERT_EQ(1, n->CurveCount());
+    EXPECT_EQ(app->GetChannel(1, 0, 2), n->YAxis(0)->CurveAt(0)->YChannel());
+    ASSERT_EQ(1, v->CurveCount()) << "the first chart lost the curve of the closed file";
+    EXPECT_EQ(app->GetChannel(2, 0, 3), v->YAxis(0)->CurveAt(0)->YChannel());
+}
