@@ -491,6 +491,13 @@ int PCcVKDGrafik::DefaultEvent(GwCore* c, GwEvent* e, const GwUD&)
 {
     if (!c || !e)
         return 1;
+    // the tab control tells of the page it brings up
+    if (c == tabs && e->reason() == GwCB_SELECT)
+    {
+        if (GwCore* p = tabs->active_page(); p && p->is_subclass(GwTABPAGE_CLASS))
+            PageShown(p);
+        return 1;
+    }
     // a control of a page that is not the bound one: that page was brought up without a show
     if (c->is_subclass(GwSCROLLEDLIST_CLASS) && c->id().str() == "SL_MESSWERTE" && c != values)
         for (GwCore* p = c->parent(); p; p = p->parent())

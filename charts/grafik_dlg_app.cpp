@@ -418,6 +418,29 @@ void OGrafikEigene::CloseViewsOfGraph(const OGrafikKonfig* g)
     prune();
 }
 
+std::unique_ptr<OGrafikKonfig> OGrafikEigene::graphOfCurves(PCcVKGrafik* v)
+{
+    // a standard chart shows no configuration of its own: its curves say what it shows
+    auto g = std::make_unique<OGrafikKonfig>();
+    const ODynAchsMessDatenPtrArray& live = app->Halter().Daten();
+    int slot, axis;
+    std::uint32_t id;
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; v->YAxis(k) && j < v->YAxis(k)->CurveCount(); ++j)
+        {
+            OKurve* c = v->YAxis(k)->CurveAt(j);
+            if (!c || !c->YChannel())
+                continue;
+            if (c->XChannel() && !g->XIndex() && live.FindChannel(c->XChannel(), slot, axis, id))
+                g->SetXIndex(slot, axis, id);
+            if (!live.FindChannel(c->YChannel(), slot, axis, id))
+                continue;
+            ODatenIndex* d = k == 0 ? g->AddY1Index(slot, axis, id) : g->AddY2Index(slot, axis, id);
+            d->TakeAttributesFrom(c);
+        }
+    return g;
+}
+
 int OGrafikEigene::OpenUserGraphDialog(GwCore* frame, PCcVKGrafik* window)
 {
     prune();
@@ -427,8 +450,7 @@ int OGrafikEigene::OpenUserGraphDialog(GwCore* frame, PCcVKGrafik* window)
         StoreCurveAttributes(window);
         // the chart as it stands: its configuration with the axes as the user left them
         OGrafikKonfig* shownGraph = ConfigOf(window);
-        candidate =
-            shownGraph ? std::make_unique<OGrafikKonfig>(*shownGraph) : std::make_unique<OGrafikKonfig>();
+        candidate = shownGraph ? std::make_unique<OGrafikKonfig>(*shownGraph) : graphOfCurves(window);
         if (window->XAxis())
             candidate->EnsureAxisConfig(0)->TakeFrom(window->XAxis());
         for (int k = 0; k < 2; ++k)
@@ -436,8 +458,6 @@ int OGrafikEigene::OpenUserGraphDialog(GwCore* frame, PCcVKGrafik* window)
                 candidate->EnsureAxisConfig(k + 1)->TakeFrom(window->YAxis(k));
             else
                 candidate->RemoveAxisConfig(k + 1);
-        if (!shownGraph)
-            return 0; // a standard chart is offered in its own menu already
     }
     auto* dlg = new PCcVKDUserGrafik(this, "DF_GRAFIK_BENUTZER", frame, candidate.get());
     if (!dlg->Core())
@@ -494,6 +514,7 @@ int OGrafikEigene::OpenGraphConfigDialog(GwCore* frame, PCcVKGrafik* window)
             return j;
         };
         const int liveSize = live.Size();
+        std::vector<int> closed;
         for (int i = 1; i < liveSize; ++i)
         {
             OAchsMessDaten* l = live.At(i);
@@ -501,12 +522,16 @@ int OGrafikEigene::OpenGraphConfigDialog(GwCore* frame, PCcVKGrafik* window)
             if (l && w && l->name.str() != w->name.str())
             {
                 live.Remove(i);
-                load(i);
+                closed.push_back(i);
+                const int j = load(i);
+                if (j >= 0 && built && j != i)
+                    built->RenameDataSlot(i, j);
                 changed = true;
             }
             else if (l && !w)
             {
                 live.Remove(i);
+                closed.push_back(i);
                 changed = true;
             }
             else if (!l && w)
@@ -521,6 +546,13 @@ int OGrafikEigene::OpenGraphConfigDialog(GwCore* frame, PCcVKGrafik* window)
             }
         live.CopyScalingFrom(*copy);
         live.ApplyScaling();
+        // the charts' own configurations lose exactly the curves of the files closed, so that
+        // another file taking the same slot does not slip into them
+        prune();
+        for (Shown& sh : shown)
+            if (sh.graph && sh.graph->MenuEntry() == kOwnGraphEntry && sh.graph != built.get())
+                for (int slot : closed)
+                    sh.graph->RemoveDataSlot(slot);
         if (changed)
             ReattachAllViews();
         if (built)

@@ -3,6 +3,7 @@
 // and the two dialogs that edit them (the user graph dialog and the graph configuration dialog).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ private:
     void prune();
     bool isLive(PCcVKGrafik* v) const;
     void setOwned(PCcVKGrafik* v, OGrafikKonfig* g);
+    std::unique_ptr<OGrafikKonfig> graphOfCurves(PCcVKGrafik* v);
 
     PDCcKGTamsioGrafik* app;
     GwCore* mdi;

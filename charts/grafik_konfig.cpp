@@ -507,6 +507,16 @@ void OGrafikKonfig::RenameDataSlot(int from, int to)
             rename(l->At(i));
 }
 
+void OGrafikKonfig::RemoveDataSlot(int slot)
+{
+    if (x && x->slot == slot)
+        x.reset();
+    for (ODynDatenIndexPtrArray* l : {y1.get(), y2.get()})
+        for (int i = 0; l && i < l->Size(); ++i)
+            if (l->At(i) && l->At(i)->slot == slot)
+                l->Clear(i);
+}
+
 bool OGrafikKonfig::IsAvailable(PDCcKGTamsioGrafik& app) const
 {
     auto there = [&](const ODatenIndex* d) { return app.GetChannel(d->slot, d->traceAxis, d->variableId); };

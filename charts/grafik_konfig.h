@@ -141,6 +141,8 @@ public:
     ODatenIndex* AddY2IndexText(const GwString& text);
     void ClearDataIndices();
     void RenameDataSlot(int oldSlot, int newSlot);
+    // Drops every measured value of the data slot (the file there was closed).
+    void RemoveDataSlot(int slot);
     // Every measured value names a channel that is there now.
     bool IsAvailable(PDCcKGTamsioGrafik& app) const;
     // Any measured value names this data slot.

@@ -277,8 +277,8 @@ int menuState(const ProgramDir& dir)
     // CANopen firmware: the file is there, the option is not
     CHILD_CHECK(9, !item("MI_FIRMWARE_CANOPEN", "SU_ONLINE")->is_visible());
     CHILD_CHECK(10, !item("TI_BEI_EINZELSCHRITT", "SU_ONLINE")->is_enabled());
-    // entries of commands that other windows own wait for them
-    CHILD_CHECK(10, !item("MI_GRAFIK_FREI", "SU_GRAFIK")->is_enabled() &&
+    // entries of commands that other windows own wait for them; a new chart needs no window
+    CHILD_CHECK(10, item("MI_GRAFIK_FREI", "SU_GRAFIK")->is_enabled() &&
                         !item("MI_DRUCKEN_PROJEKT", "SU_DATEI")->is_enabled());
     // the family's menus
     CHILD_CHECK(11, mb->Submenu("SU_ONLINE")->is_visible() && !mb->Submenu("SU_ONLINE_VDR700")->is_visible());

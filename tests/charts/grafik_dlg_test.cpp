@@ -148,7 +148,25 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
                   EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), items(w->child("SL_Y1_ACHSE")));
                   EXPECT_EQ(1, w->child("TB_X_ACHSE")->value()) << "the chart's X came back";
                   move(w, "TP_00", {2}, "PB_Y2");
+                  move(w, "TP_00", {2}, "PB_Y2");
+                  move(w, "TP_00", {0}, "PB_Y1");
                   gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_graph_config.png");
+                  // one list's selection at a time, and Delete curve takes only that list's
+                  GwCore* y1 = w->child("SL_Y1_ACHSE");
+                  GwCore* y2 = w->child("SL_Y2_ACHSE");
+                  y1->select_item(1, 1);
+                  y2->select_item(0, 1);
+                  EXPECT_EQ(0, y1->selected_item_count());
+                  w->child("PB_KURVE_LOESCHEN")->fire(GwCB_ACTIVATE);
+                  EXPECT_EQ(2, y1->item_count());
+                  EXPECT_EQ(1, y2->item_count());
+                  // the Delete key in a list does the same
+                  y1->select_item(1, 1);
+                  GwEvent del(GwCB_KEY);
+                  del.set_key(GwKEY_DELETE);
+                  del.set_state(GwSTATE_PRESSED);
+                  y1->fire(del);
+                  EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), items(y1));
                   w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
               });
     EXPECT_EQ(1, app->CountViews());
@@ -201,12 +219,15 @@ TEST_F(GraphDialogs, ClosingAFileRemovesExactlyItsCurvesFromEveryChart)
                   GwCore* y1 = w->child("SL_Y1_ACHSE");
                   EXPECT_EQ((std::vector<std::string>{"X[0]: v3", "X[1]: v3"}), items(y1));
                   w->child("TC_GRAFIK")->activate_page(w->child("TP_01"));
+                  move(w, "TP_01", {0}, "PB_X");
+                  gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_graph_config_file.png");
                   ASSERT_TRUE(w->child("PB_SCHLIESSEN")->is_enabled());
                   w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
                   left = items(y1);
                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
               });
     EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), left);
+    EXPECT_EQ(nullptr, a->YAxis(0)->CurveAt(0)->XChannel()) << "an X of the closed file goes back to time";
     EXPECT_EQ(nullptr, app->Halter().Daten().At(1)) << "the file is closed";
     ASSERT_EQ(1, a->CurveCount());
     EXPECT_EQ(app->GetChannel(0, 0, 3), a->YAxis(0)->CurveAt(0)->YChannel());
@@ -293,4 +314,131 @@ TEST_F(GraphDialogs, AChartBecomesAUserGraphThatComesBackAfterARestart)
     app.reset();
     start();
     EXPECT_EQ(nullptr, eigene().Places()[0]);
+}
+
+TEST_F(GraphDialogs, AStandardChartIsKeptByWhatItsCurvesShow)
+{
+    PCcVKGrafik* vs = app->ShowStandard(StandardGraph::SpeedOverPosition, 0);
+    ASSERT_TRUE(vs);
+    gwtest::respond("DF_GRAFIK_BENUTZER",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_EINTRAG")->set_text("v(s) X");
+                        w->child("EB_EINTRAG")->fire(GwCB_VALUE);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, vs));
+    OGrafikKonfig* g = eigene().Places()[0];
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(g->XIndex());
+    EXPECT_STREQ("0,0,2,0,1,0,black", g->XIndex()->ToText().c_str());
+    ASSERT_TRUE(g->Y1Indices());
+    EXPECT_STREQ("0,0,3,0,1,0,col13", g->Y1Indices()->At(0)->ToText().c_str());
+    EXPECT_EQ(nullptr, g->Y2Indices());
+
+    // the list shows it; with a chart to add, choosing an entry offers neither rename nor delete
+    gwtest::respond("DF_GRAFIK_BENUTZER",
+                    [](GwCore* w)
+                    {
+                        GwCore* list = w->child("SL_MENUE_EINTRAGE");
+                        EXPECT_EQ(1, list->item_count());
+                        list->select_item(0, 1);
+                        EXPECT_FALSE(w->child("PB_ERSETZEN")->is_enabled());
+                        EXPECT_FALSE(w->child("PB_LOESCHEN")->is_enabled());
+                        w->child("EB_EINTRAG")->set_text("v(s) X");
+                        w->child("EB_EINTRAG")->fire(GwCB_VALUE);
+                        EXPECT_FALSE(w->child("PB_OK")->is_enabled()) << "a name that is taken";
+                        gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_user_graphs_list.png");
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, vs));
+    EXPECT_EQ(nullptr, eigene().Places()[1]) << "Cancel adds no chart";
+}
+
+TEST_F(GraphDialogs, WithTenUserGraphsAChartCanOnlyBeCancelled)
+{
+    for (int i = 0; i < kUserGraphs; ++i)
+    {
+        eigene().Places()[static_cast<std::size_t>(i)] = new OGrafikKonfig;
+        eigene().Places()[static_cast<std::size_t>(i)]->SetMenuEntry(GwString("g") + GwString(i));
+        eigene().Places()[static_cast<std::size_t>(i)]->AddY1Index(0, 0, 2);
+    }
+    PCcVKGrafik* v = app->ShowStandard(StandardGraph::PositionOverTime, 0);
+    ASSERT_TRUE(v);
+    gwtest::respond("DF_GRAFIK_BENUTZER",
+                    [](GwCore* w)
+                    {
+                        GwCore* list = w->child("SL_MENUE_EINTRAGE");
+                        EXPECT_EQ(kUserGraphs, list->item_count());
+                        EXPECT_FALSE(w->child("EB_EINTRAG")->is_enabled());
+                        EXPECT_FALSE(w->child("PB_OK")->is_enabled());
+                        list->select_item(3, 1);
+                        GwEvent del(GwCB_KEY);
+                        del.set_key(GwKEY_DELETE);
+                        del.set_state(GwSTATE_PRESSED);
+                        list->fire(del);
+                        EXPECT_EQ(kUserGraphs - 1, list->item_count());
+                        w->fire(GwCB_TIMER);
+                        EXPECT_FALSE(w->child("PB_OK")->is_enabled())
+                            << "deleting frees no place in this run";
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, v));
+    ASSERT_TRUE(eigene().Places()[3]);
+    EXPECT_STREQ("g3", eigene().Places()[3]->MenuEntry().c_str()) << "Cancel keeps the deleted ones";
+    EXPECT_FALSE(fs::exists(dir + "/GRAFIK.INI")) << "nothing written";
+}
+
+TEST_F(GraphDialogs, AFileOpenedInTheDialogTakesTheFirstFreeSlotAndTheChartFollowsIt)
+{
+    // slots 1 and 2 hold files; the dialog closes 2 and opens a third file, which it puts in 3
+    const std::string a = dir + "/a.MDA", b = dir + "/b.MDA", c = dir + "/c.MDA";
+    for (const std::string& f : {a, b, c})
+        ASSERT_EQ(1, app->Halter().SaveMessDaten(f, nullptr));
+    ASSERT_EQ(1, app->Halter().OpenFile(a, nullptr));
+    ASSERT_EQ(2, app->Halter().OpenFile(b, nullptr));
+    PCcVKGrafik* v = configure(nullptr,
+                               [&](GwCore* w)
+                               {
+                                   w->child("TC_GRAFIK")->activate_page(w->child("TP_02"));
+                                   w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
+                                   EXPECT_EQ(nullptr, w->child("TP_02"));
+                                   gwtest::respond_file(c);
+                                   w->child("PB_OEFFNEN")->fire(GwCB_ACTIVATE);
+                                   ASSERT_TRUE(w->child("TP_02")) << "the first free place of the copy";
+                                   move(w, "TP_02", {1}, "PB_Y1");
+                                   move(w, "TP_01", {2}, "PB_Y1");
+                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                               });
+    ASSERT_TRUE(v);
+    ODynAchsMessDatenPtrArray& live = app->Halter().Daten();
+    ASSERT_TRUE(live.At(2));
+    EXPECT_EQ(c, live.At(2)->name.str()) << "the closed file's slot holds the new one";
+    ASSERT_TRUE(live.At(1));
+    EXPECT_EQ(a, live.At(1)->name.str());
+    ASSERT_EQ(2, v->CurveCount());
+    EXPECT_EQ(app->GetChannel(2, 0, 3), v->YAxis(0)->CurveAt(0)->YChannel());
+    EXPECT_EQ(app->GetChannel(1, 0, 4), v->YAxis(0)->CurveAt(1)->YChannel());
+
+    // a file opened beyond the last slot lands in the slot that the closing freed below it, and the
+    // new chart names that slot
+    PCcVKGrafik* n = configure(nullptr,
+                               [&](GwCore* w)
+                               {
+                                   gwtest::respond_file(b);
+                                   w->child("PB_OEFFNEN")->fire(GwCB_ACTIVATE);
+                                   ASSERT_TRUE(w->child("TP_03"));
+                                   move(w, "TP_03", {0}, "PB_Y1");
+                                   w->child("TC_GRAFIK")->activate_page(w->child("TP_01"));
+                                   w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
+                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                               });
+    ASSERT_TRUE(n && n != v);
+    ASSERT_TRUE(live.At(1));
+    EXPECT_EQ(b, live.At(1)->name.str());
+    EXPECT_EQ(nullptr, live.At(3));
+    ASSERT_EQ(1, n->CurveCount());
+    EXPECT_EQ(app->GetChannel(1, 0, 2), n->YAxis(0)->CurveAt(0)->YChannel());
+    ASSERT_EQ(1, v->CurveCount()) << "the first chart lost the curve of the closed file";
+    EXPECT_EQ(app->GetChannel(2, 0, 3), v->YAxis(0)->CurveAt(0)->YChannel());
 }

@@ -230,6 +230,16 @@ TEST(GraphConfig, ADamagedFileIsRefusedWholeAndKeptAsACopyWhenSaved)
         fs::remove_all(dir);
     }
 
+    // a save that cannot write says why
+    {
+        Places one;
+        one.p[0] = new OGrafikKonfig;
+        std::string reason;
+        OUserGrafikDatei nowhere{GwString("/tmp/no-such-folder-here/GRAFIK.INI")};
+        EXPECT_FALSE(nowhere.Save(one.p, reason));
+        EXPECT_NE(std::string::npos, reason.find("no-such-folder-here")) << reason;
+    }
+
     // a missing file is no damage: no user graphs, no reason
     Places none;
     std::string why;
