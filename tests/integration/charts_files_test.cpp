@@ -27,7 +27,8 @@ using namespace integ;
 
 namespace
 {
-// The dump the trace upload writes for one axis: position, speed and acceleration.
+// The dump the trace upload writes for one axis: position, speed and acceleration, each in the
+// controller's float as the catalogue types them.
 std::string axisDump(const ProgramDir& dir, std::uint32_t scale)
 {
     std::string raw;
@@ -42,7 +43,7 @@ std::string axisDump(const ProgramDir& dir, std::uint32_t scale)
     u32(40);
     for (std::uint32_t s = 0; s < 40; ++s)
         for (std::uint32_t v : {scale * s * s, 2 * scale * s, 2u})
-            u32(v);
+            u32(OTextManager::DoubleToControllerFloat(float(v)));
     const std::string p = (dir / "trace0.tmp").string();
     std::ofstream(p, std::ios::binary) << raw;
     return p;
