@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -56,6 +57,27 @@ ProgramDir::ProgramDir(const std::string& name) : TempDir(name)
         if (fs::exists(bin / sub))
             fs::copy(bin / sub, path() / sub,
                      fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+std::string OwnProgramPath(const std::string& name)
+{
+    static std::unique_ptr<ProgramDir> own;
+    static fs::path program;
+    if (program.empty())
+    {
+        if (root_pid() == std::to_string(::getpid()))
+        {
+            // the run's first process lays it out; its exit removes it
+            own = std::make_unique<ProgramDir>(name);
+            program = own->program();
+        }
+        else
+        {
+            // a case in a child process uses its parent's copy and leaves it in place
+            program = fs::temp_directory_path() / ("tam_" + name + "_" + root_pid()) / "tamsio";
+        }
+    }
+    return program.string();
 }
 
 std::string ReadFile(const fs::path& p)

@@ -33,6 +33,11 @@ public:
     std::filesystem::path program() const { return path() / "tamsio"; }
 };
 
+// The program path for a test program whose cases write the program directory's temporary files:
+// a copy of the build's program directory for this run alone (made on first call, removed at exit,
+// shared with the run's cases in child processes), so that runs side by side keep their files apart.
+std::string OwnProgramPath(const std::string& name);
+
 std::string ReadFile(const std::filesystem::path& p);
 void WriteFile(const std::filesystem::path& p, const std::string& text);
 } // namespace tamtest

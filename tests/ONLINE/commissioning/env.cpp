@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "comm_fixture.h"
 #include "framework/callbacks.h"
@@ -14,6 +15,7 @@
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/wait_events.h"
 
 namespace commtest
@@ -38,7 +40,7 @@ void SimOnline::SetUp()
     use_files();
     ASSERT_TRUE(sim.start()) << sim.error();
     gwtest::reset();
-    iniPath = ::testing::TempDir() + "commissioning_" +
+    iniPath = ::testing::TempDir() + "commissioning_" + std::to_string(::getpid()) + "_" +
               std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".ini";
     std::ofstream f(iniPath, std::ios::binary | std::ios::trunc);
     f << "[ONLINE]\r\nport=" << sim.device_path() << "\r\nbaud=38400\r\nparity=e\r\n";
@@ -99,7 +101,7 @@ public:
         static char arg0[] = "commissioning_tests";
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);
-        pf::set_program_path(TAM_BIN_DIR "/tamsio");
+        pf::set_program_path(tamtest::OwnProgramPath("commissioning_tests"));
         pf::set_beep_hook([](unsigned, unsigned) {});
         gwtest::enable(true);
         OnlineInstallViews();

@@ -337,14 +337,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OnlineDialogLayout, AMissingAxisToggleIsStatusOneAndAMissingJogButtonIsNot)
 {
     use_files();
-    JogDialog noU("DF_JOG_NO_U", parent_frame());
-    EXPECT_EQ(1, noU.iStatus);
-    EXPECT_EQ(nullptr, noU.gwCp_TB_U);
-    EXPECT_EQ(nullptr, noU.gwCp_PB_RUECK2);
-    EXPECT_NE(nullptr, noU.gwCp_PB_VOR2);
+    auto noU = std::make_unique<JogDialog>("DF_JOG_NO_U", parent_frame());
+    EXPECT_EQ(1, noU->iStatus);
+    EXPECT_EQ(nullptr, noU->gwCp_TB_U);
+    EXPECT_EQ(nullptr, noU->gwCp_PB_RUECK2);
+    EXPECT_NE(nullptr, noU->gwCp_PB_VOR2);
     // with a failed look-up the axis choice does nothing
-    EXPECT_EQ(1, noU.SelectFirstAvailableAxis());
-    EXPECT_EQ(1, noU.iAchse);
-    noU.Core()->destroy();
+    EXPECT_EQ(1, noU->SelectFirstAvailableAxis());
+    EXPECT_EQ(1, noU->iAchse);
+    // the view goes before its window: its end detaches from the window
+    GwCore* w = noU->Core();
+    noU.reset();
+    w->destroy();
 }
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -25,7 +26,8 @@ using namespace std::chrono_literals;
 
 inline std::string write_ini(const std::string& name, const std::string& body)
 {
-    const std::string path = ::testing::TempDir() + name;
+    // named after the process too: cases of this program run side by side
+    const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     f << body;
     return path;

@@ -10,6 +10,7 @@
 #include "ONLINE/link/views/link_views.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "tests/support/temp_dir.h"
 
 namespace linktest
 {
@@ -81,7 +82,7 @@ public:
         static char arg0[] = "link_tests";
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);
-        pf::set_program_path(TAM_BIN_DIR "/tamsio");
+        pf::set_program_path(tamtest::OwnProgramPath("link_tests"));
         pf::set_beep_hook([](unsigned, unsigned) {});
         gwtest::enable(true);
         OnlineInstallViews();

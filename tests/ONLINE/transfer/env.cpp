@@ -15,6 +15,7 @@
 #include "ONLINE/link/views/link_views.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "tests/support/temp_dir.h"
 #include "project/prj_link_hooks.h"
 #include "project/projekt_download_cmd.h"
 #include "sim_session.h"
@@ -41,7 +42,7 @@ public:
         static char arg0[] = "transfer_tests";
         static char* argv[] = {arg0, nullptr};
         GwInitApplication(1, argv);
-        pf::set_program_path(TAM_BIN_DIR "/tamsio");
+        pf::set_program_path(tamtest::OwnProgramPath("transfer_tests"));
         pf::set_beep_hook([](unsigned, unsigned) {});
         GwRcMgr* m = gw_def_mgr();
         const std::string bin = TAM_BIN_DIR;

@@ -444,7 +444,7 @@ TEST_F(TransferSim, RebuildProgramMemoryKeepsTheSoundPrograms)
     EXPECT_EQ(program(1), p1);
     EXPECT_EQ(program(9), p9);
     EXPECT_TRUE(program(4).empty()) << "the project does not have program 4";
-    EXPECT_FALSE(exists(std::string(TAM_BIN_DIR) + "/LISTE1.TMP"));
+    EXPECT_FALSE(exists(pf::program_dir() + "/LISTE1.TMP"));
 }
 
 TEST_F(TransferSim, StopInTheBusyWindowCancelsBothWays)
