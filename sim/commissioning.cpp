@@ -100,7 +100,23 @@ void ident_prepare(Axis& a, IdentRun& run)
     a.ident = {run.busy ? 1u : 0u, run.busy ? 1u : 0u};
 }
 
+// A refusing valve answers its command with the error pending.
+bool refused(Context& c, const Request& r)
+{
+    if (const std::uint32_t e = cm(c, r).refuse_valve)
+    {
+        c.m.raise_error(e);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+void valve_drift(Context& c, int i)
+{
+    drift(c, i);
+}
 
 void add_commissioning_opcodes(OpcodeTable& t)
 {
@@ -262,6 +278,8 @@ void add_commissioning_opcodes(OpcodeTable& t)
         [](Context& c, const Request& r)
         {
             drift(c, r.axis);
+            if (refused(c, r))
+                return ok();
             axis(c, r).setpoint = 5.0;
             return ok();
         });
@@ -270,6 +288,8 @@ void add_commissioning_opcodes(OpcodeTable& t)
             [op](Context& c, const Request& r)
             {
                 drift(c, r.axis);
+                if (refused(c, r))
+                    return ok();
                 auto& a = axis(c, r);
                 a.setpoint = std::round((a.setpoint + (op == 0x59 ? 0.02 : -0.02)) * 100.0) / 100.0;
                 return num(a.setpoint);
@@ -285,6 +305,8 @@ void add_commissioning_opcodes(OpcodeTable& t)
         {
             c.m.advance(c.now);
             drift(c, r.axis);
+            if (cm(c, r).valve_test)
+                refused(c, r);
             return num(axis(c, r).position);
         });
     add(0xC0, C, "stop",

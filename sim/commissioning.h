@@ -12,6 +12,7 @@ namespace sim
 {
 
 class OpcodeTable;
+struct Context;
 
 // How the next identification runs. Tests choose it before the start.
 enum class IdentOutcome
@@ -49,6 +50,9 @@ struct AxisCommissioning
     bool valve_test = false;      // between 0x5F and 0x60 (or 0xC0)
     double drift_per_volt = 20.0; // units per second and volt away from 5.00 V
     Clock::time_point valve_last{};
+    // Not 0: the valve commands (0x58, 0x59, 0x5A) are refused with this error and leave the
+    // set value, and the error is raised again at every position read of the running test.
+    std::uint32_t refuse_valve = 0;
 };
 
 struct Commissioning
@@ -58,5 +62,9 @@ struct Commissioning
 
 // Adds and replaces the rows of the commissioning commands.
 void add_commissioning_opcodes(OpcodeTable& t);
+// The direct valve channel's writes on 0xF5 (sim/valve_channel.cpp).
+void add_valve_channel_opcodes(OpcodeTable& t);
+// Brings the drift of axis i's valve test up to date.
+void valve_drift(Context& c, int i);
 
 } // namespace sim

@@ -1203,6 +1203,7 @@ OpcodeTable OpcodeTable::standard()
 {
     OpcodeTable t = build();
     add_commissioning_opcodes(t);
+    add_valve_channel_opcodes(t);
     add_interpreter_opcodes(t);
     add_trace_opcodes(t);
     return t;

@@ -4,6 +4,7 @@
 namespace comm
 {
 constexpr int kOpOnlineDialogMode = 0xF7;
+constexpr int kOpValveChannel = 0xF5;
 constexpr int kOpAxisKind = 0x10;
 constexpr int kOpReadStroke = 0x18;
 constexpr int kOpReadToolLoad = 0x30;

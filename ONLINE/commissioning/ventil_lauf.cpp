@@ -19,6 +19,21 @@ constexpr long kRecordReady = 0, kRecordOutputs = 13, kRecordEnable = 12;
 constexpr unsigned long kBitReady = 0x200, kBitOutputs = 0x1, kBitEnable = 0x200;
 constexpr long kVariableRange = 5404;
 constexpr unsigned long kBitSingleRange = 0x2000000;
+constexpr int kStatusErrorPending = 15;
+constexpr int kValveContext = 724;
+
+// The numbers of the two valve writes by axis; Z and U sit on the slave unit.
+struct ValveChannel
+{
+    long plain, voltage, second;
+    int address, unit;
+};
+constexpr ValveChannel kChannels[4] = {
+    {50028201, 500387, 600, 1, 0},
+    {50828201, 508387, 608, 1, 0},
+    {50028201, 500387, 600, 0x0A, 1},
+    {50828201, 508387, 608, 0x0A, 1},
+};
 } // namespace
 
 KVentilLauf::KVentilLauf(OOnline* online, int axisIndex, bool testMode, bool valveControl)
@@ -67,6 +82,7 @@ void KVentilLauf::read_start_values()
 bool KVentilLauf::Start()
 {
     m_finished = false;
+    m_channel = false;
     m_started = true;
     read_start_values();
     if (iStatus == kStatusNotPossible)
@@ -202,6 +218,8 @@ void KVentilLauf::new_direction(int dir, double saved)
         m_up = m_down = false;
         return;
     }
+    if (m_channel)
+        channel_write(kRest);
     m_direction = dir;
     m_set = kRest;
     m_ticks = 0;
@@ -220,6 +238,68 @@ void KVentilLauf::step_same(int dir, double saved, bool holding)
         m_set = saved;
         m_up = m_down = false;
     }
+    if (m_channel)
+    {
+        m_set += dir < 0 ? 0.02 : -0.02;
+        channel_write(m_set);
+    }
+}
+
+void KVentilLauf::channel_on()
+{
+    int i = 0;
+    while ((1 << i) != iAchse && i < 3)
+        ++i;
+    const ValveChannel& c = kChannels[i];
+    m_channel = true;
+    m_channelA = c.plain;
+    m_channelB = c.voltage;
+    m_channelC = c.second;
+    m_channelAddress = c.address;
+    if (m_on->Domain())
+        m_on->Domain()->WriteFCWord(c.unit);
+}
+
+// The plain write opens the valve's channel, the second one carries the voltage.
+void KVentilLauf::channel_write(double volts)
+{
+    if (iStatus != -1)
+        iStatus =
+            m_on->SendPairWithFactor(m_channelAddress, kOpValveChannel, &m_channelA, &m_channelC, 0.0, 0);
+    if (iStatus != -1)
+        iStatus =
+            m_on->SendPairWithFactor(m_channelAddress, kOpValveChannel, &m_channelB, &m_channelC, volts, 1);
+}
+
+// After the direct writes the refused command's error is cleared, so the test goes on.
+void KVentilLauf::channel_reset()
+{
+    if (iStatus != -1 && m_channel)
+        iStatus = m_on->Domain() ? m_on->Domain()->ResetAfterError() : -1;
+}
+
+// An error pending at the tick's read: one the controller raised against the valve commands
+// lets the test write the voltage directly; any other ends the test.
+void KVentilLauf::pending_error()
+{
+    iStatus = kStatusErrorPending;
+    if (m_channel)
+        return;
+    if (!m_on->Domain())
+    {
+        iStatus = -1;
+        return;
+    }
+    if (m_on->Domain()->ReadPendingError(nullptr, kValveContext, 1) != 0)
+    {
+        channel_on();
+        return;
+    }
+    // the error was shown by the link; reset it so the finish can switch the test outputs off
+    m_on->Domain()->ResetAfterError();
+    m_on->SetReportErrors(1);
+    m_on->SendDouble(iAchse, kOpActualPosition, nullptr, &m_position);
+    iStatus = -1;
 }
 
 void KVentilLauf::Step(bool up)
@@ -235,6 +315,7 @@ void KVentilLauf::Step(bool up)
         new_direction(dir, saved);
     else
         step_same(dir, saved, false);
+    channel_reset();
 }
 
 void KVentilLauf::Hold(bool up, bool on)
@@ -265,6 +346,8 @@ bool KVentilLauf::Tick()
             const int st = m_on->QueryValues(kOpPendingError, nullptr, &err, 1, 1, 1, 0);
             if (st == -1)
                 iStatus = -1;
+            else if (st == kStatusErrorPending && err != kTolerableError)
+                pending_error();
             else if (err != 0 && st != 1)
             {
                 if (m_on->Domain())
@@ -277,6 +360,8 @@ bool KVentilLauf::Tick()
                     return false;
                 }
             }
+            else if (st == 0)
+                m_channel = false;
         }
     }
     for (int dir : {-1, 1})
@@ -300,6 +385,8 @@ bool KVentilLauf::Tick()
         m_on->SendDouble(iAchse, kOpValveStep, nullptr, nullptr);
         say("MX_I_096");
     }
+    if (m_up || m_down)
+        channel_reset();
     if (iStatus != 0)
     {
         // a failed tick ends the test, and the valve goes back to rest with it

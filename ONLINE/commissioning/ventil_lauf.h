@@ -52,6 +52,9 @@ public:
     // The last message shown by a tick or a finish ("MX_I_096", "MX_I_045" ...); empty when none.
     const std::string& LastMessage() const { return m_message; }
     bool TestOutputsOn() const { return m_outputsOn; }
+    // The valve voltage is written straight to the valve while the controller refuses its valve
+    // commands with a valve error.
+    bool DirectChannel() const { return m_channel; }
 
     int iStatus = 0;
     int iAchse = 1;
@@ -63,6 +66,10 @@ private:
     int set_test_outputs(bool on);
     void new_direction(int dir, double saved);
     void step_same(int dir, double saved, bool holding);
+    void channel_on();
+    void channel_write(double volts);
+    void channel_reset();
+    void pending_error();
 
     OOnline* m_on;
     Ask m_ask;
@@ -75,6 +82,9 @@ private:
     bool m_outputsOn = false;
     bool m_up = false, m_down = false;
     bool m_firstTick = true;
+    bool m_channel = false;
+    long m_channelA = 0, m_channelB = 0, m_channelC = 0;
+    int m_channelAddress = 1;
     int m_kind = 1;
     int m_direction = 0;
     int m_ticks = 0;

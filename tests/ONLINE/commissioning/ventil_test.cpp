@@ -8,6 +8,7 @@
 
 namespace
 {
+using commtest::joined;
 using runtest::SimRun;
 
 class ValveTest : public SimRun
@@ -202,5 +203,77 @@ TEST_F(ValveTest, AnOutputRecordThatCouldNotBeReadIsNotWritten)
         EXPECT_NE(c.rfind("15C13,", 0), 0u) << c;
     EXPECT_EQ(with_model([](sim::Model& m) { return m.io_records[13]; }), 0x30u);
     EXPECT_EQ(with_model([](sim::Model& m) { return m.io_records[12] & 0x200; }), 0x200u);
+}
+// The voltage goes as four hex digits: a 16-bit word of volts / 10 * 1024 * 4, its bytes swapped.
+TEST_F(ValveTest, TheDirectChannelWritesTheVoltageAsASwappedWord)
+{
+    struct Case
+    {
+        double volts;
+        const char* text;
+    } cases[] = {{5.00, "1F55003870008,600"},
+                 {5.02, "1F55003870808,600"},
+                 {4.98, "1F5500387F407,600"},
+                 {0.0, "1F55003870000,600"}};
+    long b = 500387, c600 = 600, a = 50028201;
+    for (const auto& c : cases)
+    {
+        sim.controller().clear_log();
+        online->SendPairWithFactor(1, 0xF5, &b, &c600, c.volts, 1);
+        EXPECT_EQ(commands(), (std::vector<std::string>{c.text})) << c.volts;
+    }
+    sim.controller().clear_log();
+    online->SendPairWithFactor(1, 0xF5, &a, &c600, 0.0, 0);
+    EXPECT_EQ(commands(), (std::vector<std::string>{"1F550028201,600"}));
+}
+
+// The controller refuses the valve commands with a valve error: while the button is held, each
+// tick writes the voltage itself, and the finish still puts the valve back to rest.
+TEST_F(ValveTest, ARefusedValveIsDrivenThroughTheDirectChannel)
+{
+    auto r = make();
+    ASSERT_TRUE(r->Start());
+    with_model([](sim::Model& m) { m.commissioning.axes[0].refuse_valve = 0x3104; });
+    sim.controller().clear_log();
+    r->Hold(true, true);
+    ASSERT_TRUE(r->Tick());
+    EXPECT_TRUE(r->DirectChannel());
+    ASSERT_TRUE(r->Tick());
+    ASSERT_TRUE(r->Tick());
+    const auto cmds = commands();
+    const std::vector<std::string> writes = [&]
+    {
+        std::vector<std::string> w;
+        for (const auto& c : cmds)
+            if (c.rfind("1F5", 0) == 0)
+                w.push_back(c);
+        return w;
+    }();
+    EXPECT_EQ(writes, (std::vector<std::string>{"1F550028201,600", "1F55003870008,600", "1F550028201,600",
+                                                "1F55003870808,600", "1F550028201,600", "1F55003871008,600"}))
+        << joined(cmds);
+    EXPECT_EQ(r->SetValueText(), "5.04  V");
+    EXPECT_DOUBLE_EQ(setpoint(), 5.04) << "the direct write reached the valve";
+    r->Hold(true, false);
+    EXPECT_FALSE(r->Tick()) << "without a step the refused valve ends the test";
+    EXPECT_TRUE(at_rest());
+    with_model([](sim::Model& m) { m.commissioning.axes[0].refuse_valve = 0; });
+}
+
+// A pending error that is not the valve's own ends the test without the direct channel.
+TEST_F(ValveTest, AnotherPendingErrorEndsTheTestWithoutTheDirectChannel)
+{
+    auto r = make();
+    ASSERT_TRUE(r->Start());
+    r->Hold(true, true);
+    ASSERT_TRUE(r->Tick());
+    sim.controller().clear_log();
+    sim.controller().raise_error(0x3105);
+    EXPECT_FALSE(r->Tick());
+    EXPECT_FALSE(r->DirectChannel());
+    for (const auto& c : commands())
+        EXPECT_NE(c.rfind("1F5", 0), 0u) << c;
+    EXPECT_TRUE(at_rest());
+    with_model([](sim::Model& m) { m.pending_error = 0; });
 }
 } // namespace
