@@ -407,15 +407,20 @@ TEST(ChartDialogs, AxesDialogAppliesEveryPageOnOkAndNothingOnCancel)
 TEST(ChartDialogs, AxesDialogWritesNoNumberTooSmallForTheFieldsDecimals)
 {
     Chart t;
-    GwVwGrafikAchsenDlg d("DF_ACHSEN_ATTRIBUTE", t.g->Core(), t.g, nullptr);
-    GwCore* f = d.Core()->child("FB_MIN");
-    f->set_precision(1);
-    f->set_text("old");
-    d.SetNumber(f, 0.00001);
-    EXPECT_EQ("old", f->text().str());
-    d.SetNumber(f, 2.25);
-    EXPECT_EQ("2.2", f->text().str().substr(0, 3));
-    d.Core()->destroy();
+    GwCore* w = nullptr;
+    {
+        GwVwGrafikAchsenDlg d("DF_ACHSEN_ATTRIBUTE", t.g->Core(), t.g, nullptr);
+        w = d.Core();
+        GwCore* f = w->child("FB_MIN");
+        f->set_precision(1);
+        f->set_text("old");
+        d.SetNumber(f, 0.00001);
+        EXPECT_EQ("old", f->text().str());
+        d.SetNumber(f, 2.25);
+        EXPECT_EQ("2.2", f->text().str().substr(0, 3));
+    }
+    // the view lets go of its window before the window goes
+    w->destroy();
 }
 
 TEST(ChartDialogs, CurveDialogKeepsChoicesUntilOkAndCancelLeavesEveryCurve)
