@@ -174,10 +174,11 @@ void PDCcKGTamsioGrafik::registerMenus()
     menuBar->AddItem(this, "MI_GRAFIK_NAECHSTE_KURVE", "SU_GRAFIK", 0, kCmdGrafikNaechsteKurve, 245);
     menuBar->AddItem(this, "MI_GRAFIK_BEZUGS_CURSOR_SETZEN", "SU_GRAFIK", 0, kCmdGrafikBezugSetzen, 246);
     menuBar->AddItem(this, "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN", "SU_GRAFIK", 0, kCmdGrafikBezugLoeschen, 247);
+    menuBar->AddItem(this, "TI_GRAFIK_LEGENDE", "SU_GRAFIK", 1, kCmdGrafikLegende, 241, 242);
     for (const MenuRow& r : kOtherItems)
         menuBar->AddItem(this, r.item, r.submenu, 0, r.command, r.help);
     if (toolBar)
-        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR"})
+        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR", "TBT_GRAFIK_LEGENDE"})
             toolBar->SetButtonOwner(b, this);
 }
 
@@ -188,8 +189,9 @@ void PDCcKGTamsioGrafik::disableMenus()
         for (int f = 0; f < kStandardFamilies; ++f)
             for (int a = 0; a < kTraceAchsen; ++a)
                 menuBar->RemoveItem(itemName(f, a), "SU_GRAFIK");
-        for (const char* i : {"MI_GRAFIK_ZOOM_AUS", "TI_GRAFIK_DATENCURSOR", "MI_GRAFIK_NAECHSTE_KURVE",
-                              "MI_GRAFIK_BEZUGS_CURSOR_SETZEN", "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN"})
+        for (const char* i :
+             {"MI_GRAFIK_ZOOM_AUS", "TI_GRAFIK_DATENCURSOR", "MI_GRAFIK_NAECHSTE_KURVE",
+              "MI_GRAFIK_BEZUGS_CURSOR_SETZEN", "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN", "TI_GRAFIK_LEGENDE"})
             menuBar->RemoveItem(i, "SU_GRAFIK");
         for (const MenuRow& r : kOtherItems)
             menuBar->RemoveItem(r.item, r.submenu);
@@ -202,7 +204,7 @@ void PDCcKGTamsioGrafik::disableMenus()
     }
     if (toolBar)
     {
-        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR"})
+        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR", "TBT_GRAFIK_LEGENDE"})
         {
             toolBar->DisableButton(b);
             toolBar->SetButtonOwner(b, nullptr);
@@ -339,6 +341,14 @@ void PDCcKGTamsioGrafik::ControlAktiviert(int id, GwCore* control, GwEvent* even
     case kCmdMessDatenInfo:
         if (activate)
             ShowInfo();
+        return;
+    case kCmdGrafikLegende:
+        if (PCcVKGrafik* v = CurrentView())
+        {
+            v->SetLegendShown(!v->LegendShown());
+            v->Refresh();
+            UpdateMenus();
+        }
         return;
     default:
         break;
@@ -493,12 +503,13 @@ int PDCcKGTamsioGrafik::SaveMessDaten(GwCore* parent, bool askName)
     return 1;
 }
 
-int PDCcKGTamsioGrafik::ExportMessDaten(GwCore* parent)
+int PDCcKGTamsioGrafik::ExportMessDaten(GwCore* parent, OAchsMessDaten* data)
 {
-    OAchsMessDaten* online = halter.Daten().At(0);
+    OAchsMessDaten* online = data ? data : halter.Daten().At(0);
     if (!online || !online->HasData())
         return 0;
-    const std::string proposal = onlineFile.empty() ? std::string() : withExtension(onlineFile, "DAT");
+    const std::string from = data ? data->name.str() : onlineFile;
+    const std::string proposal = from.empty() ? std::string() : withExtension(from, "DAT");
     const std::string path = chooseFileToWrite(parent, "*.DAT", "DAT", proposal);
     if (path.empty())
         return 0;
@@ -555,6 +566,7 @@ void PDCcKGTamsioGrafik::updateFileMenu()
     set("MI_MESSDATEN_SPEICHERN", "SU_DATEI", data);
     set("MI_MESSDATEN_SPEICHERN_UNTER", "SU_DATEI", data);
     set("MI_MESSDATEN_EXPORT", "SU_DATEI", data);
+    set("MI_DATEN_SPEICHERN", "SU_ONLINE", data);
     bool any = false;
     for (int s = 0; s < halter.Daten().Size(); ++s)
         any = any || (halter.Daten().At(s) && halter.Daten().At(s)->HasData());
@@ -640,6 +652,8 @@ void PDCcKGTamsioGrafik::UpdateMenus()
     set("MI_GRAFIK_BEZUGS_CURSOR_SETZEN", cursor);
     set("MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN", cursor && v->Cursor()->HasReference());
     set("MI_GRAFIK_NAECHSTE_KURVE", cursor && v->CurveCount() >= 2);
+    set("TI_GRAFIK_LEGENDE", v != nullptr);
+    menuBar->SetItemValue("TI_GRAFIK_LEGENDE", v && v->LegendShown() ? 1 : 0, "SU_GRAFIK", 0);
     if (toolBar)
     {
         if (v)
@@ -651,5 +665,10 @@ void PDCcKGTamsioGrafik::UpdateMenus()
             toolBar->EnableButton("TBT_GRAFIK_ZOOM_AUS");
         else
             toolBar->DisableButton("TBT_GRAFIK_ZOOM_AUS");
+        if (v)
+            toolBar->EnableButton("TBT_GRAFIK_LEGENDE");
+        else
+            toolBar->DisableButton("TBT_GRAFIK_LEGENDE");
+        toolBar->SetButtonValue("TBT_GRAFIK_LEGENDE", v && v->LegendShown() ? 1 : 0);
     }
 }

@@ -73,8 +73,9 @@ public:
     // The online data into an ".MDA" file: to the file they came from or were last saved to, or
     // (asking, and on every "Save as") to a file the user chooses. 1 when written.
     int SaveMessDaten(GwCore* parent, bool askName = true);
-    // The online data as a ".DAT" text file the user chooses. 1 when written.
-    int ExportMessDaten(GwCore* parent);
+    // The online data (or the data of another slot) as a ".DAT" text file the user chooses. 1 when
+    // written.
+    int ExportMessDaten(GwCore* parent, OAchsMessDaten* data = nullptr);
     // The information window on the open data slots.
     GwVwMDA* ShowInfo();
     GwVwMDA* Info() const { return info; }

@@ -10,7 +10,9 @@
 #include "charts/grafik_app.h"
 #include "charts/grafik_dlg_app.h"
 #include "charts/grafik_vw.h"
+#include "charts/mda_info.h"
 #include "charts/messdaten.h"
+#include "charts/offset_dlg.h"
 #include "framework/globals.h"
 
 namespace
@@ -49,6 +51,13 @@ GwCore* copyTree(GwCore* src, GwCore* parent, const char* name = nullptr)
     return c;
 }
 
+// The label's and the list's mouse gestures reach the dialog that owns their window.
+int buttonCb(GwCore* c, GwEvent* e, const GwUD&)
+{
+    auto* d = dynamic_cast<PCcVKDGrafik*>(GwView::ViewFromCore(c));
+    return d ? d->Button(c, e) : 1;
+}
+
 int slotOfPage(GwCore* page)
 {
     const std::string id = page ? page->id().str() : std::string();
@@ -70,7 +79,16 @@ PCcVKDGrafik::PCcVKDGrafik(OGrafikEigene* o, const char* name, GwCore* parent, P
         BindControls();
 }
 
-PCcVKDGrafik::~PCcVKDGrafik() = default;
+PCcVKDGrafik::~PCcVKDGrafik()
+{
+    if (infoWindow)
+    {
+        GwCore* w = infoWindow->Core();
+        delete infoWindow;
+        if (w)
+            w->destroy();
+    }
+}
 
 int PCcVKDGrafik::BindControls()
 {
@@ -87,6 +105,11 @@ int PCcVKDGrafik::BindControls()
     deleteCurve = w->child("PB_KURVE_LOESCHEN");
     openButton = w->child("PB_OEFFNEN");
     closeButton = w->child("PB_SCHLIESSEN");
+    // set on the first page, so that the copies for further slots take them along
+    if (page0)
+        for (const char* n : {"LB_INFO_TEXT", "SL_MESSWERTE"})
+            if (GwCore* c = page0->child(n))
+                c->set_callback(GwCB_BUTTON, GwCallback(buttonCb), GwUD());
     rebind(page0);
     return 1;
 }
@@ -526,4 +549,82 @@ int PCcVKDGrafik::DefaultEvent(GwCore* c, GwEvent* e, const GwUD&)
         UpdateButtons();
     }
     return 1;
+}
+
+int PCcVKDGrafik::Button(GwCore* c, GwEvent* e)
+{
+    if (!c || !e || e->value() != 2)
+        return 1;
+    const unsigned st = e->state();
+    auto has = [st](unsigned bits) { return (st & bits) == bits; };
+    OAchsMessDaten* data = copy ? copy->At(currentSlot) : nullptr;
+    if (currentSlot == 0 && c == info && has(GwSTATE_CONTEXT | GwSTATE_CONTEXT_CONTROL))
+    {
+        // recorded dumps stand in for an upload: X first, Y only after it
+        PDCcKGTamsioGrafik* app = owner->App();
+        if (!app->LoadTraceFile(GwString("ONLINE1.SIM"), nullptr, 1, Core()))
+            return 1;
+        app->LoadTraceFile(GwString("ONLINE2.SIM"), nullptr, 2, Core());
+        if (copy)
+        {
+            OAchsMessDaten* online = app->Halter().Daten().At(0);
+            copy->Put(0, online ? std::make_unique<OAchsMessDaten>(*online) : nullptr);
+        }
+        pending = page0;
+        PageShown(page0);
+        return 1;
+    }
+    if (data && c == info && has(GwSTATE_CONTEXT_SHIFT | GwSTATE_CONTEXT))
+    {
+        if (!infoWindow)
+            infoWindow = new GwVwMDA("DF_MDA_WATCH", Core(), data);
+        infoWindow->SetData(data);
+        if (GwCore* w = infoWindow->Core())
+        {
+            w->set_title(info->text().c_str());
+            w->show();
+        }
+        return 1;
+    }
+    if (data && c == info && has(GwSTATE_CONTEXT_SHIFT | GwSTATE_SHIFT))
+    {
+        owner->App()->ExportMessDaten(Core(), data);
+        return 1;
+    }
+    if (data && c == values && has(GwSTATE_CONTEXT))
+        if (OTraceDaten* t = trace(currentSlot, currentAxis))
+            EditOffsets(t);
+    return 1;
+}
+
+void PCcVKDGrafik::EditOffsets(OTraceDaten* t)
+{
+    if (!t)
+        return;
+    auto* dlg = new GwVwDOffset("DF_OFFSET", Core());
+    GwCore* w = dlg->Core();
+    dlg->xOffset = t->xOffset;
+    const std::vector<int> sel = values ? values->selected_item_list() : std::vector<int>();
+    if (sel.size() == 1 && sel[0] >= 0 && sel[0] < kMaxTraceVariablen)
+    {
+        const auto i = static_cast<std::size_t>(sel[0]);
+        dlg->yOffset = t->yOffsets[i];
+        dlg->yFactor = t->yFactors[i];
+        dlg->mask = t->masks[i];
+    }
+    if (w && w->go() == 6)
+    {
+        t->xOffset = dlg->xOffset;
+        for (int s : sel)
+            if (s >= 0 && s < kMaxTraceVariablen)
+            {
+                const auto i = static_cast<std::size_t>(s);
+                t->yOffsets[i] = dlg->yOffset;
+                t->yFactors[i] = dlg->yFactor;
+                t->masks[i] = dlg->mask;
+            }
+    }
+    delete dlg;
+    if (w)
+        w->destroy();
 }

@@ -14,6 +14,7 @@ class OGrafikEigene;
 class ODynAchsMessDatenPtrArray;
 class OTraceDaten;
 class PCcVKGrafik;
+class GwVwMDA;
 
 class PCcVKDGrafik : public PCcVKDialog
 {
@@ -38,6 +39,12 @@ public:
     void AddFilePage(int slot);
     void PageShown(GwCore* page);
     void UpdateButtons();
+    // The hidden gestures of the information label and the measured-value list: the simulation
+    // files, the information window, the text export and the scaling of the traced values.
+    int Button(GwCore* c, GwEvent* e);
+    // The display scaling of one axis's trace in the working copy, for the selected values.
+    void EditOffsets(OTraceDaten* trace);
+    GwVwMDA* InfoWindow() const { return infoWindow; }
     // "X[1]: name": the trace axis letter, the data slot and the variable's name.
     GwString ValueText(int slot, int traceAxis, std::uint32_t variableId) const;
     bool ParseValueText(const GwString& text, int& slot, int& traceAxis, std::uint32_t& variableId) const;
@@ -85,4 +92,5 @@ private:
     int currentSlot = 0;
     int currentAxis = 0;
     int variableCount = 0;
+    GwVwMDA* infoWindow = nullptr;
 };

@@ -450,6 +450,9 @@ void PCcVKGrafik::PopupCommand(int id, GwCore* item, GwEvent* e)
     case kCmdGrafikLegende:
         legendShown = e ? e->value() != 0 : !legendShown;
         Refresh();
+        // the Charts menu and the tool bar show the active chart's legend
+        if (m_concept)
+            m_concept->UpdateMenus();
         break;
     case kCmdGrafikZoomAus:
         Unzoom();

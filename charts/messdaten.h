@@ -168,6 +168,15 @@ public:
     OAchsMessDaten* Online();
     int Add(const GwString& fileName);
     void Remove(int slot);
+    // Puts data into a slot in place of what it held (growing the array to reach it).
+    void Put(int slot, std::unique_ptr<OAchsMessDaten> data)
+    {
+        if (slot < 0)
+            return;
+        if (slot >= Size())
+            slots.resize(static_cast<std::size_t>(slot) + 1);
+        slots[static_cast<std::size_t>(slot)] = std::move(data);
+    }
     // Exchanges two data slots: a file read beside the online data becomes the online data.
     void Swap(int a, int b)
     {

@@ -29,6 +29,7 @@
 #include "project/oprojektlader.h"
 #include "project/prj_link_hooks.h"
 #include "axes/axes_install.h"
+#include "charts/grafik_app.h"
 #include "hardware/pccvkdqmc400.h"
 #include "ONLINE/commissioning/commissioning.h"
 #include "ONLINE/observation/beobachten.h"
@@ -494,8 +495,12 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
         if (e && e->reason() == GwCB_VALUE && LanguageAvailable(id - 1104))
             chooseLanguage(id - 1104);
         return;
-    case 622:
     case 629:
+        // the measured data are the graphics concept's: saving them needs no axis-control domain
+        if (mw && mw->OnlineCommand(mainCore, c) == 0 && activate && G_op_Grafik)
+            static_cast<PDCcKGTamsioGrafik*>(G_op_Grafik)->SaveMessDaten(mainCore);
+        return;
+    case 622:
     case 630:
     case 638:
     case 642:

@@ -11,6 +11,9 @@
 
 #include "HAUPTFST/services/otextmanager.h"
 #include "charts/grafik_app.h"
+#include "charts/grafik_dlg.h"
+#include "charts/mda_info.h"
+#include "charts/messdaten.h"
 #include "charts/grafik_dlg_app.h"
 #include "charts/grafik_vw.h"
 #include "framework/callbacks.h"
@@ -441,4 +444,124 @@ TEST_F(GraphDialogs, AFileOpenedInTheDialogTakesTheFirstFreeSlotAndTheChartFollo
     EXPECT_EQ(app->GetChannel(1, 0, 2), n->YAxis(0)->CurveAt(0)->YChannel());
     ASSERT_EQ(1, v->CurveCount()) << "the first chart lost the curve of the closed file";
     EXPECT_EQ(app->GetChannel(2, 0, 3), v->YAxis(0)->CurveAt(0)->YChannel());
+}
+
+namespace
+{
+// A press on a control of the dialog as the kit reports the hidden gestures: a double press with
+// the context button and the held keys in the state word.
+void gesture(GwCore* c, unsigned state, long clicks = 2)
+{
+    GwEvent e(GwCB_BUTTON);
+    e.set_state(GwSTATE_PRESSED | state);
+    e.set_value(clicks);
+    c->fire(e);
+}
+} // namespace
+
+TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExport)
+{
+    OTraceDaten* online = app->Halter().Daten().At(0)->Trace(0);
+    auto scaleRow1 = [](GwCore* w, const char* button)
+    {
+        GwCore* list = w->child("TP_00")->child("SL_MESSWERTE");
+        list->deselect_all_items();
+        list->select_item(1, 1);
+        gwtest::respond("DF_OFFSET",
+                        [button](GwCore* d)
+                        {
+                            d->child("FB_X_OFFSET")->set_text("0.5");
+                            d->child("FB_Y_OFFSET")->set_text("1.5");
+                            d->child("FB_Y_FAKTOR")->set_text("2");
+                            d->child(button)->fire(GwCB_ACTIVATE);
+                        });
+        gesture(list, GwSTATE_CONTEXT);
+    };
+    // a single press, or the gestures' keys on the wrong control, open nothing
+    const std::size_t shownBefore = gwtest::log().size(); // a loop is logged when it ends
+    configure(nullptr,
+              [&](GwCore* w)
+              {
+                  GwCore* list = w->child("TP_00")->child("SL_MESSWERTE");
+                  list->select_item(1, 1);
+                  gesture(list, GwSTATE_CONTEXT, 1);
+                  gesture(w->child("TP_00")->child("LB_INFO_TEXT"), GwSTATE_CONTEXT_CONTROL, 2);
+                  EXPECT_EQ(shownBefore, gwtest::log().size()) << "no window opened";
+                  scaleRow1(w, "PB_ABBRUCH");
+                  EXPECT_EQ(shownBefore + 1, gwtest::log().size()) << "the offset dialog ran";
+                  w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+              });
+    EXPECT_DOUBLE_EQ(0.0, online->xOffset)
+        << "the offset dialog's Cancel and the dialog's Cancel change nothing";
+
+    // OK in the offset dialog changes the working copy; Cancel of the configuration drops it
+    configure(nullptr,
+              [&](GwCore* w)
+              {
+                  scaleRow1(w, "PB_OK");
+                  EXPECT_DOUBLE_EQ(0.0, online->xOffset) << "only the working copy";
+                  w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+              });
+    EXPECT_DOUBLE_EQ(0.0, online->xOffset);
+    EXPECT_DOUBLE_EQ(0.0, online->yOffsets[1]);
+    // and OK of both takes the scaling over
+    configure(nullptr,
+              [&](GwCore* w)
+              {
+                  scaleRow1(w, "PB_OK");
+                  move(w, "TP_00", {1}, "PB_Y1");
+                  w->child("PB_OK")->fire(GwCB_ACTIVATE);
+              });
+    EXPECT_DOUBLE_EQ(0.5, online->xOffset);
+    EXPECT_DOUBLE_EQ(1.5, online->yOffsets[1]);
+    EXPECT_DOUBLE_EQ(2.0, online->yFactors[1]);
+    EXPECT_DOUBLE_EQ(0.0, online->yOffsets[0]) << "only the selected value";
+
+    // the information window and the text export of the page's data
+    const std::string exported = dir + "/slot0.DAT";
+    configure(nullptr,
+              [&](GwCore* w)
+              {
+                  GwCore* label = w->child("TP_00")->child("LB_INFO_TEXT");
+                  auto* d = dynamic_cast<PCcVKDGrafik*>(GwView::ViewFromCore(w));
+                  ASSERT_TRUE(d);
+                  gesture(label, GwSTATE_CONTEXT | GwSTATE_CONTEXT_SHIFT);
+                  ASSERT_TRUE(d->InfoWindow() && d->InfoWindow()->Core());
+                  EXPECT_TRUE(d->InfoWindow()->Core()->is_visible());
+                  EXPECT_EQ(label->text().str(), d->InfoWindow()->Core()->title().str());
+                  gwtest::respond_file(exported);
+                  gesture(label, GwSTATE_SHIFT | GwSTATE_CONTEXT_SHIFT);
+                  w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+              });
+    EXPECT_TRUE(fs::exists(exported));
+    EXPECT_GT(fs::file_size(exported), 0u);
+}
+
+TEST_F(GraphDialogs, TheSimulationFilesReplaceTheOnlineDataOnlyWhenTheFirstIsThere)
+{
+    const fs::path was = fs::current_path();
+    fs::current_path(dir);
+    bool simToggleY = false;
+    auto loadSim = [&]
+    {
+        configure(nullptr,
+                  [&](GwCore* w)
+                  {
+                      gesture(w->child("TP_00")->child("LB_INFO_TEXT"),
+                              GwSTATE_CONTEXT | GwSTATE_CONTEXT_CONTROL);
+                      simToggleY = w->child("TP_00")->child("TB_Y")->is_enabled();
+                      w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                  });
+    };
+    // without "ONLINE1.SIM" even a present "ONLINE2.SIM" is not read
+    fs::copy_file(axisDump(dir), dir + "/ONLINE2.SIM");
+    loadSim();
+    EXPECT_FALSE(app->Halter().Daten().At(0)->Trace(1)) << "nothing changed";
+    EXPECT_FALSE(simToggleY);
+    fs::copy_file(axisDump(dir), dir + "/ONLINE1.SIM");
+    loadSim();
+    EXPECT_TRUE(app->Halter().Daten().At(0)->Trace(0));
+    EXPECT_TRUE(app->Halter().Daten().At(0)->Trace(1)) << "Y from the second file";
+    EXPECT_TRUE(simToggleY) << "the dialog's page shows the new data";
+    fs::current_path(was);
 }

@@ -17,6 +17,7 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/statusbar.h"
+#include "framework/toolbar.h"
 #include "gw/gwanswers.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
@@ -77,12 +78,15 @@ int filesWalk(const ProgramDir& dir)
         CHILD_CHECK(3, !enabled(i, "SU_DATEI"));
     for (const char* i : windowItems)
         CHILD_CHECK(4, !enabled(i, "SU_FENSTER"));
+    CHILD_CHECK(60, !enabled("MI_DATEN_SPEICHERN", "SU_ONLINE"));
 
     // the upload of axis X: its data can be saved, exported and shown; no chart is open yet
     CHILD_CHECK(5, g->LoadTraceFile(axisDump(dir, 1), nullptr, 1 << 0, nullptr));
     for (const char* i : fileItems)
         CHILD_CHECK(6, enabled(i, "SU_DATEI") == (std::string(i) != "MI_DRUCKEN_ALLEGRAFIKEN"));
     CHILD_CHECK(7, !enabled("MI_DRUCKEN_GRAFIK", "SU_DATEI"));
+    CHILD_CHECK(61, enabled("MI_DATEN_SPEICHERN", "SU_ONLINE"));
+    CHILD_CHECK(62, !enabled("TI_GRAFIK_LEGENDE", "SU_GRAFIK")); // no chart to show one on
 
     Choose("MI_GRAFIK_ST_XACHSE", "SU_GRAFIK");
     Choose("MI_GRAFIK_VS_XACHSE", "SU_GRAFIK");
@@ -102,6 +106,14 @@ int filesWalk(const ProgramDir& dir)
     gw_process_events();
     gw_grab_png(main, TAM_TEST_OUT "/integ_charts_files.png");
     CHILD_CHECK(14, Dead("SU_DATEI").empty() && Dead("SU_FENSTER").empty() && Dead("SU_GRAFIK").empty());
+    // the legend of the active chart goes off and comes back, and the entry shows it
+    for (int shown : {0, 1})
+    {
+        Choose("TI_GRAFIK_LEGENDE", "SU_GRAFIK");
+        CHILD_CHECK(63, g->CurrentView()->LegendShown() == (shown == 1));
+        CHILD_CHECK(64, Item("TI_GRAFIK_LEGENDE", "SU_GRAFIK")->value() == shown);
+        CHILD_CHECK(65, G_op_ToolBar->GetButtonValue("TBT_GRAFIK_LEGENDE") == shown);
+    }
 
     // saved under a name typed without extension, exported as text
     gwtest::respond_file((dir / "run1").string());
