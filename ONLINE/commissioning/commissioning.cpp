@@ -91,7 +91,6 @@ void CommissioningInstallRuns()
                           {
                               if (event && event->reason() != GwCB_ACTIVATE)
                                   return;
-                              GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
-                              GwVwIdentDlg::Open(parent ? parent : (control ? control->frame() : nullptr));
+                              GwVwIdentDlg::Open(OnlineDialogParent(control));
                           });
 }

@@ -362,15 +362,6 @@ const GwFuncDesc* GwVwKalibDlg::Callbacks()
     return table;
 }
 
-namespace
-{
-GwCore* dialog_parent(GwCore* control)
-{
-    GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
-    return parent ? parent : (control ? control->frame() : nullptr);
-}
-} // namespace
-
 void CommissioningInstallCalibration()
 {
     gw_def_mgr()->use_func_desc(GwVwKalibDlg::Callbacks());
@@ -379,6 +370,6 @@ void CommissioningInstallCalibration()
                           {
                               if (event && event->reason() != GwCB_ACTIVATE)
                                   return;
-                              GwVwKalibDlg::Open(dialog_parent(control));
+                              GwVwKalibDlg::Open(OnlineDialogParent(control));
                           });
 }

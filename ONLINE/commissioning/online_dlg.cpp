@@ -332,3 +332,9 @@ int RunOnlineDialog(GwVwOnlineDlg* dialog, bool run)
         window->destroy();
     return result;
 }
+
+GwCore* OnlineDialogParent(GwCore* control)
+{
+    GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
+    return parent ? parent : (control ? control->frame() : nullptr);
+}

@@ -93,3 +93,7 @@ protected:
 // `run` false skips the loop (an opener whose readiness test failed). Returns the loop's result
 // (0 when it did not run).
 int RunOnlineDialog(GwVwOnlineDlg* dialog, bool run = true);
+
+// The window an online dialog opens over: the online exchange's owner window, else the frame of
+// the control that was chosen.
+GwCore* OnlineDialogParent(GwCore* control);

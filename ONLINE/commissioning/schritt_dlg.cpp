@@ -475,15 +475,6 @@ const GwFuncDesc* GwVwSchrittmotorDlg::Callbacks()
     return table;
 }
 
-namespace
-{
-GwCore* dialog_parent(GwCore* control)
-{
-    GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
-    return parent ? parent : (control ? control->frame() : nullptr);
-}
-} // namespace
-
 void CommissioningInstallStepper()
 {
     gw_def_mgr()->use_func_desc(GwVwSchrittmotorDlg::Callbacks());
@@ -492,6 +483,6 @@ void CommissioningInstallStepper()
                           {
                               if (event && event->reason() != GwCB_ACTIVATE)
                                   return;
-                              GwVwSchrittmotorDlg::Open(dialog_parent(control));
+                              GwVwSchrittmotorDlg::Open(OnlineDialogParent(control));
                           });
 }

@@ -419,12 +419,6 @@ const GwFuncDesc* GwVwTeachDlg::Callbacks()
 
 namespace
 {
-GwCore* dialog_parent(GwCore* control)
-{
-    GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
-    return parent ? parent : (control ? control->frame() : nullptr);
-}
-
 int (*g_nextProjectCommand)(PDCcKProjektBasis*, int, GwCore*, GwEvent*, const GwUD&) = nullptr;
 
 // The position list's teach entry: online mode on when needed, then the dialog on that list.
@@ -441,7 +435,7 @@ int project_command(PDCcKProjektBasis* p, int id, GwCore* c, GwEvent* e, const G
     if (d.goOnline && d.goOnline(nullptr) != 0)
         return 1;
     if (G_op_Online && G_op_Online->IsOnline())
-        GwVwTeachDlg::Open(dialog_parent(c), list);
+        GwVwTeachDlg::Open(OnlineDialogParent(c), list);
     return 1;
 }
 
@@ -459,7 +453,7 @@ void CommissioningInstallTeach()
                           {
                               if (event && event->reason() != GwCB_ACTIVATE)
                                   return;
-                              GwVwTeachDlg::Open(dialog_parent(control), nullptr);
+                              GwVwTeachDlg::Open(OnlineDialogParent(control), nullptr);
                           });
     PPrjDienste d = PPrjGetDienste();
     if (d.projectCommand != &project_command)

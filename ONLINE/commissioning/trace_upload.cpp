@@ -8,6 +8,7 @@
 #include "charts/messdaten.h"
 #include "framework/globals.h"
 #include "hardware/qmcparameter.h"
+#include "ONLINE/commissioning/online_dlg.h"
 #include "ONLINE/commissioning/trace_dlg.h"
 #include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/link_commands.h"
@@ -30,14 +31,6 @@ struct Fetched
     GwString path;
     std::unique_ptr<ODynQMCParameterPtrArray> parameters;
 };
-
-GwCore* dialogParent(GwCore* control)
-{
-    GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
-    if (parent)
-        return parent;
-    return control ? control->frame() : nullptr;
-}
 
 bool traced(PDCcKAchsenSteuern* d, const ControllerInfo& info, int axis)
 {
@@ -104,7 +97,7 @@ int UploadTraces(PDCcKAchsenSteuern* d, GwCore* parent)
     if (!g)
         return 0;
     if (!parent)
-        parent = dialogParent(nullptr);
+        parent = OnlineDialogParent(nullptr);
     // unsaved data go only when the user says so
     if (!g->Halter().AcceptUpload(parent))
         return kCancelled;
@@ -184,7 +177,7 @@ void loadMeasuredData(PDCcKAchsenSteuern* d, int, GwCore* control, GwEvent* e, c
             st = o->SendCommand(1 << i, kOpTrace, &stop, nullptr);
         }
     if (st == 0)
-        UploadTraces(d, dialogParent(control));
+        UploadTraces(d, OnlineDialogParent(control));
     if (paused)
         OThreadManager::ResumePolling();
 }

@@ -413,8 +413,6 @@ void GwVwVentiltestDlg::Install()
                               {
                                   if (event && event->reason() != GwCB_ACTIVATE)
                                       return;
-                                  GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
-                                  Open(parent ? parent : (control ? control->frame() : nullptr),
-                                       id - kCmdValveTestFirst);
+                                  Open(OnlineDialogParent(control), id - kCmdValveTestFirst);
                               });
 }
