@@ -470,8 +470,8 @@ int GwCore::add_item(const char* text, int pos)
         // a value set of colour names shows each colour beside its name
         if (d->cls == GwVALUESET_CLASS)
         {
-            const std::string spec = gw_def_mgr()->color_spec(s.c_str());
-            const QColor c(gw_qs(spec.empty() ? s : spec));
+            const std::string rgb = gw_def_mgr()->color_spec(s.c_str());
+            const QColor c(gw_qs(rgb.empty() ? s : rgb));
             if (c.isValid())
             {
                 QPixmap swatch(12, 12);

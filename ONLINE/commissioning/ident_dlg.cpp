@@ -18,19 +18,6 @@ GwCore* child(GwCore* w, const char* name)
 {
     return w ? w->child(name) : nullptr;
 }
-bool on(GwCore* t)
-{
-    return t && t->value() != 0;
-}
-// A display text of the text service; where the service has none, the control keeps its own.
-void set_text_number(GwCore* c, int number)
-{
-    if (!c)
-        return;
-    const GwString t = OnlineText(number);
-    if (!t.empty())
-        c->set_text(t);
-}
 } // namespace
 
 GwVwIdentDlg::GwVwIdentDlg(const GwString& resourceName, GwCore* parent)
@@ -71,7 +58,7 @@ int GwVwIdentDlg::MapToInterfaceObject()
 
 void GwVwIdentDlg::SetState(int textNumber, const char*)
 {
-    set_text_number(gwCp_LB_1, textNumber);
+    SetOnlineText(gwCp_LB_1, textNumber);
 }
 
 void GwVwIdentDlg::InitDisplay()
@@ -84,7 +71,7 @@ void GwVwIdentDlg::InitDisplay()
     if (gwCp_TB_1)
         gwCp_TB_1->set_value(1);
     SetState(kTextIdle, "black");
-    set_text_number(gwCp_PB_STARTSTOP, kTextStart);
+    SetOnlineText(gwCp_PB_STARTSTOP, kTextStart);
     m_run.iStatus = iStatus;
     iStatus = m_run.ReadLoads();
     ShowLoads();
@@ -148,12 +135,12 @@ void GwVwIdentDlg::StartIdentification()
 {
     KIdentLauf::Kind kind = KIdentLauf::kKind1;
     double partial = 0;
-    if (on(gwCp_TB_2))
+    if (ToggleOn(gwCp_TB_2))
     {
         kind = KIdentLauf::kKind2;
         GetDouble(gwCp_FB_1, &partial);
     }
-    else if (on(gwCp_TB_3))
+    else if (ToggleOn(gwCp_TB_3))
         kind = KIdentLauf::kKind3;
     m_run.iAchse = iAchse;
     std::string message;
@@ -163,7 +150,7 @@ void GwVwIdentDlg::StartIdentification()
     if (started)
     {
         SetState(kTextRunning, "red");
-        set_text_number(gwCp_PB_STARTSTOP, kTextStop);
+        SetOnlineText(gwCp_PB_STARTSTOP, kTextStop);
         EnableInputs(false);
         if (gwPI_PI_1)
         {
@@ -184,7 +171,7 @@ void GwVwIdentDlg::ShowIdle()
         gwPI_PI_1->hide();
     EnableInputs(true);
     SetState(kTextIdle, "black");
-    set_text_number(gwCp_PB_STARTSTOP, kTextStart);
+    SetOnlineText(gwCp_PB_STARTSTOP, kTextStart);
     if (GwCore* l = child(Core(), "LB_3"))
         l->set_text("");
     if (GwCore* l = child(Core(), "LB_2"))
@@ -277,7 +264,7 @@ int GwVwIdentDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     const GwString name = c->id();
     if (name == "TB_X" || name == "TB_Y" || name == "TB_Z" || name == "TB_U")
     {
-        if (!on(c))
+        if (!ToggleOn(c))
             return 1;
         for (int i = 0; i < 4; ++i)
             if (Toggle(i) && Toggle(i) != c)
@@ -297,7 +284,7 @@ int GwVwIdentDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     else if (c == gwCp_TB_1 || c == gwCp_TB_2 || c == gwCp_TB_3)
     {
         // one kind at a time
-        if (on(c))
+        if (ToggleOn(c))
             for (GwCore* t : {gwCp_TB_1, gwCp_TB_2, gwCp_TB_3})
                 if (t && t != c)
                     t->set_value(0);

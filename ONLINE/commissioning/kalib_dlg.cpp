@@ -26,19 +26,6 @@ GwCore* find(GwCore* w, const char* name)
 {
     return w ? w->frame_child(name) : nullptr;
 }
-bool on(GwCore* t)
-{
-    return t && t->value() != 0;
-}
-// A display text of the text service; where the service has none, the control keeps its own.
-void set_text_number(GwCore* c, int number)
-{
-    if (!c)
-        return;
-    const GwString t = OnlineText(number);
-    if (!t.empty())
-        c->set_text(t);
-}
 std::string point_text(double v, const char* unit)
 {
     char buf[48];
@@ -85,7 +72,7 @@ int GwVwKalibDlg::MapToInterfaceObject()
     if (iStatus != 0)
         return 1;
     SelectFirstAvailableAxis();
-    set_text_number(gwCp_PB_KALIBRIEREN, kTextTakePoint);
+    SetOnlineText(gwCp_PB_KALIBRIEREN, kTextTakePoint);
     ReadCalibration();
     return 1;
 }
@@ -128,7 +115,7 @@ void GwVwKalibDlg::ShowStep()
         s == step ? t->enable() : t->disable();
     }
     step == KKalibLauf::kLength ? gwCp_FB_L->enable() : gwCp_FB_L->disable();
-    set_text_number(gwCp_PB_KALIBRIEREN, step == KKalibLauf::kLength ? kTextStoreLength : kTextTakePoint);
+    SetOnlineText(gwCp_PB_KALIBRIEREN, step == KKalibLauf::kLength ? kTextStoreLength : kTextTakePoint);
 }
 
 bool GwVwKalibDlg::Failed()
@@ -281,7 +268,7 @@ int GwVwKalibDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     }
     if (!is_axis_toggle(c->id()))
         return 1;
-    if (!on(c))
+    if (!ToggleOn(c))
     {
         c->set_value(1, 0); // one axis is always chosen
         return 1;
@@ -290,7 +277,7 @@ int GwVwKalibDlg::Value(GwCore* c, GwEvent*, const GwUD&)
         if (Toggle(i) && Toggle(i) != c)
             Toggle(i)->set_value(0, 0);
     iAchse = GetSelectedAxis();
-    set_text_number(gwCp_PB_KALIBRIEREN, kTextTakePoint);
+    SetOnlineText(gwCp_PB_KALIBRIEREN, kTextTakePoint);
     G_op_Online->SetReportErrors(1);
     ReadCalibration();
     Failed();

@@ -338,3 +338,17 @@ GwCore* OnlineDialogParent(GwCore* control)
     GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
     return parent ? parent : (control ? control->frame() : nullptr);
 }
+
+bool ToggleOn(GwCore* toggle)
+{
+    return toggle && toggle->value() != 0;
+}
+
+void SetOnlineText(GwCore* control, int number)
+{
+    if (!control)
+        return;
+    const GwString t = OnlineText(number);
+    if (!t.empty())
+        control->set_text(t);
+}

@@ -97,3 +97,9 @@ int RunOnlineDialog(GwVwOnlineDlg* dialog, bool run = true);
 // The window an online dialog opens over: the online exchange's owner window, else the frame of
 // the control that was chosen.
 GwCore* OnlineDialogParent(GwCore* control);
+
+// A toggle that is there and set.
+bool ToggleOn(GwCore* toggle);
+// The text service's display text into a control; where the service has none, the control keeps
+// its own.
+void SetOnlineText(GwCore* control, int number);

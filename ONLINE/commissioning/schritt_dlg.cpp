@@ -23,18 +23,6 @@ GwCore* find(GwCore* w, const char* name)
 {
     return w ? w->frame_child(name) : nullptr;
 }
-bool on(GwCore* t)
-{
-    return t && t->value() != 0;
-}
-void set_text_number(GwCore* c, int number)
-{
-    if (!c)
-        return;
-    const GwString t = OnlineText(number);
-    if (!t.empty())
-        c->set_text(t);
-}
 void enable(GwCore* c, bool yes)
 {
     if (c)
@@ -109,7 +97,7 @@ int GwVwSchrittmotorDlg::MapToInterfaceObject()
     }
     if (!any)
         iStatus = 1;
-    set_text_number(gwCp_PB_STARTSTOP, kTextStart);
+    SetOnlineText(gwCp_PB_STARTSTOP, kTextStart);
     return 1;
 }
 
@@ -158,7 +146,7 @@ void GwVwSchrittmotorDlg::UpdateEmergencyRun()
         return;
     }
     gwCp_TB_NOTFAHRT->disable();
-    if (on(gwCp_TB_NOTFAHRT))
+    if (ToggleOn(gwCp_TB_NOTFAHRT))
     {
         gwCp_TB_NOTFAHRT->set_value(0, 0);
         gwCp_TB_REFERENZFAHRT->set_value(1, 0);
@@ -185,9 +173,9 @@ void GwVwSchrittmotorDlg::StartRun()
     m_run.iAchse = iAchse;
     if (m_run.iStatus != -1)
     {
-        if (on(gwCp_TB_REFERENZFAHRT))
+        if (ToggleOn(gwCp_TB_REFERENZFAHRT))
             m_run.StartRun(KSchrittLauf::kReferenceRun, false);
-        else if (on(gwCp_TB_NOTFAHRT))
+        else if (ToggleOn(gwCp_TB_NOTFAHRT))
         {
             // declined: nothing moves, so nothing runs either
             if (OnlineShowMessage("MX_I_030", Core()) != kAnswerOk)
@@ -199,7 +187,7 @@ void GwVwSchrittmotorDlg::StartRun()
     }
     Sync();
     m_runActive = true;
-    set_text_number(gwCp_PB_STARTSTOP, kTextStop);
+    SetOnlineText(gwCp_PB_STARTSTOP, kTextStop);
     if (iStatus != -1)
         EnableRunChoice(false);
 }
@@ -207,7 +195,7 @@ void GwVwSchrittmotorDlg::StartRun()
 void GwVwSchrittmotorDlg::StopRun()
 {
     m_runActive = false;
-    set_text_number(gwCp_PB_STARTSTOP, kTextStart);
+    SetOnlineText(gwCp_PB_STARTSTOP, kTextStart);
     if (iStatus == -1)
     {
         // the link failed, perhaps for one command only: the moving axis is worth one more try
@@ -418,7 +406,7 @@ int GwVwSchrittmotorDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     {
         // one of the two runs is chosen
         GwCore* other = c == gwCp_TB_REFERENZFAHRT ? gwCp_TB_NOTFAHRT : gwCp_TB_REFERENZFAHRT;
-        if (on(c))
+        if (ToggleOn(c))
             other->set_value(0, 0);
         else if (other->is_enabled())
             other->set_value(1, 0);
@@ -428,7 +416,7 @@ int GwVwSchrittmotorDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     }
     if (!is_axis_toggle(c->id()))
         return 1;
-    if (!on(c))
+    if (!ToggleOn(c))
     {
         c->set_value(1, 0); // one axis is always chosen
         return 1;

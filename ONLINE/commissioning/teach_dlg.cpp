@@ -28,10 +28,6 @@ GwCore* find(GwCore* w, const char* name)
 {
     return w ? w->frame_child(name) : nullptr;
 }
-bool on(GwCore* t)
-{
-    return t && t->value() != 0;
-}
 std::string live_placeholder(int index)
 {
     return std::string(" ") + AxisLetter(index) + "  -";
@@ -88,7 +84,7 @@ int GwVwTeachDlg::MapToInterfaceObject()
     {
         if (m_offered[static_cast<std::size_t>(i)] && Toggle(i))
             Toggle(i)->enable();
-        anySelected = anySelected || on(Toggle(i));
+        anySelected = anySelected || ToggleOn(Toggle(i));
     }
     // without a pneumatic axis the first stepper axis is the one selected and shown
     for (int i = 0; i < 4 && !anySelected; ++i)
@@ -353,8 +349,8 @@ int GwVwTeachDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     TimerPause pause(this);
     if (c == gwCp_TB_RELATIV)
     {
-        m_run.SetRelative(on(c));
-        if (!on(c))
+        m_run.SetRelative(ToggleOn(c));
+        if (!ToggleOn(c))
             ShowChosenPosition(); // the stored coordinates again
         ShowLive();
         return 1;
@@ -362,7 +358,7 @@ int GwVwTeachDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     const GwString name = c->id();
     if (name == "TB_X" || name == "TB_Y" || name == "TB_Z" || name == "TB_U")
     {
-        if (!on(c))
+        if (!ToggleOn(c))
             return 1;
         for (int i = 0; i < 4; ++i)
             if (Toggle(i) && Toggle(i) != c)

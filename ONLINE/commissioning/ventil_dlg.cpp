@@ -22,10 +22,6 @@ constexpr int kHelpContext = 2;
 constexpr int kFirmwareForKind3 = 0x482;
 constexpr int kAxisKind3 = 3;
 
-bool on(GwCore* t)
-{
-    return t && t->value() != 0;
-}
 bool is(GwCore* c, const char* name)
 {
     return c && c->id() == name;
@@ -344,7 +340,7 @@ int GwVwVentiltestDlg::Value(GwCore* c, GwEvent*, const GwUD&)
 {
     if (!c || bBeendet || !IsToggle(c) || !Core())
         return 1;
-    if (!on(c))
+    if (!ToggleOn(c))
     {
         // one axis is always chosen: switching the chosen one off keeps it
         for (int i = 0; i < 4; ++i)
