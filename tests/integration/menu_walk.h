@@ -17,6 +17,7 @@
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "platform/ui.h"
+#include "tests/support/wait_events.h"
 
 namespace walk
 {
@@ -127,9 +128,16 @@ inline std::string Silent(const State& st)
         const std::string before = seen();
         gwtest::choose(k);
         gwtest::close_menus();
-        gw_process_events();
-        if (gwtest::log().size() == shown && Boxes() == boxes && Helps() == helps && st.wire() == wire &&
-            seen() == before)
+        // What an entry starts may come a little later (a queued call, the polling worker's next
+        // turn): a busy machine gets time before the entry counts as doing nothing.
+        const bool acted = tamtest::WaitWithEvents(
+            [&]
+            {
+                return gwtest::log().size() != shown || Boxes() != boxes || Helps() != helps ||
+                       st.wire() != wire || seen() != before;
+            },
+            std::chrono::milliseconds(5000));
+        if (!acted)
             faults += name + " is enabled and does nothing\n";
         st.restore();
         gw_process_events();

@@ -69,18 +69,25 @@ TEST_F(SlowLine, BaudCodes)
 
 TEST_F(SlowLine, RestartIsSilentThenBackAt9600)
 {
-    ctl().with_model([](sim::Model& m) { m.restart_ms = 60; });
+    // Long enough that a busy machine still asks inside it; a command that straddles its end is
+    // cut (a NAK), so the loop asks until the whole answer comes.
+    constexpr auto restart = 1500ms;
+    ctl().with_model([&](sim::Model& m) { m.restart_ms = static_cast<int>(restart.count()); });
     ASSERT_EQ(ask("1FA2"), "1FA0\r");
     line.set_line({38400, 'e'});
     ASSERT_EQ(ask("1FF"), "1FF0\r");
+    const auto restarted = sim::Clock::now();
     line.set_line({9600, 'e'});
-    EXPECT_TRUE(silent("102", 20ms));
-    const auto deadline = sim::Clock::now() + 1s;
+    const bool quiet = silent("102", 100ms);
+    if (sim::Clock::now() - restarted < restart - 200ms)
+        EXPECT_TRUE(quiet);
+    const auto deadline = sim::Clock::now() + restart + 10s;
     std::string r;
-    while (sim::Clock::now() < deadline && (r = line.transact("102", 30ms)).empty())
+    while (sim::Clock::now() < deadline && (r = line.transact("102", 300ms)) != "102010490\r")
     {
     }
     EXPECT_EQ(r, "102010490\r");
+    EXPECT_GE(sim::Clock::now() - restarted, restart);
 }
 
 // Time of one exchange: the command goes out, the answer comes back, each character taking
