@@ -40,7 +40,8 @@ const DinSyntaxWord* keyword_table()
         for (std::string_view w : xlate::words::kM)
             t.add(w);
         t.add(xlate::words::kCall);
-        t.add(xlate::words::kJump);
+        for (std::string_view w : xlate::words::kJumps)
+            t.add(w);
         return t.done();
     }();
     return table;

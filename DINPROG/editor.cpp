@@ -10,6 +10,8 @@
 #include "DINPROG/renumber.h"
 #include "DINPROG/programs.h"
 #include "HAUPTFST/services/otextmanager.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
@@ -53,6 +55,12 @@ const MenuRow kMenuRows[] = {
     {"SU_UEBERSETZEN", "MI_SYNTAX_CHECK", 501, 183},
     {"SU_UEBERSETZEN", "MI_AKT_PROGRAMM_UEBERSETZEN", 502, 184},
 };
+
+bool debuggerRunsContinuously()
+{
+    PDCcKAchsenSteuern* d = G_op_Online ? G_op_Online->Domain() : nullptr;
+    return d && d->m_noContinuousRun == 0;
+}
 
 int entry_number(TEData* d)
 {
@@ -174,15 +182,71 @@ int GwDAREditorFenster::IsProgramSaved(int number) const
 {
     PCcVKDEditor* e = FindEditor(number);
     if (!e)
+        return 0;
+    if (shownEditor(e) && e->NeedsSaving())
+        return 0;
+    return DinFileExists(e->gwsPfad.str()) ? 1 : 0;
+}
+
+int GwDAREditorFenster::CountUnsavedPrograms(GwCore* list) const
+{
+    int n = 0;
+    if (list)
+    {
+        for (int i = 0; i < list->item_count(); ++i)
+            n += !IsProgramSaved(GwAtoi(list->item_text(i).c_str()));
+        return n;
+    }
+    for (PCcVKDEditor* e : m_list)
+        n += !IsProgramSaved(e->iProgrammNr);
+    return n;
+}
+
+int GwDAREditorFenster::ProgramFileExists(int number) const
+{
+    PCcVKDEditor* e = FindEditor(number);
+    return e && DinFileExists(e->gwsPfad.str()) ? 1 : 0;
+}
+
+int GwDAREditorFenster::CheckProgramFiles(int number, int* code) const
+{
+    PCcVKDEditor* e = FindEditor(number);
+    if (!e)
+        return 0;
+    int c = 0;
+    if (shownEditor(e) && e->NeedsSaving())
+        c = -4;
+    else if (!DinFileExists(e->gwsPfad.str()))
+        c = -6;
+    else if (!DinFileExists(e->gwsObjektDatei.str()))
+        c = -5;
+    if (c == 0)
         return 1;
-    return shownEditor(e) && e->NeedsSaving() ? 0 : 1;
+    if (code)
+        *code = c;
+    return 0;
+}
+
+int GwDAREditorFenster::CheckAllProgramFiles(const int* numbers, int count) const
+{
+    int failed = 0;
+    int code = 0;
+    if (!numbers || count < 1)
+    {
+        for (PCcVKDEditor* e : m_list)
+            failed += !CheckProgramFiles(e->iProgrammNr, &code);
+        return failed;
+    }
+    for (int i = 0; i < count; ++i)
+        failed += !CheckProgramFiles(numbers[i], &code);
+    return failed;
 }
 
 int GwDAREditorFenster::CountModifiedEditors() const
 {
     int n = 0;
     for (PCcVKDEditor* e : m_list)
-        n += !IsProgramSaved(e->iProgrammNr);
+        n += shownEditor(e) && e->NeedsSaving();
     return n;
 }
 
@@ -773,7 +837,8 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
     case kCmdSwUpload:
     case kCmdPpDownload:
     case kCmdPpUpload:
-        if (op_Projekt)
+        // a continuous debugger run owns the controller until it ends
+        if (op_Projekt && !debuggerRunsContinuously())
         {
             if ((id == kCmdSwUpload || id == kCmdPpUpload) && PPrjMessage("MX_W_003") != kAnswerOk)
                 break;
@@ -816,11 +881,14 @@ void PDCcKEditor::ExternControlAktiviert(int request, GwCore* control, GwEvent* 
         int n = entry_number(entry);
         if (PPrjMessage("MX_A_015", PPrjText(54) + " " + GwString(n), 0x24200) != kAnswerYes2)
             break;
+        GwTreeEntry* before = entry->entry ? entry->entry->prev_entry() : nullptr;
         op_EditorFenster->DeleteProgram(n);
         if (op_Projekt)
         {
             op_Projekt->UpdateCompileMenuItems();
             writeProgramList(op_Projekt);
+            // the project's menus follow the entry that takes the deleted one's place
+            op_Projekt->SelectTreeEntry(before);
         }
         break;
     }

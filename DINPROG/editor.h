@@ -35,7 +35,16 @@ public:
     int CountShownEditors() const;
     // shown windows whose program needs saving
     int CountModifiedEditors() const;
+    // 0 without a window, or when its file is missing or its text waits to be saved
     int IsProgramSaved(int number) const;
+    // The programs not saved: the numbers leading the list's rows, or every window's without a list.
+    int CountUnsavedPrograms(GwCore* list) const;
+    int ProgramFileExists(int number) const;
+    // Before a download: 0 with code -4 (shown and not saved), -6 (no program file) or -5 (no
+    // object file); 0 with the code untouched when there is no such window; 1 when all is there.
+    int CheckProgramFiles(int number, int* code) const;
+    // The programs failing CheckProgramFiles: the listed ones, or all without a list.
+    int CheckAllProgramFiles(const int* numbers, int count) const;
     // Saves every editor that needs it (text changed or a save pending); 1 when all went to disk.
     int SaveAllModified();
     // One question for all modified programs ("MX_A_020" with their count): 8 saves them, any

@@ -179,6 +179,13 @@ int GwVwProgrammInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
     return 1;
 }
 
+// the field as its label names it, in the user's language
+static GwString fieldName(GwCore* dialog, const char* label)
+{
+    GwCore* l = dialog->child(label);
+    return l ? l->text().stripped() : GwString(label);
+}
+
 int GwVwProgrammInfoDlg::Accept()
 {
     GwCore* core = Core();
@@ -205,13 +212,13 @@ int GwVwProgrammInfoDlg::Accept()
     // what the program line cannot hold is refused here, not lost on the next read
     if (!DinTitleFits(title.str()))
     {
-        PPrjMessage("MX_I_118", PPrjText(24), 0, core);
+        PPrjMessage("MX_I_118", fieldName(core, "LB_TITEL"), 0, core);
         ti->set_focus();
         return 0;
     }
     if (!DinDescriptionFits(description.str()))
     {
-        PPrjMessage("MX_I_118", PPrjText(270), 0, core);
+        PPrjMessage("MX_I_118", fieldName(core, "LB_BESCHREIBUNG"), 0, core);
         de->set_focus();
         return 0;
     }
@@ -251,6 +258,9 @@ int GwVwProgrammInfoDlg::Accept()
         m_editor->iProgrammNr = number;
         m_editor->gwsTitel = title;
         m_editor->gwsBeschreibung = description;
+        m_editor->iDritteNr = 0;
+        // the changed header counts as unsaved until the program is written
+        m_editor->iSpeichernNoetig = 1;
     }
     return 1;
 }
@@ -289,6 +299,7 @@ int GwVwNummerierungDlg::Show(GwCore*, GwEvent*, const GwUD&)
         if (GwCore* f = core->child(n))
             f->set_text(GwString(v));
     };
+    set("LB_AKTPROGRAMM", e->iProgrammNr);
     set("FB_VONSATZNUMMER", e->FirstBlockNumber());
     set("FB_BISSATZNUMMER", 99999);
     set("FB_BEGINN", m_cnpt->lBeginn);
@@ -325,11 +336,16 @@ int GwVwNummerierungDlg::bDialogAuslesen()
         PPrjMessage("MX_I_062", GwString(from), 0, core);
     else if (r == -2)
         PPrjMessage("MX_I_007", GwString(), 0, core);
-    if (r == 1)
+    // a refused range keeps the dialog for another try; start and step stay for it and the next time
+    if (r == 1 || r == -1 || r == -2 || r == -3)
     {
         m_cnpt->lBeginn = start;
         m_cnpt->lSchrittweite = step;
     }
+    if (r == -3)
+        PPrjMessage("MX_I_007", GwString(), 0, core);
+    else if (r != 1 && r != -1 && r != -2)
+        PPrjBadCase(r, "GwVwNummerierungDlg::bDialogAuslesen()");
     return r;
 }
 

@@ -21,11 +21,19 @@ int DinCopyProgramToClipboard(PDCcKEditor* cnpt, int number)
     PCcVKDEditor* e = cnpt && cnpt->op_EditorFenster ? cnpt->op_EditorFenster->FindEditor(number) : nullptr;
     if (!e)
         return 0;
-    if (!(e->HasCore() && e->Core()->is_visible()))
-        e->LoadText();
-    std::string text = "[PROG]\n" + std::to_string(e->iFormat) + "," + std::to_string(e->iProgrammNr) + "," +
-                       std::to_string(e->iDritteNr) + "," + e->gwsTitel.str() + "," +
-                       e->gwsBeschreibung.str() + ",[VAR]\n[CODE]\n" + e->Text().str();
+    std::string text;
+    const bool shown = e->HasCore() && e->Core()->is_visible();
+    // a closed window's file goes as it is; a text still waiting for its save goes from memory
+    if (shown || e->iSpeichernNoetig || !DinReadTextFile(e->gwsPfad.str(), text))
+    {
+        const GwString version = G_op_TextMgr ? G_op_TextMgr->VersionTexts(1) : GwString();
+        text = (PPrjText(53) + PPrjText(52) + version + PPrjText(51)).str() + "\n[PROG]\n" +
+               std::to_string(e->iFormat) + "," + std::to_string(e->iProgrammNr) + "," +
+               std::to_string(e->iDritteNr) + "," + e->gwsTitel.str() + "," + e->gwsBeschreibung.str() +
+               ",[VAR]\n[CODE]\n" + e->Text().str();
+    }
+    if (text.empty())
+        return 0;
     return PPrjCopyToClipboard(3503, text);
 }
 

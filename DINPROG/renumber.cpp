@@ -53,6 +53,10 @@ std::size_t find_jump(const std::string& t, std::size_t b, std::size_t e)
             return i + 2;
         if ((c == 'E' || c == 'e') && i + 2 < e && t[i + 1] == '0' && t[i + 2] == '5')
             return i + 3;
+        // the short spelling only as a word of its own, so that no name holding "E5" counts
+        if ((c == 'E' || c == 'e') && i + 1 < e && t[i + 1] == '5' && (i == b || blank(t[i - 1])) &&
+            (i + 2 == e || blank(t[i + 2]) || t[i + 2] == ';'))
+            return i + 2;
     }
     return std::string::npos;
 }

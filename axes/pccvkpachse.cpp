@@ -807,7 +807,7 @@ int PCcVKPAchse::ParametersToFields()
     if (!titleDone)
     {
         titleDone = true;
-        const char letter = axis ? axis->GetName().at(0) : ' ';
+        const char letter = axis ? axis->AxisLetter() : ' ';
         GwString t = f->title();
         if (t.contains("%c"))
         {

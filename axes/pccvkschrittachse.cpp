@@ -321,7 +321,7 @@ int PCcVKSchrittAchse::ParametersToFields()
         GwString t = f->title();
         if (t.contains("%c"))
         {
-            const char letter = axis ? axis->GetName().at(0) : ' ';
+            const char letter = axis ? axis->AxisLetter() : ' ';
             t.replace("%c", GwString(std::string(1, letter ? letter : ' ')).c_str());
             f->set_title(t.left(127).c_str());
         }

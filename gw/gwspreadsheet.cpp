@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QCoreApplication>
 #include <QTableWidget>
 
 #include "gw/gwcore_p.h"
@@ -189,6 +190,17 @@ bool EditKeys::eventFilter(QObject*, QEvent* e)
     case Qt::Key_Escape:
         sheet_core(sheet)->end_edit(0);
         return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    {
+        // Tab takes the entry, then moves on as it does outside an edit, so that what is typed
+        // next goes to the cell the focus went to, not on the end of the old one
+        if (!sheet_core(sheet)->end_edit(1))
+            return true;
+        QKeyEvent again(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+        QCoreApplication::sendEvent(sheet, &again);
+        return true;
+    }
     case Qt::Key_Up:
     case Qt::Key_Down:
         if (sheet->arrowEnds)
@@ -588,10 +600,12 @@ int GwSpreadSheet::end_edit(int accept)
     if (!accept)
     {
         fire_sheet(this, GwCB_CANCEL, r, c);
+        // the focus leaves the editor first: hiding the focused editor would pass the focus on,
+        // which the sheet takes as a Tab to the next cell
+        w->setFocus();
         w->editor->hide();
         w->editRow = w->editColumn = -1;
         w->ending = false;
-        w->setFocus();
         return 1;
     }
     int ok = fire_sheet(this, GwCB_ACTIVATE, r, c);
@@ -599,9 +613,9 @@ int GwSpreadSheet::end_edit(int accept)
     if (!ok)
         return 0;
     set_cell_text(r, c, gw_qs(w->editor->text()).c_str());
+    w->setFocus();
     w->editor->hide();
     w->editRow = w->editColumn = -1;
-    w->setFocus();
     return 1;
 }
 

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QFont>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QContextMenuEvent>
 #include <QPoint>
 #include <QStyle>
 #include <QApplication>
@@ -509,6 +511,36 @@ GwCore* GwTree::popup_entry(GwTreeEntry* e)
     return static_cast<GwPopupMenu*>(p)->go_at(nullptr);
 }
 
+namespace
+{
+// The keyboard's ways to the context menu (the Menu key, Shift+F10) open the selected entry's
+// popup; a context-menu request that the window system makes of the Menu key is then spent.
+class TreeMenuKeys : public QObject
+{
+public:
+    TreeMenuKeys(QTreeWidget* t, GwTree* tree) : QObject(t), m_tree(tree) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ContextMenu)
+            return static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard;
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
+        const bool menuKey = k->key() == Qt::Key_Menu && mods == Qt::NoModifier;
+        const bool shiftF10 = k->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+        if (!menuKey && !shiftF10)
+            return false;
+        if (GwTreeEntry* sel = m_tree->selected_entry())
+            m_tree->popup_entry(sel);
+        return true;
+    }
+
+private:
+    GwTree* m_tree;
+};
+} // namespace
+
 void GwTree::wire()
 {
     QTreeWidget* t = widget_of(this);
@@ -518,6 +550,7 @@ void GwTree::wire()
     t->setExpandsOnDoubleClick(false);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setContextMenuPolicy(Qt::CustomContextMenu);
+    t->installEventFilter(new TreeMenuKeys(t, this));
     GwTree* self = this;
     QObject::connect(t, &QTreeWidget::itemSelectionChanged, t, [self]() { self->fire(GwCB_SELECT); });
     QObject::connect(t, &QTreeWidget::itemDoubleClicked, t,

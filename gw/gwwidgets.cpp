@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSlider>
 #include <QTabWidget>
 #include <QToolBar>
@@ -50,6 +51,15 @@ QWidget* gw_make_widget(GwCore* c)
     {
         auto* w = new QDialog(nullptr);
         w->setSizeGripEnabled(false);
+        // F1 anywhere in a dialog or box shows the page of that window
+        auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), w);
+        f1->setContext(Qt::WindowShortcut);
+        QObject::connect(f1, &QShortcut::activated, w,
+                         [w]
+                         {
+                             if (auto* k = static_cast<GwCore*>(w->property("gwcore").value<void*>()))
+                                 k->show_help(2, k->help_id().c_str());
+                         });
         auto* l = new QVBoxLayout(w);
         d->content = w;
         d->layout = l;

@@ -104,10 +104,9 @@ void PDCcKAchse::SetAxisLetter(int bit)
         t = GwString(1, AxisLetter());
     GwString desc = parameterSet ? parameterSet->description : GwString();
     name = t + (desc.is_empty() ? GwString(" ") : " : " + desc);
-    char first = name.at(0);
-    // the letter names a file: only letters and digits will do
-    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || (first >= '0' && first <= '9')))
-        first = AxisLetter();
+    // the letter names the axis's file: the display text leads with it in one language and not in
+    // another ("Axe X"), so it comes from the axis bit
+    const char first = AxisLetter();
     if (parameterSource.is_empty() || parameterSource.at(0) != name.at(0))
         parameterSource =
             GwString("achse_") + static_cast<char>(std::tolower(static_cast<unsigned char>(first))) + ".dat";

@@ -171,6 +171,13 @@ void open_help_window(const std::string& page)
         auto* browser = new QTextBrowser(w);
         browser->setOpenLinks(true);
         layout->addWidget(browser);
+        // the page names itself in the reader's language; the window takes that name
+        QObject::connect(browser, &QTextBrowser::sourceChanged, w,
+                         [w, browser](const QUrl&)
+                         {
+                             const QString t = browser->documentTitle();
+                             w->setWindowTitle(t.isEmpty() ? QStringLiteral("Help") : t);
+                         });
         w->resize(640, 480);
         g_help_window = w;
         g_help_browser = browser;
@@ -202,6 +209,9 @@ std::string page_in(const std::string& folder, const std::string& topic)
 {
     if (topic_ok(topic) && file_exists(folder + "/" + topic + ".html"))
         return folder + "/" + topic + ".html";
+    // a message box without a page of its own has the page about messages
+    if (topic_ok(topic) && topic.rfind("HLP_MX_", 0) == 0 && file_exists(folder + "/HLP_MX.html"))
+        return folder + "/HLP_MX.html";
     if (file_exists(folder + "/index.html"))
         return folder + "/index.html";
     return {};

@@ -237,6 +237,7 @@ GwVwMeldungsFenster* ShowCompilerMessages(PDCcKProjekt* project, const std::vect
             f->deiconify();
         else
             f->show();
+        w->KeepInside();
     }
     return w;
 }

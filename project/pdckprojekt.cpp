@@ -497,6 +497,7 @@ int PDCcKProjekt::ShowMessageWindow(int mode)
             messageWindow->SetOwner(this);
             if (messageWindow->Core())
                 messageWindow->Core()->show();
+            messageWindow->KeepInside();
         }
         else if (visible && core->is_iconic())
             core->deiconify();

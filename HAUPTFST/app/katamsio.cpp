@@ -564,6 +564,9 @@ void KATamsio::chooseLanguage(int lang)
         p.set_value("language", lang);
         if (!p.save())
             errorBox((std::string("tamsio.ini cannot be saved:\n") + p.error().c_str()).c_str());
+        // the windows keep the language they were built in until the next start
+        else if (lang != gw_def_mgr()->language() && G_op_TextMgr)
+            G_op_TextMgr->ShowMessage("MX_I_145", G_op_MainVw ? G_op_MainVw->Core() : nullptr);
     }
     MarkLanguage(lang);
 }

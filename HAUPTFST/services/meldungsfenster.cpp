@@ -65,6 +65,25 @@ int GwVwMeldungsFenster::ShowMessageFile(const char* path)
     return 1;
 }
 
+void GwVwMeldungsFenster::KeepInside()
+{
+    GwCore* f = Core();
+    GwCore* area = f ? f->parent() : nullptr;
+    if (!f || !area || !f->is_visible())
+        return;
+    const GwDimension room = area->dimension();
+    if (room.width() <= 0 || room.height() <= 0)
+        return;
+    const GwDimension size = f->dimension();
+    const int w = std::min(size.width(), room.width()), h = std::min(size.height(), room.height());
+    if (w != size.width() || h != size.height())
+        f->set_dimension(GwDimension(w, h));
+    const GwPosition at = f->position();
+    const int x = std::clamp(at.x(), 0, room.width() - w), y = std::clamp(at.y(), 0, room.height() - h);
+    if (x != at.x() || y != at.y())
+        f->set_position(GwPosition(x, y));
+}
+
 int GwVwMeldungsFenster::Show(GwCore*, GwEvent*, const GwUD&)
 {
     if (G_op_MenuBar)

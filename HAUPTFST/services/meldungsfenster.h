@@ -22,6 +22,9 @@ public:
     }
     // Fills the list from the message file; 0 without an owner or when the file cannot be read.
     int ShowMessageFile(const char* path);
+    // Moves and, where it must, shrinks the window so that all of it lies inside the area that
+    // holds it (the MDI area, or the screen for a window of its own).
+    void KeepInside();
     bool Load(const std::string& messageFile);
     void Fill(const std::vector<CompilerMessage>& messages);
     const std::vector<CompilerMessage>& Messages() const { return m_messages; }

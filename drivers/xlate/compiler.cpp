@@ -242,16 +242,9 @@ void ProgramCompiler::word(std::string_view tok)
         callWord(tok);
         return;
     case 'E':
-        if (words::spells(words::kJump, tok))
+        if (words::isJump(tok))
         {
             jumpWord();
-            return;
-        }
-        if (tok == "E5" || tok == "e5")
-        {
-            // Renumbering rewrites only jumps written E05; refuse the short form.
-            error(XLATE_MSG_WRITE_E05);
-            nextToken();
             return;
         }
         break;

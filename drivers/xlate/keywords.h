@@ -18,8 +18,9 @@ inline constexpr std::string_view kM[] = {"M0",  "M2",  "M00", "M02", "M10", "M1
                                           "M25", "M30", "M37", "M38", "M39", "M40", "M41"};
 // The call letter, followed by a program number or by R and a register number.
 inline constexpr std::string_view kCall = "L";
-// The jump, in this spelling only: renumbering rewrites only jumps written so, and "E5" is refused.
-inline constexpr std::string_view kJump = "E05";
+// The jump, in its short and its long spelling; renumbering rewrites the targets of both.
+inline constexpr std::string_view kJumps[] = {"E5", "E05"};
+inline constexpr std::string_view kJump = kJumps[1];
 // The words after "#", in the order of Directive.
 inline constexpr std::string_view kDirectives[] = {"S", "R", "T", "TN", "LR", "AR", "TR"};
 enum Directive
@@ -72,10 +73,14 @@ constexpr int directive(std::string_view w)
 {
     return indexIn(kDirectives, w);
 }
+constexpr bool isJump(std::string_view w)
+{
+    return indexIn(kJumps, w) >= 0;
+}
 // A whole keyword (the call letter counts on its own, without its number).
 constexpr bool isKeyword(std::string_view w)
 {
-    return isG(w) || isM(w) || spells(kCall, w) || spells(kJump, w);
+    return isG(w) || isM(w) || spells(kCall, w) || isJump(w);
 }
 
 } // namespace xlate::words

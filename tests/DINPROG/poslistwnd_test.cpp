@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include "DINPROG/dintext.h"
 #include "DINPROG/poslistwnd.h"
 #include "gw/gwrcmgr.h"
@@ -269,4 +273,49 @@ TEST_F(PosListWindowTest, TabInTheTextColumnGoesToTheNextName)
     EXPECT_EQ(window->Key(s, &tab, GwUD()), 1);
     s->set_cell_focus(100, 6); // the last row: the kit's
     EXPECT_EQ(window->Key(s, &tab, GwUD()), 1);
+}
+
+// Keys as the keyboard sends them: to the line edit while a cell is edited, else to the sheet.
+static void type(GwSpreadSheet* s, int key, const QString& text = QString())
+{
+    auto* to = static_cast<QWidget*>(s->is_editing() ? s->edit_field()->window() : s->window());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(to, &release);
+}
+static void typeText(GwSpreadSheet* s, const char* text)
+{
+    for (const char* p = text; *p; ++p)
+        type(s, *p >= 'a' && *p <= 'z' ? Qt::Key_A + (*p - 'a') : (int)*p, QString(QChar(*p)));
+}
+
+TEST_F(PosListWindowTest, TabWhileEditingTakesTheEntryAndTheNextTypingGoesToTheNextCell)
+{
+    ASSERT_TRUE(PosWriteListFile(path, "h", PosNewListText()));
+    open(true);
+    GwSpreadSheet* s = window->op_Sheet;
+    ASSERT_EQ(enter(4, 1, "P1"), 1);
+    s->set_cell_focus(4, 2);
+    typeText(s, "25.5");
+    ASSERT_TRUE(s->is_editing());
+    type(s, Qt::Key_Tab);
+    EXPECT_FALSE(s->is_editing());
+    int r = -1, c = -1;
+    s->focus_cell(&r, &c);
+    EXPECT_EQ(r, 4);
+    EXPECT_EQ(c, 3);
+    typeText(s, "10");
+    type(s, Qt::Key_Return);
+    // Return takes the entry and leaves the focus where it was
+    s->focus_cell(&r, &c);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(std::string(s->cell_text(4, 2).c_str()), "25.5");
+    EXPECT_EQ(std::string(s->cell_text(4, 3).c_str()), "10");
+    // an entry the list refuses keeps the edit where it is
+    s->set_cell_focus(4, 4);
+    typeText(s, "x");
+    type(s, Qt::Key_Tab);
+    EXPECT_TRUE(s->is_editing());
+    s->end_edit(0);
 }

@@ -58,8 +58,9 @@ TEST(DinSyntaxTokens, Table)
         {"'a'", "5:'a'"},
         {"L'x'", "5:L'x'"},
         {"E05 20", "0:E05 2:20"},
-        {"e5", ""},
-        {"E5 20", "2:20"},
+        {"e5", "0:e5"},
+        {"E5 20", "0:E5 2:20"},
+        {"XE5 E50", ""},
         {"E05 20 e05", "0:E05 2:20 0:e05"},
         {"X-12.5 Y.5", "2:12.5"},
         {"G04 300", "0:G04 2:300"},
@@ -87,7 +88,11 @@ TEST(DinSyntaxTokens, StringContinuationAndTables)
     int rows = 0;
     for (const DinSyntaxWord* w = DinSyntaxKeywords; w->word; ++w, ++rows)
         EXPECT_TRUE(xlate::words::isKeyword(w->word)) << w->word;
-    EXPECT_EQ(rows, 2 * (int)(std::size(xlate::words::kG) + std::size(xlate::words::kM) + 2));
+    ASSERT_EQ(rows, 98);
+    std::string tail;
+    for (int i = 90; i < 98; ++i)
+        tail += std::string(DinSyntaxKeywords[i].word) + " ";
+    EXPECT_EQ(tail, "M41 m41 L l E5 e5 E05 e05 ");
     rows = 0;
     for (const DinSyntaxWord* w = DinSyntaxDirectives; w->word; ++w, ++rows)
         EXPECT_GE(xlate::words::directive(w->word), 0) << w->word;

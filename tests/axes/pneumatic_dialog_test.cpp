@@ -1,5 +1,6 @@
 // The pneumatic axis dialog: the set shown in its controls and taken back, the base load, force
 // control, the print text, OK and Cancel, and the checks of typed numbers.
+#include "HAUPTFST/services/prjdienste.h"
 #include "tests/axes/ax_fixture.h"
 
 using namespace axtest;
@@ -391,3 +392,41 @@ TEST_F(PneumaticDialog, TheAxisOpensItsDialogModallyOnAWorkingCopy)
     EXPECT_EQ(1, axis->CanConfigure());
 }
 } // namespace
+
+namespace
+{
+// A language whose axis names do not lead with the letter ("Axe Y"): the dialog and the axis's
+// file still take the letter of the axis bit.
+GwString frenchAxisNames(int nr)
+{
+    switch (nr)
+    {
+    case 47:
+        return "Axe X";
+    case 48:
+        return "Axe Y";
+    case 49:
+        return "Axe Z";
+    case 50:
+        return "Axe U";
+    default:
+        return GwString();
+    }
+}
+} // namespace
+
+TEST_F(PneumaticDialog, TheTitleAndTheFileTakeTheAxisLetterInEveryLanguage)
+{
+    PPrjDienste saved = PPrjGetDienste();
+    PPrjDienste d = saved;
+    d.text = frenchAxisNames;
+    PPrjSetDienste(d);
+    axis->AssignAxisLetter(2);
+    EXPECT_EQ(std::string(axis->GetName().c_str()).rfind("Axe Y", 0), 0u);
+    EXPECT_EQ(std::string(axis->parameterSource.c_str()), "achse_y.dat");
+    P* dlg = pneumatic(axis);
+    const std::string title = dlg->Core()->title().c_str();
+    PPrjSetDienste(saved);
+    EXPECT_EQ(title.back(), 'Y') << title;
+    EXPECT_EQ(title.find(" A"), std::string::npos) << title;
+}

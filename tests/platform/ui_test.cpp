@@ -177,7 +177,8 @@ protected:
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
         fs::create_directories(dir_ + "/help/049");
-        std::ofstream(dir_ + "/help/049/index.html") << "<h1>Inhalt</h1>";
+        std::ofstream(dir_ + "/help/049/index.html")
+            << "<html><head><title>Tamsio-Hilfe</title></head><h1>Inhalt</h1>";
         std::ofstream(dir_ + "/help/049/HLP_DF_PROJEKTFENSTER.html") << "<h1>Projektfenster</h1>";
         pf::set_program_path(dir_ + "/tamsio");
     }
@@ -198,6 +199,11 @@ TEST_F(PfHelp, PagesByLanguageAndTopic)
     EXPECT_EQ(pf::help_page(49, ""), base + "index.html");
     EXPECT_EQ(pf::help_page(49, "../049/HLP_DF_PROJEKTFENSTER"), base + "index.html"); // never a path
     EXPECT_EQ(pf::help_page(33, "HLP_DF_PROJEKTFENSTER"), "");
+    // a box without its own page: the page about messages, where there is one
+    EXPECT_EQ(pf::help_page(49, "HLP_MX_I_145"), base + "index.html");
+    std::ofstream(base + "HLP_MX.html") << "<h1>Meldungen</h1>";
+    EXPECT_EQ(pf::help_page(49, "HLP_MX_I_145"), base + "HLP_MX.html");
+    EXPECT_EQ(pf::help_page(49, "HLP_DF_X"), base + "index.html");
 
     std::string shown;
     pf::set_help_responder([&](const std::string& page) { shown = page; });
@@ -226,8 +232,11 @@ TEST_F(PfHelp, HelpWindowShowsThePage)
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->source().toLocalFile().toStdString(), dir_ + "/help/049/HLP_DF_PROJEKTFENSTER.html");
     EXPECT_TRUE(browser->toPlainText().contains("Projektfenster"));
+    // a page without a title of its own leaves the plain name; the index names itself in German
+    EXPECT_EQ(browser->window()->windowTitle().toStdString(), "Help");
     ASSERT_TRUE(pf::show_help(49, ""));
     EXPECT_TRUE(browser->toPlainText().contains("Inhalt")); // the same window again
+    EXPECT_EQ(browser->window()->windowTitle().toStdString(), "Tamsio-Hilfe");
     EXPECT_TRUE(pf::win_help("", pf::HELP_QUIT));
     EXPECT_FALSE(browser->window()->isVisible());
 }

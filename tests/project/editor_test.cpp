@@ -22,6 +22,8 @@
 #include "project/projekt_compile.h"
 #include "project/projekt_download_cmd.h"
 #include "project/projekt_import.h"
+#include "HAUPTFST/services/otextmanager.h"
+#include "framework/globals.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +61,7 @@ protected:
         d.message = record_box;
         PPrjSetDienste(d);
         g_boxes.clear();
+        g_boxTexts.clear();
         g_answer = 8;
         gwtest::enable();
         gwtest::reset();
@@ -334,6 +337,125 @@ TEST_F(EditorTest, ProgramInfoOfANeverShownWindowKeepsTheTextAndMovesTheFileSafe
     EXPECT_EQ(r.code, "N10 G01 X5\n"); // not the empty text of a window never shown
 }
 
+TEST_F(EditorTest, ProgramInfoNamesTheRefusedFieldAndClearsTheThirdNumber)
+{
+    const std::string path = ed->ProgramPath(4).str();
+    ASSERT_TRUE(DinWriteProgramFile(path, "h", 1, 4, 7, "T", "D", "N10 M02\n"));
+    ed->bNeuesProgrammEinfuegen(1, path.c_str());
+    PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(4);
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->iDritteNr, 7);
+    ed->SetActiveEditor(e);
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROGRAMM_TITEL")->set_text("a, b");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        w->child("EB_PROGRAMM_TITEL")->set_text("Fine");
+                        w->child("TX_PROGRAMM_BESCHREIBUNG")->set_text("two\nlines");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        w->child("TX_PROGRAMM_BESCHREIBUNG")->set_text("one line, with a comma");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    ed->ControlAktiviert(212, item(), &activate, GwUD());
+    ASSERT_EQ(g_boxes, (std::vector<std::string>{"MX_I_118", "MX_I_118"}));
+    // each box names the field as its label does
+    EXPECT_EQ(g_boxTexts[0], "Title");
+    EXPECT_EQ(g_boxTexts[1], "Description");
+    DinProgramRecord r;
+    ASSERT_EQ(DinReadProgramHeader(path, r), 1);
+    EXPECT_EQ(r.title, "Fine");
+    EXPECT_EQ(r.description, "one line, with a comma");
+    EXPECT_EQ(r.third, 0);
+    EXPECT_EQ(e->iDritteNr, 0);
+    EXPECT_EQ(e->iSpeichernNoetig, 0); // written, so nothing waits
+}
+
+TEST_F(EditorTest, RenumberingARangeThatIsNotThereKeepsTheDialogAndItsStepAndStart)
+{
+    PCcVKDEditor* e = program(4, "N10 G01 X1\nN20 M02\n");
+    show(e);
+    ed->SetActiveEditor(e);
+    std::string label;
+    bool stayed = false;
+    gwtest::respond("DF_NUMMERIERUNG",
+                    [&](GwCore* w)
+                    {
+                        label = w->child("LB_AKTPROGRAMM")->text().c_str();
+                        w->child("FB_VONSATZNUMMER")->set_text("15");
+                        w->child("FB_BEGINN")->set_text("100");
+                        w->child("FB_SCHRITTWEITE")->set_text("5");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        stayed = w->is_visible();
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    ed->ControlAktiviert(219, item(), &activate, GwUD());
+    EXPECT_EQ(label, "4");
+    EXPECT_EQ(g_boxes, (std::vector<std::string>{"MX_I_062"}));
+    EXPECT_EQ(g_boxTexts.at(0), "15");
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(e->Text(), GwString("N10 G01 X1\nN20 M02\n"));
+    EXPECT_EQ(ed->lBeginn, 100);
+    EXPECT_EQ(ed->lSchrittweite, 5);
+    // the next time proposes them
+    std::string start, step;
+    gwtest::respond("DF_NUMMERIERUNG",
+                    [&](GwCore* w)
+                    {
+                        start = w->child("FB_BEGINN")->text().c_str();
+                        step = w->child("FB_SCHRITTWEITE")->text().c_str();
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    ed->ControlAktiviert(219, item(), &activate, GwUD());
+    EXPECT_EQ(start, "100");
+    EXPECT_EQ(step, "5");
+}
+
+TEST_F(EditorTest, ProgramFileChecksBeforeADownload)
+{
+    PCcVKDEditor* shown = program(1, "N10 M02\n");
+    PCcVKDEditor* closed = program(2, "N10 M02\n");
+    ASSERT_TRUE(shown && closed);
+    GwDAREditorFenster* t = ed->op_EditorFenster;
+    std::ofstream(dir / "proj" / "prg02.ob5") << "object";
+    std::ofstream(dir / "proj" / "prg01.ob5") << "object";
+    show(shown);
+    int code = 0;
+    EXPECT_EQ(t->CheckProgramFiles(2, &code), 1);
+    EXPECT_EQ(t->CheckProgramFiles(1, &code), 1);
+    EXPECT_EQ(t->ProgramFileExists(1), 1);
+    EXPECT_EQ(t->IsProgramSaved(1), 1);
+    EXPECT_EQ(t->CountUnsavedPrograms(nullptr), 0);
+    // a shown window with unsaved text fails first, even with both files there
+    shown->op_TextEditor->set_text("N10 M00\n");
+    EXPECT_EQ(t->CheckProgramFiles(1, &code), 0);
+    EXPECT_EQ(code, -4);
+    EXPECT_EQ(t->IsProgramSaved(1), 0);
+    // a closed window without its object file, then without its program file
+    fs::remove(dir / "proj" / "prg02.ob5");
+    EXPECT_EQ(t->CheckProgramFiles(2, &code), 0);
+    EXPECT_EQ(code, -5);
+    fs::remove(ed->ProgramPath(2).str());
+    EXPECT_EQ(t->CheckProgramFiles(2, &code), 0);
+    EXPECT_EQ(code, -6);
+    EXPECT_EQ(t->ProgramFileExists(2), 0);
+    EXPECT_EQ(t->IsProgramSaved(2), 0); // saved once, but its file is gone
+    // a number without a window leaves the code alone
+    code = 99;
+    EXPECT_EQ(t->CheckProgramFiles(50, &code), 0);
+    EXPECT_EQ(code, 99);
+    EXPECT_EQ(t->IsProgramSaved(50), 0);
+    EXPECT_EQ(t->CheckAllProgramFiles(nullptr, 0), 2);
+    const int one[] = {1};
+    EXPECT_EQ(t->CheckAllProgramFiles(one, 1), 1);
+    EXPECT_EQ(t->CountUnsavedPrograms(nullptr), 2);
+    GwCore* list = gw_create(GwSCROLLEDLIST_CLASS, "SL_TEST", nullptr);
+    list->add_item("02 Program T");
+    list->add_item("x");
+    EXPECT_EQ(t->CountUnsavedPrograms(list), 2); // a row without a number reads as program 0
+    list->destroy();
+}
+
 TEST_F(EditorTest, SyntaxCheckShowsMessagesAndADoubleClickJumpsToTheLine)
 {
     PCcVKDEditor* e = program(4, "N10 M02\n");
@@ -439,7 +561,18 @@ TEST_F(EditorTest, CopyAndPasteAProgramThroughTheClipboard)
     // the clipboard holds the kind number of a program, the form other installations read
     auto raw = pf::clipboard_get(0x80);
     ASSERT_TRUE(raw.has_value());
-    EXPECT_EQ(raw->rfind("%KORVAN%\n1007\n[PROG]\n", 0), 0u) << *raw;
+    // a closed window sends its file as it is, its own header line first
+    EXPECT_EQ(raw->rfind("%KORVAN%\n1007\nh\n[PROG]\n", 0), 0u) << *raw;
+    // a shown window builds the form from what it holds, behind the product's header line
+    show(e);
+    e->op_TextEditor->set_text("N10 G01 X1\nN20 M02\n");
+    ASSERT_EQ(DinCopyProgramToClipboard(ed, 8), 1);
+    raw = pf::clipboard_get(0x80);
+    ASSERT_TRUE(raw.has_value());
+    const std::string header = (PPrjText(53) + PPrjText(52) +
+                                (G_op_TextMgr ? G_op_TextMgr->VersionTexts(1) : GwString()) + PPrjText(51))
+                                   .str();
+    EXPECT_EQ(*raw, "%KORVAN%\n1007\n" + header + "\n[PROG]\n1,8,0,T,D,[VAR]\n[CODE]\nN10 G01 X1\nN20 M02\n");
     EXPECT_EQ(DinCanPasteProgram(ed), 1);
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)

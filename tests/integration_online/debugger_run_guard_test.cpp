@@ -1,0 +1,167 @@
+// A continuous debugger run owns the controller: the program popup's download and upload do
+// nothing while it lasts, and work again once it has ended.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DINPROG/editor.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "ONLINE/commissioning/debugger.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "gw/gwtree.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+#include "tests/support/child.h"
+#include "tests/support/tool.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+GwTreeEntry* findEntry(const std::string& text)
+{
+    GwTree* t = G_op_ProjektLader->window->tree;
+    GwTreeEntry* found = nullptr;
+    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
+    {
+        if (!found && e->text().str().find(text) != std::string::npos)
+            found = e;
+        for (int i = 0; i < e->child_count(); ++i)
+            walk(e->child(i));
+    };
+    for (int i = 0; i < t->top_count(); ++i)
+        walk(t->top(i));
+    return found;
+}
+// boxes and dialogs shown so far, the popups that choose the commands left out
+size_t shownCount()
+{
+    size_t n = 0;
+    for (const auto& s : gwtest::log())
+        n += s.resource != "PM_SOFTWARE";
+    return n;
+}
+
+int guard_in_the_tool()
+{
+    // program 4 in the controller: three dwell lines, so that a run lasts a while
+    sim::Model m;
+    std::vector<std::uint8_t> b;
+    auto word = [&b](std::uint32_t w)
+    {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    };
+    for (int line = 0; line < 3; ++line)
+        for (std::uint32_t w : {0x04u | (20u << 8), 0u, 0u, 0u, 0u})
+            word(w);
+    for (std::uint32_t w : {0x11u, 0u, 0u, 0u, 0u})
+        word(w);
+    m.programs[4] = b;
+    tamtest::ToolOnSim tool("integ_run_guard", m);
+    CHILD_CHECK(1, tool.Start({.baud = 38400, .compiler = true}));
+
+    // a project with program 4 of its own
+    const fs::path file = tool.dir / "projects" / "cell.prj";
+    fs::create_directories(file.parent_path());
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Cell");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    CHILD_CHECK(2, gwtest::choose(G_op_MenuBar->HasItem("MI_NEU", "SU_DATEI")));
+    gw_process_events();
+    CHILD_CHECK(3, G_op_ProjektLader && G_op_ProjektLader->window);
+    gwtest::respond_popup("MI_PS_NEU");
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_PROGRAMM_NR")->set_text("4");
+                        w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    G_op_ProjektLader->window->tree->popup_entry(findEntry("Software"));
+    gw_process_events();
+    GwTreeEntry* pick = findEntry("Pick");
+    CHILD_CHECK(4, pick != nullptr);
+
+    // online, the debugger on the controller's program 4
+    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", 1, "SU_ONLINE", 0);
+    GwEvent on(GwCB_VALUE);
+    on.set_value(1);
+    G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")->fire(on);
+    gw_process_events();
+    CHILD_CHECK(5, G_op_Online && G_op_Online->IsOnline());
+    gwtest::respond("DF_DEBUGPRGLIST",
+                    [](GwCore* w)
+                    {
+                        GwCore* l = w->child("SL_PRGLIST");
+                        for (int i = 0; i < l->item_count(); ++i)
+                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
+                                l->select_item(i, 0);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_result("MX_I_065", 8);
+    CHILD_CHECK(6, gwtest::choose(G_op_MenuBar->HasItem("MI_ACHSEN_STEUERN", "SU_ONLINE")));
+    gw_process_events();
+    CHILD_CHECK(7, debugger::Window() && debugger::Window()->is_visible());
+    debugger::List()->select_item(0, 0);
+
+    // while the run goes on, the popup's download and upload are chosen
+    size_t before = 0, after = 0;
+    bool running = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         if (G_op_Online->Domain()->m_noContinuousRun != 0)
+                             return;
+                         watch.stop();
+                         running = true;
+                         before = shownCount();
+                         for (const char* item : {"MI_PS_DOWNLOAD", "MI_PS_UPLOAD"})
+                         {
+                             gwtest::respond_popup(item);
+                             G_op_ProjektLader->window->tree->popup_entry(pick);
+                         }
+                         after = shownCount();
+                     });
+    watch.start();
+    CHILD_CHECK(8, gwtest::choose(G_op_MenuBar->HasItem("MI_DAUERLAUF_STARTEN", "SU_ONLINE")));
+    gw_process_events();
+    watch.stop();
+    CHILD_CHECK(9, running);
+    CHILD_CHECK(10, before == after); // no box, no dialog: nothing started
+    CHILD_CHECK(11, G_op_Online->Domain()->m_noContinuousRun == 1);
+
+    // after the run the upload asks its question again
+    gwtest::respond_result("MX_W_003", 15);
+    gwtest::respond_popup("MI_PS_UPLOAD");
+    G_op_ProjektLader->window->tree->popup_entry(pick);
+    gw_process_events();
+    bool asked = false;
+    for (const auto& s : gwtest::log())
+        asked = asked || s.resource == "MX_W_003";
+    CHILD_CHECK(12, asked);
+    G_op_Online->Domain()->CloseDebugWindowIfOpen();
+    return 0;
+}
+
+TEST(DebuggerRunGuard, ProgramTransfersWaitForTheEndOfAContinuousRun)
+{
+    TAM_IN_CHILD(guard_in_the_tool);
+}
+} // namespace
