@@ -38,6 +38,7 @@ constexpr int kCmdFileClose = 5;
 constexpr int kOpTestModeOn = 0x5D;
 constexpr int kOpTestModeOff = 0x5E;
 constexpr int kOpControlWord = 0x06;
+constexpr int kStatusErrorPending = 15;
 
 const char* const kSubmenus[] = {"SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS", "SU_SCHRITTMOTOR"};
 
@@ -393,6 +394,8 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
         else
         {
             outcome = kDeclined;
+            if (G_op_Online)
+                G_op_Online->ClearAbortRequest();
         }
     }
     int result = 1;
@@ -410,8 +413,9 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
         ShowTestModeStatus();
         break;
     case kSent:
-        // only a command the controller took changes the mode
-        if (status == 0)
+        // Carried out, also with an error pending (F): the controller's mode changed. A refusal
+        // (3, 4) or no answer to 5D leaves it as it was.
+        if (status == 0 || status == kStatusErrorPending)
             m_testMode.store(on == 1 ? 1 : 0);
         ShowTestModeStatus();
         break;
@@ -644,6 +648,11 @@ GwCore* hookWindow(PDCcKBeobachten*)
 {
     return nullptr;
 }
+void hookLinkLost(PDCcKBeobachten* d)
+{
+    if (d)
+        d->CloseAll(-1);
+}
 } // namespace
 
 void ObservationInstall()
@@ -655,5 +664,6 @@ void ObservationInstall()
     h.updateMenus = hookUpdateMenus;
     h.destroy = hookDestroy;
     h.window = hookWindow;
+    h.linkLost = hookLinkLost;
     PDCcKAchsenSteuern::SetObservationHooks(h);
 }

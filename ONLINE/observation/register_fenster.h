@@ -2,6 +2,9 @@
 // one axis (kinds 1 to 4) in a list; a selected row's value can be edited and written.
 #pragma once
 
+#include <map>
+#include <mutex>
+
 #include "ONLINE/observation/beob_fenster.h"
 
 class GwVwRegisterFenster : public GwVwBeobachtenFenster
@@ -36,4 +39,14 @@ private:
     int m_selected = -1;
     int m_address = 1;
     std::atomic<int> m_first{0};
+
+    // Entered values waiting for the worker, by number: (row, value).
+    struct PendingWrite
+    {
+        int row;
+        double value;
+    };
+    std::mutex m_pendingLock;
+    std::map<long, PendingWrite> m_pending;
+    long m_lastWrite = 0;
 };

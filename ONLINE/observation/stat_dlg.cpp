@@ -7,6 +7,7 @@
 #include "framework/globals.h"
 #include "HAUPTFST/services/shell_globals.h"
 #include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/observation/beobachten.h"
@@ -177,6 +178,7 @@ int GwVwStatusFenster::Layout()
         m_errorList->select_item(0, 0);
         m_errorList->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwStatusFenster::ErrorSelected>), GwUD());
     }
+    showErrorIndex(m_errorIndex.load());
     // kept from the first layout: a later one may find a stepper axis's captions in their place
     for (int i = 0; i < 2; ++i)
         if (GwCore* l = Label(kPageVersions, 5 + i, 0); l && m_flagCaptions[i].is_empty())
@@ -273,10 +275,26 @@ int GwVwStatusFenster::AxisChanged(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
+GwString GwVwStatusFenster::ErrorCaption(int index)
+{
+    return index == 0 ? OnlineText(365) : OnlineText(366) + GwString::format(" [%d]", index);
+}
+
+void GwVwStatusFenster::showErrorIndex(int index)
+{
+    m_errorIndex.store(index);
+    if (m_errorWhich)
+    {
+        const GwString which = ErrorCaption(index);
+        if (m_errorWhich->text() != which)
+            m_errorWhich->set_text(which.c_str());
+    }
+}
+
 int GwVwStatusFenster::ErrorSelected(GwCore*, GwEvent*, const GwUD&)
 {
     if (m_errorList && m_errorList->selected_item() >= 0)
-        m_errorIndex.store(m_errorList->selected_item());
+        showErrorIndex(m_errorList->selected_item());
     return 1;
 }
 
@@ -290,8 +308,26 @@ int GwVwStatusFenster::Request(int action, long)
 {
     if (action != kClearError || !G_op_Online)
         return 0;
-    ObsQuietLink quiet;
-    return G_op_Online->SendCommand(1, kOpAcknowledgeError, nullptr, nullptr);
+    PDCcKAchsenSteuern* link = G_op_Online->Domain();
+    if (!link)
+        return 0;
+    // The link's reset clears every error class (an acknowledge leaves class 8 pending) and
+    // waits until the controller is ready again; no box of the link meanwhile.
+    int st = 0;
+    {
+        ObsQuietLink quiet;
+        st = link->ResetAfterError();
+    }
+    // the selector back on the pending error
+    PostToGui(
+        [](GwVwBeobachtenFenster* w)
+        {
+            auto* sw = static_cast<GwVwStatusFenster*>(w);
+            if (sw->m_errorList)
+                sw->m_errorList->select_item(0, 0);
+            sw->showErrorIndex(0);
+        });
+    return st == -1 ? -1 : 0;
 }
 
 // ---- the pass (worker) --------------------------------------------------------------------------
@@ -508,13 +544,8 @@ int GwVwStatusFenster::passErrors()
                 text = GwString::format("%lX", err);
             if (sw->m_errorText && sw->m_errorText->text() != text)
                 sw->m_errorText->set_text(text.c_str());
-            if (sw->m_errorWhich)
-            {
-                const GwString which = GwString::format("%lX", err);
-                if (sw->m_errorWhich->text() != which)
-                    sw->m_errorWhich->set_text(which.c_str());
-            }
-            (void)idx;
+            if (sw->m_errorIndex.load() == idx)
+                sw->showErrorIndex(idx);
         });
     return 0;
 }
