@@ -4,6 +4,7 @@
 // Each case runs in a process of its own; the controller's command log shows what went out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -484,23 +485,45 @@ int selection_dialog_opens_and_closes_windows()
     choose("MI_AUSWAHL");
     PCcVKDBeobachtenDialog* d = G_op_Beobachten->ConfigDialog();
     CHILD_CHECK(2, d && d->Core()->is_visible());
-    GwCore* list = d->Core()->child("SL_FENSTER");
     const int n = G_op_Beobachten->AvailableCount();
-    CHILD_CHECK(3, n > 0 && list->item_count() == n);
-    int row = -1;
-    for (int i = 0; i < n; ++i)
-        if (G_op_Beobachten->AvailableKind(i) == 7)
-            row = i;
-    CHILD_CHECK(4, row >= 0 && list->item_text(row) == PCcVKDBeobachtenDialog::RowText(7));
+    // one toggle per available kind, all in the list "SO_FENSTER"
+    GwCore* list = d->Core()->child("SO_FENSTER");
+    CHILD_CHECK(3, n > 2 && d->RowCount() == n && list);
+    int visibleRows = 0;
+    for (int i = 0; i < list->child_count(); ++i)
+        visibleRows += list->child_at(i)->id() == "TB_FENSTER" && list->child_at(i)->is_visible();
+    CHILD_CHECK(3, visibleRows == n);
+    const auto rowOf = [&](int kind)
+    {
+        for (int i = 0; i < n; ++i)
+            if (G_op_Beobachten->AvailableKind(i) == kind)
+                return i;
+        return -1;
+    };
+    const int io = rowOf(7), reg = rowOf(5), flags = rowOf(6);
+    CHILD_CHECK(4, io >= 0 && reg >= 0 && flags >= 0 &&
+                       d->Row(io)->text() == PCcVKDBeobachtenDialog::RowText(7));
+    CHILD_CHECK(4, d->Row(reg)->text() == PCcVKDBeobachtenDialog::RowText(5));
     CHILD_CHECK(5, !d->Core()->child("TB_TESTMODUS")->is_enabled());
-    list->select_item(row, 1);
-    CHILD_CHECK(6, G_op_Beobachten->IsWindowVisible(7) == 1);
+    click(d->Row(io));
+    CHILD_CHECK(6, G_op_Beobachten->IsWindowVisible(7) == 1 && d->Row(io)->value() == 1);
     CHILD_CHECK(7, d->Core()->child("TB_TESTMODUS")->is_enabled());
+    // one click on another row opens that window and closes none
+    click(d->Row(reg));
+    CHILD_CHECK(8, G_op_Beobachten->IsWindowVisible(5) == 1 && G_op_Beobachten->IsWindowVisible(7) == 1);
+    choose("MI_MERKER");
+    CHILD_CHECK(8, d->Row(flags)->value() == 1); // opened from the menu, the row follows
+    // switched off, only that window goes
+    click(d->Row(io));
+    CHILD_CHECK(9, G_op_Beobachten->IsWindowVisible(7) == 0 && G_op_Beobachten->IsWindowVisible(5) == 1 &&
+                       G_op_Beobachten->IsWindowVisible(6) == 1 && d->Row(io)->value() == 0);
     click(d->Core()->child("TB_ALLE"));
     for (int i = 0; i < n; ++i)
-        CHILD_CHECK(8, G_op_Beobachten->IsWindowVisible(G_op_Beobachten->AvailableKind(i)) == 1);
+        CHILD_CHECK(10, G_op_Beobachten->IsWindowVisible(G_op_Beobachten->AvailableKind(i)) == 1 &&
+                            d->Row(i)->value() == 1);
     click(d->Core()->child("TB_ALLE"));
-    CHILD_CHECK(9, G_op_Beobachten->CountVisibleWindows() == 0);
+    CHILD_CHECK(11, G_op_Beobachten->CountVisibleWindows() == 0);
+    shot(d->Core(), "observation_selection");
     toggle("TI_ONLINE_MODUS", 0);
     return 0;
 }
@@ -569,6 +592,53 @@ TEST(ObservationWindows, TestModeWithAnErrorPendingIsShownAndLeft)
 {
     TAM_IN_CHILD(test_mode_with_an_error_pending);
     TAM_IN_CHILD(switch_off_with_windows_open);
+}
+
+// ---- the error page's clear --------------------------------------------------------------------
+// A class-8 error stays after an acknowledge: the clear is the link's reset after an error, and
+// the selector goes back to the pending error.
+int error_page_clears_with_the_reset()
+{
+    sim::Model m;
+    m.pending_error = 0x2008;
+    m.error_history = {0x2008, 0x1003};
+    tamtest::ToolOnSim tool("obs_clear", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    gwtest::respond_result("MX_I_012", 8);
+    gwtest::respond_result("MX_A_021", 2);
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_FEHLERSTATUS");
+    auto* w = dynamic_cast<GwVwStatusFenster*>(G_op_Beobachten->Window(0));
+    CHILD_CHECK(2, w && waitPasses(w));
+    GwCore* which = w->Frame()->child("CN_FEHLER");
+    CHILD_CHECK(3, which->text() == GwVwStatusFenster::ErrorCaption(0));
+    w->Frame()->child("SO_FEHLER")->select_item(2, 1);
+    CHILD_CHECK(4, which->text() == GwVwStatusFenster::ErrorCaption(2) && waitCommand(sim, "1DB1"));
+    sim.controller().clear_log();
+    GwCore* clear = w->Frame()->child("PB_LOESCHEN");
+    gwtest::mouse(clear, gwtest::kMousePress, 1, 5, 5);
+    gwtest::mouse(clear, gwtest::kMouseRelease, 1, 5, 5);
+    CHILD_CHECK(10, waitCommand(sim, "1C6", 5000) &&
+                        tamtest::WaitWithEvents([&] { return sim.controller().snapshot().pending_error == 0; },
+                                                milliseconds(5000)));
+    CHILD_CHECK(11, tamtest::WaitWithEvents(
+                        [&] { return w->Frame()->child("SO_FEHLER")->selected_item() == 0 &&
+                                     which->text() == GwVwStatusFenster::ErrorCaption(0); },
+                        milliseconds(5000)));
+    const auto c = sim.controller().commands();
+    const auto at = [&](const char* t) { return std::find(c.begin(), c.end(), std::string(t)) - c.begin(); };
+    CHILD_CHECK(12, at("102") < at("1C6") && at("1C6") < at("1FD0,0") && at("1FD0,0") < static_cast<long>(c.size()));
+    CHILD_CHECK(13, !has(c, "1C2"));
+    CHILD_CHECK(14, waitCommand(sim, "1DB")); // the pending error read again
+    toggle("TI_ONLINE_MODUS", 0);
+    CHILD_CHECK(15, gwtest::unanswered().empty());
+    return 0;
+}
+
+TEST(ObservationWindows, TheErrorPageClearsWithTheLinksReset)
+{
+    TAM_IN_CHILD(error_page_clears_with_the_reset);
 }
 
 // ---- iconified windows ------------------------------------------------------------------------
