@@ -41,6 +41,8 @@ constexpr int kOpControlWord = 0x06;
 constexpr int kStatusErrorPending = 15;
 
 const char* const kSubmenus[] = {"SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS", "SU_SCHRITTMOTOR"};
+// the fieldbus control and status words: no window of their own; hidden once a fieldbus is there
+const char* const kControlWordItems[] = {"MI_FB_STW1_ZSW1", "MI_FB_STW2_ZSW2"};
 
 // The link's error reports off for a while, as they were afterwards.
 class QuietReports
@@ -93,6 +95,31 @@ void enableItem(const char* item, bool on, const char* sub = kOnline)
 }
 } // namespace
 
+namespace
+{
+constexpr unsigned kRepaintMs = 1000;
+
+// Once a second the current window is repainted: the worker writes its values.
+int repaintTimer(GwCore*, GwEvent*, const GwUD&)
+{
+    PDCcKBeobachten* d = G_op_Beobachten;
+    GwVwBeobachtenFenster* w = d ? d->CurrentWindow() : nullptr;
+    GwCore* f = w ? w->Frame() : nullptr;
+    if (!f)
+    {
+        if (GwCore* area = d ? d->MdiArea() : nullptr)
+            area->peek_event();
+        return 1;
+    }
+    GwCore* c = f->child("CN_EINGANG");
+    if (!c)
+        c = f->child("TP_00");
+    if (c)
+        c->set_text(c->text());
+    return 1;
+}
+} // namespace
+
 PDCcKBeobachten::PDCcKBeobachten(GwCore* ownerFrame) : PDCcKorvan(kConceptFlags, nullptr), m_owner(ownerFrame)
 {
     for (int& k : m_available)
@@ -100,10 +127,21 @@ PDCcKBeobachten::PDCcKBeobachten(GwCore* ownerFrame) : PDCcKorvan(kConceptFlags,
     G_op_Beobachten = this;
     RegisterMenus();
     UpdateMenus(0);
+    // the MDI area's own timer: the main window's serves its deferred commands
+    if (GwCore* area = MdiArea(); area && area != m_owner)
+    {
+        area->set_callback(GwCB_TIMER, GwCallback(repaintTimer), GwUD());
+        area->start_timer(kRepaintMs);
+    }
 }
 
 PDCcKBeobachten::~PDCcKBeobachten()
 {
+    if (GwCore* area = MdiArea(); area && area != m_owner)
+    {
+        area->stop_timer();
+        area->remove_callback(GwCB_TIMER, GwCallback(repaintTimer));
+    }
     RemoveMenus();
     delete m_dialog;
     m_dialog = nullptr;
@@ -518,6 +556,8 @@ void PDCcKBeobachten::RemoveMenus()
         G_op_MenuBar->DisableSubmenu(s);
     for (int k = 1; k < obs::kKindCount; ++k)
         G_op_MenuBar->RemoveItem(obs::ItemOfKind(k), kOnline);
+    for (const char* it : kControlWordItems)
+        G_op_MenuBar->RemoveItem(it, kOnline);
     G_op_MenuBar->RemoveItem("TI_TESTMODUS", kOnline);
     G_op_MenuBar->RemoveItem("MI_BEOBACHTEN_SCHLIESSEN", kWindowMenu);
     G_op_MenuBar->RemoveItem("MI_BEOBACHTEN_SYMBOLE", kWindowMenu);
@@ -541,6 +581,8 @@ void PDCcKBeobachten::UpdateMenus(int mode)
             if (k != obs::kKindRegister && k != obs::kKindFlags)
                 enableItem(obs::ItemOfKind(k), false);
         G_op_MenuBar->DisableSubmenu("SU_FELDBUS");
+        for (const char* it : kControlWordItems)
+            enableItem(it, false);
         G_op_MenuBar->DisableSubmenu("SU_SCHRITTMOTOR");
         G_op_MenuBar->DisableSubmenu("SU_POSREGISTER");
         bool positions = false;
@@ -562,6 +604,11 @@ void PDCcKBeobachten::UpdateMenus(int mode)
         if (f & 0x100)
         {
             G_op_MenuBar->EnableSubmenu("SU_FELDBUS");
+            for (const char* it : kControlWordItems)
+            {
+                enableItem(it, false);
+                G_op_MenuBar->HideItem(it, kOnline);
+            }
             enableItem("MI_FELDBUS_1", true);
             enableItem("MI_FELDBUS_2", true);
             enableItem("MI_FB_SSS", true);

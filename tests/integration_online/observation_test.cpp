@@ -402,6 +402,10 @@ int status_pages_follow_the_hardware(bool fieldbus)
     // opens on the error page and reads the pending error
     CHILD_CHECK(3, has(sim.controller().commands(), "1DB"));
     CHILD_CHECK(4, w->Page(GwVwStatusFenster::kPageFieldbus)->considered() == (fieldbus ? 1 : 0));
+    // the fieldbus control words have no window: disabled, and hidden with a fieldbus
+    for (const char* cw : {"MI_FB_STW1_ZSW1", "MI_FB_STW2_ZSW2"})
+        CHILD_CHECK(4, item(cw) && !item(cw)->is_enabled() && item(cw)->is_visible() == (fieldbus ? 0 : 1));
+    CHILD_CHECK(4, item("MI_FB_SSS")->is_enabled() == (fieldbus ? 1 : 0));
     CHILD_CHECK(5, w->Frame()->child("TB_X")->is_enabled() && !w->Frame()->child("TB_U")->is_enabled());
     // a stored error by its number in the history
     w->Frame()->child("SO_FEHLER")->select_item(1, 1);
@@ -583,8 +587,12 @@ int switch_off_with_windows_open()
     choose("MI_REGISTER");
     choose("MI_FEHLERSTATUS");
     CHILD_CHECK(2, waitPasses(G_op_Beobachten->Window(5)));
+    // the repaint timer runs while the domain exists
+    GwCore* area = G_op_Beobachten->MdiArea();
+    CHILD_CHECK(3, area && area->timer_period() == 1000);
     toggle("TI_ONLINE_MODUS", 0);
-    CHILD_CHECK(3, !G_op_Online && gwtest::log().empty());
+    CHILD_CHECK(4, !G_op_Online && gwtest::log().empty());
+    CHILD_CHECK(5, area->timer_period() == 0);
     return 0;
 }
 
