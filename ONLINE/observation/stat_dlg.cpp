@@ -197,9 +197,9 @@ void GwVwStatusFenster::UpdatePages()
 {
     if (G_op_Online)
         G_op_Online->GetControllerInfo(&m_info);
-    for (int p : {kPageAxis, kPagePneumatic, kPageFieldbus, kPageMotion})
-        if (m_pages[p])
-            m_pages[p]->set_considered(HasPage(p, m_info) ? 1 : 0);
+    // the fieldbus page is there with a fieldbus; the axis pages stay and are switched off
+    if (m_pages[kPageFieldbus])
+        m_pages[kPageFieldbus]->set_considered(HasPage(kPageFieldbus, m_info) ? 1 : 0);
     // the pressure page waits for a pass to find a sensor
     if (m_pages[kPagePressure])
         m_pages[kPagePressure]->set_considered(HasPage(kPagePressure, m_info) && m_sensors.load() ? 1 : 0);
@@ -238,13 +238,30 @@ void GwVwStatusFenster::selectAxis(int axis)
 
 void GwVwStatusFenster::applyAxisRules()
 {
+    bool pneumatic = false, stepper = false;
+    for (int i = 0; i < 4; ++i)
+    {
+        pneumatic = pneumatic || IsPneumatic(m_info, i);
+        stepper = stepper || IsStepper(m_info, i);
+    }
     // a stepper axis has neither pneumatic values nor motion values
     const int bit = m_axisBit.load();
     const int sel = bit == 1 ? 0 : bit == 2 ? 1 : bit == 4 ? 2 : 3;
-    const bool stepper = IsStepper(m_info, sel);
-    for (int p : {kPagePneumatic, kPageMotion})
-        if (m_pages[p])
-            stepper ? m_pages[p]->disable() : m_pages[p]->enable();
+    const bool selStepper = IsStepper(m_info, sel);
+    const auto able = [this](int p, bool on)
+    {
+        if (m_pages[p] && (m_pages[p]->is_enabled() != 0) != on)
+            on ? m_pages[p]->enable() : m_pages[p]->disable();
+    };
+    able(kPageAxis, pneumatic || stepper);
+    able(kPagePneumatic, pneumatic && !selStepper);
+    able(kPageMotion, (pneumatic || stepper) && m_info.Firmware() >= 0x490 && !selStepper);
+    // rows 2 and 3 of the axis page hold pneumatic values
+    const bool rows = pneumatic && !selStepper;
+    for (int r = 2; r <= 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            if (GwCore* l = Label(kPageAxis, r, c))
+                rows ? l->show() : l->hide();
 }
 
 void GwVwStatusFenster::syncActive()
