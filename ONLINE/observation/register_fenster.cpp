@@ -80,8 +80,19 @@ int GwVwRegisterFenster::Layout()
             m_list->add_item(
                 (isPosition() ? GwString::format("@%d\t   -", r) : GwString::format("R%02d\t     0", r))
                     .c_str());
+        noteShownRows();
     }
     return 1;
+}
+
+void GwVwRegisterFenster::noteShownRows()
+{
+    if (!m_list)
+        return;
+    const int first = m_list->first_visible_item();
+    const int n = m_list->shown_item_count();
+    m_first.store(first < 0 ? 0 : first);
+    m_count.store(n > 0 ? n : kBlock);
 }
 
 int GwVwRegisterFenster::SelectRow(GwCore*, GwEvent*, const GwUD&)
@@ -89,7 +100,6 @@ int GwVwRegisterFenster::SelectRow(GwCore*, GwEvent*, const GwUD&)
     if (!m_list || m_list->selected_item() < 0)
         return 1;
     m_selected = m_list->selected_item();
-    m_first.store(m_selected / kBlock * kBlock);
     if (!m_field)
         return 1;
     m_field->enable();
@@ -201,10 +211,12 @@ int GwVwRegisterFenster::Pass()
 {
     ObsQuietLink quiet;
     BlinkTestMode();
+    // the rows the list shows, as the GUI thread saw them after the last pass
     const int first = m_first.load();
+    const int count = m_count.load();
     std::vector<std::pair<int, GwString>> rows;
     int st = 0;
-    for (int r = first; r < first + kBlock && r < kRows; ++r)
+    for (int r = first; r < first + count && r < kRows; ++r)
     {
         GwString row;
         st = read(r, &row);
@@ -224,6 +236,8 @@ int GwVwRegisterFenster::Pass()
                     rw->m_list->set_item(r, text.c_str());
             if (tm && rw->m_field)
                 rw->m_field->enable();
+            // a scrolled list is read from its new rows on the next pass
+            rw->noteShownRows();
         });
     return st == -1 ? -1 : 0;
 }

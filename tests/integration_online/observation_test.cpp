@@ -281,7 +281,29 @@ int registers_read_and_write()
     GwCore* list = w->Frame()->child("SL_REGISTER");
     CHILD_CHECK(3, list && list->item_count() == 100);
     CHILD_CHECK(4, list->item_text(3) == GwVwRegisterFenster::RegisterRow(3, 42));
-    CHILD_CHECK(5, has(sim.controller().commands(), "1633") && has(sim.controller().commands(), "1639"));
+    // the rows the list shows are read, and only those
+    const auto reads = [&](int first, int count)
+    {
+        sim.controller().clear_log();
+        if (!waitPasses(w, 3))
+            return false;
+        const auto c = sim.controller().commands();
+        for (int r = 0; r < GwVwRegisterFenster::kRows; ++r)
+            if (has(c, "163" + std::to_string(r)) != (r >= first && r < first + count))
+                return false;
+        return true;
+    };
+    const int shownRows = w->ShownRowCount();
+    CHILD_CHECK(5, shownRows > 3 && shownRows < 40 && w->FirstShownRow() == 0 && reads(0, shownRows));
+    // scrolled down, the rows now shown; at the end nothing beyond 99
+    list->set_top_item(40);
+    CHILD_CHECK(5, tamtest::WaitWithEvents([&] { return w->FirstShownRow() == 40; }, milliseconds(4000)) &&
+                       reads(40, shownRows));
+    list->set_top_item(99);
+    CHILD_CHECK(5, tamtest::WaitWithEvents([&] { return w->FirstShownRow() > 80; }, milliseconds(4000)) &&
+                       reads(w->FirstShownRow(), 100 - w->FirstShownRow()));
+    list->set_top_item(0);
+    CHILD_CHECK(5, tamtest::WaitWithEvents([&] { return w->FirstShownRow() == 0; }, milliseconds(4000)));
     list->select_item(7, 1);
     GwCore* field = w->Frame()->child("FB_REGISTER");
     CHILD_CHECK(6, field->is_enabled() && field->prompt() == "R07:");
