@@ -404,7 +404,8 @@ int status_axis_pages(bool oldFirmware)
     click(w->AxisToggle(S::kPageAxis, 2));
     CHILD_CHECK(14, !w->Page(S::kPagePneumatic)->is_enabled() && !w->Page(S::kPageMotion)->is_enabled() &&
                         w->AxisBit() == 4);
-    CHILD_CHECK(14, !w->Label(S::kPageAxis, 2, 0)->is_visible() && !w->Label(S::kPageAxis, 3, 1)->is_visible() &&
+    CHILD_CHECK(14, !w->Label(S::kPageAxis, 2, 0)->is_visible() &&
+                        !w->Label(S::kPageAxis, 3, 1)->is_visible() &&
                         w->Label(S::kPageAxis, 1, 0)->is_visible());
     click(w->AxisToggle(S::kPageAxis, 0));
     CHILD_CHECK(15, w->Page(S::kPagePneumatic)->is_enabled() &&

@@ -432,9 +432,10 @@ int status_pages_follow_the_hardware(bool fieldbus)
     // a stored error by its number in the history
     w->Frame()->child("SO_FEHLER")->select_item(1, 1);
     CHILD_CHECK(7, waitCommand(sim, "1DB0"));
-    CHILD_CHECK(8, tamtest::WaitWithEvents(
-                       [&] { return w->Frame()->child("CN_FEHLER")->text() == GwVwStatusFenster::ErrorCaption(1); },
-                       milliseconds(3000)));
+    CHILD_CHECK(
+        8, tamtest::WaitWithEvents(
+               [&] { return w->Frame()->child("CN_FEHLER")->text() == GwVwStatusFenster::ErrorCaption(1); },
+               milliseconds(3000)));
     CHILD_CHECK(8, GwVwStatusFenster::ErrorCaption(1) == OnlineText(366) + " [1]" &&
                        GwVwStatusFenster::ErrorCaption(0) == OnlineText(365));
     using S = GwVwStatusFenster;
@@ -649,16 +650,21 @@ int error_page_clears_with_the_reset()
     GwCore* clear = w->Frame()->child("PB_LOESCHEN");
     gwtest::mouse(clear, gwtest::kMousePress, 1, 5, 5);
     gwtest::mouse(clear, gwtest::kMouseRelease, 1, 5, 5);
-    CHILD_CHECK(10, waitCommand(sim, "1C6", 5000) &&
-                        tamtest::WaitWithEvents([&] { return sim.controller().snapshot().pending_error == 0; },
-                                                milliseconds(5000)));
+    CHILD_CHECK(10,
+                waitCommand(sim, "1C6", 5000) &&
+                    tamtest::WaitWithEvents([&] { return sim.controller().snapshot().pending_error == 0; },
+                                            milliseconds(5000)));
     CHILD_CHECK(11, tamtest::WaitWithEvents(
-                        [&] { return w->Frame()->child("SO_FEHLER")->selected_item() == 0 &&
-                                     which->text() == GwVwStatusFenster::ErrorCaption(0); },
+                        [&]
+                        {
+                            return w->Frame()->child("SO_FEHLER")->selected_item() == 0 &&
+                                   which->text() == GwVwStatusFenster::ErrorCaption(0);
+                        },
                         milliseconds(5000)));
     const auto c = sim.controller().commands();
     const auto at = [&](const char* t) { return std::find(c.begin(), c.end(), std::string(t)) - c.begin(); };
-    CHILD_CHECK(12, at("102") < at("1C6") && at("1C6") < at("1FD0,0") && at("1FD0,0") < static_cast<long>(c.size()));
+    CHILD_CHECK(12, at("102") < at("1C6") && at("1C6") < at("1FD0,0") &&
+                        at("1FD0,0") < static_cast<long>(c.size()));
     CHILD_CHECK(13, !has(c, "1C2"));
     CHILD_CHECK(14, waitCommand(sim, "1DB")); // the pending error read again
     toggle("TI_ONLINE_MODUS", 0);
@@ -754,7 +760,8 @@ int link_failure_closes_every_window(bool testMode)
     gwtest::respond("MX_I_017",
                     [&](GwCore* box)
                     {
-                        windowsOpenUnderTheBox = G_op_Beobachten && G_op_Beobachten->CountVisibleWindows() > 0;
+                        windowsOpenUnderTheBox =
+                            G_op_Beobachten && G_op_Beobachten->CountVisibleWindows() > 0;
                         box->set_result(15);
                         box->hide();
                     });
