@@ -433,8 +433,18 @@ void GwCore::destroy()
 {
     delete this;
 }
+// A tab page's tab follows its page: a disabled page cannot be chosen.
+static void set_tab_enabled(GwCoreImpl* d, bool on)
+{
+    if (d->cls != GwTABPAGE_CLASS || !d->parent || !d->w)
+        return;
+    if (auto* tw = qobject_cast<QTabWidget*>(d->parent->impl()->w.data()))
+        if (const int idx = tw->indexOf(d->w); idx >= 0)
+            tw->setTabEnabled(idx, on);
+}
 int GwCore::enable()
 {
+    set_tab_enabled(d, true);
     if (d->action)
         d->action->setEnabled(true);
     else if (d->menu)
@@ -447,6 +457,7 @@ int GwCore::enable()
 }
 int GwCore::disable()
 {
+    set_tab_enabled(d, false);
     if (d->action)
         d->action->setEnabled(false);
     else if (d->menu)
@@ -496,7 +507,9 @@ int GwCore::set_considered(int on)
                 if (k->impl()->cls == GwTABPAGE_CLASS && k->impl()->considered)
                     ++pos;
             }
-            tw->insertTab(pos, d->w, gw_qs(d->text.empty() ? d->name : d->text));
+            const bool enabled = d->w->isEnabled();
+            idx = tw->insertTab(pos, d->w, gw_qs(d->text.empty() ? d->name : d->text));
+            tw->setTabEnabled(idx, enabled);
         }
         else if (!on && idx >= 0)
             tw->removeTab(idx);

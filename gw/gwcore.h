@@ -323,6 +323,10 @@ public:
     int selected_item_count() const;
     std::vector<int> selected_item_list() const;
     int set_visible_items(int n);
+    // lists: the first row the list shows, how many rows it shows, and scrolling a row to the top
+    int first_visible_item() const;
+    int shown_item_count() const;
+    int set_top_item(int pos);
     int set_sorting_type(int t);
     int column_count() const;
     int set_columns(const std::vector<std::string>& titles);

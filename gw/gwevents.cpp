@@ -134,6 +134,11 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         if (o == d->w)
             c->fire(GwCB_RESIZE);
         break;
+    case QEvent::WindowStateChange:
+        // iconified or restored: reported as a resize of the window
+        if (o == d->w && is_window_class(d->cls))
+            c->fire(GwCB_RESIZE);
+        break;
     case QEvent::FocusIn:
         c->fire(GwCB_FOCUSIN);
         break;

@@ -184,6 +184,17 @@ bool choose(GwCore* item)
     return ok;
 }
 
+bool close_box(GwCore* frame)
+{
+    auto* w = frame ? static_cast<QWidget*>(frame->window()) : nullptr;
+    if (!w)
+        return false;
+    // what the window system sends for a click on the close box
+    w->close();
+    gw_process_events();
+    return true;
+}
+
 void close_menus()
 {
     for (auto it = g_open.rbegin(); it != g_open.rend(); ++it)

@@ -52,6 +52,8 @@ bool open_menu(GwCore* submenu);
 bool choose(GwCore* item);
 // Closes every menu that open_menu left open.
 void close_menus();
+// A click on a window's close box.
+bool close_box(GwCore* frame);
 
 struct Shown
 {

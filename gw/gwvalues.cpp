@@ -2,6 +2,7 @@
 #include "gw/gwcore.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QIcon>
@@ -793,6 +794,34 @@ int GwCore::set_visible_items(int n)
     d->visibleItems = n;
     if (auto* cb = qobject_cast<QComboBox*>(d->w.data()))
         cb->setMaxVisibleItems(n > 0 ? n : 10);
+    return 1;
+}
+int GwCore::first_visible_item() const
+{
+    auto* v = qobject_cast<QAbstractItemView*>(d->w.data());
+    if (!v || item_count() == 0)
+        return -1;
+    const int r = v->indexAt(QPoint(1, 1)).row();
+    return r < 0 ? 0 : r;
+}
+int GwCore::shown_item_count() const
+{
+    auto* v = qobject_cast<QAbstractItemView*>(d->w.data());
+    const int first = first_visible_item();
+    // a list not on the screen shows no rows
+    if (!v || first < 0 || !v->isVisible() || v->viewport()->height() < 2)
+        return 0;
+    int last = v->indexAt(QPoint(1, v->viewport()->height() - 2)).row();
+    if (last < 0)
+        last = item_count() - 1;
+    return last - first + 1;
+}
+int GwCore::set_top_item(int pos)
+{
+    auto* v = qobject_cast<QAbstractItemView*>(d->w.data());
+    if (!v || pos < 0 || pos >= item_count())
+        return 0;
+    v->scrollTo(v->model()->index(pos, 0), QAbstractItemView::PositionAtTop);
     return 1;
 }
 int GwCore::set_sorting_type(int t)

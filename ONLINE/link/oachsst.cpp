@@ -86,6 +86,12 @@ void PDCcKAchsenSteuern::SetObservationHooks(const ObservationHooks& h)
     g_obs = h;
 }
 
+void PDCcKAchsenSteuern::ObservationLinkLost()
+{
+    if (m_beobachten && g_obs.linkLost)
+        g_obs.linkLost(m_beobachten);
+}
+
 void PDCcKAchsenSteuern::SetObservationMenus(int mode)
 {
     if (m_beobachten && g_obs.updateMenus)

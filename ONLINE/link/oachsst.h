@@ -105,9 +105,12 @@ public:
         void (*updateMenus)(PDCcKBeobachten*, int mode);
         void (*destroy)(PDCcKBeobachten*);
         GwCore* (*window)(PDCcKBeobachten*);
+        // the link is gone: every observation window closes without a question (GUI thread)
+        void (*linkLost)(PDCcKBeobachten*);
     };
     static void SetObservationHooks(const ObservationHooks& h);
     void SetObservationMenus(int mode);
+    void ObservationLinkLost();
 
     // Busy cursor of the online switch; owned.
     void HourglassOn();

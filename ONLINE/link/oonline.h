@@ -133,6 +133,7 @@ public:
     // The user's last command (the polls on the worker never write it); GUI thread.
     OLastCommand& LastCommand() { return m_last; }
     int AbortRequest() const { return m_abort; }
+    void ClearAbortRequest() { m_abort = 0; }
     int ConfigChanged() const { return m_configChanged; }
 
 private:

@@ -7,6 +7,7 @@
 #include "ONLINE/link/controller_info.h"
 #include "ONLINE/link/link_events.h"
 #include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "ONLINE/link/wire/opcodes.h"
@@ -37,6 +38,32 @@ void readings_changed(void*)
 }
 void defer_601(void*)
 {
+    OnlineDeferCommand(601);
+}
+
+// The link failed in a cycle that may ask (GUI thread, the poll resting): the observation windows
+// go first, then one question; a new attempt starts the cycles again, anything else goes offline.
+void link_lost(void*)
+{
+    OOnline* o = G_op_Online;
+    PDCcKAchsenSteuern* d = o ? o->Domain() : nullptr;
+    if (!o || !d || !g_wentOffline)
+        return;
+    d->ObservationLinkLost();
+    OLinkListener& views = OnlineLinkListener();
+    if (views.LinkFailed(d->GetOwnerWindow()))
+    {
+        const bool pause = OThreadManager::IsPollingActive();
+        if (pause)
+            OThreadManager::SuspendPolling();
+        d->ReestablishLink();
+        g_failures = 0;
+        g_wentOffline = false;
+        if (pause)
+            OThreadManager::ResumePolling();
+        return;
+    }
+    views.OnlineStateChanged(false);
     OnlineDeferCommand(601);
 }
 } // namespace
@@ -76,6 +103,10 @@ int OStatusPoll::Cycle()
     // the poll's own traffic stays out of the monitor
     views.SetMonitorLogging(false);
     const int keptErrors = o->GetReportErrors();
+    // A failure is asked about once, after the cycle, when the link's reports are on; the
+    // cycle's own exchanges never ask.
+    const int keptTimeouts = o->GetReportTimeouts();
+    o->SetReportTimeouts(0);
     o->SetReportErrors(0);
     OnlineStatusReadings r;
     r.extendedIo = g_extendedIo;
@@ -121,6 +152,7 @@ int OStatusPoll::Cycle()
     r.lastStatus = st;
     views.SetMonitorLogging(true);
     o->SetReportErrors(keptErrors);
+    o->SetReportTimeouts(keptTimeouts);
     {
         std::lock_guard<std::mutex> g(g_lock);
         g_latest = r;
@@ -129,6 +161,14 @@ int OStatusPoll::Cycle()
         readings_changed(nullptr);
     else
         gw_run_on_gui(readings_changed, nullptr, false);
+    if (st == -1 && keptTimeouts)
+    {
+        // stays quiet until the question is answered
+        g_wentOffline = true;
+        ++g_failures;
+        gw_run_on_gui(link_lost, nullptr, false);
+        return 1;
+    }
     if (st == -1 && g_failures > 5)
     {
         g_wentOffline = true;

@@ -74,6 +74,8 @@ void GwVwBeobachtenFenster::bindFrame()
     f->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwBeobachtenFenster::Show>), GwUD());
     f->set_callback(GwCB_CLOSE, GwCallback(tramp<&GwVwBeobachtenFenster::Close>), GwUD());
     f->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(tramp<&GwVwBeobachtenFenster::Activate>), GwUD());
+    f->set_callback(GwCB_RESIZE, GwCallback(tramp<&GwVwBeobachtenFenster::FrameStateChanged>), GwUD());
+    m_iconic.store(false);
     if ((m_info = f->child("LB_INFO")) != nullptr)
     {
         m_infoText = m_info->text();
@@ -136,12 +138,22 @@ int GwVwBeobachtenFenster::Show(GwCore* c, GwEvent*, const GwUD&)
     if (!m_shown)
         Layout();
     m_shown = 1;
-    if (!m_jobRegistered)
+    m_iconic.store(f->is_iconic() != 0);
+    // a frame shown again while it closes (its de-iconifying) gets no new job
+    if (!m_jobRegistered && !m_closing)
     {
         GwEvent ev(GwCB_TIMER);
         GwUD ud(static_cast<void*>(this));
         m_jobRegistered = OThreadManager::RegisterPollJob(ObservationPollJob, f, &ev, &ud, true, false) == 1;
     }
+    return 1;
+}
+
+int GwVwBeobachtenFenster::FrameStateChanged(GwCore* c, GwEvent*, const GwUD&)
+{
+    GwCore* f = Core();
+    if (f && (!c || c == f))
+        m_iconic.store(f->is_iconic() != 0);
     return 1;
 }
 
@@ -179,13 +191,18 @@ int GwVwBeobachtenFenster::Close(GwCore*, GwEvent*, const GwUD& ud)
     }
     if (m_domain->CurrentWindow() == this)
         m_domain->SetCurrentWindow(nullptr);
-    if (m_jobRegistered)
-        OThreadManager::RemovePollJob(ObservationPollJob, f);
-    m_jobRegistered = false;
-    OThreadManager::ResumePolling();
+    // De-iconified and hidden before its job goes: the show event of the de-iconifying must not
+    // find the window without a job and register a new one.
+    m_closing = true;
     if (f->is_iconic())
         f->deiconify();
     f->hide();
+    m_closing = false;
+    if (m_jobRegistered)
+        OThreadManager::RemovePollJob(ObservationPollJob, f);
+    m_jobRegistered = false;
+    m_iconic.store(false);
+    OThreadManager::ResumePolling();
     m_domain->UpdateMenus(2);
     return 1;
 }
@@ -231,7 +248,8 @@ void GwVwBeobachtenFenster::BlinkTestMode()
 
 int GwVwBeobachtenFenster::RunPass()
 {
-    if (!m_created || !m_domain || m_domain->LinkLostPending() || OnlineIsMessageShown())
+    // an iconic window sends nothing
+    if (!m_created || !m_domain || m_domain->LinkLostPending() || OnlineIsMessageShown() || m_iconic.load())
         return 1;
     const int st = Pass();
     m_passes.fetch_add(1);

@@ -30,6 +30,9 @@ public:
     virtual int Layout() { return 1; }
     virtual int Close(GwCore* c, GwEvent* e, const GwUD& ud);
     int Activate(GwCore* c, GwEvent* e, const GwUD& ud);
+    // The frame iconified or restored (its resize event): the worker's passes follow.
+    int FrameStateChanged(GwCore* c, GwEvent* e, const GwUD& ud);
+    bool IsIconic() const { return m_iconic.load(); }
 
     // The poll job and the one-shot requests run these on the worker.
     int RunPass();
@@ -69,6 +72,8 @@ private:
     void bindFrame();
     std::uint64_t m_serial;
     bool m_jobRegistered = false;
+    bool m_closing = false;
+    std::atomic<bool> m_iconic{false}; // set on the GUI thread, read by the worker's passes
 };
 
 // The poll job's callback and the request's callback (the link's worker calls them).

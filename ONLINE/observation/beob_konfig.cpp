@@ -35,8 +35,13 @@ PCcVKDBeobachtenDialog::PCcVKDBeobachtenDialog(PDCcKBeobachten* domain, GwCore* 
         return;
     f->set_close_mode(0);
     f->set_callback(GwCB_CLOSE, GwCallback(tramp<&PCcVKDBeobachtenDialog::Close>), GwUD());
-    if ((m_list = f->child("SL_FENSTER")) != nullptr)
-        m_list->set_callback(GwCB_SELECT, GwCallback(tramp<&PCcVKDBeobachtenDialog::RowsChanged>), GwUD());
+    if ((m_list = f->child("SO_FENSTER")) != nullptr)
+        if (GwCore* first = m_list->child("TB_FENSTER"))
+        {
+            // the copies take the template's callback with them
+            first->set_callback(GwCB_VALUE, GwCallback(tramp<&PCcVKDBeobachtenDialog::RowToggled>), GwUD());
+            m_rows.push_back(first);
+        }
     if ((m_all = f->child("TB_ALLE")) != nullptr)
         m_all->set_callback(GwCB_VALUE, GwCallback(tramp<&PCcVKDBeobachtenDialog::AllChanged>), GwUD());
     if ((m_testMode = f->child("TB_TESTMODUS")) != nullptr)
@@ -74,14 +79,37 @@ void PCcVKDBeobachtenDialog::Refresh()
         return;
     m_filling = true;
     const int n = m_domain->AvailableCount();
-    if (m_list)
+    if (m_list && !m_rows.empty())
     {
-        m_list->delete_all_items();
-        for (int i = 0; i < n; ++i)
-            m_list->add_item(RowText(m_domain->AvailableKind(i)).c_str());
-        for (int i = 0; i < n; ++i)
-            m_domain->IsWindowVisible(m_domain->AvailableKind(i)) ? m_list->select_item(i, 0)
-                                                                  : m_list->deselect_item(i);
+        // as many rows as kinds; the template stays, hidden, when there are none
+        while (static_cast<int>(m_rows.size()) < n)
+        {
+            GwCore* row = m_rows.front()->copy(m_list, "TB_FENSTER");
+            if (!row)
+                break;
+            m_rows.push_back(row);
+        }
+        while (m_rows.size() > 1 && static_cast<int>(m_rows.size()) > n)
+        {
+            m_rows.back()->destroy();
+            m_rows.pop_back();
+        }
+        for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
+        {
+            GwCore* row = m_rows[i];
+            if (i >= n)
+            {
+                row->hide();
+                continue;
+            }
+            const int kind = m_domain->AvailableKind(i);
+            if (row->text() != RowText(kind))
+                row->set_text(RowText(kind).c_str());
+            const int on = m_domain->IsWindowVisible(kind);
+            if (row->value() != on)
+                row->set_value(on, 0);
+            row->show();
+        }
     }
     int visible = 0;
     for (int i = 0; i < n; ++i)
@@ -96,21 +124,26 @@ void PCcVKDBeobachtenDialog::Refresh()
     m_filling = false;
 }
 
-int PCcVKDBeobachtenDialog::RowsChanged(GwCore*, GwEvent*, const GwUD&)
+GwCore* PCcVKDBeobachtenDialog::Row(int r) const
 {
-    if (m_filling || !m_domain || !m_list)
+    return r >= 0 && r < static_cast<int>(m_rows.size()) ? m_rows[r] : nullptr;
+}
+
+int PCcVKDBeobachtenDialog::RowToggled(GwCore* c, GwEvent*, const GwUD&)
+{
+    if (m_filling || !m_domain || !c)
         return 1;
-    const std::vector<int> sel = m_list->selected_item_list();
-    const int n = m_domain->AvailableCount();
-    for (int i = 0; i < n; ++i)
-    {
-        const int kind = m_domain->AvailableKind(i);
-        const bool want = std::find(sel.begin(), sel.end(), i) != sel.end();
-        if (want && !m_domain->IsWindowVisible(kind))
-            m_domain->OpenWindow(kind);
-        else if (!want && m_domain->IsWindowVisible(kind))
-            m_domain->CloseWindow(kind);
-    }
+    // only the row the user switched: the others stay as they are
+    const auto it = std::find(m_rows.begin(), m_rows.end(), c);
+    const int r = it == m_rows.end() ? -1 : static_cast<int>(it - m_rows.begin());
+    const int kind = r >= 0 && r < m_domain->AvailableCount() ? m_domain->AvailableKind(r) : -1;
+    if (kind < 0)
+        return 1;
+    if (c->value() && !m_domain->IsWindowVisible(kind))
+        m_domain->OpenWindow(kind);
+    else if (!c->value() && m_domain->IsWindowVisible(kind))
+        m_domain->CloseWindow(kind);
+    // a refused close or an open that made no window shows as it is
     Refresh();
     return 1;
 }

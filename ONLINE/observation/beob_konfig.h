@@ -2,6 +2,8 @@
 // controller has, opens and closes them from the list, all at once, and switches the test mode.
 #pragma once
 
+#include <vector>
+
 #include "framework/gwview.h"
 
 class PDCcKBeobachten;
@@ -12,10 +14,13 @@ public:
     PCcVKDBeobachtenDialog(PDCcKBeobachten* domain, GwCore* owner);
     ~PCcVKDBeobachtenDialog() override;
 
-    // The rows from the domain's available kinds, each selected while its window is visible.
+    // One toggle row per available kind, each set while its window is visible.
     void Refresh();
+    // The toggle of row r, or null.
+    GwCore* Row(int r) const;
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
     // kit events
-    int RowsChanged(GwCore* c, GwEvent* e, const GwUD& ud);
+    int RowToggled(GwCore* c, GwEvent* e, const GwUD& ud);
     int AllChanged(GwCore* c, GwEvent* e, const GwUD& ud);
     int TestModeChanged(GwCore* c, GwEvent* e, const GwUD& ud);
     int Close(GwCore* c, GwEvent* e, const GwUD& ud);
@@ -24,7 +29,8 @@ public:
 
 private:
     PDCcKBeobachten* m_domain;
-    GwCore* m_list = nullptr;
+    GwCore* m_list = nullptr; // "SO_FENSTER": the rows, copies of its first toggle
+    std::vector<GwCore*> m_rows;
     GwCore* m_all = nullptr;
     GwCore* m_testMode = nullptr;
     bool m_filling = false;

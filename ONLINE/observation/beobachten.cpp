@@ -38,8 +38,11 @@ constexpr int kCmdFileClose = 5;
 constexpr int kOpTestModeOn = 0x5D;
 constexpr int kOpTestModeOff = 0x5E;
 constexpr int kOpControlWord = 0x06;
+constexpr int kStatusErrorPending = 15;
 
 const char* const kSubmenus[] = {"SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS", "SU_SCHRITTMOTOR"};
+// the fieldbus control and status words: no window of their own; hidden once a fieldbus is there
+const char* const kControlWordItems[] = {"MI_FB_STW1_ZSW1", "MI_FB_STW2_ZSW2"};
 
 // The link's error reports off for a while, as they were afterwards.
 class QuietReports
@@ -92,6 +95,31 @@ void enableItem(const char* item, bool on, const char* sub = kOnline)
 }
 } // namespace
 
+namespace
+{
+constexpr unsigned kRepaintMs = 1000;
+
+// Once a second the current window is repainted: the worker writes its values.
+int repaintTimer(GwCore*, GwEvent*, const GwUD&)
+{
+    PDCcKBeobachten* d = G_op_Beobachten;
+    GwVwBeobachtenFenster* w = d ? d->CurrentWindow() : nullptr;
+    GwCore* f = w ? w->Frame() : nullptr;
+    if (!f)
+    {
+        if (GwCore* area = d ? d->MdiArea() : nullptr)
+            area->peek_event();
+        return 1;
+    }
+    GwCore* c = f->child("CN_EINGANG");
+    if (!c)
+        c = f->child("TP_00");
+    if (c)
+        c->set_text(c->text());
+    return 1;
+}
+} // namespace
+
 PDCcKBeobachten::PDCcKBeobachten(GwCore* ownerFrame) : PDCcKorvan(kConceptFlags, nullptr), m_owner(ownerFrame)
 {
     for (int& k : m_available)
@@ -99,10 +127,21 @@ PDCcKBeobachten::PDCcKBeobachten(GwCore* ownerFrame) : PDCcKorvan(kConceptFlags,
     G_op_Beobachten = this;
     RegisterMenus();
     UpdateMenus(0);
+    // the MDI area's own timer: the main window's serves its deferred commands
+    if (GwCore* area = MdiArea(); area && area != m_owner)
+    {
+        area->set_callback(GwCB_TIMER, GwCallback(repaintTimer), GwUD());
+        area->start_timer(kRepaintMs);
+    }
 }
 
 PDCcKBeobachten::~PDCcKBeobachten()
 {
+    if (GwCore* area = MdiArea(); area && area != m_owner)
+    {
+        area->stop_timer();
+        area->remove_callback(GwCB_TIMER, GwCallback(repaintTimer));
+    }
     RemoveMenus();
     delete m_dialog;
     m_dialog = nullptr;
@@ -393,6 +432,8 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
         else
         {
             outcome = kDeclined;
+            if (G_op_Online)
+                G_op_Online->ClearAbortRequest();
         }
     }
     int result = 1;
@@ -410,8 +451,9 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
         ShowTestModeStatus();
         break;
     case kSent:
-        // only a command the controller took changes the mode
-        if (status == 0)
+        // Carried out, also with an error pending (F): the controller's mode changed. A refusal
+        // (3, 4) or no answer to 5D leaves it as it was.
+        if (status == 0 || status == kStatusErrorPending)
             m_testMode.store(on == 1 ? 1 : 0);
         ShowTestModeStatus();
         break;
@@ -514,6 +556,8 @@ void PDCcKBeobachten::RemoveMenus()
         G_op_MenuBar->DisableSubmenu(s);
     for (int k = 1; k < obs::kKindCount; ++k)
         G_op_MenuBar->RemoveItem(obs::ItemOfKind(k), kOnline);
+    for (const char* it : kControlWordItems)
+        G_op_MenuBar->RemoveItem(it, kOnline);
     G_op_MenuBar->RemoveItem("TI_TESTMODUS", kOnline);
     G_op_MenuBar->RemoveItem("MI_BEOBACHTEN_SCHLIESSEN", kWindowMenu);
     G_op_MenuBar->RemoveItem("MI_BEOBACHTEN_SYMBOLE", kWindowMenu);
@@ -537,6 +581,8 @@ void PDCcKBeobachten::UpdateMenus(int mode)
             if (k != obs::kKindRegister && k != obs::kKindFlags)
                 enableItem(obs::ItemOfKind(k), false);
         G_op_MenuBar->DisableSubmenu("SU_FELDBUS");
+        for (const char* it : kControlWordItems)
+            enableItem(it, false);
         G_op_MenuBar->DisableSubmenu("SU_SCHRITTMOTOR");
         G_op_MenuBar->DisableSubmenu("SU_POSREGISTER");
         bool positions = false;
@@ -558,6 +604,11 @@ void PDCcKBeobachten::UpdateMenus(int mode)
         if (f & 0x100)
         {
             G_op_MenuBar->EnableSubmenu("SU_FELDBUS");
+            for (const char* it : kControlWordItems)
+            {
+                enableItem(it, false);
+                G_op_MenuBar->HideItem(it, kOnline);
+            }
             enableItem("MI_FELDBUS_1", true);
             enableItem("MI_FELDBUS_2", true);
             enableItem("MI_FB_SSS", true);
@@ -644,6 +695,11 @@ GwCore* hookWindow(PDCcKBeobachten*)
 {
     return nullptr;
 }
+void hookLinkLost(PDCcKBeobachten* d)
+{
+    if (d)
+        d->CloseAll(-1);
+}
 } // namespace
 
 void ObservationInstall()
@@ -655,5 +711,6 @@ void ObservationInstall()
     h.updateMenus = hookUpdateMenus;
     h.destroy = hookDestroy;
     h.window = hookWindow;
+    h.linkLost = hookLinkLost;
     PDCcKAchsenSteuern::SetObservationHooks(h);
 }

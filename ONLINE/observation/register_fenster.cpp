@@ -1,6 +1,7 @@
 #include "ONLINE/observation/register_fenster.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@ constexpr int kOpSelectPosition = 0x90;
 constexpr int kOpReadPosition = 0x91;
 constexpr int kOpWritePosition = 0x92;
 constexpr double kNotSet = 65536.0;
-constexpr int kWrite = 1; // arg: row * 100000000 + hundredths + offset
+constexpr int kWrite = 1; // arg: the entry's number in the window's pending writes
 
 template <int (GwVwRegisterFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
 int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
@@ -29,12 +30,6 @@ int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
     return w ? (w->*M)(c, e, ud) : 1;
 }
 
-// Entered values wait for the worker in a small table: (row, value).
-struct PendingWrite
-{
-    int row;
-    double value;
-};
 } // namespace
 
 GwVwRegisterFenster::GwVwRegisterFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea,
@@ -85,8 +80,19 @@ int GwVwRegisterFenster::Layout()
             m_list->add_item(
                 (isPosition() ? GwString::format("@%d\t   -", r) : GwString::format("R%02d\t     0", r))
                     .c_str());
+        noteShownRows();
     }
     return 1;
+}
+
+void GwVwRegisterFenster::noteShownRows()
+{
+    if (!m_list)
+        return;
+    const int first = m_list->first_visible_item();
+    const int n = m_list->shown_item_count();
+    m_first.store(first < 0 ? 0 : first);
+    m_count.store(n > 0 ? n : kBlock);
 }
 
 int GwVwRegisterFenster::SelectRow(GwCore*, GwEvent*, const GwUD&)
@@ -94,7 +100,6 @@ int GwVwRegisterFenster::SelectRow(GwCore*, GwEvent*, const GwUD&)
     if (!m_list || m_list->selected_item() < 0)
         return 1;
     m_selected = m_list->selected_item();
-    m_first.store(m_selected / kBlock * kBlock);
     if (!m_field)
         return 1;
     m_field->enable();
@@ -136,7 +141,14 @@ int GwVwRegisterFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
         SelectRow(m_list, nullptr, GwUD());
         return 0;
     }
-    Defer(kWrite, reinterpret_cast<long>(new PendingWrite{m_selected, value}));
+    long id = 0;
+    {
+        // the window owns the entry until the worker takes it; dropped jobs leave it to the window
+        std::lock_guard<std::mutex> g(m_pendingLock);
+        id = ++m_lastWrite;
+        m_pending[id] = PendingWrite{m_selected, value};
+    }
+    Defer(kWrite, id);
     if (m_list)
         m_list->set_focus();
     return 1;
@@ -146,9 +158,15 @@ int GwVwRegisterFenster::Request(int action, long arg)
 {
     if (action != kWrite)
         return 0;
-    auto* p = reinterpret_cast<PendingWrite*>(arg);
-    const PendingWrite w = *p;
-    delete p;
+    PendingWrite w{};
+    {
+        std::lock_guard<std::mutex> g(m_pendingLock);
+        auto it = m_pending.find(arg);
+        if (it == m_pending.end())
+            return 0;
+        w = it->second;
+        m_pending.erase(it);
+    }
     if (!G_op_Online)
         return -1;
     ObsQuietLink quiet;
@@ -193,10 +211,12 @@ int GwVwRegisterFenster::Pass()
 {
     ObsQuietLink quiet;
     BlinkTestMode();
+    // the rows the list shows, as the GUI thread saw them after the last pass
     const int first = m_first.load();
+    const int count = m_count.load();
     std::vector<std::pair<int, GwString>> rows;
     int st = 0;
-    for (int r = first; r < first + kBlock && r < kRows; ++r)
+    for (int r = first; r < first + count && r < kRows; ++r)
     {
         GwString row;
         st = read(r, &row);
@@ -216,6 +236,8 @@ int GwVwRegisterFenster::Pass()
                     rw->m_list->set_item(r, text.c_str());
             if (tm && rw->m_field)
                 rw->m_field->enable();
+            // a scrolled list is read from its new rows on the next pass
+            rw->noteShownRows();
         });
     return st == -1 ? -1 : 0;
 }

@@ -7,6 +7,7 @@
 #include "framework/globals.h"
 #include "HAUPTFST/services/shell_globals.h"
 #include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/observation/beobachten.h"
@@ -177,6 +178,7 @@ int GwVwStatusFenster::Layout()
         m_errorList->select_item(0, 0);
         m_errorList->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwStatusFenster::ErrorSelected>), GwUD());
     }
+    showErrorIndex(m_errorIndex.load());
     // kept from the first layout: a later one may find a stepper axis's captions in their place
     for (int i = 0; i < 2; ++i)
         if (GwCore* l = Label(kPageVersions, 5 + i, 0); l && m_flagCaptions[i].is_empty())
@@ -195,9 +197,9 @@ void GwVwStatusFenster::UpdatePages()
 {
     if (G_op_Online)
         G_op_Online->GetControllerInfo(&m_info);
-    for (int p : {kPageAxis, kPagePneumatic, kPageFieldbus, kPageMotion})
-        if (m_pages[p])
-            m_pages[p]->set_considered(HasPage(p, m_info) ? 1 : 0);
+    // the fieldbus page is there with a fieldbus; the axis pages stay and are switched off
+    if (m_pages[kPageFieldbus])
+        m_pages[kPageFieldbus]->set_considered(HasPage(kPageFieldbus, m_info) ? 1 : 0);
     // the pressure page waits for a pass to find a sensor
     if (m_pages[kPagePressure])
         m_pages[kPagePressure]->set_considered(HasPage(kPagePressure, m_info) && m_sensors.load() ? 1 : 0);
@@ -236,13 +238,30 @@ void GwVwStatusFenster::selectAxis(int axis)
 
 void GwVwStatusFenster::applyAxisRules()
 {
+    bool pneumatic = false, stepper = false;
+    for (int i = 0; i < 4; ++i)
+    {
+        pneumatic = pneumatic || IsPneumatic(m_info, i);
+        stepper = stepper || IsStepper(m_info, i);
+    }
     // a stepper axis has neither pneumatic values nor motion values
     const int bit = m_axisBit.load();
     const int sel = bit == 1 ? 0 : bit == 2 ? 1 : bit == 4 ? 2 : 3;
-    const bool stepper = IsStepper(m_info, sel);
-    for (int p : {kPagePneumatic, kPageMotion})
-        if (m_pages[p])
-            stepper ? m_pages[p]->disable() : m_pages[p]->enable();
+    const bool selStepper = IsStepper(m_info, sel);
+    const auto able = [this](int p, bool on)
+    {
+        if (m_pages[p] && (m_pages[p]->is_enabled() != 0) != on)
+            on ? m_pages[p]->enable() : m_pages[p]->disable();
+    };
+    able(kPageAxis, pneumatic || stepper);
+    able(kPagePneumatic, pneumatic && !selStepper);
+    able(kPageMotion, (pneumatic || stepper) && m_info.Firmware() >= 0x490 && !selStepper);
+    // rows 2 and 3 of the axis page hold pneumatic values
+    const bool rows = pneumatic && !selStepper;
+    for (int r = 2; r <= 3; ++r)
+        for (int c = 0; c < 2; ++c)
+            if (GwCore* l = Label(kPageAxis, r, c))
+                rows ? l->show() : l->hide();
 }
 
 void GwVwStatusFenster::syncActive()
@@ -273,10 +292,26 @@ int GwVwStatusFenster::AxisChanged(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
+GwString GwVwStatusFenster::ErrorCaption(int index)
+{
+    return index == 0 ? OnlineText(365) : OnlineText(366) + GwString::format(" [%d]", index);
+}
+
+void GwVwStatusFenster::showErrorIndex(int index)
+{
+    m_errorIndex.store(index);
+    if (m_errorWhich)
+    {
+        const GwString which = ErrorCaption(index);
+        if (m_errorWhich->text() != which)
+            m_errorWhich->set_text(which.c_str());
+    }
+}
+
 int GwVwStatusFenster::ErrorSelected(GwCore*, GwEvent*, const GwUD&)
 {
     if (m_errorList && m_errorList->selected_item() >= 0)
-        m_errorIndex.store(m_errorList->selected_item());
+        showErrorIndex(m_errorList->selected_item());
     return 1;
 }
 
@@ -290,8 +325,26 @@ int GwVwStatusFenster::Request(int action, long)
 {
     if (action != kClearError || !G_op_Online)
         return 0;
-    ObsQuietLink quiet;
-    return G_op_Online->SendCommand(1, kOpAcknowledgeError, nullptr, nullptr);
+    PDCcKAchsenSteuern* link = G_op_Online->Domain();
+    if (!link)
+        return 0;
+    // The link's reset clears every error class (an acknowledge leaves class 8 pending) and
+    // waits until the controller is ready again; no box of the link meanwhile.
+    int st = 0;
+    {
+        ObsQuietLink quiet;
+        st = link->ResetAfterError();
+    }
+    // the selector back on the pending error
+    PostToGui(
+        [](GwVwBeobachtenFenster* w)
+        {
+            auto* sw = static_cast<GwVwStatusFenster*>(w);
+            if (sw->m_errorList)
+                sw->m_errorList->select_item(0, 0);
+            sw->showErrorIndex(0);
+        });
+    return st == -1 ? -1 : 0;
 }
 
 // ---- the pass (worker) --------------------------------------------------------------------------
@@ -508,13 +561,8 @@ int GwVwStatusFenster::passErrors()
                 text = GwString::format("%lX", err);
             if (sw->m_errorText && sw->m_errorText->text() != text)
                 sw->m_errorText->set_text(text.c_str());
-            if (sw->m_errorWhich)
-            {
-                const GwString which = GwString::format("%lX", err);
-                if (sw->m_errorWhich->text() != which)
-                    sw->m_errorWhich->set_text(which.c_str());
-            }
-            (void)idx;
+            if (sw->m_errorIndex.load() == idx)
+                sw->showErrorIndex(idx);
         });
     return 0;
 }

@@ -35,6 +35,8 @@ public:
     void UpdatePages();
     int AxisChanged(GwCore* c, GwEvent* e, const GwUD& ud);
     int ErrorSelected(GwCore* c, GwEvent* e, const GwUD& ud);
+    // The caption of the error shown: the pending error, or entry n of the history as "... [n]".
+    static GwString ErrorCaption(int index);
     int ClearPressed(GwCore* c, GwEvent* e, const GwUD& ud);
     int PageShown(GwCore* c, GwEvent* e, const GwUD& ud);
 
@@ -92,6 +94,7 @@ private:
     GwCore* m_errorList = nullptr;
     GwCore* m_errorText = nullptr;
     GwCore* m_errorWhich = nullptr;
+    void showErrorIndex(int index);
     ControllerInfo m_info{};
     std::atomic<int> m_active{kPageErrors};
     std::atomic<int> m_axisBit{1};

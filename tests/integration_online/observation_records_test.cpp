@@ -373,8 +373,10 @@ int status_axis_pages(bool oldFirmware)
     CHILD_CHECK(2, w && waitPasses(w));
     using S = GwVwStatusFenster;
     // X and Y are pneumatic, Z a stepper: the pneumatic page is there; motion and pressure need 4.90 / 4.00
-    CHILD_CHECK(3, w->Page(S::kPagePneumatic)->considered() == 1);
-    CHILD_CHECK(4, w->Page(S::kPageMotion)->considered() == (oldFirmware ? 0 : 1));
+    // (the motion page's tab stays, switched off)
+    CHILD_CHECK(3, w->Page(S::kPagePneumatic)->considered() == 1 && w->Page(S::kPagePneumatic)->is_enabled());
+    CHILD_CHECK(4, w->Page(S::kPageMotion)->considered() == 1 &&
+                       w->Page(S::kPageMotion)->is_enabled() == (oldFirmware ? 0 : 1));
     CHILD_CHECK(5, tamtest::WaitWithEvents(
                        [&] { return w->Page(S::kPagePressure)->considered() == (oldFirmware ? 0 : 1); },
                        milliseconds(3000)));
@@ -397,12 +399,18 @@ int status_axis_pages(bool oldFirmware)
     CHILD_CHECK(13, label(w, S::kPagePneumatic, 2, 1) == "6.0" &&
                         label(w, S::kPagePneumatic, 7, 1) == "0.20 mm " &&
                         label(w, S::kPagePneumatic, 6, 1) == "2");
-    // a stepper axis has no pneumatic page to show
+    // a stepper axis has no pneumatic or motion page to show, nor rows 2 and 3 of the axis page
+    w->ActivatePage(w->Page(S::kPageAxis));
     click(w->AxisToggle(S::kPageAxis, 2));
-    CHILD_CHECK(14, !w->Page(S::kPagePneumatic)->is_enabled() && w->AxisBit() == 4);
+    CHILD_CHECK(14, !w->Page(S::kPagePneumatic)->is_enabled() && !w->Page(S::kPageMotion)->is_enabled() &&
+                        w->AxisBit() == 4);
+    CHILD_CHECK(14, !w->Label(S::kPageAxis, 2, 0)->is_visible() &&
+                        !w->Label(S::kPageAxis, 3, 1)->is_visible() &&
+                        w->Label(S::kPageAxis, 1, 0)->is_visible());
     click(w->AxisToggle(S::kPageAxis, 0));
     CHILD_CHECK(15, w->Page(S::kPagePneumatic)->is_enabled() &&
                         w->AxisToggle(S::kPagePneumatic, 0)->value() == 1);
+    CHILD_CHECK(15, w->Label(S::kPageAxis, 2, 0)->is_visible());
     if (oldFirmware)
     {
         toggle("TI_ONLINE_MODUS", 0);

@@ -4,6 +4,7 @@
 // Each case runs in a process of its own; the controller's command log shows what went out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,8 @@
 #include "gw/gwtest.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+#include "framework/statusbar.h"
 #include "ONLINE/observation/beob_fenster.h"
 #include "ONLINE/observation/beob_konfig.h"
 #include "ONLINE/observation/beobachten.h"
@@ -47,21 +50,25 @@ GwCore* item(const char* name, const char* sub = "SU_ONLINE")
     return G_op_MenuBar->HasItem(name, sub);
 }
 
+// A click on a toggle entry of the online menu, when it does not show `on` yet.
 void toggle(const char* name, int on)
 {
-    G_op_MenuBar->SetItemValue(name, on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item(name)->fire(a);
-    gw_process_events();
+    if (G_op_MenuBar->GetItemValue(name, "SU_ONLINE") != on)
+        gwtest::choose(item(name));
 }
 
 // A click on a menu entry.
 void choose(const char* name, const char* sub = "SU_ONLINE")
 {
-    GwEvent a(GwCB_ACTIVATE);
-    item(name, sub)->fire(a);
-    gw_process_events();
+    gwtest::choose(item(name, sub));
+}
+
+int shown(const char* resource)
+{
+    int n = 0;
+    for (const auto& s : gwtest::log())
+        n += s.resource == resource;
+    return n;
 }
 
 // A click on a toggle button of a window: the kit turns it and reports the value.
@@ -274,7 +281,29 @@ int registers_read_and_write()
     GwCore* list = w->Frame()->child("SL_REGISTER");
     CHILD_CHECK(3, list && list->item_count() == 100);
     CHILD_CHECK(4, list->item_text(3) == GwVwRegisterFenster::RegisterRow(3, 42));
-    CHILD_CHECK(5, has(sim.controller().commands(), "1633") && has(sim.controller().commands(), "1639"));
+    // the rows the list shows are read, and only those
+    const auto reads = [&](int first, int count)
+    {
+        sim.controller().clear_log();
+        if (!waitPasses(w, 3))
+            return false;
+        const auto c = sim.controller().commands();
+        for (int r = 0; r < GwVwRegisterFenster::kRows; ++r)
+            if (has(c, "163" + std::to_string(r)) != (r >= first && r < first + count))
+                return false;
+        return true;
+    };
+    const int shownRows = w->ShownRowCount();
+    CHILD_CHECK(5, shownRows > 3 && shownRows < 40 && w->FirstShownRow() == 0 && reads(0, shownRows));
+    // scrolled down, the rows now shown; at the end nothing beyond 99
+    list->set_top_item(40);
+    CHILD_CHECK(5, tamtest::WaitWithEvents([&] { return w->FirstShownRow() == 40; }, milliseconds(4000)) &&
+                       reads(40, shownRows));
+    list->set_top_item(99);
+    CHILD_CHECK(5, tamtest::WaitWithEvents([&] { return w->FirstShownRow() > 80; }, milliseconds(4000)) &&
+                       reads(w->FirstShownRow(), 100 - w->FirstShownRow()));
+    list->set_top_item(0);
+    CHILD_CHECK(5, tamtest::WaitWithEvents([&] { return w->FirstShownRow() == 0; }, milliseconds(4000)));
     list->select_item(7, 1);
     GwCore* field = w->Frame()->child("FB_REGISTER");
     CHILD_CHECK(6, field->is_enabled() && field->prompt() == "R07:");
@@ -395,12 +424,20 @@ int status_pages_follow_the_hardware(bool fieldbus)
     // opens on the error page and reads the pending error
     CHILD_CHECK(3, has(sim.controller().commands(), "1DB"));
     CHILD_CHECK(4, w->Page(GwVwStatusFenster::kPageFieldbus)->considered() == (fieldbus ? 1 : 0));
+    // the fieldbus control words have no window: disabled, and hidden with a fieldbus
+    for (const char* cw : {"MI_FB_STW1_ZSW1", "MI_FB_STW2_ZSW2"})
+        CHILD_CHECK(4, item(cw) && !item(cw)->is_enabled() && item(cw)->is_visible() == (fieldbus ? 0 : 1));
+    CHILD_CHECK(4, item("MI_FB_SSS")->is_enabled() == (fieldbus ? 1 : 0));
     CHILD_CHECK(5, w->Frame()->child("TB_X")->is_enabled() && !w->Frame()->child("TB_U")->is_enabled());
     // a stored error by its number in the history
     w->Frame()->child("SO_FEHLER")->select_item(1, 1);
     CHILD_CHECK(7, waitCommand(sim, "1DB0"));
-    CHILD_CHECK(8, tamtest::WaitWithEvents([&] { return w->Frame()->child("CN_FEHLER")->text() == "2008"; },
-                                           milliseconds(3000)));
+    CHILD_CHECK(
+        8, tamtest::WaitWithEvents(
+               [&] { return w->Frame()->child("CN_FEHLER")->text() == GwVwStatusFenster::ErrorCaption(1); },
+               milliseconds(3000)));
+    CHILD_CHECK(8, GwVwStatusFenster::ErrorCaption(1) == OnlineText(366) + " [1]" &&
+                       GwVwStatusFenster::ErrorCaption(0) == OnlineText(365));
     using S = GwVwStatusFenster;
     const auto text = [&](int page, int row, int col) { return w->Label(page, row, col)->text(); };
     const auto shows = [&](int page, int row, int col, const GwString& t)
@@ -475,23 +512,45 @@ int selection_dialog_opens_and_closes_windows()
     choose("MI_AUSWAHL");
     PCcVKDBeobachtenDialog* d = G_op_Beobachten->ConfigDialog();
     CHILD_CHECK(2, d && d->Core()->is_visible());
-    GwCore* list = d->Core()->child("SL_FENSTER");
     const int n = G_op_Beobachten->AvailableCount();
-    CHILD_CHECK(3, n > 0 && list->item_count() == n);
-    int row = -1;
-    for (int i = 0; i < n; ++i)
-        if (G_op_Beobachten->AvailableKind(i) == 7)
-            row = i;
-    CHILD_CHECK(4, row >= 0 && list->item_text(row) == PCcVKDBeobachtenDialog::RowText(7));
+    // one toggle per available kind, all in the list "SO_FENSTER"
+    GwCore* list = d->Core()->child("SO_FENSTER");
+    CHILD_CHECK(3, n > 2 && d->RowCount() == n && list);
+    int visibleRows = 0;
+    for (int i = 0; i < list->child_count(); ++i)
+        visibleRows += list->child_at(i)->id() == "TB_FENSTER" && list->child_at(i)->is_visible();
+    CHILD_CHECK(3, visibleRows == n);
+    const auto rowOf = [&](int kind)
+    {
+        for (int i = 0; i < n; ++i)
+            if (G_op_Beobachten->AvailableKind(i) == kind)
+                return i;
+        return -1;
+    };
+    const int io = rowOf(7), reg = rowOf(5), flags = rowOf(6);
+    CHILD_CHECK(4, io >= 0 && reg >= 0 && flags >= 0 &&
+                       d->Row(io)->text() == PCcVKDBeobachtenDialog::RowText(7));
+    CHILD_CHECK(4, d->Row(reg)->text() == PCcVKDBeobachtenDialog::RowText(5));
     CHILD_CHECK(5, !d->Core()->child("TB_TESTMODUS")->is_enabled());
-    list->select_item(row, 1);
-    CHILD_CHECK(6, G_op_Beobachten->IsWindowVisible(7) == 1);
+    click(d->Row(io));
+    CHILD_CHECK(6, G_op_Beobachten->IsWindowVisible(7) == 1 && d->Row(io)->value() == 1);
     CHILD_CHECK(7, d->Core()->child("TB_TESTMODUS")->is_enabled());
+    // one click on another row opens that window and closes none
+    click(d->Row(reg));
+    CHILD_CHECK(8, G_op_Beobachten->IsWindowVisible(5) == 1 && G_op_Beobachten->IsWindowVisible(7) == 1);
+    choose("MI_MERKER");
+    CHILD_CHECK(8, d->Row(flags)->value() == 1); // opened from the menu, the row follows
+    // switched off, only that window goes
+    click(d->Row(io));
+    CHILD_CHECK(9, G_op_Beobachten->IsWindowVisible(7) == 0 && G_op_Beobachten->IsWindowVisible(5) == 1 &&
+                       G_op_Beobachten->IsWindowVisible(6) == 1 && d->Row(io)->value() == 0);
     click(d->Core()->child("TB_ALLE"));
     for (int i = 0; i < n; ++i)
-        CHILD_CHECK(8, G_op_Beobachten->IsWindowVisible(G_op_Beobachten->AvailableKind(i)) == 1);
+        CHILD_CHECK(10, G_op_Beobachten->IsWindowVisible(G_op_Beobachten->AvailableKind(i)) == 1 &&
+                            d->Row(i)->value() == 1);
     click(d->Core()->child("TB_ALLE"));
-    CHILD_CHECK(9, G_op_Beobachten->CountVisibleWindows() == 0);
+    CHILD_CHECK(11, G_op_Beobachten->CountVisibleWindows() == 0);
+    shot(d->Core(), "observation_selection");
     toggle("TI_ONLINE_MODUS", 0);
     return 0;
 }
@@ -499,6 +558,182 @@ int selection_dialog_opens_and_closes_windows()
 TEST(ObservationWindows, TheSelectionDialogOpensAndClosesWindows)
 {
     TAM_IN_CHILD(selection_dialog_opens_and_closes_windows);
+}
+
+// ---- test mode with an error pending ----------------------------------------------------------
+// Every answer carries F while the error is pending: the controller did switch, and so does the
+// tool; the user's own switch-off leaves the test mode with 15E and reports no broken link.
+int test_mode_with_an_error_pending()
+{
+    sim::Model m = ioModel();
+    m.pending_error = 0x2008;
+    tamtest::ToolOnSim tool("obs_tm_err", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    // the link reports the pending error on the way online; the user leaves it
+    gwtest::respond_result("MX_I_012", 8);
+    gwtest::respond_result("MX_A_021", 2);
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_KOMMUNIKATIONS_EA");
+    choose("MI_REGISTER");
+    auto* w = dynamic_cast<GwVwEAFenster*>(G_op_Beobachten->Window(7));
+    CHILD_CHECK(2, w && waitPasses(w));
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_I_067", 8);
+    toggle("TI_TESTMODUS", 1);
+    CHILD_CHECK(3, has(sim.controller().commands(), "15D") && sim.controller().snapshot().test_mode);
+    CHILD_CHECK(4, G_op_Beobachten->TestMode() == 1 &&
+                       G_op_MenuBar->GetItemValue("TI_TESTMODUS", "SU_ONLINE") == 1);
+    CHILD_CHECK(5, G_op_StatusBar->Field(4) &&
+                       std::string(G_op_StatusBar->Field(4)->text().c_str()).find(OnlineText(298).c_str()) !=
+                           std::string::npos);
+    CHILD_CHECK(6, tamtest::WaitWithEvents([&] { return w->HexField(GwVwEAFenster::kIn)->is_enabled(); },
+                                           milliseconds(3000)));
+    // switched off by the user while the controller answers: 15E, its F taken as done
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_W_012", 2);
+    toggle("TI_ONLINE_MODUS", 0);
+    CHILD_CHECK(10, !G_op_Online && !G_op_Beobachten);
+    CHILD_CHECK(11, has(sim.controller().commands(), "15E") && !sim.controller().snapshot().test_mode);
+    CHILD_CHECK(12, shown("MX_W_012") == 1 && shown("MX_I_001") == 0 && shown("MX_I_017") == 0);
+    CHILD_CHECK(13, gwtest::unanswered().empty());
+    return 0;
+}
+
+// Without the test mode the switch-off asks nothing at all.
+int switch_off_with_windows_open()
+{
+    tamtest::ToolOnSim tool("obs_off", ioModel());
+    CHILD_CHECK(1, tool.Start());
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_KOMMUNIKATIONS_EA");
+    choose("MI_REGISTER");
+    choose("MI_FEHLERSTATUS");
+    CHILD_CHECK(2, waitPasses(G_op_Beobachten->Window(5)));
+    // the repaint timer runs while the domain exists
+    GwCore* area = G_op_Beobachten->MdiArea();
+    CHILD_CHECK(3, area && area->timer_period() == 1000);
+    toggle("TI_ONLINE_MODUS", 0);
+    CHILD_CHECK(4, !G_op_Online && gwtest::log().empty());
+    CHILD_CHECK(5, area->timer_period() == 0);
+    return 0;
+}
+
+TEST(ObservationWindows, TestModeWithAnErrorPendingIsShownAndLeft)
+{
+    TAM_IN_CHILD(test_mode_with_an_error_pending);
+    TAM_IN_CHILD(switch_off_with_windows_open);
+}
+
+// ---- the error page's clear --------------------------------------------------------------------
+// A class-8 error stays after an acknowledge: the clear is the link's reset after an error, and
+// the selector goes back to the pending error.
+int error_page_clears_with_the_reset()
+{
+    sim::Model m;
+    m.pending_error = 0x2008;
+    m.error_history = {0x2008, 0x1003};
+    tamtest::ToolOnSim tool("obs_clear", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    gwtest::respond_result("MX_I_012", 8);
+    gwtest::respond_result("MX_A_021", 2);
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_FEHLERSTATUS");
+    auto* w = dynamic_cast<GwVwStatusFenster*>(G_op_Beobachten->Window(0));
+    CHILD_CHECK(2, w && waitPasses(w));
+    GwCore* which = w->Frame()->child("CN_FEHLER");
+    CHILD_CHECK(3, which->text() == GwVwStatusFenster::ErrorCaption(0));
+    w->Frame()->child("SO_FEHLER")->select_item(2, 1);
+    CHILD_CHECK(4, which->text() == GwVwStatusFenster::ErrorCaption(2) && waitCommand(sim, "1DB1"));
+    sim.controller().clear_log();
+    GwCore* clear = w->Frame()->child("PB_LOESCHEN");
+    gwtest::mouse(clear, gwtest::kMousePress, 1, 5, 5);
+    gwtest::mouse(clear, gwtest::kMouseRelease, 1, 5, 5);
+    CHILD_CHECK(10,
+                waitCommand(sim, "1C6", 5000) &&
+                    tamtest::WaitWithEvents([&] { return sim.controller().snapshot().pending_error == 0; },
+                                            milliseconds(5000)));
+    CHILD_CHECK(11, tamtest::WaitWithEvents(
+                        [&]
+                        {
+                            return w->Frame()->child("SO_FEHLER")->selected_item() == 0 &&
+                                   which->text() == GwVwStatusFenster::ErrorCaption(0);
+                        },
+                        milliseconds(5000)));
+    const auto c = sim.controller().commands();
+    const auto at = [&](const char* t) { return std::find(c.begin(), c.end(), std::string(t)) - c.begin(); };
+    CHILD_CHECK(12, at("102") < at("1C6") && at("1C6") < at("1FD0,0") &&
+                        at("1FD0,0") < static_cast<long>(c.size()));
+    CHILD_CHECK(13, !has(c, "1C2"));
+    CHILD_CHECK(14, waitCommand(sim, "1DB")); // the pending error read again
+    toggle("TI_ONLINE_MODUS", 0);
+    CHILD_CHECK(15, gwtest::unanswered().empty());
+    return 0;
+}
+
+TEST(ObservationWindows, TheErrorPageClearsWithTheLinksReset)
+{
+    TAM_IN_CHILD(error_page_clears_with_the_reset);
+}
+
+// ---- iconified windows ------------------------------------------------------------------------
+// An iconic window sends nothing; closed, by its close box or by the window menu, it leaves no
+// job behind, and opened again it polls with one job.
+int iconified_windows_rest_and_close()
+{
+    sim::Model m;
+    m.registers[3] = 42;
+    tamtest::ToolOnSim tool("obs_icon", m);
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    toggle("TI_ONLINE_MODUS", 1);
+    choose("MI_REGISTER");
+    auto* w = dynamic_cast<GwVwRegisterFenster*>(G_op_Beobachten->Window(5));
+    CHILD_CHECK(2, w && waitPasses(w));
+    const int jobs = OThreadManager::JobCount(false);
+    const auto registerReads = [&]
+    {
+        int n = 0;
+        for (const std::string& c : sim.controller().commands())
+            n += c.rfind("163", 0) == 0;
+        return n;
+    };
+    const auto rests = [&]
+    {
+        sim.controller().clear_log();
+        // several status-poll cycles go by, none with a register read
+        const unsigned long from = OThreadManager::Passes();
+        tamtest::WaitWithEvents([&] { return OThreadManager::Passes() >= from + 5; }, milliseconds(4000));
+        return OThreadManager::Passes() >= from + 5 && registerReads() == 0;
+    };
+    for (int how = 0; how < 2; ++how)
+    {
+        choose("MI_BEOBACHTEN_SYMBOLE", "SU_FENSTER");
+        CHILD_CHECK(10, tamtest::WaitWithEvents([&] { return w->Frame()->is_iconic() && w->IsIconic(); }));
+        CHILD_CHECK(11, rests());
+        if (how == 0)
+            gwtest::close_box(w->Frame());
+        else
+            choose("MI_BEOBACHTEN_SCHLIESSEN", "SU_FENSTER");
+        CHILD_CHECK(12, !w->Frame()->is_visible() && OThreadManager::JobCount(false) == jobs - 1);
+        CHILD_CHECK(13, rests());
+        choose("MI_REGISTER");
+        CHILD_CHECK(14, w->Frame()->is_visible() && !w->Frame()->is_iconic() && waitPasses(w));
+        CHILD_CHECK(15, OThreadManager::JobCount(false) == jobs && registerReads() > 0);
+    }
+    // restored from the icon, it polls again
+    choose("MI_BEOBACHTEN_SYMBOLE", "SU_FENSTER");
+    CHILD_CHECK(20, tamtest::WaitWithEvents([&] { return w->IsIconic(); }) && rests());
+    choose("MI_BEOBACHTEN_WIEDERHERSTELLEN", "SU_FENSTER");
+    CHILD_CHECK(21, waitPasses(w) && registerReads() > 0);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, IconifiedWindowsSendNothingAndCloseForGood)
+{
+    TAM_IN_CHILD(iconified_windows_rest_and_close);
 }
 
 // ---- a link failure ---------------------------------------------------------------------------
@@ -520,21 +755,25 @@ int link_failure_closes_every_window(bool testMode)
         toggle("TI_TESTMODUS", 1);
         CHILD_CHECK(3, G_op_Beobachten->TestMode() == 1);
     }
+    // the box stands over no observation window; its Cancel ends the attempts
+    bool windowsOpenUnderTheBox = true;
+    gwtest::respond("MX_I_017",
+                    [&](GwCore* box)
+                    {
+                        windowsOpenUnderTheBox =
+                            G_op_Beobachten && G_op_Beobachten->CountVisibleWindows() > 0;
+                        box->set_result(15);
+                        box->hide();
+                    });
     for (int i = 0; i < 10; ++i)
-        gwtest::respond_result("MX_I_017", 15); // no new attempt
+        gwtest::respond_result("MX_I_017", 15); // further boxes, should any come
     sim.controller().cut_line();
-    CHILD_CHECK(10, tamtest::WaitWithEvents(
-                        [] { return G_op_Beobachten && G_op_Beobachten->CountVisibleWindows() == 0; },
-                        milliseconds(15000)));
-    int boxes = 0;
-    for (const auto& s : gwtest::log())
-        boxes += s.resource == "MX_I_017";
-    if (!testMode)
-        CHILD_CHECK(11, boxes == 1);
+    // all the way offline, as the running tool goes
+    CHILD_CHECK(10, tamtest::WaitWithEvents([] { return !G_op_Online; }, milliseconds(30000)));
+    CHILD_CHECK(11, shown("MX_I_017") == 1 && !windowsOpenUnderTheBox);
+    CHILD_CHECK(12, !G_op_Beobachten && G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 0);
     // the test mode counts as left, without a question about it; leaving was still tried
-    CHILD_CHECK(12, G_op_Beobachten->TestMode() == 0);
-    for (const auto& s : gwtest::log())
-        CHILD_CHECK(13, s.resource != "MX_W_012");
+    CHILD_CHECK(13, shown("MX_W_012") == 0 && shown("MX_I_001") == 0);
     if (testMode)
     {
         bool tried = false;

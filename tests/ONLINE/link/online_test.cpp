@@ -6,6 +6,7 @@
 
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
+#include "ONLINE/link/link_events.h"
 #include "ONLINE/link/views/konfigfehler_dlg.h"
 #include "ONLINE/link/views/comport.h"
 #include "ONLINE/link/views/onlinestatusbar.h"
@@ -361,6 +362,44 @@ TEST_F(StatusBarTest, WatchdogTakesTheDisplayOfflineOnTheSeventhFailedCycle)
     // Seven failed cycles in a row, and no cycle after the seventh.
     EXPECT_EQ(PCtrlOnlineStatusBar::FailureCount(), 7);
     EXPECT_EQ(OThreadManager::JobCount(false), 0);
+    sim.controller().restore_line();
+}
+
+// With the link's reports on, a lost line is asked about once; its Cancel goes offline at once
+// instead of asking again on every cycle. A new attempt that finds the line back polls on.
+TEST_F(StatusBarTest, ALostLineIsAskedAboutOnceAndThenGoesOffline)
+{
+    ASSERT_EQ(go_online(), 1);
+    short_timeouts(60);
+    g_deferred = 0;
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return bar->FailureCount() == 0 && bar->LastStatus() != -1; }));
+    const auto boxes = []
+    {
+        int n = 0;
+        for (const auto& s : gwtest::log())
+            n += s.resource == "MX_I_017";
+        return n;
+    };
+    // a new attempt while the line is back: the poll goes on
+    gwtest::respond("MX_I_017",
+                    [&](GwCore* box)
+                    {
+                        sim.controller().restore_line();
+                        box->set_result(kLinkAnswerReconnect);
+                        box->hide();
+                    });
+    sim.controller().cut_line();
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return boxes() == 1 && bar->LastStatus() == 0; }, 5000ms));
+    EXPECT_EQ(g_deferred, 0);
+    EXPECT_TRUE(bar->PollRegistered());
+    // Cancel: offline, no second box
+    for (int i = 0; i < 5; ++i)
+        gwtest::respond_result("MX_I_017", 15);
+    sim.controller().cut_line();
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return g_deferred == 601; }, 5000ms));
+    tamtest::WaitWithEvents([] { return false; }, 500ms); // no further cycle asks
+    EXPECT_EQ(boxes(), 2);
+    EXPECT_FALSE(bar->PollRegistered());
     sim.controller().restore_line();
 }
 
