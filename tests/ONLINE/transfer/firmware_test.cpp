@@ -344,7 +344,12 @@ protected:
 
 TEST_F(FieldbusFirmwareSim, HexLinesGoByteByByteAndTheModulesChecksumAgrees)
 {
-    install("CANOPEN.HEX", "CANOPEN.HEX");
+  // an image with empty lines between its records sends every record the check passed
+  for (const char* file : {"CANOPEN.HEX", "blank-lines.HEX"})
+  {
+    SCOPED_TRACE(file);
+    sim().clear_log();
+    install(file, "CANOPEN.HEX");
     EXPECT_EQ(d()->DownloadFieldbusFirmware(1), 0);
     EXPECT_FALSE(shown("MX_I_033"));
     const auto c = sim().commands();
@@ -361,6 +366,7 @@ TEST_F(FieldbusFirmwareSim, HexLinesGoByteByByteAndTheModulesChecksumAgrees)
               4 + 16 + 8);
     // the kind and end records are not sent
     EXPECT_EQ(index_of(c, "F200000"), c.size());
+  }
 }
 
 TEST_F(FieldbusFirmwareSim, AFileForTheOtherBusIsRefused)
