@@ -125,7 +125,8 @@ TEST(PosFile, FillFromText)
 // Rows written and read again are the rows that were read, whatever CRs the comments held.
 TEST(PosFile, RowsTextReadsBackTheSame)
 {
-    for (const char* text : {"0,A,1,2,3,4,x\r\r\r\n1,B,1,2,3,4,a\rb\r\n", "0,A,1,2,3,4,\r\r\n", "0,\r,1,2,3,4,c\n"})
+    for (const char* text :
+         {"0,A,1,2,3,4,x\r\r\r\n1,B,1,2,3,4,a\rb\r\n", "0,A,1,2,3,4,\r\r\n", "0,\r,1,2,3,4,c\n"})
     {
         PosGrid g = fresh();
         PosFillFromText(g, text);

@@ -231,7 +231,7 @@ TEST(MdaFile, CountsThatTheBytesDoNotBackCostNothing)
     // no variables and 0xFFFFFFFF samples: 46 bytes
     Bytes none;
     none.u16(0).u16(0).u16(0).u32(0).u32(0x00050000).u32(1).f32(0.5f).f32(0.002f).u32(0xFFFFFFFF).u16(1);
-    const std::string samples = mdaHeader("@MDAV1.0 Test") + Bytes().u16(0).b + none.b;
+    const std::string samples = mdaHeader("@MDAV1.0 T") + Bytes().u16(0).b + none.b;
     ASSERT_EQ(46u, samples.size());
 
     struct Case
@@ -250,7 +250,7 @@ TEST(MdaFile, CountsThatTheBytesDoNotBackCostNothing)
         EXPECT_LE(o.pool.Size(), 25) << c.what;
         const std::string text = d.TextExport();
         EXPECT_LT(text.size(), 4096u) << c.what;
-        EXPECT_EQ(c.channels > 0, text.find("Zeit") != std::string::npos) << c.what;
+        EXPECT_EQ(c.channels > 0, text.find("Spalte [ 1]") != std::string::npos) << c.what;
         // what was read writes back and reads again the same
         std::string once, twice;
         ASSERT_TRUE(d.BuildFile(once)) << c.what;
@@ -266,7 +266,12 @@ TEST(RawTrace, ADumpWithoutVariablesExportsNoRows)
     TestOwner o;
     OAchsMessDaten d(&o);
     Bytes raw;
-    raw.u32(0).u32(0x00050000).u32(0).u32(0).u32(OTextManager::DoubleToControllerFloat(0.004f)).u32(0xFFFFFFFF);
+    raw.u32(0)
+        .u32(0x00050000)
+        .u32(0)
+        .u32(0)
+        .u32(OTextManager::DoubleToControllerFloat(0.004f))
+        .u32(0xFFFFFFFF);
     ASSERT_EQ(1, d.LoadRawTrace(raw.b, nullptr, 0));
     EXPECT_LT(d.TextExport().size(), 4096u);
     EXPECT_EQ(0, o.pool.LiveCount());

@@ -1,7 +1,8 @@
 // Measurement data: the ".MDA" file and the raw trace dump of an upload, and the ".DAT" text export
 // of what they gave. The first byte picks the reader (and the trace axis of a dump). No count in
-// the bytes may cost more than the bytes hold; a file that was read writes back to bytes that read
-// to the same bytes again; the export stays within a bound of the data that was read.
+// the bytes may cost more than the bytes hold; what was read writes back to bytes that read to
+// the same export and, written once more, to the same bytes; the export stays within a bound of
+// the data that was read.
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -20,7 +21,10 @@ public:
     {
     public:
         // a few ids of each type, the rest 32-bit integers
-        int VariableType(std::uint32_t id) override { return id < 40 ? static_cast<int>(id % 4) + 1 : kTypLong; }
+        int VariableType(std::uint32_t id) override
+        {
+            return id < 40 ? static_cast<int>(id % 4) + 1 : kTypLong;
+        }
         GwString VariableName(std::uint32_t id) override { return GwString("v" + std::to_string(id)); }
         GwString VariableUnit(std::uint32_t, int v) override { return GwString("u" + std::to_string(v)); }
     } cat;
@@ -75,12 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string once;
     if (!d.BuildFile(once))
         return 0; // a value the file cannot hold (a 16-bit field): refused, never cut
+    // the first write may add what the file left out (parameter values the set holds beyond the
+    // ones the file gave); from then on the bytes stay as they are
     Owner owner2;
     OAchsMessDaten back(&owner2);
     std::string twice;
-    if (!back.ReadBytes(once, nullptr) || !back.BuildFile(twice) || twice != once)
+    if (!back.ReadBytes(once, nullptr) || !back.BuildFile(twice) || back.TextExport() != text)
         std::abort();
-    if (back.TextExport() != text)
+    Owner owner3;
+    OAchsMessDaten again(&owner3);
+    std::string thrice;
+    if (!again.ReadBytes(twice, nullptr) || !again.BuildFile(thrice) || thrice != twice)
         std::abort();
     return 0;
 }

@@ -20,7 +20,8 @@ FirmwareCheck fail(FirmwareFault f, int line = 0)
     return c;
 }
 
-FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target, std::vector<FieldbusRecord>& out);
+FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target,
+                                std::vector<FieldbusRecord>& out);
 
 int hex_digit(char c)
 {
@@ -144,7 +145,8 @@ FieldbusImage ReadFieldbusImageFile(const std::string& path, FirmwareTarget targ
 
 namespace
 {
-FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target, std::vector<FieldbusRecord>& out)
+FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target,
+                                std::vector<FieldbusRecord>& out)
 {
     if (target != FirmwareTarget::CanOpen && target != FirmwareTarget::DeviceNet)
         return fail(FirmwareFault::WrongKind);
