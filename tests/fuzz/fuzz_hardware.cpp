@@ -1,7 +1,6 @@
 // The project's sections "HARDWARE" and "CONTROLLER_n": the controller, its rack, fieldbus
 // values, axes and RT modules. What was read writes back to sections that read to a tree which
 // writes the same sections again; no axis may take its parameter file from outside the folder.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,16 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GwProfile twice;
     (void)second.WriteHardwareSection(&twice, GwString(folder.c_str()));
     if (sections(once) != sections(twice))
-    {
-        if (std::getenv("FUZZ_DEBUG"))
-        {
-            for (const std::string& l : sections(once))
-                std::fprintf(stderr, "once  %s\n", l.c_str());
-            for (const std::string& l : sections(twice))
-                std::fprintf(stderr, "twice %s\n", l.c_str());
-        }
         std::abort();
-    }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return 0;

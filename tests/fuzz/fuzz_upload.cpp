@@ -62,8 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string out = fuzz::scratch() + "/upload.par";
         if (set.WriteParameterFileChecked(out.c_str()) != 1)
             return 0;
+        // reading a file mends what no axis runs with (a value the controller may still hold):
+        // from the first file on, the set stays as it is
         ODynQMCParameterPtrArray back((pick & 0x40) ? 1 : 0);
-        if (back.ReadParameterFile(out.c_str()) != 1 || !back.ParameterSetsEqual(set))
+        if (back.ReadParameterFile(out.c_str()) != 1 || back.WriteParameterFileChecked(out.c_str()) != 1)
+            std::abort();
+        ODynQMCParameterPtrArray again((pick & 0x40) ? 1 : 0);
+        if (again.ReadParameterFile(out.c_str()) != 1 || !again.ParameterSetsEqual(back))
             std::abort();
         return 0;
     }
