@@ -151,7 +151,9 @@ static bool not_set_text(const std::string& f)
 int PosFillRow(PosCells& cells, const std::string& lineIn, int row)
 {
     std::string line = lineIn;
-    if (!line.empty() && line.back() == '\r')
+    // every CR at the end belongs to the line's end (files converted twice carry several): a
+    // comment that kept one would lose it when written and read again
+    while (!line.empty() && line.back() == '\r')
         line.pop_back();
     if (line.empty() || row < 1 || row > 100 || row >= cells.Rows())
         return 0;
@@ -196,7 +198,7 @@ void PosFillFromText(PosCells& cells, const std::string& text)
         std::size_t k = text.find('\n', p);
         std::string line = text.substr(p, k == std::string::npos ? std::string::npos : k - p);
         p = k == std::string::npos ? text.size() : k + 1;
-        if (!line.empty() && line.back() == '\r')
+        while (!line.empty() && line.back() == '\r')
             line.pop_back();
         bool blankLine = line.find_first_not_of(" \t") == std::string::npos;
         if (blankLine)

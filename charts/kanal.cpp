@@ -111,13 +111,20 @@ ODynObjArray* OKanalPool::CreateChannel(int type, int count)
     default:
         return nullptr;
     }
-    for (ODynObjArray*& place : places)
-        if (!place)
-        {
-            place = c;
-            return c;
-        }
-    places.push_back(c);
+    int at;
+    if (!freePlaces.empty())
+    {
+        at = freePlaces.top();
+        freePlaces.pop();
+        places[static_cast<std::size_t>(at)] = c;
+    }
+    else
+    {
+        at = Size();
+        places.push_back(c);
+    }
+    placeOf[c] = at;
+    ++live;
     return c;
 }
 
@@ -131,19 +138,19 @@ int OKanalPool::DeleteChannelAt(int index)
 {
     if (index < 0 || index >= Size() || !places[static_cast<std::size_t>(index)])
         return 0;
-    delete places[static_cast<std::size_t>(index)];
-    places[static_cast<std::size_t>(index)] = nullptr;
+    ODynObjArray*& place = places[static_cast<std::size_t>(index)];
+    placeOf.erase(place);
+    delete place;
+    place = nullptr;
+    freePlaces.push(index);
+    --live;
     return 1;
 }
 
 int OKanalPool::IndexOfChannel(const ODynObjArray* channel) const
 {
-    if (!channel)
-        return -1;
-    for (int i = 0; i < Size(); ++i)
-        if (places[static_cast<std::size_t>(i)] == channel)
-            return i;
-    return -1;
+    const auto it = channel ? placeOf.find(channel) : placeOf.end();
+    return it == placeOf.end() ? -1 : it->second;
 }
 
 ODynObjArray* OKanalPool::ChannelAt(int index) const
@@ -153,8 +160,5 @@ ODynObjArray* OKanalPool::ChannelAt(int index) const
 
 int OKanalPool::LiveCount() const
 {
-    int n = 0;
-    for (ODynObjArray* c : places)
-        n += c != nullptr;
-    return n;
+    return live;
 }

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <queue>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Type codes of trace variables and channels, the same in every measurement format.
@@ -111,7 +114,8 @@ using ODynLongObjArray = ODynTypedObjArray<std::int32_t, kTypLong>;
 using ODynFloatObjArray = ODynTypedObjArray<float, kTypFloat>;
 using ODynDoubleObjArray = ODynTypedObjArray<double, kTypDouble>;
 
-// The pool in which every channel of every trace lives; places are reused after a delete.
+// The pool in which every channel of every trace lives; places are reused after a delete, the
+// lowest first. A file can bring many thousand channels: finding a place or a channel takes no scan.
 class OKanalPool
 {
 public:
@@ -131,4 +135,7 @@ public:
 
 private:
     std::vector<ODynObjArray*> places;
+    std::priority_queue<int, std::vector<int>, std::greater<int>> freePlaces;
+    std::unordered_map<const ODynObjArray*, int> placeOf;
+    int live = 0;
 };

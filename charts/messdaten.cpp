@@ -293,9 +293,16 @@ bool OTraceDaten::LoadRawTrace(OByteReader& in, const ODynQMCParameterPtrArray* 
     if (!ReadConfiguration(in, false, allTypes))
         return false;
     const std::uint64_t n = ulTraceVariablenAnzahl, m = ulTraceBloecke;
-    // the samples must all be in the dump before a channel is sized for them
+    // the samples must all be in the dump before a channel is sized for them; a dump without
+    // variables holds no samples, whatever its count says
     if (n > 0 && in.Left() / 4 / n < m)
         return false;
+    if (n == 0)
+    {
+        // nothing to keep: no channels, as a file record without blocks
+        ulTraceBloecke = 0;
+        return true;
+    }
     const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(n, kMaxTraceVariablen));
     channels = std::make_shared<std::vector<ODynObjArray*>>(kept, nullptr);
     for (std::size_t i = 0; i < kept; ++i)
@@ -407,7 +414,13 @@ bool OTraceDaten::ReadRecord(OByteReader& in)
     }
     if (perBlock > 0 && in.Left() / perBlock < blocks)
         return false;
+    // blocks without samples take no bytes: one of them says all they can, and more would only
+    // fill the pool with empty channels that nothing in the file pays for
+    if (perBlock == 0)
+        blocks = 1;
     const std::size_t n = allTypes.size();
+    if (n == 0)
+        return true; // blocks of no variables: what the writer gives as a record without blocks
     const std::size_t kept = std::min<std::size_t>(n, kMaxTraceVariablen);
     channels = std::make_shared<std::vector<ODynObjArray*>>();
     channels->reserve(kept * blocks);

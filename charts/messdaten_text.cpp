@@ -1,5 +1,6 @@
 // The ".DAT" text export of a data slot: per trace the axis parameters, the configuration, the
 // column heads and one comma-separated row per sample. Text in Windows-1252 with CR LF.
+#include <algorithm>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -49,8 +50,14 @@ void OTraceDaten::WriteText(std::ostream& os, bool& fixedNotation) const
         if (const ODynObjArray* c = channel(i))
             os << "Spalte [" << std::setw(2) << (i + 2) << "]:\t\t" << c->name << kEol;
     os << kRule << kEol;
+    // rows only for samples that are there: the count in the header is the file's word
+    std::uint32_t rows = 0;
+    for (std::uint32_t i = 0; i < kept; ++i)
+        if (const ODynObjArray* c = channel(i))
+            rows = std::max(rows, static_cast<std::uint32_t>(std::max(c->Count(), 0)));
+    rows = std::min(rows, ulTraceBloecke);
     const double period = SamplePeriod();
-    for (std::uint32_t s = 0; s < ulTraceBloecke; ++s)
+    for (std::uint32_t s = 0; s < rows; ++s)
     {
         os << std::setw(15) << static_cast<double>(s) * period << ",";
         for (std::uint32_t i = 0; i < kept; ++i)

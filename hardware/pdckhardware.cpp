@@ -326,7 +326,10 @@ int PDCcKHardware::ReadHardwareSection(GwProfile* profile, const GwString& folde
             continue;
         int list[6] = {15, 0, 0, 0, 0, 0};
         std::vector<GwString> tk = tokens(mods.string(), ", \t");
-        for (size_t k = 0; k < tk.size() && k < 5; ++k)
+        // a four-slot rack takes three numbers: a module named past its slots would stay in the
+        // model unseen (a fieldbus there would bring its pages and values along) and vanish on save
+        const size_t slots = model == 1 ? 5 : 3;
+        for (size_t k = 0; k < tk.size() && k < slots; ++k)
             list[k + 1] = tk[k].to_int();
         controller->SetzeCPUTyp(model, list);
         if (controller->FeldbusModulTyp())

@@ -248,6 +248,20 @@ void say(const char* id, const GwString& path)
 
 // ---- one library ----------------------------------------------------------------------------------
 
+bool PluginEntry(GwString v, GwString& file, GwString& text, int& type)
+{
+    file = text = GwString();
+    type = 0;
+    if (v.is_empty())
+        return false;
+    file = v.token('"');
+    v.token('"');
+    text = v.token('"');
+    v.token(',');
+    type = std::atoi(v.token(',').c_str());
+    return !file.is_empty() && !text.is_empty() && type != 0;
+}
+
 std::string OPlugin::ResolvePath(const std::string& p)
 {
     // A library runs with the tool's rights: it is taken only from a full path that the user
@@ -402,15 +416,9 @@ void PDCcKPlugin::ReadPlugins()
     int k = 0;
     for (int i = 0; i < n; ++i)
     {
-        GwString v = ini.value_at(i).string();
-        if (v.is_empty())
-            continue;
-        const GwString file = v.token('"');
-        v.token('"');
-        const GwString text = v.token('"');
-        v.token(',');
-        const int type = std::atoi(v.token(',').c_str());
-        if (file.is_empty() || text.is_empty() || type == 0)
+        GwString file, text;
+        int type = 0;
+        if (!PluginEntry(ini.value_at(i).string(), file, text, type))
             continue;
         auto* plugin = new OPlugin(file, type);
         // a library that is not a plug-in of ours gets no entry: an entry that does nothing

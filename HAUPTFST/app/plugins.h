@@ -14,6 +14,10 @@
 
 class GwDynPCtMI;
 
+// A value of the settings' section "PLUGINS": "file" "menu text",type. False for a value that
+// names no library, no text or no type.
+bool PluginEntry(GwString value, GwString& file, GwString& text, int& type);
+
 class OPlugin
 {
 public:

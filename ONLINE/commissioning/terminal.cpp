@@ -75,23 +75,6 @@ std::string name(GwCore* c)
     return c ? std::string(c->id().c_str()) : std::string();
 }
 
-// A value of the section: the macro text up to the first tab, blank or ';', then the label after
-// the first ';' of the rest. False for a value that is no macro.
-bool parseMacro(const std::string& value, std::string& text, std::string& label)
-{
-    const std::size_t end = value.find_first_of("\t ;");
-    text = value.substr(0, end);
-    const std::string rest = end == std::string::npos ? std::string() : value.substr(end);
-    if (text.empty() || rest.empty())
-        return false;
-    const std::size_t semi = rest.find(';');
-    label = semi == std::string::npos ? rest : rest.substr(semi + 1);
-    const std::size_t a = label.find_first_not_of("\t ");
-    label = a == std::string::npos ? std::string() : label.substr(a, label.find_last_not_of("\t ") - a + 1);
-    if (label.empty())
-        label = text;
-    return true;
-}
 } // namespace
 
 GwVwTerminal::GwVwTerminal(const char* resourceName, GwCore* parent) : gwCp_Parent(parent)
@@ -375,7 +358,7 @@ int GwVwTerminal::LoadMacros()
         for (int i = 0; i < profile.value_count(); ++i)
         {
             std::string text, label;
-            if (!parseMacro(profile.value_at(i).c_str(), text, label))
+            if (!terminal::ParseMacro(profile.value_at(i).c_str(), text, label))
             {
                 skipped += std::string(skipped.empty() ? "" : ", ") + profile.key(i).c_str();
                 continue;
@@ -402,6 +385,24 @@ int GwVwTerminal::LoadMacros()
 
 namespace terminal
 {
+// A value of the section: the macro text up to the first tab, blank or ';', then the label after
+// the first ';' of the rest. False for a value that is no macro.
+bool ParseMacro(const std::string& value, std::string& text, std::string& label)
+{
+    const std::size_t end = value.find_first_of("\t ;");
+    text = value.substr(0, end);
+    const std::string rest = end == std::string::npos ? std::string() : value.substr(end);
+    if (text.empty() || rest.empty())
+        return false;
+    const std::size_t semi = rest.find(';');
+    label = semi == std::string::npos ? rest : rest.substr(semi + 1);
+    const std::size_t a = label.find_first_not_of("\t ");
+    label = a == std::string::npos ? std::string() : label.substr(a, label.find_last_not_of("\t ") - a + 1);
+    if (label.empty())
+        label = text;
+    return true;
+}
+
 void Install()
 {
     static bool done = false;

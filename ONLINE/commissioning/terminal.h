@@ -76,6 +76,9 @@ private:
 
 namespace terminal
 {
+// A value of the section "MAKROS": the macro text and its popup label; false for a value that is
+// no macro.
+bool ParseMacro(const std::string& value, std::string& text, std::string& label);
 // Registers the callback names and the domain's hooks for the window. Once per program.
 void Install();
 // Makes the terminal on first use and shows it (PDCcKAchsenSteuern::OpenTerminal).

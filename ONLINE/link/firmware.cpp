@@ -119,15 +119,19 @@ int PDCcKAchsenSteuern::CheckFirmwareBeforeSending(const char* path, int unit)
     default:
         break;
     }
-    const FirmwareCheck c = CheckFirmwareFile(path, target);
+    return RefuseFirmware(path, CheckFirmwareFile(path, target), owner) ? 0 : 1;
+}
+
+bool PDCcKAchsenSteuern::RefuseFirmware(const char* path, const FirmwareCheck& c, GwCore* owner)
+{
     if (c.ok())
-        return 1;
+        return false;
     if (c.fault == FirmwareFault::Unreadable)
         OnlineShowMessageText("MX_I_079", GwString(path), owner);
     else
         OnlineShowMessageText("MX_I_161", GwString((std::string(path) + "\n" + FirmwareFaultText(c)).c_str()),
                               owner);
-    return 0;
+    return true;
 }
 
 int PDCcKAchsenSteuern::DownloadControllerFirmware(int announce)
@@ -454,14 +458,11 @@ int PDCcKAchsenSteuern::DownloadFieldbusFirmware(int kind)
     if (!o || !o->DriverLoaded())
         return -1;
     const GwString path = firmware_path(kind == 1 ? "CANOPEN.HEX" : "DEVNET.HEX");
-    if (!CheckFirmwareBeforeSending(path.c_str(), kind == 1 ? 2 : 3))
+    // the records judged are the records sent: the file is read once, here
+    const FieldbusImage image =
+        ReadFieldbusImageFile(path.str(), kind == 1 ? FirmwareTarget::CanOpen : FirmwareTarget::DeviceNet);
+    if (RefuseFirmware(path.c_str(), image.check, GetOwnerWindow() ? GetOwnerWindow() : o->ParentWindow()))
         return 1;
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    if (!f)
-    {
-        OnlineShowMessageText("MX_I_079", path, GetOwnerWindow());
-        return 1;
-    }
     SavedTimeouts timeouts(o);
     PollPause pause;
     GwVwLadenStatusDlg* busy = o->ShowBusyWindow(1, o->ParentWindow(), 0);
@@ -499,26 +500,20 @@ int PDCcKAchsenSteuern::DownloadFieldbusFirmware(int kind)
             timeouts.restore();
         }
     }
-    char line[300];
-    long count = 0, step = 1;
+    const long count = static_cast<long>(image.records.size());
+    const long step = count / 200 < 1 ? 1 : count / 200;
     if (st == 0)
-    {
-        while (std::fgets(line, sizeof line, f) && line[0] == ':' && std::strlen(line) > 8 && line[8] == '0')
-            ++count;
         bar.SetDateiRange(0, static_cast<double>(count));
-        step = count / 200 < 1 ? 1 : count / 200;
-        std::rewind(f);
-    }
     std::uint32_t checksum = 0;
-    long sentBytes = 0;
+    long sentBytes = 0, sentRecords = 0;
     long remaining = count;
     OLinkDriver& drv = o->Driver();
-    auto exchange = [&](const char* cmd) -> int
+    auto exchange = [&](const std::string& cmd) -> int
     {
         pf::CsGuard guard(o->LineLock());
         char answer[81] = {};
-        lastCommand = cmd;
-        if (drv.IWRITESTRING(cmd, 0) != 0)
+        lastCommand = cmd.c_str();
+        if (drv.IWRITESTRING(cmd.c_str(), 0) != 0)
             return -1;
         if (drv.IREADSTRINGENDE(answer, 80, '\r') < 0)
             return -1;
@@ -526,23 +521,19 @@ int PDCcKAchsenSteuern::DownloadFieldbusFirmware(int kind)
     };
     for (long n = 0; n < count && st == 0; ++n)
     {
-        if (!std::fgets(line, sizeof line, f))
+        const FieldbusRecord& r = image.records[static_cast<std::size_t>(n)];
+        st = exchange("F20" + r.address + "\r");
+        for (std::size_t b = 0; b < r.bytes.size() && st == 0; ++b)
         {
-            st = 1;
-            break;
+            st = exchange("F22" + r.bytes[b] + "\r");
+            if (st == 0)
+            {
+                checksum += static_cast<std::uint32_t>(std::strtol(r.bytes[b].c_str(), nullptr, 16));
+                ++sentBytes;
+            }
         }
-        char cmd[16];
-        std::snprintf(cmd, sizeof cmd, "F20%.4s\r", line + 3);
-        st = exchange(cmd);
-        const long bytes = std::strtol(std::string(line + 1, 2).c_str(), nullptr, 16);
-        for (long b = 0; b < bytes && st == 0; ++b)
-        {
-            const char hi = line[9 + 2 * b], lo = line[10 + 2 * b];
-            std::snprintf(cmd, sizeof cmd, "F22%c%c\r", hi, lo);
-            checksum += static_cast<std::uint32_t>(std::strtol(std::string{hi, lo}.c_str(), nullptr, 16));
-            ++sentBytes;
-            st = exchange(cmd);
-        }
+        if (st == 0)
+            ++sentRecords;
         if (st == 0 && remaining % step == 0)
         {
             if (bar.StepDatei(static_cast<double>(step)) == -5)
@@ -553,7 +544,10 @@ int PDCcKAchsenSteuern::DownloadFieldbusFirmware(int kind)
     }
     bar.StepDatei(static_cast<double>(step));
     bar.AdvanceGesamt();
-    std::fclose(f);
+    // a run that stopped short of the image must not pass because both sides sum the same part
+    const bool whole = sentRecords == count && sentBytes == image.bytes && checksum == image.byteSum;
+    if (st == 0 && !whole)
+        st = 1;
     unsigned long moduleSum = 0xFF;
     if (st == 0)
     {

@@ -11,6 +11,7 @@
 #include "ONLINE/link/wire/record.h"
 
 class PCcVKAchsenSteuern;
+struct FirmwareCheck;
 class PDCcKBeobachten;
 class GwView;
 
@@ -188,6 +189,8 @@ public:
     int DownloadFieldbusFirmware(int kind);
     // 1 when the file is there and sound; otherwise says why (with its name) and answers 0
     int CheckFirmwareBeforeSending(const char* path, int unit);
+    // true (after the box that says why) when the judged file must not be sent
+    bool RefuseFirmware(const char* path, const FirmwareCheck& check, GwCore* owner);
     // the Online menu's firmware entries (738 controller, 739 CANopen, 740 DeviceNet)
     void RunFirmwareCommand(int id);
     int RestartAndReconnect(class GwVwLadenStatusDlg* busy);

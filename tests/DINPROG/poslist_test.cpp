@@ -79,6 +79,8 @@ TEST(PosFile, FillRowKeepsEmptyFieldsInTheirColumns)
         {"7,-,1,2,3,4,t", {"7", "-", "1", "2", "3", "4", "t"}, 0},
         {"7,P7,1,2,3,4,,lead", {"7", "P7", "1", "2", "3", "4", ",lead"}, 1},
         {"7,P7,1,2,3,4,x\r", {"7", "P7", "1", "2", "3", "4", "x"}, 1},
+        {"7,P7,1,2,3,4,x\r\r\r", {"7", "P7", "1", "2", "3", "4", "x"}, 1},
+        {"7,P7,1,2,3,4,a\rb", {"7", "P7", "1", "2", "3", "4", "a\rb"}, 1},
     };
     for (const Case& c : cases)
     {
@@ -118,6 +120,21 @@ TEST(PosFile, FillFromText)
     PosGrid m = fresh();
     PosFillFromText(m, many);
     EXPECT_EQ(m.Cell(100, 1), "N99");
+}
+
+// Rows written and read again are the rows that were read, whatever CRs the comments held.
+TEST(PosFile, RowsTextReadsBackTheSame)
+{
+    for (const char* text :
+         {"0,A,1,2,3,4,x\r\r\r\n1,B,1,2,3,4,a\rb\r\n", "0,A,1,2,3,4,\r\r\n", "0,\r,1,2,3,4,c\n"})
+    {
+        PosGrid g = fresh();
+        PosFillFromText(g, text);
+        const std::string rows = PosRowsText(g);
+        PosGrid again = fresh();
+        PosFillFromText(again, rows);
+        EXPECT_EQ(PosRowsText(again), rows) << ::testing::PrintToString(std::string(text));
+    }
 }
 
 TEST(PosFile, SaveAndReadBack)

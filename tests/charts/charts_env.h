@@ -142,9 +142,11 @@ private:
     void add(const char* op, std::vector<GwPoint> p) { drawn.push_back({op, std::move(p), "", fg, fill}); }
 };
 
-// The graphics description file, loaded once for every test of the process that needs it.
+// The graphics description file, loaded once for every test of the process that needs it (some
+// fixtures load it themselves: a second load would refuse its names as duplicates).
 inline bool UseGraphicsResources()
 {
-    static const bool loaded = gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw") == 1;
+    static const bool loaded =
+        gw_def_mgr()->has_resource("DF_GRAFIK") || gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw") == 1;
     return loaded;
 }

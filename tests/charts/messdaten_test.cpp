@@ -216,6 +216,67 @@ TEST(MdaFile, BlockCountZeroKeepsConfigurationWithoutChannels)
     EXPECT_EQ(again, twice);
 }
 
+// Hand-made files whose counts promise far more than their bytes hold: they open at once, make
+// no more channels than a single block, and the text export writes only the samples that exist.
+TEST(MdaFile, CountsThatTheBytesDoNotBackCostNothing)
+{
+    // 25 variables, 0 samples, 65,535 blocks: 146 bytes
+    Bytes many;
+    many.u16(0).u16(0).u16(0).u32(25);
+    for (std::uint32_t i = 0; i < 25; ++i)
+        many.u32(i < 2 ? (i == 0 ? 7 : 9) : 1);
+    many.u32(0x00050000).u32(1).f32(0.5f).f32(0.002f).u32(0).u16(0xFFFF);
+    const std::string blocks = mdaHeader("@MDAV1.0 T") + Bytes().u16(0).b + many.b;
+    ASSERT_EQ(146u, blocks.size());
+    // no variables and 0xFFFFFFFF samples: 46 bytes
+    Bytes none;
+    none.u16(0).u16(0).u16(0).u32(0).u32(0x00050000).u32(1).f32(0.5f).f32(0.002f).u32(0xFFFFFFFF).u16(1);
+    const std::string samples = mdaHeader("@MDAV1.0 T") + Bytes().u16(0).b + none.b;
+    ASSERT_EQ(46u, samples.size());
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        int channels;
+    } cases[] = {{"65,535 empty blocks", blocks, 25}, {"samples without variables", samples, 0}};
+    for (const Case& c : cases)
+    {
+        TestOwner o;
+        OAchsMessDaten d(&o);
+        ASSERT_EQ(1, d.ReadBytes(c.bytes, nullptr)) << c.what;
+        EXPECT_TRUE(o.messages.empty()) << c.what;
+        EXPECT_EQ(c.channels, o.pool.LiveCount()) << c.what;
+        EXPECT_LE(o.pool.Size(), 25) << c.what;
+        const std::string text = d.TextExport();
+        EXPECT_LT(text.size(), 4096u) << c.what;
+        EXPECT_EQ(c.channels > 0, text.find("Spalte [ 1]") != std::string::npos) << c.what;
+        // what was read writes back and reads again the same
+        std::string once, twice;
+        ASSERT_TRUE(d.BuildFile(once)) << c.what;
+        OAchsMessDaten back(&o);
+        ASSERT_EQ(1, back.ReadBytes(once, nullptr)) << c.what;
+        ASSERT_TRUE(back.BuildFile(twice)) << c.what;
+        EXPECT_EQ(once, twice) << c.what;
+    }
+}
+
+TEST(RawTrace, ADumpWithoutVariablesExportsNoRows)
+{
+    TestOwner o;
+    OAchsMessDaten d(&o);
+    Bytes raw;
+    raw.u32(0)
+        .u32(0x00050000)
+        .u32(0)
+        .u32(0)
+        .u32(OTextManager::DoubleToControllerFloat(0.004f))
+        .u32(0xFFFFFFFF);
+    ASSERT_EQ(1, d.LoadRawTrace(raw.b, nullptr, 0));
+    EXPECT_LT(d.TextExport().size(), 4096u);
+    EXPECT_EQ(0, o.pool.LiveCount());
+}
+
 TEST(RawTrace, ExtensionWordsAndSampleMajorValues)
 {
     TestOwner o;

@@ -294,6 +294,19 @@ TEST_F(Sections, OlderLayoutsAndMissingKeys)
     EXPECT_EQ(0, c->modules[4]);
     EXPECT_EQ(nullptr, c->strands[4]);
     EXPECT_EQ(TE_ZQFSTRANG, c->strands[3]->GetTypeId());
+    // five numbers for a four-slot rack: the two past its slots are not taken, so no fieldbus
+    // module hides in slot 4 and the sections write back as they read
+    load("[HARDWARE]\nController=1\n[CONTROLLER_0]\nTyp=QMC400-CPU-4\nModule=1, 12, 11, 6, "
+         "0\nFB_Adresse=12\n");
+    root()->ReadHardwareSection(&prof, GwString());
+    c = root()->controller;
+    ASSERT_NE(nullptr, c);
+    EXPECT_EQ(0, c->modules[4]);
+    EXPECT_EQ(0, c->FeldbusModulTyp());
+    GwProfile out;
+    root()->WriteHardwareSection(&out, GwString(dir.path + "/demo/"));
+    EXPECT_EQ(GwString("1, 12, 11"), out.value("CONTROLLER_0", "Module").string());
+    EXPECT_FALSE(out.value("CONTROLLER_0", "FB_Adresse").exists());
 }
 
 TEST_F(Sections, ParameterFileOutsideTheFolderIsRefused)

@@ -20,6 +20,9 @@ FirmwareCheck fail(FirmwareFault f, int line = 0)
     return c;
 }
 
+FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target,
+                                std::vector<FieldbusRecord>& out);
+
 int hex_digit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -99,7 +102,51 @@ unsigned FieldbusImageChecksum(std::uint32_t sentSum, long sentBytes)
     return (0u - s) & 0xFFu;
 }
 
+FieldbusImage ReadFieldbusImage(const std::string& text, FirmwareTarget target)
+{
+    FieldbusImage image;
+    image.check = ReadFieldbusLines(text, target, image.records);
+    if (!image.check.ok())
+    {
+        image.records.clear();
+        return image;
+    }
+    for (const FieldbusRecord& r : image.records)
+        for (const std::string& b : r.bytes)
+        {
+            image.byteSum += static_cast<std::uint32_t>(hex_digit(b[0]) * 16 + hex_digit(b[1]));
+            ++image.bytes;
+        }
+    return image;
+}
+
 FirmwareCheck CheckFieldbusImage(const std::string& text, FirmwareTarget target)
+{
+    return ReadFieldbusImage(text, target).check;
+}
+
+FieldbusImage ReadFieldbusImageFile(const std::string& path, FirmwareTarget target)
+{
+    FieldbusImage image;
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+    {
+        image.check = fail(FirmwareFault::Unreadable);
+        return image;
+    }
+    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad())
+    {
+        image.check = fail(FirmwareFault::Unreadable);
+        return image;
+    }
+    return ReadFieldbusImage(text, target);
+}
+
+namespace
+{
+FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target,
+                                std::vector<FieldbusRecord>& out)
 {
     if (target != FirmwareTarget::CanOpen && target != FirmwareTarget::DeviceNet)
         return fail(FirmwareFault::WrongKind);
@@ -164,8 +211,14 @@ FirmwareCheck CheckFieldbusImage(const std::string& text, FirmwareTarget target)
         {
             if (address + count > kFieldbusImageBytes)
                 return fail(FirmwareFault::AddressRange, lineNo);
+            FieldbusRecord r;
+            r.address = line.substr(3, 4);
             for (int i = 0; i < count; ++i)
+            {
                 sent += static_cast<std::uint32_t>(rec[static_cast<std::size_t>(4 + i)]);
+                r.bytes.push_back(line.substr(9 + 2 * static_cast<std::size_t>(i), 2));
+            }
+            out.push_back(std::move(r));
             bytes += count;
             ++c.blocks;
             continue;
@@ -197,6 +250,7 @@ FirmwareCheck CheckFieldbusImage(const std::string& text, FirmwareTarget target)
     c.sum = FieldbusImageChecksum(sent, bytes);
     return c;
 }
+} // namespace
 
 FirmwareCheck CheckFirmwareFile(const std::string& path, FirmwareTarget target)
 {
@@ -208,7 +262,7 @@ FirmwareCheck CheckFirmwareFile(const std::string& path, FirmwareTarget target)
         return fail(FirmwareFault::Unreadable);
     if (target == FirmwareTarget::Master || target == FirmwareTarget::Slave)
         return CheckBlockImage(bytes, target);
-    return CheckFieldbusImage(std::string(bytes.begin(), bytes.end()), target);
+    return ReadFieldbusImage(std::string(bytes.begin(), bytes.end()), target).check;
 }
 
 std::string FirmwareFaultText(const FirmwareCheck& c)

@@ -52,7 +52,26 @@ constexpr unsigned char kFirmwareFamily = 'Q';
 // The kind record of a HEX image: type 05, four bytes 'F', 'B', kind (1 CANopen, 2 DeviceNet), 0.
 constexpr int kFieldbusImageBytes = 0x7FFF;
 
+// One data record of a HEX image as it goes to the module: the address as the line writes it
+// (four hex digits) and each data byte as its two digits.
+struct FieldbusRecord
+{
+    std::string address;
+    std::vector<std::string> bytes;
+};
+
+// What a HEX image sends: the check and download both take it from here, so they cannot differ.
+struct FieldbusImage
+{
+    FirmwareCheck check;
+    std::vector<FieldbusRecord> records; // empty unless check.ok()
+    long bytes = 0;                      // data bytes over all records
+    std::uint32_t byteSum = 0;           // their plain sum
+};
+
 FirmwareCheck CheckBlockImage(const std::vector<std::uint8_t>& file, FirmwareTarget target);
+FieldbusImage ReadFieldbusImage(const std::string& text, FirmwareTarget target);
+FieldbusImage ReadFieldbusImageFile(const std::string& path, FirmwareTarget target);
 FirmwareCheck CheckFieldbusImage(const std::string& text, FirmwareTarget target);
 // Reads the file whole and runs the check that fits the target.
 FirmwareCheck CheckFirmwareFile(const std::string& path, FirmwareTarget target);

@@ -344,23 +344,30 @@ protected:
 
 TEST_F(FieldbusFirmwareSim, HexLinesGoByteByByteAndTheModulesChecksumAgrees)
 {
-    install("CANOPEN.HEX", "CANOPEN.HEX");
-    EXPECT_EQ(d()->DownloadFieldbusFirmware(1), 0);
-    EXPECT_FALSE(shown("MX_I_033"));
-    const auto c = sim().commands();
-    std::size_t at = 0;
-    // control word with the loader bit, restart, loader start and erase, the first line's bytes
-    for (const char* step : {"106", "1FF", "F171", "F19", "F200010", "F2212", "F2234", "F2256", "F2278",
-                             "F200014", "F200100", "F1D", "1FF"})
+    // an image with empty lines between its records sends every record the check passed
+    for (const char* file : {"CANOPEN.HEX", "blank-lines.HEX"})
     {
-        const std::size_t i = index_of(c, step, at);
-        ASSERT_LT(i, c.size()) << step << ::testing::PrintToString(c);
-        at = i + 1;
+        SCOPED_TRACE(file);
+        sim().clear_log();
+        install(file, "CANOPEN.HEX");
+        EXPECT_EQ(d()->DownloadFieldbusFirmware(1), 0);
+        EXPECT_FALSE(shown("MX_I_033"));
+        const auto c = sim().commands();
+        std::size_t at = 0;
+        // control word with the loader bit, restart, loader start and erase, the first line's bytes
+        for (const char* step : {"106", "1FF", "F171", "F19", "F200010", "F2212", "F2234", "F2256", "F2278",
+                                 "F200014", "F200100", "F1D", "1FF"})
+        {
+            const std::size_t i = index_of(c, step, at);
+            ASSERT_LT(i, c.size()) << step << ::testing::PrintToString(c);
+            at = i + 1;
+        }
+        EXPECT_EQ(
+            std::count_if(c.begin(), c.end(), [](const std::string& s) { return s.rfind("F22", 0) == 0; }),
+            4 + 16 + 8);
+        // the kind and end records are not sent
+        EXPECT_EQ(index_of(c, "F200000"), c.size());
     }
-    EXPECT_EQ(std::count_if(c.begin(), c.end(), [](const std::string& s) { return s.rfind("F22", 0) == 0; }),
-              4 + 16 + 8);
-    // the kind and end records are not sent
-    EXPECT_EQ(index_of(c, "F200000"), c.size());
 }
 
 TEST_F(FieldbusFirmwareSim, AFileForTheOtherBusIsRefused)

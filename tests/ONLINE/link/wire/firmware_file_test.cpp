@@ -96,6 +96,34 @@ TEST(FirmwareImages, FieldbusChecksumCountsUnsentBytesAsFF)
     EXPECT_EQ(FieldbusImageChecksum(5, 0x8000), (0u - 5u) & 0xFFu);
 }
 
+// The check and the download take the records from one reader: empty lines between records
+// neither end the image nor hide a record behind them.
+TEST(FirmwareImages, TheRecordsJudgedAreTheRecordsSent)
+{
+    for (const char* file : {"CANOPEN.HEX", "blank-lines.HEX", "lf-only.HEX"})
+    {
+        const FieldbusImage image = ReadFieldbusImageFile(fixture(file), FirmwareTarget::CanOpen);
+        ASSERT_TRUE(image.check.ok()) << file << ": " << FirmwareFaultText(image.check);
+        EXPECT_EQ(CheckFirmwareFile(fixture(file), FirmwareTarget::CanOpen).sum, image.check.sum) << file;
+        EXPECT_EQ(static_cast<long>(image.records.size()), image.check.blocks) << file;
+        long bytes = 0;
+        for (const FieldbusRecord& r : image.records)
+            bytes += static_cast<long>(r.bytes.size());
+        EXPECT_EQ(bytes, image.bytes) << file;
+        EXPECT_EQ(FieldbusImageChecksum(image.byteSum, image.bytes), image.check.sum) << file;
+    }
+    const FieldbusImage blank = ReadFieldbusImageFile(fixture("blank-lines.HEX"), FirmwareTarget::CanOpen);
+    ASSERT_EQ(blank.records.size(), 3u);
+    EXPECT_EQ(blank.records[1].address, "0014");
+    EXPECT_EQ(blank.records[1].bytes.size(), 16u);
+    EXPECT_EQ(blank.records[2].bytes[0], "AA");
+    EXPECT_EQ(blank.bytes, 4 + 16 + 8);
+    // a damaged image gives nothing to send
+    const FieldbusImage bad = ReadFieldbusImageFile(fixture("bad-line-sum.HEX"), FirmwareTarget::CanOpen);
+    EXPECT_FALSE(bad.check.ok());
+    EXPECT_TRUE(bad.records.empty());
+}
+
 TEST(FirmwareImages, BlockImageEdgeCases)
 {
     // one block whose header already ends the image; its sum covers its payload
