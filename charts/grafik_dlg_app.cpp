@@ -340,7 +340,8 @@ void OGrafikEigene::ApplyConfiguration(PCcVKGrafik* v, OGrafikKonfig* g)
 void OGrafikEigene::StoreCurveAttributes(PCcVKGrafik* v)
 {
     OGrafikKonfig* g = ConfigOf(v);
-    if (!g)
+    // the standard charts share their configuration: theirs is never changed
+    if (!g || app->IsStandardGraph(g))
         return;
     for (int k = 0; k < 2; ++k)
     {
@@ -370,9 +371,7 @@ PCcVKGrafik* OGrafikEigene::ShowGraph(OGrafikKonfig* g, PCcVKGrafik* window)
         return window;
     }
     const std::string name = " GRAFIK- " + std::to_string(app->CountViews());
-    std::string title = text(224, "Chart").str();
-    if (g->MenuEntry() != kOwnGraphEntry)
-        title += " - " + g->MenuEntry().str();
+    const std::string title = text(224, "Chart").str() + " - " + g->MenuEntry().str();
     PCcVKGrafik* v = app->CreateView(mdi, name, title, yCount);
     if (!v)
         return nullptr;

@@ -88,6 +88,7 @@ int PDCcKGrafik::CloseView(PCcVKGrafik* v)
     if (it == views.end())
         return 0;
     *it = nullptr;
+    ViewClosing(v);
     delete v;
     if (current == v)
         current = nullptr;

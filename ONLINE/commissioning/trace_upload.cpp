@@ -75,9 +75,8 @@ int handOver(PDCcKGTamsioGrafik* g, std::vector<Fetched>& fetched, GwCore* paren
             h.Message("MX_I_102", parent);
             return 1;
         }
-    if (g->HasMessDaten())
-        g->CloseAll(); // the charts of the old data go with them
-    h.Daten().Remove(0);
+    // the charts stay open and take the new data's channels
+    g->RemoveMessDaten(0);
     int st = 0;
     for (Fetched& f : fetched)
         if (st == 0 && !g->LoadTraceFile(f.path, f.parameters.get(), 1 << f.axis, parent))

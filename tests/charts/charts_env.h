@@ -145,6 +145,8 @@ private:
 // The graphics description file, loaded once for every test of the process that needs it.
 inline bool UseGraphicsResources()
 {
-    static const bool loaded = gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw") == 1;
+    // another test of the process may have loaded it already
+    static const bool loaded =
+        gw_def_mgr()->has_resource("DF_GRAFIK") || gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw") == 1;
     return loaded;
 }

@@ -336,7 +336,7 @@ TEST_F(GraphDialogs, AStandardChartIsKeptByWhatItsCurvesShow)
     ASSERT_TRUE(g->XIndex());
     EXPECT_STREQ("0,0,2,0,1,0,black", g->XIndex()->ToText().c_str());
     ASSERT_TRUE(g->Y1Indices());
-    EXPECT_STREQ("0,0,3,0,1,0,col13", g->Y1Indices()->At(0)->ToText().c_str());
+    EXPECT_STREQ("0,0,3,0,1,0,black", g->Y1Indices()->At(0)->ToText().c_str());
     EXPECT_EQ(nullptr, g->Y2Indices());
 
     // the list shows it; with a chart to add, choosing an entry offers neither rename nor delete

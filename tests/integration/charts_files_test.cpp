@@ -139,30 +139,27 @@ int filesWalk(const ProgramDir& dir)
         CHILD_CHECK(19, g->ViewAt(0)->CurveCount() == 1 && g->Halter().Daten().At(1) == nullptr);
     }
 
-    // a new upload is not saved: opening the file asks first, and No keeps the upload
-    CHILD_CHECK(20, g->LoadTraceFile(axisDump(dir, 10), nullptr, 1 << 0, nullptr));
-    CHILD_CHECK(21,
-                g->ViewAt(0)->CurveCount() == 1 && firstPosition(g, 3) == 90.0 && g->OnlineFile().empty());
-    gwtest::reset();
-    gwtest::respond_result("MX_W_031", kAnswerNo2);
-    Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
-    CHILD_CHECK(22, Shown("MX_W_031") && !Shown("IDD_FILESELECTOR") && firstPosition(g, 3) == 90.0);
-    // Yes opens the saved file in place of the upload; the open charts show it at once
-    gwtest::reset();
-    gwtest::respond_result("MX_W_031", kAnswerYes2);
-    gwtest::respond_file(mda);
-    Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
-    CHILD_CHECK(23, firstPosition(g, 3) == 9.0 && g->OnlineFile() == mda);
-    for (int i = 0; i < 3; ++i)
-        CHILD_CHECK(24, g->ViewAt(i)->CurveCount() == 1 && g->ViewAt(i)->YAxis(0)->CurveAt(0)->YChannel() ==
-                                                               g->GetChannel(0, 0, i == 0 ? 2 : 3));
-
     // Save writes the data back to the file they came from without asking
     const std::string saved = ReadFile(mda);
     std::remove(mda.c_str());
     gwtest::reset();
     Choose("MI_MESSDATEN_SPEICHERN", "SU_DATEI");
     CHILD_CHECK(37, !Shown("IDD_FILESELECTOR") && ReadFile(mda) == saved);
+
+    // a new upload; a file opened goes beside it into data slot 1, and the charts keep the upload
+    CHILD_CHECK(20, g->LoadTraceFile(axisDump(dir, 10), nullptr, 1 << 0, nullptr));
+    CHILD_CHECK(21,
+                g->ViewAt(0)->CurveCount() == 1 && firstPosition(g, 3) == 90.0 && g->OnlineFile().empty());
+    gwtest::reset();
+    gwtest::respond_file(mda);
+    Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
+    const OAchsMessDaten* opened = g->Halter().Daten().At(1);
+    ODynObjArray* fromFile = g->GetChannel(1, 0, 2);
+    CHILD_CHECK(22, !Shown("MX_W_031") && opened && opened->name.str() == mda);
+    CHILD_CHECK(23, firstPosition(g, 3) == 90.0 && fromFile && fromFile->ValueAt(3) == 9.0);
+    for (int i = 0; i < 3; ++i)
+        CHILD_CHECK(24, g->ViewAt(i)->CurveCount() == 1 && g->ViewAt(i)->YAxis(0)->CurveAt(0)->YChannel() ==
+                                                               g->GetChannel(0, 0, i == 0 ? 2 : 3));
 
     // every chart in one job, a page each with the page header and the legend
     const std::string pdf = (dir / "charts.pdf").string();
