@@ -77,6 +77,8 @@ const MenuRow kOtherItems[] = {
     {"SU_DATEI", "MI_MESSDATEN_EXPORT", kCmdMessDatenExport, -1},
     {"SU_DATEI", "MI_MESSDATEN_INFO", kCmdMessDatenInfo, -1},
 };
+const char* const kOwnButtons[] = {"TBT_GRAFIK_ACHSENATTRIBUTE", "TBT_GRAFIK_KURVENATTRIBUTE",
+                                   "TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR", "TBT_GRAFIK_LEGENDE"};
 // The File menu's entries that the active chart takes over from the project and the editors.
 const char* const kBorrowedItems[] = {"MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_SCHLIESSEN"};
 
@@ -145,6 +147,13 @@ PDCcKGTamsioGrafik::PDCcKGTamsioGrafik(GwCore* mdiArea, PCtMenuBar* mb, PCtToolB
             g.AddY1Index(0, a, c.y);
         }
     registerMenus();
+    // the chart popup's entries for user graphs and the graph configuration are this concept's
+    PCcVKGrafik::SetPopupHook(
+        [](PDCcKGrafik* owner, int id)
+        {
+            return dynamic_cast<PDCcKGTamsioGrafik*>(owner) != nullptr &&
+                   (id == kCmdGrafikUserDef || id == kCmdGrafikChangeData);
+        });
     eigene = std::make_unique<OGrafikEigene>(this, mdi, menuBar, toolBar);
     eigene->RegisterMenus();
     UpdateMenus();
@@ -179,6 +188,8 @@ void PDCcKGTamsioGrafik::registerMenus()
         for (int a = 0; a < kTraceAchsen; ++a)
             menuBar->AddItem(this, itemName(f, a), "SU_GRAFIK", 0, kCmdGrafikStandardFirst[f] + a,
                              kFamilyHelpText[f]);
+    menuBar->AddItem(this, "MI_GRAFIK_ACHSENATTRIBUTE", "SU_GRAFIK", 0, kCmdGrafikAchsen, 239);
+    menuBar->AddItem(this, "MI_GRAFIK_KURVENATTRIBUTE", "SU_GRAFIK", 0, kCmdGrafikKurven, 240);
     menuBar->AddItem(this, "MI_GRAFIK_ZOOM_AUS", "SU_GRAFIK", 0, kCmdGrafikZoomAus, 248);
     menuBar->AddItem(this, "TI_GRAFIK_DATENCURSOR", "SU_GRAFIK", 1, kCmdGrafikDatenCursor, 243, 244);
     menuBar->AddItem(this, "MI_GRAFIK_NAECHSTE_KURVE", "SU_GRAFIK", 0, kCmdGrafikNaechsteKurve, 245);
@@ -188,7 +199,7 @@ void PDCcKGTamsioGrafik::registerMenus()
     for (const MenuRow& r : kOtherItems)
         menuBar->AddItem(this, r.item, r.submenu, 0, r.command, r.help);
     if (toolBar)
-        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR", "TBT_GRAFIK_LEGENDE"})
+        for (const char* b : kOwnButtons)
             toolBar->SetButtonOwner(b, this);
 }
 
@@ -200,8 +211,9 @@ void PDCcKGTamsioGrafik::disableMenus()
             for (int a = 0; a < kTraceAchsen; ++a)
                 menuBar->RemoveItem(itemName(f, a), "SU_GRAFIK");
         for (const char* i :
-             {"MI_GRAFIK_ZOOM_AUS", "TI_GRAFIK_DATENCURSOR", "MI_GRAFIK_NAECHSTE_KURVE",
-              "MI_GRAFIK_BEZUGS_CURSOR_SETZEN", "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN", "TI_GRAFIK_LEGENDE"})
+             {"MI_GRAFIK_ACHSENATTRIBUTE", "MI_GRAFIK_KURVENATTRIBUTE", "MI_GRAFIK_ZOOM_AUS",
+              "TI_GRAFIK_DATENCURSOR", "MI_GRAFIK_NAECHSTE_KURVE", "MI_GRAFIK_BEZUGS_CURSOR_SETZEN",
+              "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN", "TI_GRAFIK_LEGENDE"})
             menuBar->RemoveItem(i, "SU_GRAFIK");
         for (const MenuRow& r : kOtherItems)
             menuBar->RemoveItem(r.item, r.submenu);
@@ -214,7 +226,7 @@ void PDCcKGTamsioGrafik::disableMenus()
     }
     if (toolBar)
     {
-        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR", "TBT_GRAFIK_LEGENDE"})
+        for (const char* b : kOwnButtons)
         {
             toolBar->DisableButton(b);
             toolBar->SetButtonOwner(b, nullptr);
@@ -352,6 +364,14 @@ void PDCcKGTamsioGrafik::ControlAktiviert(int id, GwCore* control, GwEvent* even
         if (activate)
             ShowInfo();
         return;
+    case kCmdGrafikAchsen:
+        if (activate && CurrentView())
+            CurrentView()->OpenAxesDialog(frame(), nullptr);
+        return;
+    case kCmdGrafikKurven:
+        if (activate && CurrentView())
+            CurrentView()->OpenCurveDialog(frame(), nullptr);
+        return;
     case kCmdGrafikLegende:
         if (PCcVKGrafik* v = CurrentView())
         {
@@ -408,9 +428,12 @@ std::vector<PDCcKGTamsioGrafik::CurveBinding> PDCcKGTamsioGrafik::captureBinding
     // a configured chart's curves may be away for a while: what the user gave them is kept
     for (const CurveBinding& b : out)
         if (eigene && eigene->ConfigOf(b.view))
-            std::erase_if(keptAttributes, [&b](const CurveBinding& k)
-                          { return k.view == b.view && k.yIndex == b.yIndex && k.ySlot == b.ySlot &&
-                                   k.yAxis == b.yAxis && k.yId == b.yId; });
+            std::erase_if(keptAttributes,
+                          [&b](const CurveBinding& k)
+                          {
+                              return k.view == b.view && k.yIndex == b.yIndex && k.ySlot == b.ySlot &&
+                                     k.yAxis == b.yAxis && k.yId == b.yId;
+                          });
     for (const CurveBinding& b : out)
         if (eigene && eigene->ConfigOf(b.view))
             keptAttributes.push_back(b);
@@ -520,6 +543,7 @@ int PDCcKGTamsioGrafik::OpenMessDaten(GwCore* parent)
     }
     // the online data stay: a file goes into a slot of its own, and one that does not read
     // whole changes nothing
+    OOneQuestionForUnknownVariables once;
     const int slot = d.Add(path);
     if (slot < 1)
         return 0;
@@ -701,6 +725,8 @@ void PDCcKGTamsioGrafik::UpdateMenus()
         else
             menuBar->DisableItem(item, "SU_GRAFIK");
     };
+    set("MI_GRAFIK_ACHSENATTRIBUTE", v != nullptr);
+    set("MI_GRAFIK_KURVENATTRIBUTE", v != nullptr);
     set("MI_GRAFIK_ZOOM_AUS", v && v->Zoomed());
     set("TI_GRAFIK_DATENCURSOR", v != nullptr);
     menuBar->SetItemValue("TI_GRAFIK_DATENCURSOR", cursor ? 1 : 0, "SU_GRAFIK", 0);
@@ -716,6 +742,11 @@ void PDCcKGTamsioGrafik::UpdateMenus()
         else
             toolBar->DisableButton("TBT_GRAFIK_DATENCURSOR");
         toolBar->SetButtonValue("TBT_GRAFIK_DATENCURSOR", cursor ? 1 : 0);
+        for (const char* b : {"TBT_GRAFIK_ACHSENATTRIBUTE", "TBT_GRAFIK_KURVENATTRIBUTE"})
+            if (v)
+                toolBar->EnableButton(b);
+            else
+                toolBar->DisableButton(b);
         if (v && v->Zoomed())
             toolBar->EnableButton("TBT_GRAFIK_ZOOM_AUS");
         else

@@ -291,7 +291,8 @@ void OGrafikEigene::ApplyConfiguration(PCcVKGrafik* v, OGrafikKonfig* g)
     }
     else if (!user && v->XAxis())
     {
-        v->XAxis()->SetUnit("[s]");
+        // the samples stand their sampling time apart in milliseconds
+        v->XAxis()->SetUnit("[ms]");
         v->XAxis()->SetLabel(text(282, "Time").str());
     }
     int added = 0;
@@ -501,6 +502,7 @@ int OGrafikEigene::OpenGraphConfigDialog(GwCore* frame, PCcVKGrafik* window)
     {
         std::unique_ptr<OGrafikKonfig> built(dlg->TakeBuiltConfig());
         bool changed = false;
+        OOneQuestionForUnknownVariables once;
         auto load = [&](int from) -> int
         {
             const GwString file = copy->At(from)->name;

@@ -68,6 +68,8 @@ int fetchAll(PDCcKAchsenSteuern* d, const ControllerInfo& info, GwVwLadenStatusD
 int handOver(PDCcKGTamsioGrafik* g, std::vector<Fetched>& fetched, GwCore* parent)
 {
     OMessDatenHalter& h = g->Halter();
+    // the traces of every axis are asked about unknown variables once
+    OOneQuestionForUnknownVariables once;
     OAchsMessDaten trial(&h);
     for (Fetched& f : fetched)
         if (!trial.LoadRawTraceFile(f.path, f.parameters.get(), f.axis))

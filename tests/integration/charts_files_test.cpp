@@ -124,6 +124,12 @@ int filesWalk(const ProgramDir& dir)
     gwtest::respond_file((dir / "run1.DAT").string());
     Choose("MI_MESSDATEN_EXPORT", "SU_DATEI");
     CHILD_CHECK(16, ReadFile(dir / "run1.DAT") == g->Halter().Daten().At(0)->TextExport());
+    // the traced axis's parameters follow its heading, as the axis dialog prints them
+    const std::string dat = ReadFile(dir / "run1.DAT");
+    const std::size_t heading = dat.find("r Achse:   \t0\r\n");
+    if (heading == std::string::npos || dat.compare(heading + 15, 6, "*****\t") != 0)
+        std::fprintf(stderr, "export begins:\n%s\n", dat.substr(0, 300).c_str());
+    CHILD_CHECK(40, heading != std::string::npos && dat.compare(heading + 15, 6, "*****\t") == 0);
 
     // a damaged file is refused with a message and the charts keep their data
     WriteFile(dir / "cut.MDA", ReadFile(mda).substr(0, ReadFile(mda).size() / 2));
@@ -180,6 +186,12 @@ int filesWalk(const ProgramDir& dir)
     gwtest::respond("IDD_PRINTPREVIEW",
                     [](GwCore*) { gwtest::grab_preview(TAM_TEST_OUT "/integ_charts_preview.png"); });
     Choose("MI_DRUCKEN_GRAFIK", "SU_DATEI");
+    // a PDF file that cannot be written is said, and no file is left
+    gwtest::reset();
+    const std::string unwritable = (dir / "no-such-folder" / "chart.pdf").string();
+    gwtest::respond_print(unwritable);
+    Choose("MI_DRUCKEN_GRAFIK", "SU_DATEI");
+    CHILD_CHECK(42, Shown("MX_I_133") && !std::ifstream(unwritable).good());
 
     // the information window lists the online data and every open file
     Choose("MI_MESSDATEN_INFO", "SU_DATEI");
@@ -187,6 +199,7 @@ int filesWalk(const ProgramDir& dir)
     CHILD_CHECK(27, info && info->Core() && info->Core()->is_visible());
     GwCore* list = info->Core()->child("SL_MDA_INFO");
     CHILD_CHECK(28, list && list->item_count() > 5 && list->item_text(0).str() == ">>>>> Achse:\t0");
+    CHILD_CHECK(41, list->item_text(1).str().rfind("*****\t", 0) == 0); // the axis parameters
     gw_process_events();
     gw_grab_png(info->Core(), TAM_TEST_OUT "/integ_charts_info.png");
     info->Core()->hide();

@@ -102,6 +102,8 @@ int trace_through_the_menus()
     gw_process_events();
     PCcVKGrafik* v = g->CurrentView();
     CHILD_CHECK(12, v && v->Core() && v->CurveCount() == 1);
+    // the samples are 10 ms apart, and the time axis says milliseconds
+    CHILD_CHECK(17, v->XAxis()->Unit() == "[ms]");
     v->Core()->set_dimension(GwDimension(640, 400));
     gw_process_events();
     gw_grab_png(v->Core(), TAM_BIN_DIR "/../trace-chart-tool.png");
