@@ -4,6 +4,7 @@
 #define QT_NO_KEYWORDS
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -106,6 +107,44 @@ int filesWalk(const ProgramDir& dir)
     gw_process_events();
     gw_grab_png(main, TAM_TEST_OUT "/integ_charts_files.png");
     CHILD_CHECK(14, Dead("SU_DATEI").empty() && Dead("SU_FENSTER").empty() && Dead("SU_GRAFIK").empty());
+
+    // the attribute dialogs of the active chart from the Charts menu, their buttons with it
+    CHILD_CHECK(43, enabled("MI_GRAFIK_ACHSENATTRIBUTE", "SU_GRAFIK") &&
+                        enabled("MI_GRAFIK_KURVENATTRIBUTE", "SU_GRAFIK") &&
+                        G_op_ToolBar->GetButtonOwner("TBT_GRAFIK_ACHSENATTRIBUTE") == g &&
+                        G_op_ToolBar->GetButtonOwner("TBT_GRAFIK_KURVENATTRIBUTE") == g);
+    gwtest::reset();
+    gwtest::respond_button("DF_KURVEN_ATTRIBUTE", "PB_ABBRUCH");
+    Choose("MI_GRAFIK_KURVENATTRIBUTE", "SU_GRAFIK");
+    gwtest::respond_button("DF_ACHSEN_ATTRIBUTE", "PB_ABBRUCH");
+    Choose("MI_GRAFIK_ACHSENATTRIBUTE", "SU_GRAFIK");
+    CHILD_CHECK(44, Shown("DF_KURVEN_ATTRIBUTE") && Shown("DF_ACHSEN_ATTRIBUTE"));
+    // the chart's popup: "Change data..." opens the graph configuration of this chart
+    PCcVKGrafik* chart = g->CurrentView();
+    gwtest::respond_popup("MI_GRAFIK_P_CHANGE_DATA");
+    gwtest::respond_button("DF_GRAFIK_KONFIG", "PB_ABBRUCH");
+    gwtest::mouse(chart->DrawingArea(), gwtest::kMousePress, 2, 100, 100);
+    CHILD_CHECK(45, Shown("DF_GRAFIK_KONFIG"));
+    gwtest::respond_popup("MI_GRAFIK_P_USER_DEF");
+    gwtest::respond_button("DF_GRAFIK_BENUTZER", "PB_ABBRUCH");
+    gwtest::mouse(chart->DrawingArea(), gwtest::kMousePress, 2, 100, 100);
+    CHILD_CHECK(46, Shown("DF_GRAFIK_BENUTZER"));
+    // a legend typed in the legend dialog stands in the chart (the printed pages below show it)
+    gw_process_events();
+    const GwRectangle box = chart->LegendBox();
+    const int lx = box.x() + box.width() / 2, ly = box.y() + box.height() / 2;
+    gwtest::respond("DF_LEGENDEN_TEXT",
+                    [](GwCore* w)
+                    {
+                        w->child("TX_LEGENDE")->set_text("Run 3\nload 20 kg");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    for (gwtest::MouseKind k : {gwtest::kMousePress, gwtest::kMouseRelease, gwtest::kMouseDoubleClick,
+                                gwtest::kMouseRelease})
+        gwtest::mouse(chart->DrawingArea(), k, 1, lx, ly);
+    CHILD_CHECK(47, Shown("DF_LEGENDEN_TEXT"));
+    gw_process_events();
+    gw_grab_png(chart->Core(), TAM_TEST_OUT "/integ_charts_legend.png");
     // the legend of the active chart goes off and comes back, and the entry shows it
     for (int shown : {0, 1})
     {
@@ -180,6 +219,8 @@ int filesWalk(const ProgramDir& dir)
             std::fprintf(stderr, "page without header or legend:\n%s\n", p.c_str());
     for (const std::string& p : pages)
         CHILD_CHECK(26, p.find("Tamsio /") != std::string::npos && p.find("X(0)") != std::string::npos);
+    CHILD_CHECK(48, std::any_of(pages.begin(), pages.end(), [](const std::string& p)
+                                { return p.find("Run 3") != std::string::npos && p.find("load 20 kg") != std::string::npos; }));
     tamtest::pdf_page_png(pdf, 1, TAM_TEST_OUT "/integ_charts_print_page.png");
     // the active chart alone, to the preview
     gwtest::respond_print("preview:");
