@@ -145,6 +145,9 @@ int filesWalk(const ProgramDir& dir)
     CHILD_CHECK(47, Shown("DF_LEGENDEN_TEXT"));
     gw_process_events();
     gw_grab_png(chart->Core(), TAM_TEST_OUT "/integ_charts_legend.png");
+    // the drawing, tick labels and all, ends above the horizontal scroll bar
+    const GwPosition areaAt = chart->DrawingArea()->position(), barAt = chart->HScroll()->position();
+    CHILD_CHECK(49, areaAt.y() + chart->DrawingArea()->dimension().height() <= barAt.y());
     // the legend of the active chart goes off and comes back, and the entry shows it
     for (int shown : {0, 1})
     {
