@@ -148,6 +148,11 @@ int filesWalk(const ProgramDir& dir)
     // the drawing, tick labels and all, ends above the horizontal scroll bar
     const GwPosition areaAt = chart->DrawingArea()->position(), barAt = chart->HScroll()->position();
     CHILD_CHECK(49, areaAt.y() + chart->DrawingArea()->dimension().height() <= barAt.y());
+    chart->Core()->maximize();
+    gw_process_events();
+    gw_grab_png(chart->Core(), TAM_TEST_OUT "/integ_charts_maximised.png");
+    chart->Core()->restore();
+    gw_process_events();
     // the legend of the active chart goes off and comes back, and the entry shows it
     for (int shown : {0, 1})
     {
