@@ -139,8 +139,8 @@ int filesWalk(const ProgramDir& dir)
                         w->child("TX_LEGENDE")->set_text("Run 3\nload 20 kg");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    for (gwtest::MouseKind k : {gwtest::kMousePress, gwtest::kMouseRelease, gwtest::kMouseDoubleClick,
-                                gwtest::kMouseRelease})
+    for (gwtest::MouseKind k :
+         {gwtest::kMousePress, gwtest::kMouseRelease, gwtest::kMouseDoubleClick, gwtest::kMouseRelease})
         gwtest::mouse(chart->DrawingArea(), k, 1, lx, ly);
     CHILD_CHECK(47, Shown("DF_LEGENDEN_TEXT"));
     gw_process_events();
@@ -227,8 +227,11 @@ int filesWalk(const ProgramDir& dir)
             std::fprintf(stderr, "page without header or legend:\n%s\n", p.c_str());
     for (const std::string& p : pages)
         CHILD_CHECK(26, p.find("Tamsio /") != std::string::npos && p.find("X(0)") != std::string::npos);
-    CHILD_CHECK(48, std::any_of(pages.begin(), pages.end(), [](const std::string& p)
-                                { return p.find("Run 3") != std::string::npos && p.find("load 20 kg") != std::string::npos; }));
+    CHILD_CHECK(48, std::any_of(pages.begin(), pages.end(),
+                                [](const std::string& p) {
+                                    return p.find("Run 3") != std::string::npos &&
+                                           p.find("load 20 kg") != std::string::npos;
+                                }));
     tamtest::pdf_page_png(pdf, 1, TAM_TEST_OUT "/integ_charts_print_page.png");
     // the active chart alone, to the preview
     gwtest::respond_print("preview:");
