@@ -191,9 +191,10 @@ public:
     // The drawn sample nearest to a pixel (distance in pixels; the earlier sample wins a tie).
     // False when the curve has nothing to offer.
     bool FindNearest(int x, int y, GwPoint& pos, double& xv, double& yv, double& dist) const;
+    // The curve's marker centred on a point (the legend shows it too).
+    void Marker(OChartSurface& s, int cx, int cy);
 
 private:
-    void Marker(OChartSurface& s, int cx, int cy);
     // The samples to visit: on a time axis only those in or next to the X window.
     void SampleWindow(double xlo, double xhi, int& first, int& last) const;
     bool IndexedX() const { return !xChannel && yChannel && yChannel->xStep > 0; }

@@ -77,6 +77,8 @@ const MenuRow kOtherItems[] = {
     {"SU_DATEI", "MI_MESSDATEN_EXPORT", kCmdMessDatenExport, -1},
     {"SU_DATEI", "MI_MESSDATEN_INFO", kCmdMessDatenInfo, -1},
 };
+const char* const kOwnButtons[] = {"TBT_GRAFIK_ACHSENATTRIBUTE", "TBT_GRAFIK_KURVENATTRIBUTE",
+                                   "TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR", "TBT_GRAFIK_LEGENDE"};
 // The File menu's entries that the active chart takes over from the project and the editors.
 const char* const kBorrowedItems[] = {"MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_SCHLIESSEN"};
 
@@ -134,7 +136,24 @@ PDCcKGTamsioGrafik::PDCcKGTamsioGrafik(GwCore* mdiArea, PCtMenuBar* mb, PCtToolB
 {
     if (G_op_TextMgr && !G_op_TextMgr->measureDir.is_empty())
         G_sMeasureDir() = G_op_TextMgr->measureDir;
+    for (int f = 0; f < kStandardFamilies; ++f)
+        for (int a = 0; a < kTraceAchsen; ++a)
+        {
+            OGrafikKonfig& g = standard[static_cast<std::size_t>(f)][static_cast<std::size_t>(a)];
+            const Channels c = channelsOf(static_cast<StandardGraph>(f));
+            g.SetMenuEntry(kFamilyEntry[f]);
+            if (c.x)
+                g.SetXIndex(0, a, c.x);
+            g.AddY1Index(0, a, c.y);
+        }
     registerMenus();
+    // the chart popup's entries for user graphs and the graph configuration are this concept's
+    PCcVKGrafik::SetPopupHook(
+        [](PDCcKGrafik* owner, int id)
+        {
+            return dynamic_cast<PDCcKGTamsioGrafik*>(owner) != nullptr &&
+                   (id == kCmdGrafikUserDef || id == kCmdGrafikChangeData);
+        });
     eigene = std::make_unique<OGrafikEigene>(this, mdi, menuBar, toolBar);
     eigene->RegisterMenus();
     UpdateMenus();
@@ -169,6 +188,8 @@ void PDCcKGTamsioGrafik::registerMenus()
         for (int a = 0; a < kTraceAchsen; ++a)
             menuBar->AddItem(this, itemName(f, a), "SU_GRAFIK", 0, kCmdGrafikStandardFirst[f] + a,
                              kFamilyHelpText[f]);
+    menuBar->AddItem(this, "MI_GRAFIK_ACHSENATTRIBUTE", "SU_GRAFIK", 0, kCmdGrafikAchsen, 239);
+    menuBar->AddItem(this, "MI_GRAFIK_KURVENATTRIBUTE", "SU_GRAFIK", 0, kCmdGrafikKurven, 240);
     menuBar->AddItem(this, "MI_GRAFIK_ZOOM_AUS", "SU_GRAFIK", 0, kCmdGrafikZoomAus, 248);
     menuBar->AddItem(this, "TI_GRAFIK_DATENCURSOR", "SU_GRAFIK", 1, kCmdGrafikDatenCursor, 243, 244);
     menuBar->AddItem(this, "MI_GRAFIK_NAECHSTE_KURVE", "SU_GRAFIK", 0, kCmdGrafikNaechsteKurve, 245);
@@ -178,7 +199,7 @@ void PDCcKGTamsioGrafik::registerMenus()
     for (const MenuRow& r : kOtherItems)
         menuBar->AddItem(this, r.item, r.submenu, 0, r.command, r.help);
     if (toolBar)
-        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR", "TBT_GRAFIK_LEGENDE"})
+        for (const char* b : kOwnButtons)
             toolBar->SetButtonOwner(b, this);
 }
 
@@ -190,8 +211,9 @@ void PDCcKGTamsioGrafik::disableMenus()
             for (int a = 0; a < kTraceAchsen; ++a)
                 menuBar->RemoveItem(itemName(f, a), "SU_GRAFIK");
         for (const char* i :
-             {"MI_GRAFIK_ZOOM_AUS", "TI_GRAFIK_DATENCURSOR", "MI_GRAFIK_NAECHSTE_KURVE",
-              "MI_GRAFIK_BEZUGS_CURSOR_SETZEN", "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN", "TI_GRAFIK_LEGENDE"})
+             {"MI_GRAFIK_ACHSENATTRIBUTE", "MI_GRAFIK_KURVENATTRIBUTE", "MI_GRAFIK_ZOOM_AUS",
+              "TI_GRAFIK_DATENCURSOR", "MI_GRAFIK_NAECHSTE_KURVE", "MI_GRAFIK_BEZUGS_CURSOR_SETZEN",
+              "MI_GRAFIK_BEZUGS_CURSOR_LOESCHEN", "TI_GRAFIK_LEGENDE"})
             menuBar->RemoveItem(i, "SU_GRAFIK");
         for (const MenuRow& r : kOtherItems)
             menuBar->RemoveItem(r.item, r.submenu);
@@ -204,7 +226,7 @@ void PDCcKGTamsioGrafik::disableMenus()
     }
     if (toolBar)
     {
-        for (const char* b : {"TBT_GRAFIK_ZOOM_AUS", "TBT_GRAFIK_DATENCURSOR", "TBT_GRAFIK_LEGENDE"})
+        for (const char* b : kOwnButtons)
         {
             toolBar->DisableButton(b);
             toolBar->SetButtonOwner(b, nullptr);
@@ -251,36 +273,36 @@ bool PDCcKGTamsioGrafik::StandardAvailable(StandardGraph g, int axis)
     return (c.x == 0 || GetChannel(0, axis, c.x)) && GetChannel(0, axis, c.y);
 }
 
+OGrafikKonfig* PDCcKGTamsioGrafik::StandardConfig(StandardGraph g, int axis)
+{
+    const int f = static_cast<int>(g);
+    if (f < 0 || f >= kStandardFamilies || axis < 0 || axis >= kTraceAchsen)
+        return nullptr;
+    return &standard[static_cast<std::size_t>(f)][static_cast<std::size_t>(axis)];
+}
+
+bool PDCcKGTamsioGrafik::IsStandardGraph(const OGrafikKonfig* g) const
+{
+    for (const auto& family : standard)
+        for (const OGrafikKonfig& s : family)
+            if (&s == g)
+                return true;
+    return false;
+}
+
 PCcVKGrafik* PDCcKGTamsioGrafik::ShowStandard(StandardGraph g, int axis)
 {
-    if (!StandardAvailable(g, axis))
+    if (!StandardAvailable(g, axis) || !eigene)
         return nullptr;
-    const Channels c = channelsOf(g);
-    const GwString chart = G_op_TextMgr ? G_op_TextMgr->GetText(224) : GwString("Chart");
-    const std::string title = std::string(chart.c_str()) + " - " + kFamilyEntry[static_cast<int>(g)];
-    const std::string name = " GRAFIK- " + std::to_string(CountViews());
-    PCcVKGrafik* v = CreateView(mdi, name, title, 1);
-    if (!v)
-        return nullptr;
-    ODynObjArray* y = GetChannel(0, axis, c.y);
-    ODynObjArray* x = c.x ? GetChannel(0, axis, c.x) : nullptr;
-    // the legend names a curve by its trace axis, data slot and variable
-    if (OKurve* k = v->AddCurve(0, x, y))
-        k->SetName(std::string(1, "XYZU"[axis]) + "(0) " + y->name);
-    // the axes are titled from their channels; a chart over time has the time below
-    if (OXAchse* xa = v->XAxis())
-    {
-        xa->SetLabel(x ? x->name : text(282, "Time").str());
-        xa->SetUnit(x ? "[" + x->unit + "]" : std::string("[s]"));
-    }
-    if (OYAchse* ya = v->YAxis(0))
-    {
-        ya->SetLabel(y->name);
-        ya->SetUnit("[" + y->unit + "]");
-    }
-    ShowView(v);
-    SetCurrentView(v);
-    return v;
+    return eigene->ShowGraph(StandardConfig(g, axis), nullptr);
+}
+
+void PDCcKGTamsioGrafik::RemoveMessDaten(int slot)
+{
+    const std::vector<CurveBinding> bindings = captureBindings();
+    halter.Daten().Remove(slot);
+    rebind(bindings);
+    dataChanged();
 }
 
 void PDCcKGTamsioGrafik::ControlAktiviert(int id, GwCore* control, GwEvent* event, const GwUD& ud)
@@ -342,6 +364,14 @@ void PDCcKGTamsioGrafik::ControlAktiviert(int id, GwCore* control, GwEvent* even
         if (activate)
             ShowInfo();
         return;
+    case kCmdGrafikAchsen:
+        if (activate && CurrentView())
+            CurrentView()->OpenAxesDialog(frame(), nullptr);
+        return;
+    case kCmdGrafikKurven:
+        if (activate && CurrentView())
+            CurrentView()->OpenCurveDialog(frame(), nullptr);
+        return;
     case kCmdGrafikLegende:
         if (PCcVKGrafik* v = CurrentView())
         {
@@ -395,6 +425,18 @@ std::vector<PDCcKGTamsioGrafik::CurveBinding> PDCcKGTamsioGrafik::captureBinding
                 out.push_back(b);
             }
     }
+    // a configured chart's curves may be away for a while: what the user gave them is kept
+    for (const CurveBinding& b : out)
+        if (eigene && eigene->ConfigOf(b.view))
+            std::erase_if(keptAttributes,
+                          [&b](const CurveBinding& k)
+                          {
+                              return k.view == b.view && k.yIndex == b.yIndex && k.ySlot == b.ySlot &&
+                                     k.yAxis == b.yAxis && k.yId == b.yId;
+                          });
+    for (const CurveBinding& b : out)
+        if (eigene && eigene->ConfigOf(b.view))
+            keptAttributes.push_back(b);
     // the curves go before the data under them change: none of them reads a channel that is gone
     std::vector<PCcVKGrafik*> done;
     for (const CurveBinding& b : out)
@@ -408,11 +450,57 @@ std::vector<PDCcKGTamsioGrafik::CurveBinding> PDCcKGTamsioGrafik::captureBinding
     return out;
 }
 
+void PDCcKGTamsioGrafik::ViewClosing(PCcVKGrafik* v)
+{
+    std::erase_if(keptAttributes, [v](const CurveBinding& k) { return k.view == v; });
+}
+
 void PDCcKGTamsioGrafik::rebind(const std::vector<CurveBinding>& bindings)
 {
+    auto sameChannel = [](const CurveBinding& b, const ODatenIndex* d)
+    { return d && b.ySlot == d->slot && b.yAxis == d->traceAxis && b.yId == d->variableId; };
+    // a chart with a configuration takes its curves from it: what is missing now comes back
+    // with the next data that have it
+    for (int i = 0; eigene && i < ViewPlaces(); ++i)
+    {
+        PCcVKGrafik* v = ViewAt(i);
+        OGrafikKonfig* g = v ? eigene->ConfigOf(v) : nullptr;
+        if (!g)
+            continue;
+        if (v->Cursor())
+            v->CursorOn(false);
+        v->ClearCurves();
+        eigene->ApplyConfiguration(v, nullptr);
+        // the attributes the user gave the curves stay theirs
+        for (int y = 0; y < v->YAxisCount(); ++y)
+        {
+            const ODynDatenIndexPtrArray* list = g->YIndices(y);
+            for (int k = 0, m = 0; list && v->YAxis(y) && k < v->YAxis(y)->CurveCount(); ++k, ++m)
+            {
+                OKurve* c = v->YAxis(y)->CurveAt(k);
+                while (m < list->Size() && !GetChannel(list->At(m) ? list->At(m)->slot : -1,
+                                                       list->At(m) ? list->At(m)->traceAxis : 0,
+                                                       list->At(m) ? list->At(m)->variableId : 0))
+                    ++m;
+                const ODatenIndex* d = list->At(m);
+                for (const CurveBinding& b : keptAttributes)
+                    if (c && b.view == v && b.yIndex == y && sameChannel(b, d))
+                    {
+                        c->SetLineType(b.lineType);
+                        c->SetLineWidth(b.lineWidth);
+                        c->SetMarkerType(b.markerType);
+                        c->SetColour(b.colour);
+                        break;
+                    }
+            }
+        }
+        v->Refresh();
+    }
     std::vector<PCcVKGrafik*> done;
     for (const CurveBinding& b : bindings)
     {
+        if (eigene && eigene->ConfigOf(b.view))
+            continue;
         if (std::find(done.begin(), done.end(), b.view) == done.end())
             done.push_back(b.view);
         ODynObjArray* x = b.overTime ? nullptr : GetChannel(b.xSlot, b.xAxis, b.xId);
@@ -443,13 +531,6 @@ void PDCcKGTamsioGrafik::dataChanged()
 int PDCcKGTamsioGrafik::OpenMessDaten(GwCore* parent)
 {
     ODynAchsMessDatenPtrArray& d = halter.Daten();
-    OAchsMessDaten* online = d.At(0);
-    if (online && online->unsaved && online->HasData())
-    {
-        const int a = halter.Message("MX_W_031", parent);
-        if (a != kAnswerYes2 && a != kAnswerYes)
-            return 0;
-    }
     GwFileSelector fs(parent, text(251, "Load measurement data").c_str(), "*.MDA", G_sMeasureDir().c_str(),
                       0);
     if (fs.go() != 1)
@@ -460,8 +541,12 @@ int PDCcKGTamsioGrafik::OpenMessDaten(GwCore* parent)
         halter.Message("MX_I_102", parent);
         return 0;
     }
-    // read beside the online data first: a file that does not read whole changes nothing
+    // the online data stay: a file goes into a slot of its own, and one that does not read
+    // whole changes nothing
+    OOneQuestionForUnknownVariables once;
     const int slot = d.Add(path);
+    if (slot < 1)
+        return 0;
     if (!d.At(slot)->ReadFile(path, parent))
     {
         d.Remove(slot);
@@ -469,21 +554,15 @@ int PDCcKGTamsioGrafik::OpenMessDaten(GwCore* parent)
     }
     if (!d.At(slot)->HasData())
     {
-        // a file without a trace would only empty the charts
         d.Remove(slot);
         halter.Message("MX_I_102", parent);
         return 0;
     }
-    const std::vector<CurveBinding> bindings = captureBindings();
-    d.Online();
-    d.Swap(0, slot);
-    d.At(0)->unsaved = false;
-    onlineFile = path.str();
-    G_sMeasureDir() = GwString(folderOf(onlineFile).c_str());
-    rebind(bindings);
-    d.Remove(slot); // the data that were online
+    G_sMeasureDir() = GwString(folderOf(path.str()).c_str());
+    // a chart configured on this slot shows it now
+    rebind(captureBindings());
     dataChanged();
-    return 1;
+    return slot;
 }
 
 int PDCcKGTamsioGrafik::SaveMessDaten(GwCore* parent, bool askName)
@@ -646,6 +725,8 @@ void PDCcKGTamsioGrafik::UpdateMenus()
         else
             menuBar->DisableItem(item, "SU_GRAFIK");
     };
+    set("MI_GRAFIK_ACHSENATTRIBUTE", v != nullptr);
+    set("MI_GRAFIK_KURVENATTRIBUTE", v != nullptr);
     set("MI_GRAFIK_ZOOM_AUS", v && v->Zoomed());
     set("TI_GRAFIK_DATENCURSOR", v != nullptr);
     menuBar->SetItemValue("TI_GRAFIK_DATENCURSOR", cursor ? 1 : 0, "SU_GRAFIK", 0);
@@ -661,6 +742,11 @@ void PDCcKGTamsioGrafik::UpdateMenus()
         else
             toolBar->DisableButton("TBT_GRAFIK_DATENCURSOR");
         toolBar->SetButtonValue("TBT_GRAFIK_DATENCURSOR", cursor ? 1 : 0);
+        for (const char* b : {"TBT_GRAFIK_ACHSENATTRIBUTE", "TBT_GRAFIK_KURVENATTRIBUTE"})
+            if (v)
+                toolBar->EnableButton(b);
+            else
+                toolBar->DisableButton(b);
         if (v && v->Zoomed())
             toolBar->EnableButton("TBT_GRAFIK_ZOOM_AUS");
         else

@@ -3,11 +3,13 @@
 // measurement-data files of the File menu and the printing of charts.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "charts/grafik_konfig.h"
 #include "charts/messdaten_halter.h"
 #include "charts/pdckgrafik.h"
 
@@ -51,6 +53,7 @@ public:
 
     void ControlAktiviert(int commandId, GwCore* control, GwEvent* event, const GwUD& ud) override;
     void UpdateMenus() override;
+    void ViewClosing(PCcVKGrafik* v) override;
 
     OMessDatenHalter& Halter() { return halter; }
     // One axis's raw trace dump into a data slot; the axis is the lowest bit of the mask.
@@ -61,14 +64,19 @@ public:
     ODynObjArray* GetChannel(int slot, int traceAxis, std::uint32_t variableId);
     // Every channel the standard chart needs is there.
     bool StandardAvailable(StandardGraph g, int traceAxis);
-    // A new chart window of a standard chart; none when its data are missing.
+    // A new chart window of a standard chart; none when its data are missing. The window keeps
+    // the standard configuration, so its curves come back whenever the online data have them.
     PCcVKGrafik* ShowStandard(StandardGraph g, int traceAxis);
+    OGrafikKonfig* StandardConfig(StandardGraph g, int traceAxis);
+    bool IsStandardGraph(const OGrafikKonfig* g) const;
+    // Deletes a data slot; the charts stay open and take their channels again from what is left.
+    void RemoveMessDaten(int slot);
     // Chart windows are the application's: with legend and, on paper, the page header.
     PCcVKGrafik* CreateView(GwCore* parentArea, const std::string& windowName, const std::string& title,
                             int yAxisCount) override;
 
-    // A measurement file becomes the online data (asked first when these are not saved); a file
-    // that cannot be read whole is refused with a message and changes nothing. 1 when opened.
+    // A measurement file into the first free data slot from 1 on, beside the online data; a file
+    // that cannot be read whole is refused with a message and changes nothing. The slot, or 0.
     int OpenMessDaten(GwCore* parent);
     // The online data into an ".MDA" file: to the file they came from or were last saved to, or
     // (asking, and on every "Save as") to a file the user chooses. 1 when written.
@@ -108,10 +116,13 @@ private:
         std::string colour, name;
     };
     std::vector<CurveBinding> captureBindings();
+    // The attributes of the configured charts' curves, kept while their data are away.
+    std::vector<CurveBinding> keptAttributes;
     void rebind(const std::vector<CurveBinding>& bindings);
     void dataChanged();
 
     OMessDatenHalter halter;
+    std::array<std::array<OGrafikKonfig, kTraceAchsen>, kStandardFamilies> standard;
     GwCore* mdi;
     PCtMenuBar* menuBar;
     PCtToolBar* toolBar;

@@ -55,7 +55,8 @@ void PCcVKGTamsioGrafik::PaintLegend(OChartSurface& s)
     const double yRes = static_cast<double>(s.MetricY()) / kScreenMetric;
     const std::string font = "KORVAN_2";
     s.SetFont(font);
-    const std::vector<std::string> lines = splitLines(legendText);
+    // the lines the legend dialog wrote stand above the curve entries
+    const std::vector<std::string> lines = splitLines(LegendText());
     std::vector<OKurve*> curves;
     for (int i = 0; i < YAxisCount(); ++i)
         if (OYAchse* y = YAxis(i))
@@ -108,6 +109,8 @@ void PCcVKGTamsioGrafik::PaintLegend(OChartSurface& s)
         s.SetLineWidth(c->LineWidth());
         s.SetForeground(c->ColourName());
         s.Line(static_cast<int>(x - 0.8 * h), y, static_cast<int>(x + 0.8 * h), y);
+        // the curve's marker in the middle of its line, as the curve draws it
+        c->Marker(s, x, y);
         s.SetLineType(0);
         s.SetLineWidth(1);
         s.SetForeground("black");

@@ -18,7 +18,4 @@ public:
     void PaintPageHeader(OChartSurface& s);
     // The header line of a printed page; the time is passed in so that tests see a fixed one.
     static std::string HeaderText(int day, int month, int year, int hour, int minute, int second);
-
-    // Lines written above the curve entries of the legend ("\n" between lines).
-    std::string legendText;
 };

@@ -14,6 +14,7 @@
 #include "charts/messdaten.h"
 #include "charts/offset_dlg.h"
 #include "framework/globals.h"
+#include "gw/gwfilter.h"
 
 namespace
 {
@@ -30,25 +31,19 @@ void enable(GwCore* c, bool on)
         c->disable();
 }
 
-// A copy of a control with everything below it.
-GwCore* copyTree(GwCore* src, GwCore* parent, const char* name = nullptr)
+// A control copied with its children, for a control that the kit copies alone.
+void copyChildren(GwCore* src, GwCore* copy)
 {
-    GwCore* c = src->copy(parent, name);
-    // set again so that the kit hooks the copy's own events up to them
-    for (int r = 0; r < GwCB_REASON_COUNT; ++r)
-        if (const GwCallback cb = src->lookup_callback(r))
-        {
-            c->remove_callback(r, cb);
-            c->set_callback(r, cb, GwUD());
-        }
-    if (src->is_subclass(GwGROUP_CLASS))
-        c->set_title(src->title().c_str());
-    c->set_value(src->value());
-    if (!src->is_enabled())
-        c->disable();
     for (int i = 0; i < src->child_count(); ++i)
-        copyTree(src->child_at(i), c);
-    return c;
+    {
+        GwCore* from = src->child_at(i);
+        GwCore* c = from->copy(copy, nullptr);
+        if (from->is_subclass(GwGROUP_CLASS))
+            c->set_title(from->title().c_str());
+        c->set_value(from->value());
+        if (c->child_count() == 0)
+            copyChildren(from, c);
+    }
 }
 
 // The label's and the list's mouse gestures reach the dialog that owns their window.
@@ -105,13 +100,17 @@ int PCcVKDGrafik::BindControls()
     deleteCurve = w->child("PB_KURVE_LOESCHEN");
     openButton = w->child("PB_OEFFNEN");
     closeButton = w->child("PB_SCHLIESSEN");
-    // set on the first page, so that the copies for further slots take them along
-    if (page0)
-        for (const char* n : {"LB_INFO_TEXT", "SL_MESSWERTE"})
-            if (GwCore* c = page0->child(n))
-                c->set_callback(GwCB_BUTTON, GwCallback(buttonCb), GwUD());
+    hookGestures(page0);
     rebind(page0);
     return 1;
+}
+
+void PCcVKDGrafik::hookGestures(GwCore* page)
+{
+    if (page)
+        for (const char* n : {"LB_INFO_TEXT", "SL_MESSWERTE"})
+            if (GwCore* c = page->child(n))
+                c->set_callback(GwCB_BUTTON, GwCallback(buttonCb), GwUD());
 }
 
 void PCcVKDGrafik::rebind(GwCore* page)
@@ -233,7 +232,14 @@ void PCcVKDGrafik::AddFilePage(int slot)
         return;
     char id[16];
     std::snprintf(id, sizeof id, "TP_%02d", slot);
-    GwCore* page = copyTree(page0, tabs, id);
+    // a page of the description comes with its own controls; a page the kit copies alone gets
+    // copies of them
+    GwCore* page = page0->copy(tabs, id);
+    if (!page)
+        return;
+    if (page->child_count() == 0)
+        copyChildren(page0, page);
+    hookGestures(page);
     page->set_text(("[" + std::to_string(slot) + "]").c_str());
     pending = page;
     if (GwCore* label = page->child("LB_INFO_TEXT"); label && copy && copy->At(slot))
@@ -377,24 +383,43 @@ void PCcVKDGrafik::openFiles()
 {
     if (!copy)
         return;
-    GwString title = openButton ? openButton->text() : GwString();
-    title.replace_first("&", "");
-    title.replace_first("...", "");
-    GwFileSelector sel(Core(), title.c_str(), "(*.mda)|*.mda", G_sMeasureDir().c_str(), 0);
+    const GwString title = G_op_TextMgr ? G_op_TextMgr->GetText(251) : GwString("Load measurement data");
+    GwFileSelector sel(Core(), title.c_str(), "(*.mda)|*.mda", G_sMeasureDir().c_str(),
+                       kGwFileSelectorOpenSeveral);
     Core()->disable();
-    if (sel.go() == 1 && !sel.file().is_empty())
+    const int chosen = sel.go();
+    // the pages come after the dialog is usable again, so that they are not born greyed
+    Core()->enable();
+    if (chosen == 1 && !sel.file().is_empty())
     {
-        const GwString path = sel.file();
-        const int slot = copy->Add(path);
-        if (slot >= 0)
+        const std::string all = sel.file().str();
+        std::size_t from = 0;
+        bool first = true;
+        while (from <= all.size())
         {
-            if (copy->At(slot)->ReadFile(path, Core()) || copy->At(slot)->HasData())
+            const std::size_t bar = all.find('|', from);
+            const std::string path =
+                all.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+            from = bar == std::string::npos ? all.size() + 1 : bar + 1;
+            if (path.empty())
+                continue;
+            if (first)
+            {
+                const std::size_t slash = path.rfind('/');
+                if (slash != std::string::npos)
+                    G_sMeasureDir() = GwString(path.substr(0, slash + 1));
+                first = false;
+            }
+            const int slot = copy->Add(GwString(path));
+            if (slot < 0)
+                continue;
+            OOneQuestionForUnknownVariables once;
+            if (copy->At(slot)->ReadFile(GwString(path), Core()))
                 AddFilePage(slot);
             else
                 copy->Remove(slot);
         }
     }
-    Core()->enable();
     Core()->set_focus();
 }
 

@@ -66,6 +66,7 @@ private:
     void closeFile();
     void buildGraphConfig();
     void rebind(GwCore* page);
+    void hookGestures(GwCore* page);
     OTraceDaten* trace(int slot, int axis) const;
 
     OGrafikEigene* owner;

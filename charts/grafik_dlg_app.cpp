@@ -291,7 +291,8 @@ void OGrafikEigene::ApplyConfiguration(PCcVKGrafik* v, OGrafikKonfig* g)
     }
     else if (!user && v->XAxis())
     {
-        v->XAxis()->SetUnit("[s]");
+        // the samples stand their sampling time apart in milliseconds
+        v->XAxis()->SetUnit("[ms]");
         v->XAxis()->SetLabel(text(282, "Time").str());
     }
     int added = 0;
@@ -340,7 +341,8 @@ void OGrafikEigene::ApplyConfiguration(PCcVKGrafik* v, OGrafikKonfig* g)
 void OGrafikEigene::StoreCurveAttributes(PCcVKGrafik* v)
 {
     OGrafikKonfig* g = ConfigOf(v);
-    if (!g)
+    // the standard charts share their configuration: theirs is never changed
+    if (!g || app->IsStandardGraph(g))
         return;
     for (int k = 0; k < 2; ++k)
     {
@@ -370,9 +372,7 @@ PCcVKGrafik* OGrafikEigene::ShowGraph(OGrafikKonfig* g, PCcVKGrafik* window)
         return window;
     }
     const std::string name = " GRAFIK- " + std::to_string(app->CountViews());
-    std::string title = text(224, "Chart").str();
-    if (g->MenuEntry() != kOwnGraphEntry)
-        title += " - " + g->MenuEntry().str();
+    const std::string title = text(224, "Chart").str() + " - " + g->MenuEntry().str();
     PCcVKGrafik* v = app->CreateView(mdi, name, title, yCount);
     if (!v)
         return nullptr;
@@ -502,6 +502,7 @@ int OGrafikEigene::OpenGraphConfigDialog(GwCore* frame, PCcVKGrafik* window)
     {
         std::unique_ptr<OGrafikKonfig> built(dlg->TakeBuiltConfig());
         bool changed = false;
+        OOneQuestionForUnknownVariables once;
         auto load = [&](int from) -> int
         {
             const GwString file = copy->At(from)->name;

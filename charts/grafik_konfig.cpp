@@ -51,77 +51,18 @@ std::string axisKey(const char* what, int i)
     return std::string(what) + std::to_string(i);
 }
 
-// A whole piece that is a number of the type, blanks around it allowed.
-template <class T> bool strictNumber(const GwString& piece, T& out)
-{
-    const std::string s = piece.stripped().str();
-    if (s.empty())
-        return false;
-    const char* b = s.c_str();
-    const char* e = b + s.size();
-    if (*b == '+')
-        ++b;
-    auto r = std::from_chars(b, e, out);
-    return r.ec == std::errc() && r.ptr == e;
-}
-
-// What a reader of the file takes for damage: a piece that cannot be the number it stands for.
-bool checkAxisText(const GwString& text)
-{
-    const std::vector<GwString> p = pieces(text);
-    int i;
-    double d;
-    for (std::size_t n = 0; n < p.size() && n < 4; ++n)
-        if (!(n < 2 ? strictNumber(p[n], i) : strictNumber(p[n], d)))
-            return false;
-    return true;
-}
-
-bool checkIndexText(const GwString& text)
-{
-    if (text.stripped().is_empty())
-        return true;
-    const std::vector<GwString> p = pieces(text);
-    long v;
-    for (std::size_t n = 0; n < p.size() && n < 6; ++n)
-    {
-        if (!strictNumber(p[n], v) || v < 0)
-            return false;
-        if (n == 1 && v > 3)
-            return false;
-    }
-    return p.size() < 7 || !p[6].stripped().is_empty();
-}
-
-// "Y1_" and a decimal number: the number, else -1.
-int curveKeyNumber(const GwString& key, const char* prefix)
-{
-    const std::size_t n = std::strlen(prefix);
-    const std::string& k = key.str();
-    if (k.size() <= n || !GwString(k.substr(0, n)).equals_nocase(prefix))
-        return -1;
-    int v = -1;
-    const char* b = k.c_str() + n;
-    const char* e = k.c_str() + k.size();
-    auto r = std::from_chars(b, e, v);
-    return r.ec == std::errc() && r.ptr == e && v >= 0 ? v : -1;
-}
-
-// The values of the section's curve keys of one list, by rising number: an older file may have
-// left gaps between them, and every present key is a curve.
+// The values of the section's curve keys of one list: key 0, 1, 2 ... up to the first that is
+// missing.
 std::vector<GwString> curveValues(const GwProfile& p, const char* prefix)
 {
-    std::vector<std::pair<int, GwString>> found;
-    for (int i = 0; i < p.value_count(); ++i)
-    {
-        const int k = curveKeyNumber(p.key(i), prefix);
-        if (k >= 0)
-            found.emplace_back(k, p.value_at(i).string());
-    }
-    std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first < b.first; });
     std::vector<GwString> out;
-    for (auto& f : found)
-        out.push_back(f.second);
+    for (int k = 0;; ++k)
+    {
+        const GwProfileValue v = p.value((std::string(prefix) + std::to_string(k)).c_str());
+        if (!v.exists())
+            break;
+        out.push_back(v.string());
+    }
     return out;
 }
 
@@ -130,45 +71,10 @@ std::string sectionName(int i)
     return "USERGRAFIK_" + std::to_string(i);
 }
 
-// The reason the current section cannot be read whole, or empty.
-std::string checkSection(const GwProfile& p)
+// Bytes that no text holds: the file is not a profile at all.
+std::string checkBytes(const std::string& bytes)
 {
-    for (int i = 0; i < 3; ++i)
-    {
-        const GwProfileValue v = p.value(axisKey("SCALE_", i).c_str());
-        if (v.exists() && !checkAxisText(v.string()))
-            return axisKey("SCALE_", i) + "=" + v.c_str();
-    }
-    const GwProfileValue xv = p.value("X");
-    if (xv.exists() && !checkIndexText(xv.string()))
-        return std::string("X=") + xv.c_str();
-    for (const char* prefix : {"Y1_", "Y2_"})
-        for (int i = 0; i < p.value_count(); ++i)
-            if (curveKeyNumber(p.key(i), prefix) >= 0 && !checkIndexText(p.value_at(i).string()))
-                return std::string(p.key(i).c_str()) + "=" + p.value_at(i).c_str();
-    return std::string();
-}
-
-// Lines that are neither a section, a key, a comment nor blank, and bytes that no text holds.
-std::string checkLines(const std::string& bytes)
-{
-    if (bytes.find('\0') != std::string::npos)
-        return "the file holds binary data";
-    std::istringstream in(bytes);
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line))
-    {
-        ++n;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const GwString t = GwString(line).stripped();
-        if (t.is_empty() || t[0] == ';' || t[0] == '#')
-            continue;
-        if (t[0] == '[' ? t[t.length() - 1] != ']' : t.str().find('=') == std::string::npos)
-            return "line " + std::to_string(n) + ": " + line;
-    }
-    return std::string();
+    return bytes.find('\0') != std::string::npos ? "the file holds binary data" : std::string();
 }
 } // namespace
 
@@ -262,8 +168,9 @@ ODatenIndex::ODatenIndex(const GwString& text) : ODatenIndex(0, 0, 0)
         attributes->lineWidth = p[4].to_int();
     if (p.size() > 5)
         attributes->markerType = p[5].to_int();
+    // the colour name as it stands, so that it is written back the same
     if (p.size() > 6)
-        attributes->colour = p[6].stripped();
+        attributes->colour = p[6];
 }
 
 ODatenIndex::ODatenIndex(const ODatenIndex& o)
@@ -553,7 +460,9 @@ bool OUserGrafikDatei::Load(OUserGraphPlaces& places, std::string& error)
         return errno == ENOENT ? true
                                : (damaged = true, error = path.str() + ": " + std::strerror(errno), false);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string why = checkLines(bytes);
+    // pieces that are no numbers read as the kit reads them and lines that are no keys are
+    // skipped: one bad piece does not cost the user graphs
+    std::string why = checkBytes(bytes);
     GwProfile p;
     if (why.empty() && !p.load(path.c_str()))
         why = p.error().str();
@@ -563,11 +472,7 @@ bool OUserGrafikDatei::Load(OUserGraphPlaces& places, std::string& error)
         const std::string s = sectionName(i);
         if (!p.set_section(s.c_str()) || p.value_count() == 0)
             continue;
-        why = checkSection(p);
-        if (!why.empty())
-            why = "[" + s + "] " + why;
-        else
-            read[static_cast<std::size_t>(i - 1)] = new OGrafikKonfig(&p);
+        read[static_cast<std::size_t>(i - 1)] = new OGrafikKonfig(&p);
     }
     if (!why.empty())
     {

@@ -52,10 +52,8 @@ template <class T, int Type> bool ODynTypedObjArray<T, Type>::AppendBinary(std::
     {
         if constexpr (Type == kTypInt)
         {
-            // the file keeps 16 bits: a value beyond them would come back as another number
-            if (v < std::numeric_limits<std::int16_t>::min() || v > std::numeric_limits<std::int16_t>::max())
-                return false;
-            putLe<std::int16_t>(out, static_cast<std::int16_t>(v));
+            // the file keeps the low 16 bits; the save says which values were cut
+            putLe<std::uint16_t>(out, static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) & 0xFFFFu));
         }
         else
             putLe<T>(out, v);

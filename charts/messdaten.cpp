@@ -1,5 +1,7 @@
 #include "charts/messdaten.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -543,7 +545,31 @@ int OAchsMessDaten::WriteFile(const GwString& path, GwCore* parent)
     }
     name = path;
     unsaved = false;
+    if (const std::string cut = CutValues(); !cut.empty() && owner)
+        owner->MessageText("MX_I_171", GwString(cut), parent);
     return 1;
+}
+
+std::string OAchsMessDaten::CutValues() const
+{
+    std::string out;
+    for (int a = 0; a < kTraceAchsen; ++a)
+    {
+        const OTraceDaten* t = traces[a].get();
+        const std::vector<ODynObjArray*>* list = t ? t->Channels() : nullptr;
+        for (const ODynObjArray* c : list ? *list : std::vector<ODynObjArray*>())
+        {
+            if (!c || c->ElementType() != kTypInt)
+                continue;
+            const auto& v = static_cast<const ODynIntObjArray*>(c)->values;
+            if (std::any_of(v.begin(), v.end(), [](std::int32_t x) { return x < -32768 || x > 32767; }))
+                out += std::string(1, "XYZU"[a]) + ": " +
+                       (c->name.empty() ? std::to_string(c->variableId) : c->name) + "\n";
+        }
+    }
+    if (!out.empty())
+        out.pop_back();
+    return out;
 }
 
 int OAchsMessDaten::ReadFile(const GwString& path, GwCore* parent)

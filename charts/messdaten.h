@@ -30,6 +30,21 @@ public:
     virtual GwString VariableUnit(std::uint32_t id, int unitVariant) = 0;
 };
 
+// While one lives, a file's variables that the catalogue does not know are asked about once: the
+// answer holds for all of them (a file may name hundreds).
+class OOneQuestionForUnknownVariables
+{
+public:
+    OOneQuestionForUnknownVariables();
+    ~OOneQuestionForUnknownVariables();
+    OOneQuestionForUnknownVariables(const OOneQuestionForUnknownVariables&) = delete;
+    OOneQuestionForUnknownVariables& operator=(const OOneQuestionForUnknownVariables&) = delete;
+    // The answer given while one lives, -1 before the question or outside.
+    static int Answer();
+    static bool Open();
+    static void SetAnswer(int type);
+};
+
 // What the traces need of the graphics application: the channel pool, the catalogue, the message
 // boxes and the texts that the files carry.
 class OMessDatenOwner
@@ -40,6 +55,11 @@ public:
     virtual OTraceKatalog* Katalog() = 0;
     // Shows a message box of the text service; answers its button.
     virtual int Message(const char* mxId, GwCore* parent) = 0;
+    // The same with the text for the box's "%s".
+    virtual int MessageText(const char* mxId, const GwString&, GwCore* parent)
+    {
+        return Message(mxId, parent);
+    }
     // The header text written after "@MDAV": product version, " ", display text 51.
     virtual GwString HeaderText() = 0;
     // The printable text of an axis parameter set for the text export; empty when none.
@@ -134,6 +154,9 @@ public:
     // The file's bytes; false (and no bytes) when a value cannot be stored in its field.
     bool BuildFile(std::string& out) const;
     int WriteFile(const GwString& path, GwCore* parent);
+    // The 16-bit channels holding values that the file cuts to their low 16 bits, as "X: name"
+    // one a line; empty when none.
+    std::string CutValues() const;
     int ReadFile(const GwString& path, GwCore* parent);
     int ReadBytes(const std::string& bytes, GwCore* parent);
     void WriteText(std::ostream& os) const;

@@ -18,6 +18,11 @@ int OMessDatenHalter::Message(const char* id, GwCore* parent)
     return G_op_TextMgr ? G_op_TextMgr->ShowMessage(id, parent) : 0;
 }
 
+int OMessDatenHalter::MessageText(const char* id, const GwString& text, GwCore* parent)
+{
+    return G_op_TextMgr ? G_op_TextMgr->ShowMessageText(id, text, parent) : 0;
+}
+
 GwString OMessDatenHalter::HeaderText()
 {
     if (!G_op_TextMgr)
@@ -42,6 +47,7 @@ bool OMessDatenHalter::AcceptUpload(GwCore* parent)
 int OMessDatenHalter::LoadTraceFile(const GwString& path, const ODynQMCParameterPtrArray* params, int axis,
                                     GwCore* parent)
 {
+    OOneQuestionForUnknownVariables once;
     if (daten.Online()->LoadRawTraceFile(path, params, axis))
         return 1;
     Message("MX_I_102", parent);
@@ -61,6 +67,7 @@ int OMessDatenHalter::SaveMessDaten(const GwString& path, GwCore* parent)
 
 int OMessDatenHalter::OpenFile(const GwString& path, GwCore* parent)
 {
+    OOneQuestionForUnknownVariables once;
     const int slot = daten.Add(path);
     if (slot < 0)
         return -1;

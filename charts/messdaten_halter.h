@@ -14,6 +14,7 @@ public:
     OKanalPool* Pool() override { return &pool; }
     OTraceKatalog* Katalog() override { return katalog; }
     int Message(const char* mxId, GwCore* parent) override;
+    int MessageText(const char* mxId, const GwString& text, GwCore* parent) override;
     GwString HeaderText() override;
     GwString ParameterText(const ODynQMCParameterPtrArray& p) override;
 

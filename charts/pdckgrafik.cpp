@@ -88,6 +88,7 @@ int PDCcKGrafik::CloseView(PCcVKGrafik* v)
     if (it == views.end())
         return 0;
     *it = nullptr;
+    ViewClosing(v);
     delete v;
     if (current == v)
         current = nullptr;
@@ -120,12 +121,29 @@ int PDCcKGrafik::CountViews() const
 
 int PDCcKGrafik::PrintViews(GwPrinterDC& dc, const std::vector<PCcVKGrafik*>& charts, const char* jobName)
 {
-    if (!dc.start_job(jobName ? jobName : ""))
+    // a job that cannot be started, a page the device refuses or a file that is not written is
+    // said, as the project's printing says it
+    auto failed = [&dc]
+    {
+        if (G_op_TextMgr)
+            G_op_TextMgr->ShowMessageText("MX_I_133", GwString(dc.error()), nullptr);
         return 0;
+    };
+    if (!dc.start_job(jobName ? jobName : ""))
+        return failed();
     for (PCcVKGrafik* v : charts)
     {
-        if (!v || !dc.start_page())
+        if (!v)
             continue;
+        if (!dc.start_page())
+        {
+            // the pages so far are incomplete: nothing goes out
+            const std::string why = dc.error();
+            dc.abort_job();
+            if (G_op_TextMgr)
+                G_op_TextMgr->ShowMessageText("MX_I_133", GwString(why), nullptr);
+            return 0;
+        }
         {
             GwDeviceLock lock(&dc);
             OGwChartSurface s(&dc);
@@ -133,5 +151,7 @@ int PDCcKGrafik::PrintViews(GwPrinterDC& dc, const std::vector<PCcVKGrafik*>& ch
         }
         dc.end_page();
     }
-    return dc.end_job();
+    if (!dc.end_job())
+        return failed();
+    return 1;
 }

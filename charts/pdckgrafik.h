@@ -29,6 +29,8 @@ public:
     virtual PCcVKGrafik* CreateView(GwCore* parentArea, const std::string& windowName,
                                     const std::string& title, int yAxisCount);
     virtual void UpdateMenus() {}
+    // Just before a chart window of the list is deleted.
+    virtual void ViewClosing(PCcVKGrafik*) {}
 
     void SetCurrentView(PCcVKGrafik* v);
     PCcVKGrafik* CurrentView() const { return current; }

@@ -1,5 +1,6 @@
 #include "charts/surface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -45,7 +46,9 @@ void OGwChartSurface::SetLineType(int t)
 }
 void OGwChartSurface::SetLineWidth(int w)
 {
-    dc->set_line_width(w);
+    // a width counts screen pixels: on paper a line is as thick as on the screen, not a hairline
+    const int perPixel = std::max(1, (MetricX() + 48) / 96);
+    dc->set_line_width(w * perPixel);
 }
 void OGwChartSurface::SetFont(const std::string& f)
 {

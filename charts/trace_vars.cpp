@@ -78,9 +78,15 @@ int OTraceListe::VariableType(std::uint32_t id)
         const GwString type = Cell(row, 1);
         return type.is_empty() ? kTypLong : type.to_int();
     }
-    const std::string text = "Variable ist nicht in der Traceliste.\nTraceindex:   " + std::to_string(id) +
-                             "\nBitte Auswahl treffen.\nJa      =  Float\nNein  =  Integer";
-    return pf::message_box(text, "Fehler", pf::MB_YESNO) == pf::IDYES ? kTypFloat : kTypLong;
+    if (OOneQuestionForUnknownVariables::Answer() >= 0)
+        return OOneQuestionForUnknownVariables::Answer();
+    std::string text = "Variable ist nicht in der Traceliste.\nTraceindex:   " + std::to_string(id) +
+                       "\nBitte Auswahl treffen.\nJa      =  Float\nNein  =  Integer";
+    if (OOneQuestionForUnknownVariables::Open())
+        text += "\nDie Auswahl gilt f\xFCr alle unbekannten Variablen dieser Daten.";
+    const int type = pf::message_box(text, "Fehler", pf::MB_YESNO) == pf::IDYES ? kTypFloat : kTypLong;
+    OOneQuestionForUnknownVariables::SetAnswer(type);
+    return type;
 }
 
 GwString OTraceListe::VariableName(std::uint32_t id)
@@ -128,4 +134,39 @@ void OTraceListe::FillList(GwCore* list, int firmware, bool pfControl) const
         if (listed)
             list->add_item(Cell(row, 2).c_str());
     }
+}
+
+// ---- one question for a file's unknown variables --------------------------------------------------
+
+namespace
+{
+int g_questionDepth = 0;
+int g_questionAnswer = -1;
+} // namespace
+
+OOneQuestionForUnknownVariables::OOneQuestionForUnknownVariables()
+{
+    ++g_questionDepth;
+}
+
+OOneQuestionForUnknownVariables::~OOneQuestionForUnknownVariables()
+{
+    if (--g_questionDepth == 0)
+        g_questionAnswer = -1;
+}
+
+int OOneQuestionForUnknownVariables::Answer()
+{
+    return g_questionDepth > 0 ? g_questionAnswer : -1;
+}
+
+bool OOneQuestionForUnknownVariables::Open()
+{
+    return g_questionDepth > 0;
+}
+
+void OOneQuestionForUnknownVariables::SetAnswer(int type)
+{
+    if (g_questionDepth > 0)
+        g_questionAnswer = type;
 }

@@ -10,12 +10,16 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "gw/gwcore_p.h"
+#include "gw/gwfilter.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "platform/platform.h"
@@ -110,13 +114,79 @@ GwFileSelector::GwFileSelector(GwCore* parent, const char* title, const char* pa
 static constexpr int kFileSelectorMinWidth = 720;
 static constexpr int kFileSelectorMinHeight = 440;
 
+// "*.mda" -> "*.[mM][dD][aA]": the extension whatever its case
+static std::string any_case(const std::string& glob)
+{
+    std::string out;
+    for (char ch : glob)
+    {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (std::isalpha(u))
+        {
+            out += '[';
+            out += static_cast<char>(std::tolower(u));
+            out += static_cast<char>(std::toupper(u));
+            out += ']';
+        }
+        else
+            out += ch;
+    }
+    return out;
+}
+
+std::string gw_file_filter(const char* pattern)
+{
+    std::vector<std::string> pieces;
+    std::string p = pattern ? pattern : "";
+    for (std::size_t from = 0;;)
+    {
+        const std::size_t bar = p.find('|', from);
+        pieces.push_back(p.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+        if (bar == std::string::npos)
+            break;
+        from = bar + 1;
+    }
+    // a bare pattern describes itself
+    if (pieces.size() == 1)
+        pieces.push_back(pieces[0]);
+    std::string out;
+    for (std::size_t i = 0; i + 1 < pieces.size(); i += 2)
+    {
+        std::string globs;
+        std::string list = pieces[i + 1];
+        for (char& ch : list)
+            if (ch == ';')
+                ch = ' ';
+        std::size_t from = 0;
+        while (from < list.size())
+        {
+            const std::size_t sp = list.find(' ', from);
+            const std::string g = list.substr(from, sp == std::string::npos ? std::string::npos : sp - from);
+            if (!g.empty())
+                globs += (globs.empty() ? "" : " ") + any_case(g);
+            if (sp == std::string::npos)
+                break;
+            from = sp + 1;
+        }
+        if (globs.empty())
+            globs = "*";
+        if (!out.empty())
+            out += ";;";
+        // Qt reads the globs from the last parentheses of an entry
+        out += pieces[i] + " (" + globs + ")";
+    }
+    return out;
+}
+
 static QFileDialog* make_file_dialog(QWidget* parent, const std::string& title, const std::string& dir,
                                      const std::string& pattern, int save)
 {
-    auto* dlg = new QFileDialog(parent, gw_qs(title), gw_qs(dir), gw_qs(pattern));
+    auto* dlg = new QFileDialog(parent, gw_qs(title), gw_qs(dir), gw_qs(gw_file_filter(pattern.c_str())));
     dlg->setOption(QFileDialog::DontUseNativeDialog);
-    dlg->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg->setAcceptMode(save == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg->setFileMode(save == 1   ? QFileDialog::AnyFile
+                     : save == 2 ? QFileDialog::ExistingFiles
+                                 : QFileDialog::ExistingFile);
     dlg->setMinimumSize(kFileSelectorMinWidth, kFileSelectorMinHeight);
     return dlg;
 }
@@ -149,7 +219,7 @@ int GwFileSelector::go()
     }
     if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return 0;
-    QString f = dlg->selectedFiles().first();
+    QString f = save_ == 2 ? dlg->selectedFiles().join('|') : dlg->selectedFiles().first();
     if (f.isEmpty())
         return 0;
     file_ = G(f);

@@ -220,6 +220,22 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         }
         break;
     case QEvent::MouseButtonDblClick:
+        // a label and a list hear a double press with its click count; the keys held beside it
+        // mark it as one of the hidden gestures of the dialog
+        if (has_callback(c, GwCB_BUTTON) && (d->cls == GwLABEL_CLASS || d->cls == GwSCROLLEDLIST_CLASS))
+        {
+            auto* m = static_cast<QMouseEvent*>(e);
+            const bool right = m->button() == Qt::RightButton;
+            GwEvent ev(GwCB_BUTTON);
+            ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
+            ev.set_button(m->button() == Qt::LeftButton ? 1 : right ? 2 : 3);
+            ev.set_state(translate_mods(m->modifiers()) | (unsigned)GwSTATE_PRESSED |
+                         (right ? (unsigned)GwSTATE_CONTEXT : 0u) |
+                         (m->modifiers() & Qt::ControlModifier ? (unsigned)GwSTATE_CONTEXT_CONTROL : 0u) |
+                         (m->modifiers() & Qt::ShiftModifier ? (unsigned)GwSTATE_CONTEXT_SHIFT : 0u));
+            ev.set_value(2);
+            c->fire(ev);
+        }
         // a drawing area hears the second press of a double click as a press with click count 2
         if (has_callback(c, GwCB_BUTTON) && d->cls == GwDRAWINGAREA_CLASS)
         {
@@ -412,6 +428,9 @@ void gw_wire(GwCore* c)
                          [fire, l]() { fire(GwCB_SELECT, l->currentRow()); });
         QObject::connect(l, &QListWidget::itemActivated, l,
                          [fire, l](QListWidgetItem* it) { fire(GwCB_ACTIVATE, l->row(it)); });
+        // the presses land on the list's viewport: its double presses reach the list's control
+        if (c->impl()->filter)
+            l->viewport()->installEventFilter(c->impl()->filter);
         // the context button reaches a list that asks for button events (its own context menu)
         l->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(l, &QWidget::customContextMenuRequested, l,
@@ -423,6 +442,7 @@ void gw_wire(GwCore* c)
                              ev.set_point(GwPoint(p.x(), p.y()));
                              ev.set_button(2);
                              ev.set_state(GwSTATE_PRESSED | GwSTATE_CONTEXT);
+                             ev.set_value(1); // one press; a double press comes as its own event
                              c->fire(ev);
                          });
         break;

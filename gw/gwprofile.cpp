@@ -395,9 +395,11 @@ int GwProfile::set_value(const char* key, const GwProfileValue& v, int create)
         k[0] == '#')
         return 0;
     std::string text = v.string().str();
-    for (char& c : text)
-        if (c == '\r' || c == '\n')
-            c = ' ';
+    // a line break in a value can never start a new key line; a lone CR is no line break and
+    // stays, so that the value reads back as it was
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            text[i] = ' ';
     text = trimmed(text);
 
     Line* l = find_key(s, k.c_str());

@@ -68,6 +68,8 @@ int fetchAll(PDCcKAchsenSteuern* d, const ControllerInfo& info, GwVwLadenStatusD
 int handOver(PDCcKGTamsioGrafik* g, std::vector<Fetched>& fetched, GwCore* parent)
 {
     OMessDatenHalter& h = g->Halter();
+    // the traces of every axis are asked about unknown variables once
+    OOneQuestionForUnknownVariables once;
     OAchsMessDaten trial(&h);
     for (Fetched& f : fetched)
         if (!trial.LoadRawTraceFile(f.path, f.parameters.get(), f.axis))
@@ -75,9 +77,8 @@ int handOver(PDCcKGTamsioGrafik* g, std::vector<Fetched>& fetched, GwCore* paren
             h.Message("MX_I_102", parent);
             return 1;
         }
-    if (g->HasMessDaten())
-        g->CloseAll(); // the charts of the old data go with them
-    h.Daten().Remove(0);
+    // the charts stay open and take the new data's channels
+    g->RemoveMessDaten(0);
     int st = 0;
     for (Fetched& f : fetched)
         if (st == 0 && !g->LoadTraceFile(f.path, f.parameters.get(), 1 << f.axis, parent))

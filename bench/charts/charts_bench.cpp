@@ -1,5 +1,7 @@
-// A chart of 4 axes' traces, 25 variables of 100,000 samples each: one paint, and the data cursor's
-// lookup at the end of a trace.
+// A chart of 4 axes' traces, 25 variables of 100,000 samples each: one paint through the kit's own
+// drawing surface into an offscreen 1200 x 800 image, the same paint into a surface that draws
+// nothing (the chart's own share), and the data cursor's lookup at the end of a trace. Run it with
+// QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -7,6 +9,9 @@
 #include <vector>
 
 #include "charts/grafik_vw.h"
+#include "charts/surface.h"
+#include "gw/gwcore.h"
+#include "gw/gwdc.h"
 
 namespace
 {
@@ -81,6 +86,44 @@ void BM_PaintChart(benchmark::State& state)
 }
 BENCHMARK(BM_PaintChart)->Unit(benchmark::kMillisecond);
 
+// The kit's drawing area, 1200 x 800, in a frame that the offscreen platform shows nowhere.
+GwCore* imageArea()
+{
+    static GwCore* area = []
+    {
+        GwCore* frame = gw_create(GwFRAME_CLASS, "AF_BENCH", nullptr);
+        GwCore* a = gw_create(GwDRAWINGAREA_CLASS, "DA_BENCH", frame);
+        frame->set_dimension(GwDimension(1240, 860));
+        a->set_dimension(GwDimension(1200, 800));
+        frame->show();
+        gw_process_events();
+        return a;
+    }();
+    return area;
+}
+
+void BM_PaintChartIntoTheKitsImage(benchmark::State& state)
+{
+    Chart& c = chart();
+    GwBaseDC* dc = imageArea()->device();
+    if (!dc)
+    {
+        state.SkipWithError("no drawing surface");
+        return;
+    }
+    for (auto _ : state)
+    {
+        GwDeviceLock lock(dc);
+        dc->set_background("white");
+        dc->clear();
+        OGwChartSurface s(dc);
+        c.view->Paint(s, false);
+    }
+    state.counters["width"] = dc->dev_width();
+    state.counters["height"] = dc->dev_height();
+}
+BENCHMARK(BM_PaintChartIntoTheKitsImage)->Unit(benchmark::kMillisecond);
+
 void BM_CursorLookupAtTheEnd(benchmark::State& state)
 {
     Chart& c = chart();
@@ -98,4 +141,12 @@ void BM_CursorLookupAtTheEnd(benchmark::State& state)
 BENCHMARK(BM_CursorLookupAtTheEnd)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    GwInitApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GwCleanupApplication();
+    return 0;
+}

@@ -245,7 +245,7 @@ TEST(ChartLegend, NamesEveryCurveWithDataAndOnPaperAddsThePageHeader)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.legend + (c.printing ? " printed" : " on screen"));
-        v.legendText = c.legend;
+        v.SetLegendText(c.legend);
         v.LegendBox() = GwRectangle(-9999, 0, 0, 0);
         RecordingSurface s;
         if (c.printing)
@@ -303,8 +303,8 @@ TEST(StandardCharts, AxesAndCurvesAreTitledFromTheirChannels)
         std::string xUnit, yUnit;
     };
     const Case cases[] = {
-        {StandardGraph::PositionOverTime, "Chart - s(t)", "Time", "v2", "Z(0) v2", "[s]", unit2},
-        {StandardGraph::AccelerationOverTime, "Chart - a(t)", "Time", "v4", "Z(0) v4", "[s]",
+        {StandardGraph::PositionOverTime, "Chart - s(t)", "Time", "v2", "Z(0) v2", "[ms]", unit2},
+        {StandardGraph::AccelerationOverTime, "Chart - a(t)", "Time", "v4", "Z(0) v4", "[ms]",
          "[" + app.GetChannel(0, 2, 4)->unit + "]"},
         {StandardGraph::SpeedOverPosition, "Chart - v(s)", "v2", "v3", "Z(0) v3", unit2, unit3},
     };

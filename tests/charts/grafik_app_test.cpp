@@ -98,3 +98,40 @@ TEST(GrafikApp, ARubberBandZoomsOnlyWhenLargerThanFivePixelsAndUnzoomRestores)
     EXPECT_DOUBLE_EQ(x0, v->XAxis()->Min());
     EXPECT_DOUBLE_EQ(x1, v->XAxis()->Max());
 }
+
+TEST(GrafikApp, AStandardChartGetsItsCurveBackWhenLaterDataHaveItsChannel)
+{
+    TestOwner catalogue;
+    PDCcKGTamsioGrafik app(nullptr, nullptr, nullptr);
+    app.Halter().SetKatalog(&catalogue.cat);
+    ASSERT_NE(0, app.LoadTraceFile(writeAxisDump(), nullptr, 1, nullptr));
+    PCcVKGrafik* st = app.ShowStandard(StandardGraph::PositionOverTime, 0);
+    ASSERT_NE(nullptr, st);
+    ASSERT_EQ(1, st->CurveCount());
+
+    // data of axis X without the position: the chart stays, empty
+    char t[] = "/tmp/charts_appXXXXXX";
+    const std::string speedOnly = std::string(mkdtemp(t)) + "/speed.tmp";
+    Bytes raw;
+    raw.u32(1).u32(3).u32(0).u32(0).u32(0x00010000).u32(0).u32(0);
+    raw.u32(OTextManager::DoubleToControllerFloat(0.01f)).u32(2).u32(7).u32(8);
+    std::ofstream(speedOnly, std::ios::binary) << raw.b;
+    ASSERT_NE(0, app.LoadTraceFile(speedOnly, nullptr, 1, nullptr));
+    EXPECT_EQ(1, app.CountViews());
+    EXPECT_EQ(0, st->CurveCount());
+
+    // data with the position again: the curve is back, on the new channel
+    ASSERT_NE(0, app.LoadTraceFile(writeAxisDump(), nullptr, 1, nullptr));
+    ASSERT_EQ(1, st->CurveCount());
+    EXPECT_EQ(app.GetChannel(0, 0, 2), st->YAxis(0)->CurveAt(0)->YChannel());
+    st->YAxis(0)->CurveAt(0)->SetColour("red");
+
+    // the online data removed and loaded again, as an upload does it
+    app.RemoveMessDaten(0);
+    EXPECT_EQ(0, st->CurveCount());
+    ASSERT_NE(0, app.LoadTraceFile(writeAxisDump(), nullptr, 1, nullptr));
+    ASSERT_EQ(1, st->CurveCount());
+    EXPECT_EQ(app.GetChannel(0, 0, 2), st->YAxis(0)->CurveAt(0)->YChannel());
+    EXPECT_EQ("red", st->YAxis(0)->CurveAt(0)->ColourName()) << "the user's colour stays";
+    EXPECT_EQ(1, app.CountViews());
+}

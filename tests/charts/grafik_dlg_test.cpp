@@ -3,6 +3,7 @@
 // user graphs through "GRAFIK.INI" and back after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -336,7 +337,7 @@ TEST_F(GraphDialogs, AStandardChartIsKeptByWhatItsCurvesShow)
     ASSERT_TRUE(g->XIndex());
     EXPECT_STREQ("0,0,2,0,1,0,black", g->XIndex()->ToText().c_str());
     ASSERT_TRUE(g->Y1Indices());
-    EXPECT_STREQ("0,0,3,0,1,0,col13", g->Y1Indices()->At(0)->ToText().c_str());
+    EXPECT_STREQ("0,0,3,0,1,0,black", g->Y1Indices()->At(0)->ToText().c_str());
     EXPECT_EQ(nullptr, g->Y2Indices());
 
     // the list shows it; with a chart to add, choosing an entry offers neither rename nor delete
@@ -448,14 +449,77 @@ TEST_F(GraphDialogs, AFileOpenedInTheDialogTakesTheFirstFreeSlotAndTheChartFollo
 
 namespace
 {
-// A press on a control of the dialog as the kit reports the hidden gestures: a double press with
-// the context button and the held keys in the state word.
-void gesture(GwCore* c, unsigned state, long clicks = 2)
+int countNamed(GwCore* c, const char* name)
 {
-    GwEvent e(GwCB_BUTTON);
-    e.set_state(GwSTATE_PRESSED | state);
-    e.set_value(clicks);
-    c->fire(e);
+    int n = c->id().str() == name ? 1 : 0;
+    for (int i = 0; i < c->child_count(); ++i)
+        n += countNamed(c->child_at(i), name);
+    return n;
+}
+} // namespace
+
+TEST_F(GraphDialogs, OpenFileTakesSeveralFilesEachOnALivePageOfItsOwn)
+{
+    fs::create_directory(dir + "/runs");
+    const std::string a = dir + "/runs/a.MDA", b = dir + "/runs/b.mda";
+    for (const std::string& f : {a, b})
+        ASSERT_EQ(1, app->Halter().SaveMessDaten(f, nullptr));
+    G_sMeasureDir() = GwString(dir + "/");
+    std::vector<std::string> y1;
+    PCcVKGrafik* v = configure(nullptr,
+                               [&](GwCore* w)
+                               {
+                                   gwtest::respond_file(a + "|" + b);
+                                   w->child("PB_OEFFNEN")->fire(GwCB_ACTIVATE);
+                                   EXPECT_TRUE(w->is_enabled());
+                                   for (const char* page : {"TP_00", "TP_01", "TP_02"})
+                                   {
+                                       GwCore* p = w->child(page);
+                                       ASSERT_TRUE(p) << page;
+                                       EXPECT_EQ(1, countNamed(p, "SL_MESSWERTE")) << page;
+                                       EXPECT_EQ(1, countNamed(p, "TB_X")) << page;
+                                   }
+                                   // the last page opened is shown, and usable
+                                   GwCore* p2 = w->child("TP_02");
+                                   EXPECT_EQ(p2, w->child("TC_GRAFIK")->active_page());
+                                   EXPECT_TRUE(p2->child("SL_MESSWERTE")->is_enabled());
+                                   EXPECT_TRUE(p2->child("TB_X")->is_enabled());
+                                   EXPECT_EQ(1, p2->child("TB_X")->value());
+                                   gw_process_events();
+                                   gw_grab_png(w, TAM_BIN_DIR "/../tests/graph_dialog_two_files.png");
+                                   move(w, "TP_02", {1}, "PB_Y1");
+                                   y1 = items(w->child("SL_Y1_ACHSE"));
+                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                               });
+    EXPECT_EQ((std::vector<std::string>{"X[2]: v3"}), y1) << "only the selection of the page shown";
+    const std::vector<gwtest::Shown>& log = gwtest::log();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const gwtest::Shown& s) {
+                                return s.resource == "IDD_FILESELECTOR" && s.text == "Load measurement data";
+                            }));
+    ODynAchsMessDatenPtrArray& live = app->Halter().Daten();
+    ASSERT_TRUE(live.At(1) && live.At(2));
+    EXPECT_EQ(a, live.At(1)->name.str());
+    EXPECT_EQ(b, live.At(2)->name.str());
+    EXPECT_EQ(dir + "/runs/", G_sMeasureDir().str()) << "the next selector starts where these were";
+    ASSERT_TRUE(v);
+    ASSERT_EQ(1, v->CurveCount());
+    EXPECT_EQ(app->GetChannel(2, 0, 3), v->YAxis(0)->CurveAt(0)->YChannel());
+}
+
+namespace
+{
+// A double press of a mouse button on a control, with keys held, as the window system delivers it.
+void doublePress(GwCore* c, int button, unsigned keys = 0)
+{
+    for (gwtest::MouseKind k :
+         {gwtest::kMousePress, gwtest::kMouseRelease, gwtest::kMouseDoubleClick, gwtest::kMouseRelease})
+        gwtest::mouse(c, k, button, 6, 6, keys);
+}
+void singlePress(GwCore* c, int button, unsigned keys = 0)
+{
+    gwtest::mouse(c, gwtest::kMousePress, button, 6, 6, keys);
+    gwtest::mouse(c, gwtest::kMouseRelease, button, 6, 6, keys);
 }
 } // namespace
 
@@ -475,7 +539,7 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
                             d->child("FB_Y_FAKTOR")->set_text("2");
                             d->child(button)->fire(GwCB_ACTIVATE);
                         });
-        gesture(list, GwSTATE_CONTEXT);
+        doublePress(list, 2); // the context button, twice
     };
     // a single press, or the gestures' keys on the wrong control, open nothing
     const std::size_t shownBefore = gwtest::log().size(); // a loop is logged when it ends
@@ -484,8 +548,9 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
               {
                   GwCore* list = w->child("TP_00")->child("SL_MESSWERTE");
                   list->select_item(1, 1);
-                  gesture(list, GwSTATE_CONTEXT, 1);
-                  gesture(w->child("TP_00")->child("LB_INFO_TEXT"), GwSTATE_CONTEXT_CONTROL, 2);
+                  singlePress(list, 2);
+                  doublePress(list, 1);
+                  doublePress(w->child("TP_00")->child("LB_INFO_TEXT"), 1, GwSTATE_CONTROL);
                   EXPECT_EQ(shownBefore, gwtest::log().size()) << "no window opened";
                   scaleRow1(w, "PB_ABBRUCH");
                   EXPECT_EQ(shownBefore + 1, gwtest::log().size()) << "the offset dialog ran";
@@ -525,12 +590,12 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
                   GwCore* label = w->child("TP_00")->child("LB_INFO_TEXT");
                   auto* d = dynamic_cast<PCcVKDGrafik*>(GwView::ViewFromCore(w));
                   ASSERT_TRUE(d);
-                  gesture(label, GwSTATE_CONTEXT | GwSTATE_CONTEXT_SHIFT);
+                  doublePress(label, 2, GwSTATE_SHIFT);
                   ASSERT_TRUE(d->InfoWindow() && d->InfoWindow()->Core());
                   EXPECT_TRUE(d->InfoWindow()->Core()->is_visible());
                   EXPECT_EQ(label->text().str(), d->InfoWindow()->Core()->title().str());
                   gwtest::respond_file(exported);
-                  gesture(label, GwSTATE_SHIFT | GwSTATE_CONTEXT_SHIFT);
+                  doublePress(label, 1, GwSTATE_SHIFT);
                   w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
               });
     EXPECT_TRUE(fs::exists(exported));
@@ -547,8 +612,7 @@ TEST_F(GraphDialogs, TheSimulationFilesReplaceTheOnlineDataOnlyWhenTheFirstIsThe
         configure(nullptr,
                   [&](GwCore* w)
                   {
-                      gesture(w->child("TP_00")->child("LB_INFO_TEXT"),
-                              GwSTATE_CONTEXT | GwSTATE_CONTEXT_CONTROL);
+                      doublePress(w->child("TP_00")->child("LB_INFO_TEXT"), 2, GwSTATE_CONTROL);
                       simToggleY = w->child("TP_00")->child("TB_Y")->is_enabled();
                       w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
                   });

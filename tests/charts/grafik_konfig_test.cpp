@@ -135,7 +135,7 @@ TEST(GraphConfig, IndicesKeepTheirAttributesAndRenameOnlyTheirSlot)
     EXPECT_EQ(nullptr, g.Y2Indices());
 }
 
-TEST(GraphConfig, AnOlderFileReadsEveryCurveAndIsWrittenBackWithoutGaps)
+TEST(GraphConfig, CurveKeysAreReadUpToTheFirstMissingOneAndWrittenBackSo)
 {
     const std::string dir = scratch();
     const std::string ini = dir + "/GRAFIK.INI";
@@ -152,8 +152,8 @@ TEST(GraphConfig, AnOlderFileReadsEveryCurveAndIsWrittenBackWithoutGaps)
                  "ber Zeit",
                  g->MenuEntry().c_str());
     EXPECT_EQ(nullptr, g->XIndex()) << "an empty X plots over time";
-    EXPECT_EQ("0,0,2,0,2,3,col14;1,3,5,0,1,0,black;", entries(g->Y1Indices())) << "key 2 after the gap";
-    EXPECT_EQ("2,1,4,1,1,0,col16;", entries(g->Y2Indices()));
+    EXPECT_EQ("0,0,2,0,2,3,col14;", entries(g->Y1Indices())) << "key 1 is missing: 2 and 4 are not read";
+    EXPECT_EQ(nullptr, g->Y2Indices()) << "no key 0";
     ASSERT_TRUE(g->AxisConfig(0) && g->AxisConfig(1) && g->AxisConfig(2));
     EXPECT_DOUBLE_EQ(-2.5, g->AxisConfig(0)->minimum);
     EXPECT_DOUBLE_EQ(1000.0, g->AxisConfig(0)->maximum);
@@ -164,9 +164,9 @@ TEST(GraphConfig, AnOlderFileReadsEveryCurveAndIsWrittenBackWithoutGaps)
 
     ASSERT_TRUE(file.Save(places.p, why)) << why;
     const std::string text = read(ini);
-    EXPECT_NE(std::string::npos, text.find("Y1_0=0,0,2,0,2,3,col14\r\nY1_1=1,3,5,0,1,0,black\r\n")) << text;
-    EXPECT_EQ(std::string::npos, text.find("Y1_2")) << text;
-    EXPECT_NE(std::string::npos, text.find("Y2_0=2,1,4,1,1,0,col16")) << text;
+    EXPECT_NE(std::string::npos, text.find("Y1_0=0,0,2,0,2,3,col14\r\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("Y1_1")) << text;
+    EXPECT_EQ(std::string::npos, text.find("Y2_")) << text;
     EXPECT_NE(std::string::npos, text.find("X=\r\n")) << "X stands even when empty";
     EXPECT_NE(std::string::npos, text.find("[USERGRAFIK_10]")) << "every place has its section";
     GwProfile p(ini.c_str());
@@ -183,50 +183,66 @@ TEST(GraphConfig, AnOlderFileReadsEveryCurveAndIsWrittenBackWithoutGaps)
     fs::remove_all(dir);
 }
 
-TEST(GraphConfig, ADamagedFileIsRefusedWholeAndKeptAsACopyWhenSaved)
+TEST(GraphConfig, PiecesAreReadAsTheKitReadsThemAndOneBadPieceCostsNoGraph)
 {
     const std::string good = std::string(kOlderFile) + "[USERGRAFIK_5]\r\nMen\xFC"
                                                        "eintrag=b\r\nY1_0=0,1,2\r\n";
     const struct
     {
         const char* what;
-        std::string text;
-        const char* reason;
+        std::string section; // of USERGRAFIK_7
+        std::string y1;      // what its Y1 list reads
+        std::string scale1;  // its axis 1
     } cases[] = {
-        {"a number that is none", good + "[USERGRAFIK_7]\r\nY1_0=0,zwei,3\r\n", "USERGRAFIK_7"},
-        {"a trace axis beyond U", good + "[USERGRAFIK_7]\r\nY2_3=0,4,3\r\n", "USERGRAFIK_7"},
-        {"a broken range", good + "[USERGRAFIK_8]\r\nSCALE_1=0,1,x,2\r\n", "SCALE_1"},
-        {"a broken X", good + "[USERGRAFIK_8]\r\nX=1,-1,2\r\n", "X="},
-        {"a line that is no key", good + "Y1_0 0,1,2\r\n", "line"},
-        {"binary data", good + std::string("\0\0\x01", 3), "binary"},
+        {"a trailing comma", "Y1_0=0,0,2,\r\n", "0,0,2,0,1,0,black;", "0,1,0,1"},
+        {"a number that is none", "Y1_0=0,zwei,3\r\n", "0,0,3,0,1,0,black;", "0,1,0,1"},
+        {"a trace axis beyond U", "Y1_0=0,4,3\r\n", "0,4,3,0,1,0,black;", "0,1,0,1"},
+        {"a broken range", "Y1_0=1,0,2\r\nSCALE_1=0,1,x,2\r\n", "1,0,2,0,1,0,black;", "0,1,0,2"},
+        {"a line that is no key", "Y1_0 0,1,2\r\nY1_0=2,1,3\r\n", "2,1,3,0,1,0,black;", "0,1,0,1"},
+        {"a colour with a lone CR", "Y1_0=0,0,2,0,1,0,bl\rue\r\n", "0,0,2,0,1,0,bl\rue;", "0,1,0,1"},
     };
     for (auto& c : cases)
     {
+        SCOPED_TRACE(c.what);
         const std::string dir = scratch();
         const std::string ini = dir + "/GRAFIK.INI";
-        write(ini, c.text);
+        write(ini, good +
+                       "[USERGRAFIK_7]\r\nMen\xFC"
+                       "eintrag=seven\r\n" +
+                       c.section);
         OUserGrafikDatei file{GwString(ini)};
         Places places;
-        places.p[0] = new OGrafikKonfig;
-        places.p[0]->SetMenuEntry("before");
         std::string why;
-        EXPECT_FALSE(file.Load(places.p, why)) << c.what;
-        EXPECT_NE(std::string::npos, why.find(c.reason)) << c.what << ": " << why;
+        ASSERT_TRUE(file.Load(places.p, why)) << why;
+        EXPECT_FALSE(file.Damaged());
+        ASSERT_TRUE(places[2] && places[4]) << "the other graphs stay";
+        ASSERT_TRUE(places[6]);
+        EXPECT_EQ(c.y1, entries(places[6]->Y1Indices()));
+        ASSERT_TRUE(places[6]->AxisConfig(1));
+        EXPECT_EQ(c.scale1, places[6]->AxisConfig(1)->ToText().str());
+        // written and read again, the graph is the same
+        ASSERT_TRUE(file.Save(places.p, why)) << why;
+        Places back;
+        ASSERT_TRUE(OUserGrafikDatei(GwString(ini)).Load(back.p, why)) << why;
+        ASSERT_TRUE(back[6]);
+        EXPECT_EQ(c.y1, entries(back[6]->Y1Indices()));
+        fs::remove_all(dir);
+    }
+
+    // bytes that no text holds: nothing of it is taken, and a save keeps it beside
+    {
+        const std::string dir = scratch();
+        const std::string ini = dir + "/GRAFIK.INI";
+        const std::string binary = good + std::string("\0\0\x01", 3);
+        write(ini, binary);
+        OUserGrafikDatei file{GwString(ini)};
+        Places places;
+        std::string why;
+        EXPECT_FALSE(file.Load(places.p, why));
         EXPECT_NE(std::string::npos, why.find(ini)) << "names the file by its full path";
         EXPECT_TRUE(file.Damaged());
-        ASSERT_TRUE(places[0]) << c.what;
-        EXPECT_STREQ("before", places[0]->MenuEntry().c_str()) << "nothing of it taken: " << c.what;
-        for (int i = 1; i < kUserGraphs; ++i)
-            EXPECT_EQ(nullptr, places[i]) << c.what;
-        EXPECT_EQ(c.text, read(ini)) << "the file is left alone";
-
-        // saving over it keeps what the file held
         ASSERT_TRUE(file.Save(places.p, why)) << why;
-        EXPECT_EQ(c.text, read(ini + ".bak")) << c.what;
-        Places back;
-        EXPECT_TRUE(OUserGrafikDatei(GwString(ini)).Load(back.p, why)) << why;
-        ASSERT_TRUE(back[0]);
-        EXPECT_STREQ("before", back[0]->MenuEntry().c_str());
+        EXPECT_EQ(binary, read(ini + ".bak"));
         fs::remove_all(dir);
     }
 

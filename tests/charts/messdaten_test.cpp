@@ -120,18 +120,26 @@ TEST(MdaFile, RoundTripWithTheDefaultParameterSet)
     EXPECT_EQ(slurp(path), again);
 }
 
-TEST(MdaFile, ValuesTheFileCannotHoldAreRefusedNotCut)
+TEST(MdaFile, SixteenBitValuesBeyondTheirRangeAreCutAndNamed)
 {
     TestOwner o;
     OAchsMessDaten d(&o);
     makeTrace(d, o, 0);
-    static_cast<ODynIntObjArray*>(d.ChannelOf(0, 7))->At(0) = 70000;
+    auto* ints = static_cast<ODynIntObjArray*>(d.ChannelOf(0, 7));
+    ints->At(0) = 70000;
+    ints->At(1) = -32768; // the lowest that fits
+    EXPECT_EQ("X: v7", d.CutValues());
     const std::string path = tempPath("wide.MDA");
-    std::ofstream(path) << "old";
-    EXPECT_EQ(0, d.WriteFile(path, nullptr));
-    EXPECT_EQ(std::vector<std::string>{"MX_I_150"}, o.messages);
-    EXPECT_EQ("old", slurp(path)); // the file that was there stays whole
-    EXPECT_TRUE(d.unsaved);
+    ASSERT_EQ(1, d.WriteFile(path, nullptr)) << "the save is not refused";
+    EXPECT_EQ(std::vector<std::string>{"MX_I_171"}, o.messages) << "and says which values were cut";
+    EXPECT_FALSE(d.unsaved);
+    OAchsMessDaten back(&o);
+    ASSERT_EQ(1, back.ReadFile(path, nullptr));
+    auto* read = static_cast<ODynIntObjArray*>(back.ChannelOf(0, 7));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(4464, read->At(0)) << "70000 keeps its low 16 bits, 0x1170";
+    EXPECT_EQ(-32768, read->At(1));
+    EXPECT_EQ("", back.CutValues());
 }
 
 TEST(MdaFile, HeaderRejection)

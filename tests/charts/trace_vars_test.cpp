@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "HAUPTFST/services/otextmanager.h"
+#include "charts/grafik_app.h"
 #include "charts/trace_vars.h"
+#include "tests/charts/charts_env.h"
 #include "gw/gwcore.h"
 #include "platform/ui.h"
 
@@ -135,4 +141,37 @@ TEST(TraceVariables, WithoutTableNothingIsFound)
     c.list->add_item("kept");
     none.FillList(c.list, 0x400, true);
     EXPECT_EQ(std::vector<std::string>{"kept"}, c.listed());
+}
+
+TEST(TraceVariables, AnUploadNamingHundredsOfUnknownIdsAsksOnce)
+{
+    Catalogue c;
+    Boxes boxes;
+    boxes.answer = pf::IDYES;
+    PDCcKGTamsioGrafik app(nullptr, nullptr, nullptr);
+    app.Halter().SetKatalog(&c.cat);
+    // a dump of 300 variables the catalogue does not list, one sample each
+    Bytes raw;
+    raw.u32(300);
+    for (std::uint32_t id = 1000; id < 1300; ++id)
+        raw.u32(id);
+    raw.u32(0x00010000).u32(0).u32(0);
+    raw.u32(OTextManager::DoubleToControllerFloat(1.0f)).u32(1);
+    for (int i = 0; i < 300; ++i)
+        raw.u32(OTextManager::DoubleToControllerFloat(1.5f));
+    char t[] = "/tmp/tracevarsXXXXXX";
+    const std::string dump = std::string(mkdtemp(t)) + "/axis.tmp";
+    std::ofstream(dump, std::ios::binary) << raw.b;
+    for (int upload = 1; upload <= 2; ++upload)
+    {
+        app.LoadTraceFile(dump, nullptr, 1, nullptr);
+        EXPECT_EQ(static_cast<std::size_t>(upload), boxes.texts.size()) << "one box for each read";
+    }
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_NE(std::string::npos, boxes.texts[0].find("1000")) << boxes.texts[0];
+    ODynObjArray* last = app.GetChannel(0, 0, 1024);
+    ASSERT_TRUE(last) << "the 25th variable";
+    EXPECT_EQ(kTypFloat, last->ElementType()) << "the one answer holds for every variable";
+    std::remove(dump.c_str());
+    EXPECT_EQ(-1, OOneQuestionForUnknownVariables::Answer()) << "and no longer after the read";
 }

@@ -1,12 +1,17 @@
 // The GUI kit against a small description file: loading, callbacks, languages, boxes, modal loops.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileDialog>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "gw/gwcore.h"
+#include "gw/gwfilter.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 
@@ -432,6 +437,40 @@ TEST_F(Kit, FileSelectorsOpenWideEnoughForTheirNames)
         ASSERT_EQ(1u, gwtest::log().size());
         EXPECT_GE(gwtest::log()[0].width, 720) << save;
     }
+}
+
+TEST_F(Kit, FileSelectorPatternsBecomeQtFiltersThatListTheFilesWhateverTheirCase)
+{
+    const struct
+    {
+        const char* pattern;
+        const char* filter;
+    } cases[] = {
+        {"(*.mda)|*.mda", "(*.mda) (*.[mM][dD][aA])"},
+        {"*.MDA", "*.MDA (*.[mM][dD][aA])"},
+        {"Text|*.txt;*.dat|All|*", "Text (*.[tT][xX][tT] *.[dD][aA][tT]);;All (*)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.filter, gw_file_filter(c.pattern)) << c.pattern;
+
+    char t[] = "/tmp/kit_filterXXXXXX";
+    const std::string dir = mkdtemp(t);
+    for (const char* f : {"a.mda", "b.MDA", "c.dat"})
+        std::ofstream(dir + "/" + f) << "x";
+    // the filter as the selector hands it to Qt, read back the way Qt's own list reads it
+    QFileDialog dlg(nullptr, "t", QString::fromStdString(dir),
+                    QString::fromStdString(gw_file_filter("(*.mda)|*.mda")));
+    const QString selected = dlg.selectedNameFilter();
+    const QStringList globs = selected.mid(selected.lastIndexOf('(') + 1).chopped(1).split(' ');
+    const QStringList listed = QDir(QString::fromStdString(dir)).entryList(globs, QDir::Files, QDir::Name);
+    EXPECT_EQ((QStringList{"a.mda", "b.MDA"}), listed);
+
+    // several files at once come back joined by "|"
+    gwtest::reset();
+    gwtest::respond_file(dir + "/a.mda|" + dir + "/b.MDA");
+    GwFileSelector fs(nullptr, "Open", "(*.mda)|*.mda", dir.c_str(), 2);
+    EXPECT_EQ(1, fs.go());
+    EXPECT_EQ(dir + "/a.mda|" + dir + "/b.MDA", fs.file().str());
 }
 
 TEST_F(Kit, EditableChoiceKeepsATextOfItsOwnBesideItsList)

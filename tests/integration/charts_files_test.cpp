@@ -4,6 +4,7 @@
 #define QT_NO_KEYWORDS
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -106,6 +107,52 @@ int filesWalk(const ProgramDir& dir)
     gw_process_events();
     gw_grab_png(main, TAM_TEST_OUT "/integ_charts_files.png");
     CHILD_CHECK(14, Dead("SU_DATEI").empty() && Dead("SU_FENSTER").empty() && Dead("SU_GRAFIK").empty());
+
+    // the attribute dialogs of the active chart from the Charts menu, their buttons with it
+    CHILD_CHECK(43, enabled("MI_GRAFIK_ACHSENATTRIBUTE", "SU_GRAFIK") &&
+                        enabled("MI_GRAFIK_KURVENATTRIBUTE", "SU_GRAFIK") &&
+                        G_op_ToolBar->GetButtonOwner("TBT_GRAFIK_ACHSENATTRIBUTE") == g &&
+                        G_op_ToolBar->GetButtonOwner("TBT_GRAFIK_KURVENATTRIBUTE") == g);
+    gwtest::reset();
+    gwtest::respond_button("DF_KURVEN_ATTRIBUTE", "PB_ABBRUCH");
+    Choose("MI_GRAFIK_KURVENATTRIBUTE", "SU_GRAFIK");
+    gwtest::respond_button("DF_ACHSEN_ATTRIBUTE", "PB_ABBRUCH");
+    Choose("MI_GRAFIK_ACHSENATTRIBUTE", "SU_GRAFIK");
+    CHILD_CHECK(44, Shown("DF_KURVEN_ATTRIBUTE") && Shown("DF_ACHSEN_ATTRIBUTE"));
+    // the chart's popup: "Change data..." opens the graph configuration of this chart
+    PCcVKGrafik* chart = g->CurrentView();
+    gwtest::respond_popup("MI_GRAFIK_P_CHANGE_DATA");
+    gwtest::respond_button("DF_GRAFIK_KONFIG", "PB_ABBRUCH");
+    gwtest::mouse(chart->DrawingArea(), gwtest::kMousePress, 2, 100, 100);
+    CHILD_CHECK(45, Shown("DF_GRAFIK_KONFIG"));
+    gwtest::respond_popup("MI_GRAFIK_P_USER_DEF");
+    gwtest::respond_button("DF_GRAFIK_BENUTZER", "PB_ABBRUCH");
+    gwtest::mouse(chart->DrawingArea(), gwtest::kMousePress, 2, 100, 100);
+    CHILD_CHECK(46, Shown("DF_GRAFIK_BENUTZER"));
+    // a legend typed in the legend dialog stands in the chart (the printed pages below show it)
+    gw_process_events();
+    const GwRectangle box = chart->LegendBox();
+    const int lx = box.x() + box.width() / 2, ly = box.y() + box.height() / 2;
+    gwtest::respond("DF_LEGENDEN_TEXT",
+                    [](GwCore* w)
+                    {
+                        w->child("TX_LEGENDE")->set_text("Run 3\nload 20 kg");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    for (gwtest::MouseKind k :
+         {gwtest::kMousePress, gwtest::kMouseRelease, gwtest::kMouseDoubleClick, gwtest::kMouseRelease})
+        gwtest::mouse(chart->DrawingArea(), k, 1, lx, ly);
+    CHILD_CHECK(47, Shown("DF_LEGENDEN_TEXT"));
+    gw_process_events();
+    gw_grab_png(chart->Core(), TAM_TEST_OUT "/integ_charts_legend.png");
+    // the drawing, tick labels and all, ends above the horizontal scroll bar
+    const GwPosition areaAt = chart->DrawingArea()->position(), barAt = chart->HScroll()->position();
+    CHILD_CHECK(49, areaAt.y() + chart->DrawingArea()->dimension().height() <= barAt.y());
+    chart->Core()->maximize();
+    gw_process_events();
+    gw_grab_png(chart->Core(), TAM_TEST_OUT "/integ_charts_maximised.png");
+    chart->Core()->restore();
+    gw_process_events();
     // the legend of the active chart goes off and comes back, and the entry shows it
     for (int shown : {0, 1})
     {
@@ -124,6 +171,12 @@ int filesWalk(const ProgramDir& dir)
     gwtest::respond_file((dir / "run1.DAT").string());
     Choose("MI_MESSDATEN_EXPORT", "SU_DATEI");
     CHILD_CHECK(16, ReadFile(dir / "run1.DAT") == g->Halter().Daten().At(0)->TextExport());
+    // the traced axis's parameters follow its heading, as the axis dialog prints them
+    const std::string dat = ReadFile(dir / "run1.DAT");
+    const std::size_t heading = dat.find("r Achse:   \t0\r\n");
+    if (heading == std::string::npos || dat.compare(heading + 15, 6, "*****\t") != 0)
+        std::fprintf(stderr, "export begins:\n%s\n", dat.substr(0, 300).c_str());
+    CHILD_CHECK(40, heading != std::string::npos && dat.compare(heading + 15, 6, "*****\t") == 0);
 
     // a damaged file is refused with a message and the charts keep their data
     WriteFile(dir / "cut.MDA", ReadFile(mda).substr(0, ReadFile(mda).size() / 2));
@@ -139,30 +192,27 @@ int filesWalk(const ProgramDir& dir)
         CHILD_CHECK(19, g->ViewAt(0)->CurveCount() == 1 && g->Halter().Daten().At(1) == nullptr);
     }
 
-    // a new upload is not saved: opening the file asks first, and No keeps the upload
-    CHILD_CHECK(20, g->LoadTraceFile(axisDump(dir, 10), nullptr, 1 << 0, nullptr));
-    CHILD_CHECK(21,
-                g->ViewAt(0)->CurveCount() == 1 && firstPosition(g, 3) == 90.0 && g->OnlineFile().empty());
-    gwtest::reset();
-    gwtest::respond_result("MX_W_031", kAnswerNo2);
-    Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
-    CHILD_CHECK(22, Shown("MX_W_031") && !Shown("IDD_FILESELECTOR") && firstPosition(g, 3) == 90.0);
-    // Yes opens the saved file in place of the upload; the open charts show it at once
-    gwtest::reset();
-    gwtest::respond_result("MX_W_031", kAnswerYes2);
-    gwtest::respond_file(mda);
-    Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
-    CHILD_CHECK(23, firstPosition(g, 3) == 9.0 && g->OnlineFile() == mda);
-    for (int i = 0; i < 3; ++i)
-        CHILD_CHECK(24, g->ViewAt(i)->CurveCount() == 1 && g->ViewAt(i)->YAxis(0)->CurveAt(0)->YChannel() ==
-                                                               g->GetChannel(0, 0, i == 0 ? 2 : 3));
-
     // Save writes the data back to the file they came from without asking
     const std::string saved = ReadFile(mda);
     std::remove(mda.c_str());
     gwtest::reset();
     Choose("MI_MESSDATEN_SPEICHERN", "SU_DATEI");
     CHILD_CHECK(37, !Shown("IDD_FILESELECTOR") && ReadFile(mda) == saved);
+
+    // a new upload; a file opened goes beside it into data slot 1, and the charts keep the upload
+    CHILD_CHECK(20, g->LoadTraceFile(axisDump(dir, 10), nullptr, 1 << 0, nullptr));
+    CHILD_CHECK(21,
+                g->ViewAt(0)->CurveCount() == 1 && firstPosition(g, 3) == 90.0 && g->OnlineFile().empty());
+    gwtest::reset();
+    gwtest::respond_file(mda);
+    Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI");
+    const OAchsMessDaten* opened = g->Halter().Daten().At(1);
+    ODynObjArray* fromFile = g->GetChannel(1, 0, 2);
+    CHILD_CHECK(22, !Shown("MX_W_031") && opened && opened->name.str() == mda);
+    CHILD_CHECK(23, firstPosition(g, 3) == 90.0 && fromFile && fromFile->ValueAt(3) == 9.0);
+    for (int i = 0; i < 3; ++i)
+        CHILD_CHECK(24, g->ViewAt(i)->CurveCount() == 1 && g->ViewAt(i)->YAxis(0)->CurveAt(0)->YChannel() ==
+                                                               g->GetChannel(0, 0, i == 0 ? 2 : 3));
 
     // every chart in one job, a page each with the page header and the legend
     const std::string pdf = (dir / "charts.pdf").string();
@@ -177,12 +227,23 @@ int filesWalk(const ProgramDir& dir)
             std::fprintf(stderr, "page without header or legend:\n%s\n", p.c_str());
     for (const std::string& p : pages)
         CHILD_CHECK(26, p.find("Tamsio /") != std::string::npos && p.find("X(0)") != std::string::npos);
+    CHILD_CHECK(48, std::any_of(pages.begin(), pages.end(),
+                                [](const std::string& p) {
+                                    return p.find("Run 3") != std::string::npos &&
+                                           p.find("load 20 kg") != std::string::npos;
+                                }));
     tamtest::pdf_page_png(pdf, 1, TAM_TEST_OUT "/integ_charts_print_page.png");
     // the active chart alone, to the preview
     gwtest::respond_print("preview:");
     gwtest::respond("IDD_PRINTPREVIEW",
                     [](GwCore*) { gwtest::grab_preview(TAM_TEST_OUT "/integ_charts_preview.png"); });
     Choose("MI_DRUCKEN_GRAFIK", "SU_DATEI");
+    // a PDF file that cannot be written is said, and no file is left
+    gwtest::reset();
+    const std::string unwritable = (dir / "no-such-folder" / "chart.pdf").string();
+    gwtest::respond_print(unwritable);
+    Choose("MI_DRUCKEN_GRAFIK", "SU_DATEI");
+    CHILD_CHECK(42, Shown("MX_I_133") && !std::ifstream(unwritable).good());
 
     // the information window lists the online data and every open file
     Choose("MI_MESSDATEN_INFO", "SU_DATEI");
@@ -190,6 +251,7 @@ int filesWalk(const ProgramDir& dir)
     CHILD_CHECK(27, info && info->Core() && info->Core()->is_visible());
     GwCore* list = info->Core()->child("SL_MDA_INFO");
     CHILD_CHECK(28, list && list->item_count() > 5 && list->item_text(0).str() == ">>>>> Achse:\t0");
+    CHILD_CHECK(41, list->item_text(1).str().rfind("*****\t", 0) == 0); // the axis parameters
     gw_process_events();
     gw_grab_png(info->Core(), TAM_TEST_OUT "/integ_charts_info.png");
     info->Core()->hide();

@@ -123,15 +123,18 @@ int userChartAfterRestart(const ProgramDir& dir)
     return 0;
 }
 
-int damagedFileIsReported(const ProgramDir& dir)
+int aBadPieceCostsNoUserChart(const ProgramDir& dir)
 {
+    // the written form of a curve without attributes, and a trace axis that is no number
     WriteFile(dir.path() / "GRAFIK.INI", "[USERGRAFIK_1]\r\nMen\xFC"
-                                         "eintrag=a\r\nY1_0=0,0,2\r\n[USERGRAFIK_2]\r\nY1_0=0,Q,2\r\n");
+                                         "eintrag=a\r\nY1_0=0,0,2,\r\n[USERGRAFIK_2]\r\nMen\xFC"
+                                         "eintrag=b\r\nY1_0=0,Q,2\r\n");
     KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app && grafik());
-    CHILD_CHECK(2, Shown("MX_I_157"));
-    CHILD_CHECK(3, !Item("MI_GRAFIK_USER_1", "SU_GRAFIK")->is_visible());
-    CHILD_CHECK(4, ReadFile(dir.path() / "GRAFIK.INI").find("0,Q,2") != std::string::npos);
+    CHILD_CHECK(2, !Shown("MX_I_157"));
+    CHILD_CHECK(3, Item("MI_GRAFIK_USER_1", "SU_GRAFIK")->is_visible() &&
+                       Item("MI_GRAFIK_USER_2", "SU_GRAFIK")->is_visible());
+    CHILD_CHECK(4, Item("MI_GRAFIK_USER_1", "SU_GRAFIK")->text().str() == "a");
     return 0;
 }
 } // namespace
@@ -144,8 +147,8 @@ TEST(ChartsUser, NewChartBecomesAUserChartThatComesBackAfterARestart)
     std::filesystem::remove_all(kept(dir));
 }
 
-TEST(ChartsUser, ADamagedGrafikIniIsReportedAndNothingOfItTaken)
+TEST(ChartsUser, APieceOfGrafikIniThatIsNoNumberCostsNoUserChart)
 {
-    ProgramDir dir("charts_user_damaged");
-    TAM_IN_CHILD([&] { return damagedFileIsReported(dir); });
+    ProgramDir dir("charts_user_pieces");
+    TAM_IN_CHILD([&] { return aBadPieceCostsNoUserChart(dir); });
 }

@@ -102,9 +102,20 @@ int trace_through_the_menus()
     gw_process_events();
     PCcVKGrafik* v = g->CurrentView();
     CHILD_CHECK(12, v && v->Core() && v->CurveCount() == 1);
+    // the samples are 10 ms apart, and the time axis says milliseconds
+    CHILD_CHECK(17, v->XAxis()->Unit() == "[ms]");
     v->Core()->set_dimension(GwDimension(640, 400));
     gw_process_events();
     gw_grab_png(v->Core(), TAM_BIN_DIR "/../trace-chart-tool.png");
+
+    // a second upload keeps the chart open and its curve on the new data
+    move_x(tool, -20.0, 300);
+    CHILD_CHECK(13, gwtest::choose(item("MI_DATEN_LADEN")));
+    gw_process_events();
+    ODynObjArray* s2 = g->GetChannel(0, 0, 2);
+    CHILD_CHECK(14, g->CountViews() == 1 && g->ViewAt(0) == v && v->Core() && v->Core()->is_visible());
+    CHILD_CHECK(15, s2 && v->CurveCount() == 1 && v->YAxis(0)->CurveAt(0)->YChannel() == s2);
+    CHILD_CHECK(16, v->Title() == "Chart - s(t)");
     return 0;
 }
 
