@@ -83,6 +83,8 @@ struct GwCoreImpl
     unsigned timerPeriod = 0; // of the running timer; 0 while none runs
     unsigned long timerStarted = 0;
     long toggleValue = 0;
+    // a push button: the modifier keys held when it was pressed, which its activation carries
+    unsigned pressMods = 0;
     std::unique_ptr<GwBaseDC> dc;
     std::vector<std::string> columns;
     int sortingType = 0;

@@ -7,6 +7,7 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -249,6 +250,81 @@ void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned m
     QMouseEvent ev(t, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), kind == kMouseMove ? Qt::NoButton : b,
                    held, m);
     QApplication::sendEvent(w, &ev);
+}
+
+void key(GwCore* control, int key, unsigned modifiers)
+{
+    QWidget* w = control ? control->impl()->w.data() : nullptr;
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    Qt::KeyboardModifiers m;
+    if (modifiers & GwSTATE_SHIFT)
+        m |= Qt::ShiftModifier;
+    if (modifiers & GwSTATE_CONTROL)
+        m |= Qt::ControlModifier;
+    int qk = 0;
+    QString text;
+    switch (key)
+    {
+    case GwKEY_TAB:
+        // Shift+Tab reaches a widget as the back-tab key
+        qk = (m & Qt::ShiftModifier) ? Qt::Key_Backtab : Qt::Key_Tab;
+        text = (m & Qt::ShiftModifier) ? QString() : QStringLiteral("\t");
+        break;
+    case GwKEY_RETURN:
+        qk = Qt::Key_Return;
+        text = QStringLiteral("\r");
+        break;
+    case GwKEY_ESCAPE:
+        qk = Qt::Key_Escape;
+        break;
+    case GwKEY_LEFT:
+        qk = Qt::Key_Left;
+        break;
+    case GwKEY_RIGHT:
+        qk = Qt::Key_Right;
+        break;
+    case GwKEY_UP:
+        qk = Qt::Key_Up;
+        break;
+    case GwKEY_DOWN:
+        qk = Qt::Key_Down;
+        break;
+    case GwKEY_SPACE:
+        qk = Qt::Key_Space;
+        text = QStringLiteral(" ");
+        break;
+    default:
+        if (key > 0x20 && key < 0x7F)
+        {
+            text = QString(QChar(key));
+            qk = QChar(key).toUpper().unicode();
+        }
+        break;
+    }
+    if (!qk)
+        return;
+    QKeyEvent press(QEvent::KeyPress, qk, m, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qk, m, text);
+    if (QWidget* now = QApplication::focusWidget())
+        target = now;
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
+GwCore* focused()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    {
+        QVariant v = w->property("gwcore");
+        if (v.isValid())
+            return static_cast<GwCore*>(v.value<void*>());
+    }
+    return nullptr;
 }
 
 bool grab_menu(GwCore* popup, const char* pngPath)

@@ -39,6 +39,12 @@ enum MouseKind
     kMouseMove
 };
 void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned modifiers = 0);
+// A key pressed and released while the control holds the keyboard focus, as the window system
+// delivers it to the focused widget (so Tab also takes the kit's own step): a GwKEY_... or a
+// printable character; modifiers GwSTATE_SHIFT, GwSTATE_CONTROL.
+void key(GwCore* control, int key, unsigned modifiers = 0);
+// The kit control that holds the keyboard focus (null when none does).
+GwCore* focused();
 // Writes a picture of a popup menu, opened for the moment without a modal loop, into a PNG file.
 bool grab_menu(GwCore* popup, const char* pngPath);
 // Moves a scroll bar's thumb (to a position of its range) or a slider (to a value) as a drag does.

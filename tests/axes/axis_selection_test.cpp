@@ -128,7 +128,7 @@ TEST_F(AxisSelection, ExportedSetIsListedAndLoadsBackWithEqualValues)
     gwtest::enable();
     const std::string path = folder + "/export.PTA";
     gwtest::respond_file(path);
-    d->OtherEvent(nullptr, nullptr, GwUD());
+    ClickExport(d->Core());
     ASSERT_TRUE(std::filesystem::exists(path));
     const std::string exported = Bytes(*d->WorkingCopy());
 
@@ -182,7 +182,7 @@ TEST_F(AxisSelection, StepperSetsComeBackAsExportedAndFullStepFilesAtHalfStep)
         const std::string path = folder + "/stepper.PTA";
         PCcVKSchrittAchse* d = stepper(axis);
         gwtest::respond_file(path);
-        d->ValueSetKey(nullptr, nullptr, GwUD());
+        ClickExport(d->Core());
         ASSERT_TRUE(std::filesystem::exists(path));
         const std::string exported = Bytes(*d->WorkingCopy());
 
