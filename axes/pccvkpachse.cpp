@@ -587,6 +587,10 @@ int PCcVKPAchse::Select(GwCore* c, GwEvent*, const GwUD&)
         {
             if (page)
                 page->set_considered(0);
+            // the stop group takes the place of the force controller's group
+            GwCore* stopFrame = Ctl(RB_COME_BACK) ? Ctl(RB_COME_BACK)->parent() : nullptr;
+            if (kpFrame && stopFrame)
+                stopFrame->set_position(kpFrame->position());
             if (kpFrame)
                 kpFrame->hide();
             if (dkFrame)

@@ -467,3 +467,38 @@ TEST_F(PneumaticDialog, LoadButtonWithShiftAndCtrlExportsTheSet)
     }
 }
 } // namespace
+
+namespace
+{
+// Positioning only: the stop group moves up to where the force controller's group was.
+TEST_F(PneumaticDialog, PositioningOnlyMovesTheStopGroupIntoTheControllersPlace)
+{
+    root()->DeleteAll(0);
+    G_bPfControl = 1;
+    PDCcKPAchse* x = pneumaticAxis(controller({3, 0, 0}));
+    for (long index : {7023, 7033})
+        x->parameterSet->Find(0x2E2F, index)->SetFromDouble(2);
+    P* d = pneumatic(x);
+    ASSERT_EQ(1, d->ForceControlAvailable());
+    GwCore* f = d->Core();
+    GwCore* kp = d->Ctl(P::FB_KP)->parent();
+    GwCore* stop = d->Ctl(P::RB_COME_BACK)->parent();
+    f->child("TP_REGLERDATEN")->activate();
+    gw_process_events();
+    ASSERT_TRUE(kp->is_visible());
+    const GwPosition kpAt = kp->position();
+    EXPECT_GT(stop->position().y(), kpAt.y());
+    std::filesystem::create_directories("screens");
+    gw_grab_png(f, "screens/pneumatic_controller_force.png");
+
+    f->child("TP_ACHSDATEN")->activate();
+    Choose(d->Ctl(P::CB_ANWENDUNG), 0);
+    EXPECT_EQ(kpAt.y(), stop->position().y());
+    f->child("TP_REGLERDATEN")->activate();
+    gw_process_events();
+    EXPECT_FALSE(kp->is_visible());
+    EXPECT_EQ(kpAt.x(), stop->position().x());
+    EXPECT_EQ(kpAt.y(), stop->position().y());
+    gw_grab_png(f, "screens/pneumatic_controller_positioning.png");
+}
+} // namespace
