@@ -160,3 +160,6 @@ inline GwCore* core_of(QObject* o)
     QVariant v = o->property("gwcore");
     return v.isValid() ? (GwCore*)v.value<void*>() : nullptr;
 }
+
+// The left edges, in pixels, at which a list with tab stops draws the fields of its rows.
+std::vector<int> gw_list_columns(GwCore* list);

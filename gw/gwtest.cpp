@@ -316,6 +316,11 @@ void key(GwCore* control, int key, unsigned modifiers)
     QApplication::processEvents();
 }
 
+std::vector<int> list_columns(GwCore* list)
+{
+    return gw_list_columns(list);
+}
+
 GwCore* focused()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())

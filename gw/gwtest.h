@@ -43,6 +43,9 @@ void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned m
 // delivers it to the focused widget (so Tab also takes the kit's own step): a GwKEY_... or a
 // printable character; modifiers GwSTATE_SHIFT, GwSTATE_CONTROL.
 void key(GwCore* control, int key, unsigned modifiers = 0);
+// The left edges, in pixels, of the columns in which a list draws its rows' tab-separated fields
+// (empty while it has no tab stops).
+std::vector<int> list_columns(GwCore* list);
 // The kit control that holds the keyboard focus (null when none does).
 GwCore* focused();
 // Writes a picture of a popup menu, opened for the moment without a modal loop, into a PNG file.
