@@ -85,6 +85,8 @@ struct GwCoreImpl
     long toggleValue = 0;
     // a push button: the modifier keys held when it was pressed, which its activation carries
     unsigned pressMods = 0;
+    // a label whose "&" marks its access key, as on a button: shown without it, read with it
+    bool mnemonic = false;
     std::unique_ptr<GwBaseDC> dc;
     std::vector<std::string> columns;
     int sortingType = 0;

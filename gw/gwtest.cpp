@@ -8,6 +8,8 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -319,6 +321,31 @@ void key(GwCore* control, int key, unsigned modifiers)
 std::vector<int> list_columns(GwCore* list)
 {
     return gw_list_columns(list);
+}
+
+std::string shown_text(GwCore* control)
+{
+    QWidget* w = control ? control->impl()->w.data() : nullptr;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text().toStdString();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text().toStdString();
+    return {};
+}
+
+GwRectangle screen_rect(GwCore* control)
+{
+    QWidget* w = control ? control->impl()->w.data() : nullptr;
+    if (!w)
+        return GwRectangle();
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return GwRectangle(GwPosition(at.x(), at.y()), GwDimension(w->width(), w->height()));
+}
+
+void close_box(GwCore* window)
+{
+    if (QWidget* w = window ? window->impl()->w.data() : nullptr)
+        w->close();
 }
 
 GwCore* focused()

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gw/gwgeom.h"
+
 class GwCore;
 
 namespace gwtest
@@ -46,6 +48,12 @@ void key(GwCore* control, int key, unsigned modifiers = 0);
 // The left edges, in pixels, of the columns in which a list draws its rows' tab-separated fields
 // (empty while it has no tab stops).
 std::vector<int> list_columns(GwCore* list);
+// The text a label or button shows on the screen (which can differ from its text(): access keys).
+std::string shown_text(GwCore* control);
+// Where the control lies on the screen (its window's coordinates are the screen's offscreen).
+GwRectangle screen_rect(GwCore* control);
+// The window's close box in its title bar pressed.
+void close_box(GwCore* window);
 // The kit control that holds the keyboard focus (null when none does).
 GwCore* focused();
 // Writes a picture of a popup menu, opened for the moment without a modal loop, into a PNG file.
