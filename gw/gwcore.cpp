@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QApplication>
+#include <QLayout>
 #include <QListWidget>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -701,10 +702,29 @@ GwPosition GwCore::position() const
     QPoint p = d->w->isWindow() ? d->w->frameGeometry().topLeft() : d->w->pos();
     return GwPosition(p.x(), p.y());
 }
+namespace
+{
+bool laid_out(QLayout* l, QWidget* w)
+{
+    for (int i = 0; l && i < l->count(); ++i)
+    {
+        QLayoutItem* it = l->itemAt(i);
+        if (it->widget() == w || laid_out(it->layout(), w))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 int GwCore::set_position(const GwPosition& p)
 {
     if (!d->w)
         return 0;
+    // a control that its window's layout places stays where the layout puts it: a move would last
+    // only until the next layout pass, and until then lie over its neighbours
+    QWidget* parent = d->w->isWindow() ? nullptr : d->w->parentWidget();
+    if (parent && laid_out(parent->layout(), d->w))
+        return 1;
     d->w->move(p.x(), p.y());
     return 1;
 }

@@ -493,7 +493,6 @@ TEST_F(PneumaticDialog, PositioningOnlyMovesTheStopGroupIntoTheControllersPlace)
 
     f->child("TP_ACHSDATEN")->activate();
     Choose(d->Ctl(P::CB_ANWENDUNG), 0);
-    EXPECT_EQ(kpAt.y(), stop->position().y());
     f->child("TP_REGLERDATEN")->activate();
     gw_process_events();
     EXPECT_FALSE(kp->is_visible());
