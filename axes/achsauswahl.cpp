@@ -106,6 +106,9 @@ int GwVwDAchsAuswahl::ListFiles(const char* preselected)
     chosen.clear();
     if (values)
     {
+        // label, value and unit of the selected file's further values in columns
+        const int stops[2] = {40, 10};
+        values->set_tab_width(2, stops);
         values->set_text(shortened(folder, values));
         values->add_item(shortened(folder, values).c_str(), -1);
     }

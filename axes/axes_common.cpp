@@ -122,10 +122,16 @@ void AxUseParameterFolder(const GwString& folder)
     fallbackFolder() = folder;
 }
 
+bool AxExportGesture(const GwEvent* e)
+{
+    const unsigned both = GwSTATE_SHIFT | GwSTATE_CONTROL;
+    return e && (e->state() & both) == both;
+}
+
 int AxChooseSaveFile(GwCore* parent, const GwString& proposed, GwString& path)
 {
     const GwString folder = AxParameterFolder();
-    GwFileSelector sel(parent, "Create PTA file", "*.PTA", folder.c_str(), 1);
+    GwFileSelector sel(parent, "PTA-Datei erzeugen", "*.PTA", folder.c_str(), 1);
     if (!proposed.is_empty() && !proposed.contains('*'))
         sel.set_file((folder.is_empty() ? proposed : folder + "/" + proposed).c_str());
     if (sel.go() != 1 || sel.file().is_empty())

@@ -39,6 +39,8 @@ void AxReportBadNumber(GwCore* field, AxNumberCheck what, double min, double max
 GwString AxParameterFolder();
 // The folder to use while there is no text service (tools, tests).
 void AxUseParameterFolder(const GwString& folder);
+// The export of a set to a ".PTA" file: a press with Shift and Ctrl held.
+bool AxExportGesture(const GwEvent* e);
 // The file selector for a ".PTA" file to write; 1 and the path when one was chosen.
 int AxChooseSaveFile(GwCore* parent, const GwString& proposed, GwString& path);
 

@@ -424,6 +424,8 @@ int PCcVKPAchse::Key(GwCore* c, GwEvent* e, const GwUD&)
 {
     if (!c || !e)
         return 1;
+    if (e->key() == GwKEY_TAB && (e->state() & GwSTATE_PRESSED))
+        return tabFrom(c, (e->state() & (GwSTATE_SHIFT | GwSTATE_SHIFT_TAB)) != 0) ? 0 : 1;
     // the two mode fields take digits only
     if ((c == Ctl(FB_POS_MODE) || c == Ctl(FB_DK_MODE)) && e->key_char() > 0x20 &&
         !(e->key_char() >= '0' && e->key_char() <= '9'))
@@ -432,6 +434,49 @@ int PCcVKPAchse::Key(GwCore* c, GwEvent* e, const GwUD&)
         return 0;
     }
     return 1;
+}
+
+// The Tab order around the cylinder, measuring-system and valve fields and the page's download
+// button, which the layout alone does not give. True when the focus was moved.
+bool PCcVKPAchse::tabFrom(GwCore* c, bool back)
+{
+    auto to = [](GwCore* target)
+    {
+        if (!target)
+            return false;
+        target->set_focus();
+        return true;
+    };
+    GwCore* parameter = Ctl(FB_MESSSYSTEMPARAMETER);
+    const bool parameterOn = parameter && (parameter->state() & 1);
+    if (!back)
+    {
+        if (c == Ctl(FB_ZYLINDERDURCHMESSER))
+            return to(Ctl(CB_MESS_SYSTEM));
+        if (c == Ctl(FB_MESSSYSTEMLAENGE))
+            return to(parameterOn ? parameter : Ctl(CB_VENTILTYP));
+        if (c == parameter)
+            return to(Ctl(CB_VENTILTYP));
+        if (c == Ctl(FB_VENTIL_CWERT) || c == Ctl(FB_MAX_A) || c == Ctl(FB_POS_TIMEOUT))
+            return to(pageDownload && (pageDownload->state() & 1) ? pageDownload : named(Core(), "PB_OK"));
+        return false;
+    }
+    if (c == Ctl(CB_MESS_SYSTEM))
+        return to(Ctl(FB_ZYLINDERDURCHMESSER));
+    if (c == Ctl(CB_VENTILTYP))
+        return to(parameterOn ? parameter : Ctl(FB_MESSSYSTEMLAENGE));
+    if (c == pageDownload && Ctl(TC_PARAMETER))
+    {
+        GwCore* page = Ctl(TC_PARAMETER)->active_page();
+        const GwString name = page ? page->id() : GwString();
+        if (name.compare("TP_ACHSDATEN") == 0)
+            return to(Ctl(FB_VENTIL_CWERT));
+        if (name.compare("TP_APPLIKATIONSDATEN") == 0)
+            return to(Ctl(FB_MAX_A));
+        if (name.compare("TP_REGLERDATEN") == 0)
+            return to(Ctl(FB_POS_TIMEOUT));
+    }
+    return false;
 }
 
 int PCcVKPAchse::Select(GwCore* c, GwEvent*, const GwUD&)
@@ -542,6 +587,10 @@ int PCcVKPAchse::Select(GwCore* c, GwEvent*, const GwUD&)
         {
             if (page)
                 page->set_considered(0);
+            // the stop group takes the place of the force controller's group
+            GwCore* stopFrame = Ctl(RB_COME_BACK) ? Ctl(RB_COME_BACK)->parent() : nullptr;
+            if (kpFrame && stopFrame)
+                stopFrame->set_position(kpFrame->position());
             if (kpFrame)
                 kpFrame->hide();
             if (dkFrame)
@@ -660,11 +709,14 @@ int PCcVKPAchse::Activate(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-int PCcVKPAchse::OtherEvent(GwCore*, GwEvent*, const GwUD&)
+// "Load from file..." pressed with Shift and Ctrl held writes the shown set to a file instead.
+int PCcVKPAchse::OtherEvent(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    if (!m_closed)
-        CreatePtaFile();
-    return 1;
+    if (m_closed)
+        return 1;
+    if (AxExportGesture(e))
+        return CreatePtaFile();
+    return Activate(c, e, ud);
 }
 
 int PCcVKPAchse::Ok(GwCore*, GwEvent*, const GwUD&)

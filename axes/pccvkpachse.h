@@ -141,6 +141,7 @@ public:
 
 private:
     void pageShown(GwCore* page);
+    bool tabFrom(GwCore* c, bool back);
     void setNumber(int ctl, double v);
     void fillList(GwCore* combo, GwCore* list, int maxLines = -1);
     void listChoice(int ctl, int entry, bool withSelect);

@@ -501,9 +501,32 @@ int PCcVKSchrittAchse::Show(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-int PCcVKSchrittAchse::Key(GwCore*, GwEvent*, const GwUD&)
+// Tab from the last field of a page goes to the page's download button (or OK while that is
+// disabled), and Shift+Tab back from it to that field. 0 when the focus was moved here.
+int PCcVKSchrittAchse::Key(GwCore* c, GwEvent* e, const GwUD&)
 {
-    return 1;
+    if (!c || !e || e->key() != GwKEY_TAB || !(e->state() & GwSTATE_PRESSED))
+        return 1;
+    GwCore* target = nullptr;
+    if (!(e->state() & (GwSTATE_SHIFT | GwSTATE_SHIFT_TAB)))
+    {
+        if (c == Ctl(FB_REF_MODUS) || c == Ctl(FB_ZYLINDERDURCHMESSER))
+            target = pageDownload && (pageDownload->state() & 1) ? pageDownload : named(Core(), "PB_OK");
+    }
+    else if (c == pageDownload && Ctl(TC_PARAMETER))
+    {
+        // back to the field of this page that leads here; a page without one is the kit's
+        GwCore* page = Ctl(TC_PARAMETER)->active_page();
+        const GwString name = page ? page->id() : GwString();
+        if (name.compare("TP_APPLIKATIONSDATEN") == 0)
+            target = Ctl(FB_REF_MODUS);
+        else if (name.compare("TP_ACHSDATEN") == 0)
+            target = Ctl(FB_ZYLINDERDURCHMESSER);
+    }
+    if (!target)
+        return 1;
+    target->set_focus();
+    return 0;
 }
 
 int PCcVKSchrittAchse::DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud)
@@ -558,11 +581,14 @@ int PCcVKSchrittAchse::Activate(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-int PCcVKSchrittAchse::ValueSetKey(GwCore*, GwEvent*, const GwUD&)
+// "Load from file..." pressed with Shift and Ctrl held writes the shown set to a file instead.
+int PCcVKSchrittAchse::ValueSetKey(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    if (!closing)
-        CreatePtaFile();
-    return 1;
+    if (closing)
+        return 1;
+    if (AxExportGesture(e))
+        return CreatePtaFile();
+    return Activate(c, e, ud);
 }
 
 int PCcVKSchrittAchse::Help(GwCore* c, GwEvent*, const GwUD&)

@@ -8,6 +8,11 @@
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QLayout>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QComboBox>
@@ -581,11 +586,108 @@ int GwCore::editable() const
 {
     return d->editable ? 1 : 0;
 }
+namespace
+{
+// Draws a list's items in columns at its tab stops. A stop at or before the one before it is a
+// distance from that one. A column starts at its stop, or past the widest field before it where
+// a field is wider, so that the columns of all rows line up.
+class TabbedItems : public QStyledItemDelegate
+{
+public:
+    TabbedItems(QListWidget* list, std::vector<int> stops) : QStyledItemDelegate(list), list_(list)
+    {
+        const qreal quarter = list->fontMetrics().averageCharWidth() / 4.0;
+        int at = 0;
+        for (int s : stops)
+        {
+            at = s > at ? s : at + s;
+            stops_.push_back(static_cast<int>(at * quarter));
+        }
+    }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QStringList fields = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        o.text.clear();
+        QStyle* style = o.widget ? o.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+        const std::vector<int> x = columns();
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &o, o.widget);
+        p->save();
+        p->setPen(
+            o.palette.color(o.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        for (int i = 0; i < fields.size(); ++i)
+        {
+            const int left =
+                r.left() + (i < static_cast<int>(x.size()) ? x[static_cast<size_t>(i)] : x.back());
+            p->drawText(QRect(left, r.top(), r.right() - left, r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        fields[i]);
+        }
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        const QStringList fields = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\t'));
+        const std::vector<int> x = columns();
+        const int last = std::min<int>(static_cast<int>(fields.size()), static_cast<int>(x.size())) - 1;
+        s.setWidth(x[static_cast<size_t>(last)] + list_->fontMetrics().horizontalAdvance(fields.back()) + 8);
+        return s;
+    }
+
+    // the left edge of each column, from the stops and the fields of every row
+    std::vector<int> columns() const
+    {
+        const QFontMetrics fm = list_->fontMetrics();
+        const int gap = fm.averageCharWidth();
+        std::vector<int> x{0};
+        std::vector<QStringList> rows;
+        for (int i = 0; i < list_->count(); ++i)
+            rows.push_back(list_->item(i)->text().split(QLatin1Char('\t')));
+        for (size_t c = 1;; ++c)
+        {
+            bool any = false;
+            int at = c - 1 < stops_.size() ? stops_[c - 1] : 0;
+            for (const QStringList& f : rows)
+                if (static_cast<size_t>(f.size()) > c)
+                {
+                    any = true;
+                    at = std::max(at, x[c - 1] + fm.horizontalAdvance(f[static_cast<int>(c - 1)]) + gap);
+                }
+            if (!any)
+                break;
+            x.push_back(at);
+        }
+        return x;
+    }
+
+private:
+    QListWidget* list_;
+    std::vector<int> stops_;
+};
+} // namespace
+
+std::vector<int> gw_list_columns(GwCore* list)
+{
+    auto* l = list ? qobject_cast<QListWidget*>(list->impl()->w.data()) : nullptr;
+    auto* t = l ? dynamic_cast<TabbedItems*>(l->itemDelegate()) : nullptr;
+    return t ? t->columns() : std::vector<int>{};
+}
+
 int GwCore::set_tab_width(int count, const int* stops)
 {
     if (count < 0 || (count > 0 && !stops))
         return 0;
     d->tabStops.assign(stops, stops + count);
+    if (auto* l = qobject_cast<QListWidget*>(d->w.data()))
+    {
+        QAbstractItemDelegate* old = l->itemDelegate();
+        l->setItemDelegate(new TabbedItems(l, d->tabStops));
+        if (old && old->parent() == l)
+            old->deleteLater();
+        return 1;
+    }
     auto* t = qobject_cast<QPlainTextEdit*>(d->w.data());
     if (!t)
         return 1;
@@ -613,10 +715,29 @@ GwPosition GwCore::position() const
     QPoint p = d->w->isWindow() ? d->w->frameGeometry().topLeft() : d->w->pos();
     return GwPosition(p.x(), p.y());
 }
+namespace
+{
+bool laid_out(QLayout* l, QWidget* w)
+{
+    for (int i = 0; l && i < l->count(); ++i)
+    {
+        QLayoutItem* it = l->itemAt(i);
+        if (it->widget() == w || laid_out(it->layout(), w))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 int GwCore::set_position(const GwPosition& p)
 {
     if (!d->w)
         return 0;
+    // a control that its window's layout places stays where the layout puts it: a move would last
+    // only until the next layout pass, and until then lie over its neighbours
+    QWidget* parent = d->w->isWindow() ? nullptr : d->w->parentWidget();
+    if (parent && laid_out(parent->layout(), d->w))
+        return 1;
     d->w->move(p.x(), p.y());
     return 1;
 }

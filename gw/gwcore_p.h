@@ -83,6 +83,10 @@ struct GwCoreImpl
     unsigned timerPeriod = 0; // of the running timer; 0 while none runs
     unsigned long timerStarted = 0;
     long toggleValue = 0;
+    // a push button: the modifier keys held when it was pressed, which its activation carries
+    unsigned pressMods = 0;
+    // a label whose "&" marks its access key, as on a button: shown without it, read with it
+    bool mnemonic = false;
     std::unique_ptr<GwBaseDC> dc;
     std::vector<std::string> columns;
     int sortingType = 0;
@@ -158,3 +162,6 @@ inline GwCore* core_of(QObject* o)
     QVariant v = o->property("gwcore");
     return v.isValid() ? (GwCore*)v.value<void*>() : nullptr;
 }
+
+// The left edges, in pixels, at which a list with tab stops draws the fields of its rows.
+std::vector<int> gw_list_columns(GwCore* list);

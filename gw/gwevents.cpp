@@ -182,6 +182,8 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         if (k->key() == Qt::Key_Backtab)
             st |= GwSTATE_SHIFT_TAB;
         ev.set_state(st);
+        if (d->cls == GwPUSHBUTTON_CLASS && o == d->w)
+            d->pressMods = translate_mods(k->modifiers());
         // The field of an editable combo: only the combo's own key callback hears it there (the
         // keys the field leaves go on to the combo and its window as before). Return is taken.
         if (o != d->w && d->cls == GwCOMBOBOX_CLASS)
@@ -202,8 +204,10 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         if (target)
         {
             const int taken = target->fire(ev);
+            // a Tab the callback refused has moved the focus itself; the kit's own step would
+            // move it on again
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
-                return false;
+                return taken == 0;
             // a field's own key callback that refuses a typed character keeps it out of the field
             if (taken == 0 && target == c && ev.key_char() > 0x20 && qobject_cast<QLineEdit*>(o))
                 return true;
@@ -251,6 +255,8 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
+        if (d->cls == GwPUSHBUTTON_CLASS && o == d->w && e->type() == QEvent::MouseButtonPress)
+            d->pressMods = translate_mods(static_cast<QMouseEvent*>(e)->modifiers());
         // a push button that asks for them hears its own press and release (held jog buttons)
         if (has_callback(c, GwCB_BUTTON) && d->cls == GwPUSHBUTTON_CLASS && o == d->w)
         {
@@ -391,7 +397,13 @@ void gw_wire(GwCore* c)
         break;
     case GwPUSHBUTTON_CLASS:
         QObject::connect(static_cast<QPushButton*>(w), &QPushButton::clicked, w,
-                         [fire]() { fire(GwCB_ACTIVATE); });
+                         [c]()
+                         {
+                             GwEvent ev(GwCB_ACTIVATE);
+                             ev.set_state(c->impl()->pressMods);
+                             c->impl()->pressMods = 0;
+                             c->fire(ev);
+                         });
         break;
     case GwTOGGLEBUTTON_CLASS:
     case GwRADIOBUTTON_CLASS:

@@ -698,6 +698,7 @@ struct GwRcLoader
     void common(const GwRcNode& n, GwCore* k)
     {
         GwCoreImpl* d = k->impl();
+        d->mnemonic = n.get("mnemonic") == "1";
         if (n.has("text"))
             k->set_text(n.get("text").c_str());
         if (n.has("title"))

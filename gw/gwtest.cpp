@@ -7,6 +7,9 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QAbstractButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -260,6 +263,111 @@ void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned m
     QMouseEvent ev(t, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), kind == kMouseMove ? Qt::NoButton : b,
                    held, m);
     QApplication::sendEvent(w, &ev);
+}
+
+void key(GwCore* control, int key, unsigned modifiers)
+{
+    QWidget* w = control ? control->impl()->w.data() : nullptr;
+    if (!w)
+        return;
+    w->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    Qt::KeyboardModifiers m;
+    if (modifiers & GwSTATE_SHIFT)
+        m |= Qt::ShiftModifier;
+    if (modifiers & GwSTATE_CONTROL)
+        m |= Qt::ControlModifier;
+    int qk = 0;
+    QString text;
+    switch (key)
+    {
+    case GwKEY_TAB:
+        // Shift+Tab reaches a widget as the back-tab key
+        qk = (m & Qt::ShiftModifier) ? Qt::Key_Backtab : Qt::Key_Tab;
+        text = (m & Qt::ShiftModifier) ? QString() : QStringLiteral("\t");
+        break;
+    case GwKEY_RETURN:
+        qk = Qt::Key_Return;
+        text = QStringLiteral("\r");
+        break;
+    case GwKEY_ESCAPE:
+        qk = Qt::Key_Escape;
+        break;
+    case GwKEY_LEFT:
+        qk = Qt::Key_Left;
+        break;
+    case GwKEY_RIGHT:
+        qk = Qt::Key_Right;
+        break;
+    case GwKEY_UP:
+        qk = Qt::Key_Up;
+        break;
+    case GwKEY_DOWN:
+        qk = Qt::Key_Down;
+        break;
+    case GwKEY_SPACE:
+        qk = Qt::Key_Space;
+        text = QStringLiteral(" ");
+        break;
+    default:
+        if (key > 0x20 && key < 0x7F)
+        {
+            text = QString(QChar(key));
+            qk = QChar(key).toUpper().unicode();
+        }
+        break;
+    }
+    if (!qk)
+        return;
+    QKeyEvent press(QEvent::KeyPress, qk, m, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qk, m, text);
+    if (QWidget* now = QApplication::focusWidget())
+        target = now;
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+}
+
+std::vector<int> list_columns(GwCore* list)
+{
+    return gw_list_columns(list);
+}
+
+std::string shown_text(GwCore* control)
+{
+    QWidget* w = control ? control->impl()->w.data() : nullptr;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text().toStdString();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text().toStdString();
+    return {};
+}
+
+GwRectangle screen_rect(GwCore* control)
+{
+    QWidget* w = control ? control->impl()->w.data() : nullptr;
+    if (!w)
+        return GwRectangle();
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return GwRectangle(GwPosition(at.x(), at.y()), GwDimension(w->width(), w->height()));
+}
+
+void close_box(GwCore* window)
+{
+    if (QWidget* w = window ? window->impl()->w.data() : nullptr)
+        w->close();
+}
+
+GwCore* focused()
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    {
+        QVariant v = w->property("gwcore");
+        if (v.isValid())
+            return static_cast<GwCore*>(v.value<void*>());
+    }
+    return nullptr;
 }
 
 bool grab_menu(GwCore* popup, const char* pngPath)

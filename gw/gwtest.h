@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gw/gwgeom.h"
+
 class GwCore;
 
 namespace gwtest
@@ -39,6 +41,21 @@ enum MouseKind
     kMouseMove
 };
 void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned modifiers = 0);
+// A key pressed and released while the control holds the keyboard focus, as the window system
+// delivers it to the focused widget (so Tab also takes the kit's own step): a GwKEY_... or a
+// printable character; modifiers GwSTATE_SHIFT, GwSTATE_CONTROL.
+void key(GwCore* control, int key, unsigned modifiers = 0);
+// The left edges, in pixels, of the columns in which a list draws its rows' tab-separated fields
+// (empty while it has no tab stops).
+std::vector<int> list_columns(GwCore* list);
+// The text a label or button shows on the screen (which can differ from its text(): access keys).
+std::string shown_text(GwCore* control);
+// Where the control lies on the screen (its window's coordinates are the screen's offscreen).
+GwRectangle screen_rect(GwCore* control);
+// The window's close box in its title bar pressed.
+void close_box(GwCore* window);
+// The kit control that holds the keyboard focus (null when none does).
+GwCore* focused();
 // Writes a picture of a popup menu, opened for the moment without a modal loop, into a PNG file.
 bool grab_menu(GwCore* popup, const char* pngPath);
 // Moves a scroll bar's thumb (to a position of its range) or a slider (to a value) as a drag does.

@@ -42,6 +42,8 @@ GwString GwCore::text() const
     switch (d->cls)
     {
     case GwLABEL_CLASS:
+        if (d->mnemonic)
+            return GwString(d->text.c_str());
         return G(static_cast<QLabel*>(w)->text());
     case GwPUSHBUTTON_CLASS:
     case GwTOGGLEBUTTON_CLASS:
@@ -100,7 +102,20 @@ int GwCore::set_text(const char* t)
     switch (d->cls)
     {
     case GwLABEL_CLASS:
-        static_cast<QLabel*>(w)->setText(q);
+        if (d->mnemonic)
+        {
+            // "&&" shows one "&"; a single one marks the next character
+            QString shown;
+            for (int i = 0; i < q.size(); ++i)
+            {
+                if (q[i] == QLatin1Char('&') && i + 1 < q.size())
+                    ++i;
+                shown += q[i];
+            }
+            static_cast<QLabel*>(w)->setText(shown);
+        }
+        else
+            static_cast<QLabel*>(w)->setText(q);
         break;
     case GwPUSHBUTTON_CLASS:
     case GwTOGGLEBUTTON_CLASS:

@@ -338,6 +338,8 @@ void PCcVKDQMC400::EnableCloseButtons(bool on)
         ok->disable();
         cancel->disable();
     }
+    // the title bar's close box too: a transfer on the worker must not outlive the dialog
+    f->set_close_mode(on ? 1 : 0);
 }
 
 int PCcVKDQMC400::Select(GwCore* c, GwEvent*, const GwUD&)

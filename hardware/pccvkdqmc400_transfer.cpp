@@ -61,6 +61,7 @@ public:
             [&]
             {
                 const GwString text = textNr ? PPrjText(textNr) : status;
+                m_what = text;
                 m_w = G_op_Online ? G_op_Online->ShowBusyWindow(1, m_parent, 0) : nullptr;
                 OBusyHandle b(m_w);
                 if (m_w)
@@ -87,6 +88,9 @@ public:
                         b.SetDateiValue(1.0);
                     }
                     b.SetStandardTexts(ok ? 1 : 0);
+                    // the window stays for the user: it names what did not get through
+                    if (!ok && !m_what.is_empty())
+                        b.SetStatusText(m_what + ": " + PPrjText(110));
                 }
                 if (G_op_Online && m_w)
                     G_op_Online->ShowBusyWindow(0, m_parent, ok ? 0 : 1);
@@ -96,6 +100,7 @@ public:
 private:
     GwCore* m_parent;
     GwVwLadenStatusDlg* m_w = nullptr;
+    GwString m_what;
 };
 
 int ask(const char* id, GwCore* parent)
@@ -327,6 +332,8 @@ int PCcVKDQMC400::TransferOperatingMode(int direction)
     const bool ok = r == 0 || (direction == kHwUpload && r != -1);
     busy.Close(ok);
     G_op_Online->SetReportErrors(1);
+    if (!ok)
+        G_op_Online->RepeatLastCommand(Core());
     if (ok && direction == kHwUpload)
         onGui(
             [&]
@@ -377,6 +384,8 @@ int PCcVKDQMC400::TransferFieldbus(int direction, GwCore* page)
     const bool ok = r == 0 || (direction == kHwUpload && r != -1);
     busy.Close(ok);
     G_op_Online->SetReportErrors(1);
+    if (!ok)
+        G_op_Online->RepeatLastCommand(Core());
     if (ok && direction == kHwUpload)
         onGui(
             [&]

@@ -150,7 +150,10 @@ Model::Model()
         a.pairs[0x18][-1] = Value{100.0, false}; // stroke
         a.pairs[0x30][-1] = Value{2.5, false};   // tool load
         a.pairs[0x36][-1] = Value{10.0, false};  // payload
-        a.drive_params[8] = Value{0.5, false};   // valve voltage
+        // A stepper axis's microstep word: a motor other than HZMT at half step, held under
+        // index 4 (the tool's own default); index 2 holds 0 for such a motor.
+        a.pairs[0xE4][4] = Value{32769.0, false};
+        a.drive_params[8] = Value{0.5, false}; // valve voltage
     }
     io_records[0] = 0x200; // controller ready
 }

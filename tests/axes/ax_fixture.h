@@ -9,6 +9,7 @@
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/services/shell_globals.h"
 #include "axes/achsauswahl.h"
+#include "axes/axes_common.h"
 #include "axes/axes_install.h"
 #include "axes/pccvkpachse.h"
 #include "axes/pccvkschrittachse.h"
@@ -97,6 +98,20 @@ inline void Choose(GwCore* combo, int entry)
     GwEvent e(GwCB_SELECT);
     e.set_value(entry);
     combo->fire(e);
+}
+
+// A click on the control as the mouse gives it, with the modifier keys held.
+inline void Click(GwCore* control, unsigned modifiers = 0)
+{
+    ASSERT_NE(nullptr, control);
+    gwtest::mouse(control, gwtest::kMousePress, 1, 5, 5, modifiers);
+    gwtest::mouse(control, gwtest::kMouseRelease, 1, 5, 5, modifiers);
+}
+
+// The export of an axis dialog: "Load from file..." clicked with Shift and Ctrl held.
+inline void ClickExport(GwCore* frame)
+{
+    Click(frame->child("PB_PTA_LADEN"), GwSTATE_SHIFT | GwSTATE_CONTROL);
 }
 
 class AxisFixture : public ::testing::Test

@@ -90,6 +90,16 @@ TEST_F(AxisSelection, ListsTheFilesOfItsKindAndADamagedOneAsUnreadable)
     EXPECT_TRUE(p->okButton->is_enabled());
     EXPECT_EQ(7, p->values->item_count());
     EXPECT_EQ(GwString("Supply pressure\t6\tbar"), p->values->item_text(2));
+    // label, value and unit in three columns that every line shares
+    EXPECT_EQ((std::vector<int>{40, 10}), p->values->tab_stops());
+    p->Core()->show();
+    gw_process_events();
+    const std::vector<int> x = gwtest::list_columns(p->values);
+    ASSERT_EQ(3u, x.size());
+    EXPECT_LT(x[0], x[1]);
+    EXPECT_LT(x[1], x[2]);
+    std::filesystem::create_directories("screens");
+    gw_grab_png(p->Core(), "screens/axis_selection.png");
     // the damaged row can be looked at, never taken
     p->table->select_item(0);
     p->Select(p->table, nullptr, GwUD());
@@ -128,7 +138,7 @@ TEST_F(AxisSelection, ExportedSetIsListedAndLoadsBackWithEqualValues)
     gwtest::enable();
     const std::string path = folder + "/export.PTA";
     gwtest::respond_file(path);
-    d->OtherEvent(nullptr, nullptr, GwUD());
+    ClickExport(d->Core());
     ASSERT_TRUE(std::filesystem::exists(path));
     const std::string exported = Bytes(*d->WorkingCopy());
 
@@ -182,7 +192,7 @@ TEST_F(AxisSelection, StepperSetsComeBackAsExportedAndFullStepFilesAtHalfStep)
         const std::string path = folder + "/stepper.PTA";
         PCcVKSchrittAchse* d = stepper(axis);
         gwtest::respond_file(path);
-        d->ValueSetKey(nullptr, nullptr, GwUD());
+        ClickExport(d->Core());
         ASSERT_TRUE(std::filesystem::exists(path));
         const std::string exported = Bytes(*d->WorkingCopy());
 

@@ -3,6 +3,8 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "tests/axes/ax_fixture.h"
 
+#include <filesystem>
+
 using namespace axtest;
 using P = PCcVKPAchse;
 
@@ -413,6 +415,77 @@ GwString frenchAxisNames(int nr)
         return GwString();
     }
 }
+
+// Tab and Shift+Tab as the keyboard gives them, in the order the dialog's Tab rules make.
+TEST_F(PneumaticDialog, TabLeadsThroughTheMeasuringAndValveFieldsToDownload)
+{
+    P* d = pneumatic(axis);
+    GwCore* f = d->Core();
+    GwCore* download = f->child("TP_ACHSDATEN")->child("PB_DOWNLOAD");
+    ASSERT_NE(nullptr, download);
+    ASSERT_FALSE(d->Ctl(P::FB_MESSSYSTEMPARAMETER)->is_enabled());
+    struct Step
+    {
+        GwCore* from;
+        unsigned mods;
+        GwCore* to;
+    } steps[] = {
+        {d->Ctl(P::FB_ZYLINDERDURCHMESSER), 0, d->Ctl(P::CB_MESS_SYSTEM)},
+        {d->Ctl(P::CB_MESS_SYSTEM), GwSTATE_SHIFT, d->Ctl(P::FB_ZYLINDERDURCHMESSER)},
+        // the disabled measuring-system parameter is passed over both ways
+        {d->Ctl(P::FB_MESSSYSTEMLAENGE), 0, d->Ctl(P::CB_VENTILTYP)},
+        {d->Ctl(P::CB_VENTILTYP), GwSTATE_SHIFT, d->Ctl(P::FB_MESSSYSTEMLAENGE)},
+        // no rule of its own: the kit's order
+        {d->Ctl(P::CB_VENTILTYP), 0, d->Ctl(P::FB_VENTIL_CWERT)},
+        {d->Ctl(P::FB_VENTIL_CWERT), 0, download},
+        {download, GwSTATE_SHIFT, d->Ctl(P::FB_VENTIL_CWERT)},
+    };
+    for (const Step& s : steps)
+    {
+        gwtest::key(s.from, GwKEY_TAB, s.mods);
+        EXPECT_EQ(s.to, gwtest::focused()) << s.from->id().str() << (s.mods ? " Shift+Tab" : " Tab") << " -> "
+                                           << (gwtest::focused() ? gwtest::focused()->id().str() : "none");
+    }
+    // the same rule on the pages whose download button the dialog added
+    for (auto [page, field] :
+         {std::pair{"TP_APPLIKATIONSDATEN", P::FB_MAX_A}, {"TP_REGLERDATEN", P::FB_POS_TIMEOUT}})
+    {
+        f->child(page)->activate();
+        gw_process_events();
+        GwCore* pageDownload = f->child(page)->child("PB_DOWNLOAD");
+        ASSERT_NE(nullptr, pageDownload) << page;
+        gwtest::key(d->Ctl(field), GwKEY_TAB);
+        EXPECT_EQ(pageDownload, gwtest::focused()) << page;
+        gwtest::key(pageDownload, GwKEY_TAB, GwSTATE_SHIFT);
+        EXPECT_EQ(d->Ctl(field), gwtest::focused()) << page;
+    }
+}
+
+// The export is the load button's hidden gesture: with Shift and Ctrl held it writes the set under
+// the file selector's own title; a plain click or one with Shift alone loads.
+TEST_F(PneumaticDialog, LoadButtonWithShiftAndCtrlExportsTheSet)
+{
+    prjtest::TempDir files;
+    AxUseParameterFolder(GwString(files.path));
+    P* d = pneumatic(axis);
+    gwtest::enable();
+    const std::string path = files.file("gesture.PTA");
+    gwtest::respond_file(path);
+    ClickExport(d->Core());
+    ASSERT_TRUE(std::filesystem::exists(path));
+    ASSERT_FALSE(gwtest::log().empty());
+    EXPECT_EQ("IDD_FILESELECTOR", gwtest::log().back().resource);
+    EXPECT_EQ("PTA-Datei erzeugen", gwtest::log().back().text);
+    for (unsigned mods : {0u, unsigned(GwSTATE_SHIFT), unsigned(GwSTATE_CONTROL)})
+    {
+        gwtest::reset();
+        gwtest::enable();
+        gwtest::respond_result("DF_ACHS_AUSWAHL", 15);
+        Click(d->Core()->child("PB_PTA_LADEN"), mods);
+        ASSERT_EQ(1u, gwtest::log().size()) << mods;
+        EXPECT_EQ("DF_ACHS_AUSWAHL", gwtest::log()[0].resource) << mods;
+    }
+}
 } // namespace
 
 TEST_F(PneumaticDialog, TheTitleAndTheFileTakeTheAxisLetterInEveryLanguage)
@@ -430,3 +503,37 @@ TEST_F(PneumaticDialog, TheTitleAndTheFileTakeTheAxisLetterInEveryLanguage)
     EXPECT_EQ(title.back(), 'Y') << title;
     EXPECT_EQ(title.find(" A"), std::string::npos) << title;
 }
+
+namespace
+{
+// Positioning only: the stop group moves up to where the force controller's group was.
+TEST_F(PneumaticDialog, PositioningOnlyMovesTheStopGroupIntoTheControllersPlace)
+{
+    root()->DeleteAll(0);
+    G_bPfControl = 1;
+    PDCcKPAchse* x = pneumaticAxis(controller({3, 0, 0}));
+    for (long index : {7023, 7033})
+        x->parameterSet->Find(0x2E2F, index)->SetFromDouble(2);
+    P* d = pneumatic(x);
+    ASSERT_EQ(1, d->ForceControlAvailable());
+    GwCore* f = d->Core();
+    GwCore* kp = d->Ctl(P::FB_KP)->parent();
+    GwCore* stop = d->Ctl(P::RB_COME_BACK)->parent();
+    f->child("TP_REGLERDATEN")->activate();
+    gw_process_events();
+    ASSERT_TRUE(kp->is_visible());
+    const GwPosition kpAt = kp->position();
+    EXPECT_GT(stop->position().y(), kpAt.y());
+    std::filesystem::create_directories("screens");
+    gw_grab_png(f, "screens/pneumatic_controller_force.png");
+
+    f->child("TP_ACHSDATEN")->activate();
+    Choose(d->Ctl(P::CB_ANWENDUNG), 0);
+    f->child("TP_REGLERDATEN")->activate();
+    gw_process_events();
+    EXPECT_FALSE(kp->is_visible());
+    EXPECT_EQ(kpAt.x(), stop->position().x());
+    EXPECT_EQ(kpAt.y(), stop->position().y());
+    gw_grab_png(f, "screens/pneumatic_controller_positioning.png");
+}
+} // namespace

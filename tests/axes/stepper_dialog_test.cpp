@@ -2,6 +2,8 @@
 // resolutions and the clock rate and acceleration time they give.
 #include "tests/axes/ax_fixture.h"
 
+#include <filesystem>
+
 using namespace axtest;
 using S = PCcVKSchrittAchse;
 
@@ -170,5 +172,47 @@ TEST_F(StepperDialog, PrintTextHasItsThreePages)
     EXPECT_NE(std::string::npos, t.find("Resolution\t10.00000\tmm/rev\n")) << t;
     EXPECT_NE(std::string::npos, t.find("Microstep\t1/2\t \n")) << t;
     EXPECT_EQ(std::string::npos, t.find("Full-step resolution")) << t;
+}
+} // namespace
+
+namespace
+{
+// Tab from the last field of a page goes to its download button and Shift+Tab back, as the keyboard
+// gives them; a plain click on the load button still loads, Shift and Ctrl held export.
+TEST_F(StepperDialog, TabReachesDownloadAndTheLoadButtonCarriesTheExport)
+{
+    S* d = open("VRDM 364");
+    GwCore* f = d->Core();
+    struct Case
+    {
+        const char* page;
+        int field;
+    } cases[] = {{"TP_ACHSDATEN", S::FB_ZYLINDERDURCHMESSER}, {"TP_APPLIKATIONSDATEN", S::FB_REF_MODUS}};
+    for (const Case& k : cases)
+    {
+        f->child(k.page)->activate();
+        gw_process_events();
+        GwCore* download = f->child(k.page)->child("PB_DOWNLOAD");
+        ASSERT_NE(nullptr, download) << k.page;
+        gwtest::key(d->Ctl(k.field), GwKEY_TAB);
+        EXPECT_EQ(download, gwtest::focused()) << k.page;
+        gwtest::key(download, GwKEY_TAB, GwSTATE_SHIFT);
+        EXPECT_EQ(d->Ctl(k.field), gwtest::focused()) << k.page;
+    }
+
+    f->child("TP_ACHSDATEN")->activate();
+    gw_process_events();
+    prjtest::TempDir files;
+    AxUseParameterFolder(GwString(files.path));
+    gwtest::enable();
+    gwtest::respond_result("DF_ACHS_AUSWAHL", 15);
+    Click(f->child("PB_PTA_LADEN"));
+    ASSERT_EQ(1u, gwtest::log().size());
+    EXPECT_EQ("DF_ACHS_AUSWAHL", gwtest::log()[0].resource);
+    gwtest::respond_file(files.file("stepper.PTA"));
+    ClickExport(f);
+    ASSERT_EQ(2u, gwtest::log().size());
+    EXPECT_EQ("PTA-Datei erzeugen", gwtest::log()[1].text);
+    EXPECT_TRUE(std::filesystem::exists(files.file("stepper.PTA")));
 }
 } // namespace

@@ -42,6 +42,10 @@ TEST_F(Protocol, CommandsAndTheirAnswers)
          [](sim::Model& m) {
              m.axes[1].pairs[0x16][-1] = {2.0, false};
          }},
+        // A stepper axis holds the word of a motor other than HZMT at half step (index 4) until
+        // it is written.
+        {"4E44", "4E4032769"},
+        {"4E42", "4E400"},
         // Raw reads of the identification: stepper version bytes and the processor serial.
         {"1F0828380,0", "1F0000000001"},
         {"1F0828381,0", "1F0000000012"},

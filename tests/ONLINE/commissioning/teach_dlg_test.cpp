@@ -230,6 +230,9 @@ TEST_F(TeachListDialog, TheListsEntryTeachesReachedPositionsIntoTheChosenRow)
                         set_position(0, 62.5);
                         fire(w->child("PB_EINTRAGEN"), GwCB_ACTIVATE);
                         EXPECT_EQ(w->child("LB_X")->text(), " &X  12.50");
+                        // the "&" marks the access key and is not shown
+                        EXPECT_EQ(gwtest::shown_text(w->child("LB_X")), " X  12.50");
+                        EXPECT_EQ(gwtest::shown_text(w->child("LB_Z")), " Z  30.00");
                         gw_grab_png(w, (shots() + "/teach_list.png").c_str());
                         w->child("TB_RELATIV")->set_value(0, 1);
                         EXPECT_EQ(w->child("LB_X")->text(), " &X  62.50") << "the stored position again";

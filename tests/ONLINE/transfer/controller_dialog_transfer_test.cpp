@@ -33,11 +33,15 @@ protected:
         {
             auto* pm = new OParameterManager(GwString("DF_PARAMANAGER_1"), TestFrame());
             pm->Core()->hide();
+            G_op_ParaMgr = pm;
+        }
+        // another suite may have made the service without the lists of the global dialog
+        if (!G_op_ParaMgr->gwCp_FEAAssignListe || !G_op_ParaMgr->gwCp_MaxModulListe)
+        {
             auto* global = new GwView(GwString("DF_GLOBAL"), TestFrame());
             global->Core()->hide();
-            pm->gwCp_MaxModulListe = global->FindControl("ST_MAX_MODULE");
-            pm->gwCp_FEAAssignListe = global->FindControl("ST_FELD_EA");
-            G_op_ParaMgr = pm;
+            G_op_ParaMgr->gwCp_MaxModulListe = global->FindControl("ST_MAX_MODULE");
+            G_op_ParaMgr->gwCp_FEAAssignListe = global->FindControl("ST_FELD_EA");
         }
     }
     static void TearDownTestSuite()
@@ -198,7 +202,28 @@ TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
     sim::Match m;
     m.opcode = kOpReadControlWord;
     sim().inject(sim::Fault::cut_in_answer(m, 3));
+    // the busy window waits for the user with what failed; the dialog's close box does nothing
+    // while the transfer runs
+    std::string status;
+    bool stayed = false;
+    gwtest::respond("DF_DOWNLOAD",
+                    [&](GwCore* busy)
+                    {
+                        status = busy->child("LB_STATUS")->text().str();
+                        gwtest::close_box(dlg->Core());
+                        gw_process_events();
+                        stayed = dlg->Core()->is_visible() != 0;
+                        busy->set_result(8);
+                        busy->hide();
+                    });
     ASSERT_TRUE(press(dlg->uploadButton));
+    EXPECT_TRUE(stayed);
+    EXPECT_NE(std::string::npos, status.find(PPrjText(364).str())) << status;
+    EXPECT_NE(std::string::npos, status.find(PPrjText(110).str())) << status;
+    // after the transfer the close box closes again
+    gwtest::close_box(dlg->Core());
+    gw_process_events();
+    EXPECT_FALSE(dlg->Core()->is_visible());
     EXPECT_EQ(1, dlg->startA);
     EXPECT_EQ(-1, dlg->startB);
     EXPECT_EQ(0, dlg->operatingMode);
@@ -285,5 +310,65 @@ TEST_F(ControllerDialogSim, APressWhileOfflineSwitchesOnlineFirst)
     EXPECT_EQ(1, switches);
     EXPECT_TRUE(o()->IsOnline());
     EXPECT_EQ(21, dlg->startA);
+}
+} // namespace
+
+namespace
+{
+class RackLayout : public ControllerDialogSim
+{
+protected:
+    void checkRack()
+    {
+        EXPECT_EQ(0, dlg->cpuVariant);
+        EXPECT_FALSE(dlg->SlotButton(4)->is_visible());
+        gw_grab_png(dlg->Core(), "controller_rack_upload_4.png");
+        auto overlap = [](const GwRectangle& a, const GwRectangle& b)
+        {
+            return a.x() < b.x() + b.width() && b.x() < a.x() + a.width() && a.y() < b.y() + b.height() &&
+                   b.y() < a.y() + a.height();
+        };
+        const GwRectangle left = gwtest::screen_rect(dlg->Core()->child("CN_CPU_L"));
+        const GwRectangle right = gwtest::screen_rect(dlg->Core()->child("CN_CPU_R"));
+        for (const char* t : {"TB_QMC400_CPU_4", "TB_QMC400_CPU_6"})
+        {
+            const GwRectangle toggle = gwtest::screen_rect(dlg->Core()->child(t));
+            for (int i = 0; i < 4; ++i)
+            {
+                const GwRectangle slot = gwtest::screen_rect(dlg->SlotButton(i));
+                EXPECT_FALSE(overlap(slot, toggle)) << "slot " << i << " and " << t;
+                EXPECT_GE(slot.x(), left.x() + left.width()) << "slot " << i;
+                EXPECT_LE(slot.x() + slot.width(), right.x()) << "slot " << i;
+            }
+        }
+    }
+};
+
+// A rack upload that keeps four slots lays the rack out for four: the slot buttons stand between
+// the two ends and clear of the CPU-variant toggles.
+TEST_F(RackLayout, RackUploadWithFourSlotsKeepsTheRackClearOfTheToggles)
+{
+    showPage("TP_BAUGRUPPEN");
+    // a slot chosen, as a user may have done
+    gwtest::mouse(dlg->SlotButton(1), gwtest::kMousePress, 1, 5, 5);
+    gwtest::mouse(dlg->SlotButton(1), gwtest::kMouseRelease, 1, 5, 5);
+    ASSERT_EQ(1, dlg->selectedIndex);
+    gw_grab_png(dlg->Core(), "controller_rack_before.png");
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.found.slot = {1, 11, 3, 0, 0};
+            m.configured = m.found;
+        });
+    // four slots stay four; six go back to four
+    ASSERT_TRUE(press(dlg->uploadButton));
+    gw_process_events();
+    gw_grab_png(dlg->Core(), "controller_rack_upload_4_from_4.png");
+    checkRack();
+    dlg->Core()->child("TB_QMC400_CPU_6")->set_value(1, 1);
+    gw_process_events();
+    ASSERT_TRUE(press(dlg->uploadButton));
+    gw_process_events();
+    checkRack();
 }
 } // namespace
