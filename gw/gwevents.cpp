@@ -169,6 +169,8 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
     case QEvent::KeyPress:
     {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && o == d->w && d->w->property("gwKeepOnEscape").toBool())
+            return true;
         GwEvent ev(GwCB_KEY);
         ev.set_key(translate_key(k->key()));
         QString t = k->text();
