@@ -201,6 +201,11 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             const int taken = target->fire(ev);
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
                 return false;
+            // an editable combo that hears its own keys takes Return, as its field does: the
+            // combo's own handling would put the field back after the callback
+            if (target == c && d->cls == GwCOMBOBOX_CLASS &&
+                (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
+                return true;
             // a field's own key callback that refuses a typed character keeps it out of the field
             if (taken == 0 && target == c && ev.key_char() > 0x20 && qobject_cast<QLineEdit*>(o))
                 return true;

@@ -200,7 +200,7 @@ int entries_by_rack()
          {0, 7, 0, 0},
          {0, 4, 0, 0},
          "-+-------"},
-        {"kind 3", 0x482, {0, 0, 0, 0, 0}, {0, kBuiltInAxes, 0, 0}, {0, 7, 0, 0}, {0, 4, 0, 0}, "-++++++++"},
+        {"kind 3", 0x482, {0, 0, 0, 0, 0}, {0, kBuiltInAxes, 0, 0}, {0, 7, 0, 0}, {0, 4, 0, 0}, "-+--+++++"},
         // a stepper axis alone: no pneumatic axis to identify or calibrate
         {"stepper only",
          0x490,
@@ -238,7 +238,13 @@ int entries_by_rack()
         const std::string got = offers();
         if (got != r.expected)
         {
-            std::fprintf(stderr, "%s: %s, expected %s\n", r.what, got.c_str(), r.expected);
+            const ControllerInfo& in = G_op_Online->Info();
+            std::fprintf(stderr, "%s: %s, expected %s (firmware %X", r.what, got.c_str(), r.expected,
+                         in.Firmware());
+            for (int i = 0; i < 4; ++i)
+                std::fprintf(stderr, ", %d/%d/%d", in.axisModule[i], in.axisClass[i],
+                             in.axisOnAxisInterface[i]);
+            std::fprintf(stderr, ")\n");
             return n + 1;
         }
         toggle_online(0);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "framework/globals.h"
@@ -245,35 +246,44 @@ int continuous_run_and_the_menus_stop()
                 G_op_Online->Domain()->m_stepCounter == 0 && G_op_Online->Domain()->m_noContinuousRun == 1);
     CHILD_CHECK(11, online_item("MI_DAUERLAUF_STARTEN")->is_enabled());
 
-    // another window taken: the debugger's window is inactive, its run would end without a box;
-    // back in the main window it is active again
+    // another window taken (the flags window of the observation): the debugger's window is
+    // inactive, a run would end without a box; activated again, it offers its commands again
     PDCcKAchsenSteuern* d = G_op_Online->Domain();
     CHILD_CHECK(30, d->m_quietStop == 0);
-    rightClick(buttonWidget("TBT_ONLINE_MODUS"), Qt::ControlModifier);
+    CHILD_CHECK(31, gwtest::choose(online_item("MI_MERKER")));
     gw_process_events();
-    CHILD_CHECK(31, terminal::Current() && terminal::Current()->Core()->is_visible());
     CHILD_CHECK(32, d->m_quietStop == 1 && d->m_callPending == 0);
     CHILD_CHECK(33, !online_item("MI_DAUERLAUF_STARTEN")->is_enabled());
-    QApplication::setActiveWindow(static_cast<QWidget*>(tool.mw->Core()->window()));
+    debugger::Window()->activate();
     gw_process_events();
     CHILD_CHECK(34, d->m_quietStop == 0);
     CHILD_CHECK(35, online_item("MI_DAUERLAUF_STARTEN")->is_enabled());
     return 0;
 }
 
-QWidget* field_of_terminal()
+// The command field holds the focus: the combo or the line it edits.
+bool focus_in_field()
 {
     GwVwTerminal* t = terminal::Current();
     auto* combo = t ? static_cast<QComboBox*>(t->gwCp_EB_SENDEN->window()) : nullptr;
-    return combo ? combo->lineEdit() : nullptr;
+    QWidget* f = combo ? static_cast<QWidget*>(combo->window())->focusWidget() : nullptr;
+    return f && (f == combo || f == combo->lineEdit());
 }
 
-// Keys typed as the window system delivers them: to whatever holds the focus.
+// What holds the focus in the terminal's window: the control its keys go to while it is active.
+QWidget* terminal_focus()
+{
+    GwVwTerminal* t = terminal::Current();
+    auto* w = t && t->Core() ? static_cast<QWidget*>(t->Core()->window()) : nullptr;
+    return w ? w->focusWidget() : nullptr;
+}
+
+// Keys typed as the window system delivers them to the active terminal: to its focus control.
 void type(const std::string& text)
 {
     for (char ch : text)
     {
-        QWidget* f = QApplication::focusWidget();
+        QWidget* f = terminal_focus();
         if (!f)
             return;
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
@@ -284,7 +294,7 @@ void type(const std::string& text)
 }
 void key(Qt::Key k)
 {
-    QWidget* f = QApplication::focusWidget();
+    QWidget* f = terminal_focus();
     if (!f)
         return;
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
@@ -318,11 +328,11 @@ int terminal_keys_close_and_macros()
     // two lines typed one after the other: the field keeps the focus, the sent line is selected
     // so that the next one replaces it
     tool.sim.controller().clear_log();
-    CHILD_CHECK(4, QApplication::focusWidget() == field_of_terminal());
+    CHILD_CHECK(4, focus_in_field());
     type("102");
     key(Qt::Key_Return);
     CHILD_CHECK(5, std::string(t->gwCp_TX_EMPFANG->text().c_str()) == "102010490");
-    CHILD_CHECK(6, QApplication::focusWidget() == field_of_terminal());
+    CHILD_CHECK(6, focus_in_field());
     CHILD_CHECK(7, std::string(gw_selected_field_text(t->gwCp_EB_SENDEN).c_str()) == "102");
     type("103");
     key(Qt::Key_Return);
@@ -342,7 +352,7 @@ int terminal_keys_close_and_macros()
     CHILD_CHECK(11, !terminal_shown());
     open_terminal();
     CHILD_CHECK(12, terminal_shown());
-    CHILD_CHECK(13, QApplication::focusWidget() == field_of_terminal());
+    CHILD_CHECK(13, focus_in_field());
 
     // without macros the context button on the field opens nothing that could take the next click
     gwtest::reset();
