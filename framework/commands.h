@@ -53,6 +53,7 @@ inline constexpr int kCmdShowCompilerMessages = 505;
 // Online menu (the download and upload entries 604 ... 621 stay with the transfer commands)
 inline constexpr int kCmdOnlineMode = 601;
 inline constexpr int kCmdProjectUpload = 613;
+inline constexpr int kCmdEmergencyRun = 737; // the stepper dialog with its emergency run chosen
 inline constexpr int kCmdDataTransfer = 741;
 
 // Window menu

@@ -1,5 +1,6 @@
 // The application and its event loop; sound, wait cursor, splash, tool tips, modules, file selector.
 #include "gw/gwcore.h"
+#include "gw/gwfield.h"
 #include "gw/gwpost.h"
 
 #include <QApplication>
@@ -278,6 +279,10 @@ void gw_process_events()
 {
     if (qApp)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+bool gw_has_focus()
+{
+    return qApp && (QApplication::focusWidget() || QApplication::activeWindow());
 }
 bool gw_is_gui_thread()
 {

@@ -1,5 +1,6 @@
 // The core object: names, creation and destruction, tree, visibility, geometry, timer and callbacks.
 #include "gw/gwcore.h"
+#include "gw/gwfield.h"
 #include "gw/gwspreadsheet.h"
 #include "gw/gwtexteditor.h"
 
@@ -17,6 +18,7 @@
 #include <QTextOption>
 #include <QComboBox>
 #include <QFrame>
+#include <QMenu>
 #include <QMenuBar>
 
 #include <algorithm>
@@ -525,6 +527,34 @@ int GwCore::considered() const
 {
     return d->considered ? 1 : 0;
 }
+namespace
+{
+QLineEdit* field_of(QWidget* w)
+{
+    if (auto* le = qobject_cast<QLineEdit*>(w))
+        return le;
+    auto* cb = qobject_cast<QComboBox*>(w);
+    return cb ? cb->lineEdit() : nullptr;
+}
+} // namespace
+
+int gw_select_field_text(GwCore* field)
+{
+    QLineEdit* le = field ? field_of(field->impl()->w) : nullptr;
+    if (!le)
+        return 0;
+    le->end(false);
+    if (!le->text().isEmpty())
+        le->setSelection(0, static_cast<int>(le->text().size()));
+    return 1;
+}
+
+GwString gw_selected_field_text(GwCore* field)
+{
+    QLineEdit* le = field ? field_of(field->impl()->w) : nullptr;
+    return le ? G(le->selectedText()) : GwString();
+}
+
 int GwCore::set_focus()
 {
     if (!d->w)
@@ -569,6 +599,34 @@ void gw_combo_set_editable(QComboBox* cb, bool on)
     if (on && cb->lineEdit())
         if (auto* c = static_cast<GwCore*>(cb->property("gwcore").value<void*>()); c && c->impl()->filter)
             cb->lineEdit()->installEventFilter(c->impl()->filter);
+    // A combo that asks for button events has its own context popup: the context button reaches
+    // its callback (released, as the window system ends the click). The others keep the field's
+    // edit menu.
+    if (on && cb->lineEdit())
+    {
+        QLineEdit* le = cb->lineEdit();
+        le->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(le, &QWidget::customContextMenuRequested, le,
+                         [cb, le](const QPoint& p)
+                         {
+                             auto* c = static_cast<GwCore*>(cb->property("gwcore").value<void*>());
+                             bool own = false;
+                             if (c)
+                                 for (const GwCbEntry& e : c->impl()->callbacks)
+                                     own = own || e.reason == GwCB_BUTTON;
+                             if (!own)
+                             {
+                                 std::unique_ptr<QMenu> m(le->createStandardContextMenu());
+                                 m->exec(le->mapToGlobal(p));
+                                 return;
+                             }
+                             GwEvent ev(GwCB_BUTTON);
+                             ev.set_point(GwPoint(p.x(), p.y()));
+                             ev.set_button(2);
+                             ev.set_state(GwSTATE_RELEASED | GwSTATE_CONTEXT);
+                             c->fire(ev);
+                         });
+    }
 }
 
 int GwCore::set_editable(int on)

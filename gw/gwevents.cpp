@@ -174,6 +174,8 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
     case QEvent::KeyPress:
     {
         auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && o == d->w && d->w->property("gwKeepOnEscape").toBool())
+            return true;
         GwEvent ev(GwCB_KEY);
         ev.set_key(translate_key(k->key()));
         QString t = k->text();
@@ -208,6 +210,11 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             // move it on again
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)
                 return taken == 0;
+            // an editable combo that hears its own keys takes Return, as its field does: the
+            // combo's own handling would put the field back after the callback
+            if (target == c && d->cls == GwCOMBOBOX_CLASS &&
+                (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
+                return true;
             // a field's own key callback that refuses a typed character keeps it out of the field
             if (taken == 0 && target == c && ev.key_char() > 0x20 && qobject_cast<QLineEdit*>(o))
                 return true;

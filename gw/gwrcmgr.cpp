@@ -1068,6 +1068,9 @@ GwCore* GwRcMgr::build(const GwRcNode& n, GwCore* parent)
         d->w->resize(parse_int(n.get("width"), 300), parse_int(n.get("height"), 200));
         d->sized = true;
     }
+    // a window that stays open while the user works in it: Esc is no way of closing it
+    if (d->w && cls == GwDIALOGFRAME_CLASS && n.get("escape") == "keep")
+        d->w->setProperty("gwKeepOnEscape", true);
     if (cls == GwDIALOGFRAME_CLASS || cls == GwFRAME_CLASS || cls == GwMDICHILD_CLASS)
     {
         if (n.has("margin") && d->layout)

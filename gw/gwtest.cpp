@@ -7,9 +7,10 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QAbstractButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -263,6 +264,15 @@ void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned m
     QMouseEvent ev(t, QPointF(x, y), w->mapToGlobal(QPointF(x, y)), kind == kMouseMove ? Qt::NoButton : b,
                    held, m);
     QApplication::sendEvent(w, &ev);
+    // the window system ends a click of the context button with its context-menu request, to the
+    // widget under the pointer (the field inside a combo)
+    if (kind == kMouseRelease && button == 2)
+    {
+        QWidget* target = w->childAt(x, y) ? w->childAt(x, y) : w;
+        const QPoint at = target->mapFrom(w, QPoint(x, y));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(QPoint(x, y)), m);
+        QApplication::sendEvent(target, &menu);
+    }
 }
 
 void key(GwCore* control, int key, unsigned modifiers)

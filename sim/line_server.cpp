@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include <sys/prctl.h>
+
 namespace sim
 {
 
@@ -35,6 +37,9 @@ void LineServer::stop()
 void LineServer::run()
 {
     using namespace std::chrono;
+    // The characters go out on their due times: a wake-up the kernel may put off by its default
+    // timer slack (50 us) would stretch every reply.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     Clock::time_point rx_clock{}; // when the last received character was complete on the wire
     Clock::time_point tx_free{};  // when the line is free for the next character we send
     std::optional<Segment> cur;

@@ -513,6 +513,7 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
     case 729:
     case 730:
     case 731:
+    case kCmdEmergencyRun:
     case 732:
     case 733:
     case 734:

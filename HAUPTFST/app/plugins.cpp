@@ -143,6 +143,9 @@ int HostDownloadFirmware(int port, int kind, int mode, const char* file)
     GwCore* frame = main_frame();
     if (!mw || !frame)
         return result;
+    // a kind the host does not know downloads nothing, so it leaves the port and the link alone
+    if (kind != kKindMaster && kind != kKindSlave && kind != kKindCanOpen && kind != kKindDeviceNet)
+        return result;
     if (mode == 0)
         G_bPluginFirmwareDownload = 1;
     GwVwLadenStatusDlg::s_pluginFirmwareDownload = mode == 0;

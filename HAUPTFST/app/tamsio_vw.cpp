@@ -11,6 +11,7 @@
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/services/shell_globals.h"
 #include "framework/callbacks.h"
+#include "framework/commands.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/statusbar.h"
@@ -605,6 +606,7 @@ const MainMenuItem kMenuItems[] = {
     {"SU_ONLINE", "SU_INBETRIEBNAHME", 0, 728, 213, -1, '-', true},
     {"SU_ONLINE", "MI_IDENTIFIKATION", 0, 730, 217, -1, '-', true},
     {"SU_ONLINE", "MI_SCHRITTMOTOR", 0, 731, 320, -1, '-', true},
+    {"SU_ONLINE", "MI_NOTFAHRT", 0, kCmdEmergencyRun, 320, -1, '-', true},
     {"SU_ONLINE", "MI_KALIBRIEREN", 0, 729, 218, -1, '-', true},
     {"SU_ONLINE", "MI_PROGRAMME_LOESCHEN", 0, 732, 219, -1, '-', true},
     {"SU_ONLINE", "MI_PROGRAMM_RESET", 0, 733, 296, -1, '-', true},
@@ -630,7 +632,7 @@ const MainMenuItem kMenuItems[] = {
     {"SU_ONLINE_VDR700", "MI_OSZILLOSKOP", 0, 642, 452, -1, '-', true},
     {"SU_ONLINE_VDR700", "MI_REFERENZFAHRT", 0, 638, 453, -1, '-', true},
 };
-static_assert(sizeof kMenuItems / sizeof kMenuItems[0] == 76);
+static_assert(sizeof kMenuItems / sizeof kMenuItems[0] == 77);
 } // namespace
 
 int KMVTamsio::MenuBar(int mode)
@@ -692,10 +694,16 @@ void KMVTamsio::RegisterMenuItems()
                             {630, "MI_DATEN_LADEN"}})
         if (OnlineCommandHandlerFor(id))
             mb->EnableItem(item, on);
-    for (const char* i : {"SU_DIAGNOSE", "MI_FEHLERSTATUS", "MI_AUSWAHL"})
+    // the operating panel's answer is a box of the link's own
+    for (const char* i : {"SU_DIAGNOSE", "MI_FEHLERSTATUS", "MI_AUSWAHL", "MI_BEDIENGERAET"})
         mb->EnableItem(i, on);
+    // the emergency run offline as online: choosing it goes online first
+    if (OnlineCommandHandlerFor(kCmdEmergencyRun))
+        mb->EnableItem("MI_NOTFAHRT", on);
+    else
+        mb->DisableItem("MI_NOTFAHRT", on);
     // the commissioning menu once one of its dialogs is registered; going online sets its entries
-    for (int id : {724, 725, 726, 727, 729, 730, 731})
+    for (int id : {724, 725, 726, 727, 729, 730, 731, kCmdEmergencyRun})
         if (OnlineCommandHandlerFor(id))
         {
             mb->EnableItem("SU_INBETRIEBNAHME", on);

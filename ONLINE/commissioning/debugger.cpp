@@ -8,7 +8,9 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
+#include "gw/gwfield.h"
 #include "ONLINE/commissioning/proglist_dlg.h"
+#include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -24,6 +26,7 @@ unsigned CallTimeoutMs = 30000;
 
 namespace
 {
+constexpr int kTextReadingDirectory = 115; // "Reading the program list of the controller"
 constexpr int kOpSelectProgram = 0x82;
 constexpr int kOpSelectLine = 0x83;
 constexpr int kOpControlWord = 0x06;
@@ -226,8 +229,7 @@ int checkDebugMode(PDCcKAchsenSteuern* d)
 
 void onListFocusOut(PDCcKAchsenSteuern* d)
 {
-    if (!std::getenv("NGE"))
-        d->StopAxes(0);
+    d->StopAxes(0);
 }
 
 int listFocusOut_job(GwCore*, GwEvent*, GwUD*)
@@ -280,6 +282,7 @@ int frameActivate_cb(GwCore*, GwEvent* e, const GwUD&)
         return 1;
     if (e->value())
     {
+        d->m_quietStop = 0;
         UpdateMenus(d, 1);
         UpdateToolbar(d, 1);
         if (g_list)
@@ -287,6 +290,9 @@ int frameActivate_cb(GwCore*, GwEvent* e, const GwUD&)
     }
     else
     {
+        // another window took over: a run ends after its line, and without a box of its own
+        d->m_callPending = 0;
+        d->m_quietStop = 1;
         UpdateMenus(d, 2);
         UpdateToolbar(d, 2);
     }
@@ -429,7 +435,22 @@ void Install()
 int LoadProgramDirectory(PDCcKAchsenSteuern* d)
 {
     Pause pause;
-    int r = d->UploadDefaultList(nullptr);
+    // the busy window while the controller's program list comes up
+    PCcVKAchsenSteuern* view = d->DebugView();
+    GwCore* frame = view && view->OwnerWindow() ? view->OwnerWindow()->frame() : nullptr;
+    GwVwLadenStatusDlg* busy = frame && online() ? online()->ShowBusyWindow(1, frame, 1) : nullptr;
+    if (busy)
+    {
+        OnlineBusy(busy).SetGesamtRange(0, 1.0);
+        OnlineBusy(busy).SetGesamtValue(0);
+        OnlineBusy(busy).SetStatusText(OnlineText(kTextReadingDirectory));
+    }
+    int r = d->UploadDefaultList(busy);
+    if (busy)
+    {
+        OnlineBusy(busy).SetStandardTexts(r == 0 ? 1 : 0);
+        online()->ShowBusyWindow(0, nullptr, r != 0 ? 1 : 0);
+    }
     if (r != 0)
         d->RepeatLastCommand(nullptr);
     if (d->m_programDirectory[0] == -1)
@@ -822,6 +843,12 @@ int ExecuteStep(PDCcKAchsenSteuern* d)
     const std::string stored = lineText(p);
     int endFlag = 0, st = 0;
     Pause pause;
+    // the user is in another program: nobody watches the axes
+    if (!gw_has_focus())
+    {
+        d->StopAxes(0);
+        return 0;
+    }
     if (stored.empty())
         return 0;
     if (stored[0] == '*' && d->m_stepCounter > 2)
@@ -897,9 +924,6 @@ int ExecuteStep(PDCcKAchsenSteuern* d)
             else
             {
                 selectOnly(p < count ? p : 0);
-                // the program has ended: a run has nothing more to execute
-                if (endFlag)
-                    d->m_stepCounter = 0;
             }
         }
         else

@@ -318,10 +318,9 @@ void GwVwIdentDlg::Open(GwCore* parent)
     if (!o)
         return;
     OThreadManager::SuspendPolling();
-    if (OnlineShowMessage("MX_I_063", parent) == kAnswerOk)
+    // the dialog moves the axis: it opens only on a stop the controller confirmed
+    if (OnlineShowMessage("MX_I_063", parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
     {
-        if (o->Domain())
-            o->Domain()->StopAxes(1);
         auto* d = new GwVwIdentDlg("DF_IDENTIFIKATION", parent);
         RunOnlineDialog(d, d->Core() != nullptr);
     }

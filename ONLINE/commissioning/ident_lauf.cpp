@@ -125,8 +125,9 @@ bool KIdentLauf::Start(Kind kind, double partialPayload, std::string& message)
 {
     message.clear();
     const int fw = firmware();
-    if (m_on->Domain())
-        m_on->Domain()->StopAxes(1);
+    // nothing moves unless the controller confirmed the stop (the link failure has been reported)
+    if (m_on->Domain() && m_on->Domain()->StopAxes(1) != 0)
+        return false;
     long mode = 0;
     if (kind == kKind2)
     {

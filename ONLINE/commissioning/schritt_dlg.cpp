@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/callbacks.h"
+#include "framework/commands.h"
 #include "framework/globals.h"
 #include "gw/gwanswers.h"
 #include "gw/gwrcmgr.h"
@@ -234,10 +235,25 @@ int GwVwSchrittmotorDlg::Show(GwCore*, GwEvent*, const GwUD&)
         }
         else if (Toggle(i))
             Toggle(i)->set_value(0, 0);
+    if (m_emergencyFirst)
+        for (int i = 0; i < 4; ++i)
+            if (m_offered[static_cast<std::size_t>(i)] &&
+                KSchrittLauf::EmergencyRunAllowed(oControllerInfo, i))
+            {
+                for (int j = 0; j < 4; ++j)
+                    if (Toggle(j))
+                        Toggle(j)->set_value(j == i ? 1 : 0, 0);
+                break;
+            }
     iAchse = GetSelectedAxis();
     m_run.iAchse = iAchse;
     ShowReferenceMode();
     UpdateEmergencyRun();
+    if (m_emergencyFirst && gwCp_TB_NOTFAHRT->is_enabled())
+    {
+        gwCp_TB_NOTFAHRT->set_value(1, 0);
+        gwCp_TB_REFERENZFAHRT->set_value(0, 0);
+    }
     if (iStatus == 0 && oControllerInfo.Firmware() >= kFirmwareDialogMode)
     {
         long enter = 1;
@@ -431,7 +447,7 @@ int GwVwSchrittmotorDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-void GwVwSchrittmotorDlg::Open(GwCore* parent)
+void GwVwSchrittmotorDlg::Open(GwCore* parent, bool emergencyRun)
 {
     OOnline* o = G_op_Online;
     if (!o)
@@ -448,6 +464,7 @@ void GwVwSchrittmotorDlg::Open(GwCore* parent)
     if (OnlineShowMessage("MX_I_065", parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
     {
         auto* d = new GwVwSchrittmotorDlg("DF_SCHRITTMOTOR", parent);
+        d->m_emergencyFirst = emergencyRun;
         RunOnlineDialog(d, d->Core() != nullptr && d->IsReady());
     }
     OThreadManager::ResumePolling();
@@ -472,5 +489,12 @@ void CommissioningInstallStepper()
                               if (event && event->reason() != GwCB_ACTIVATE)
                                   return;
                               GwVwSchrittmotorDlg::Open(OnlineDialogParent(control));
+                          });
+    OnlineRegisterCommand(kCmdEmergencyRun,
+                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
+                          {
+                              if (event && event->reason() != GwCB_ACTIVATE)
+                                  return;
+                              GwVwSchrittmotorDlg::Open(OnlineDialogParent(control), true);
                           });
 }

@@ -1,8 +1,8 @@
 // The stepper-motor commissioning dialog "DF_SCHRITTMOTOR": the limit, reference and drive-ready
 // inputs of a stepper axis and its position shown live, its reference mode, jogging in both
 // directions, and a reference or emergency run started and stopped. The stepper axes are offered,
-// and from firmware 0x482 on the axes of kind 3. Its controller traffic runs on the GUI thread
-// with polling suspended, the display on the dialog's timer; the commands are a KSchrittLauf.
+// and from firmware 0x482 on the axes of kind 3 that are no pneumatic axes. Its controller traffic runs on
+// the GUI thread with polling suspended, the display on the dialog's timer; the commands are a KSchrittLauf.
 #pragma once
 
 #include <array>
@@ -37,8 +37,9 @@ public:
     int Value(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Leave(GwCore* c, GwEvent* e, const GwUD& ud) override;
 
-    // Runs the stepper command: confirmation, axes stopped, the dialog modal.
-    static void Open(GwCore* parent);
+    // Runs the stepper command: confirmation, axes stopped, the dialog modal; for the emergency run
+    // with that run chosen on the first axis that may make it.
+    static void Open(GwCore* parent, bool emergencyRun = false);
 
     KSchrittLauf& Run() { return m_run; }
     static const GwFuncDesc* Callbacks();
@@ -61,6 +62,7 @@ private:
     ControllerInfo oControllerInfo{};
     std::array<bool, 4> m_offered{};
     bool m_runActive = false;
+    bool m_emergencyFirst = false;
     GwCore* gwCp_PB_STARTSTOP = nullptr;
     GwCore* gwCp_TB_POS_ENDSCHALTER = nullptr;
     GwCore* gwCp_TB_NEG_ENDSCHALTER = nullptr;

@@ -21,7 +21,8 @@ std::array<bool, 4> KSchrittLauf::OfferedAxes(const ControllerInfo& info)
     std::array<bool, 4> a{};
     for (int i = 0; i < 4; ++i)
         a[static_cast<std::size_t>(i)] =
-            info.axisOnStepper[i] != 0 || (info.axisClass[i] == 3 && info.Firmware() >= 0x482);
+            info.axisOnStepper[i] != 0 ||
+            (info.axisClass[i] == 3 && info.Firmware() >= 0x482 && info.axisOnAxisInterface[i] == 0);
     return a;
 }
 

@@ -24,7 +24,7 @@ public:
 
     explicit KSchrittLauf(OOnline* online);
 
-    // The stepper axes and, from firmware 0x482 on, the axes of kind 3.
+    // The stepper axes and, from firmware 0x482 on, the axes of kind 3 that are no pneumatic axes.
     static std::array<bool, 4> OfferedAxes(const ControllerInfo& info);
     // The emergency run is for axes without the pneumatic-axis flag.
     static bool EmergencyRunAllowed(const ControllerInfo& info, int axisIndex);

@@ -4,6 +4,7 @@
 
 #include "framework/callbacks.h"
 #include "framework/globals.h"
+#include "gw/gwfield.h"
 #include "gw/gwprofile.h"
 #include "gw/gwrcmgr.h"
 #include "ONLINE/link/link_commands.h"
@@ -169,8 +170,12 @@ void GwVwTerminal::SendLine(const std::string& line)
         st = exchange(line, answer, false);
     }
     showAnswer(st, answer);
+    // the next line typed replaces this one
     if (gwCp_EB_SENDEN)
+    {
         gwCp_EB_SENDEN->set_focus();
+        gw_select_field_text(gwCp_EB_SENDEN);
+    }
 }
 
 int GwVwTerminal::exchange(const std::string& line, std::string& answer, bool worker)
@@ -242,10 +247,12 @@ int GwVwTerminal::Timer(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwTerminal::OnButton(GwCore* c, GwEvent* e, const GwUD&)
 {
-    // the context button on the input field, or the macro button: the macros' popup
-    const bool context = e && (e->state() & GwSTATE_CONTEXT);
+    // the context button released on the input field, or the macro button: the macros' popup;
+    // without macros nothing opens, so no empty popup takes the next click
+    const unsigned release = GwSTATE_RELEASED | GwSTATE_CONTEXT;
+    const bool context = e && (e->state() & release) == release;
     if ((c == gwCp_EB_SENDEN && context) || (c && c == gwCp_PB_MAKROS))
-        if (gwCp_PM_MAKROS)
+        if (gwCp_PM_MAKROS && gwCp_PM_MAKROS->child_count() > 0)
             static_cast<GwPopupMenu*>(gwCp_PM_MAKROS)->go_at();
     return 1;
 }

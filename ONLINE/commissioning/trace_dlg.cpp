@@ -497,6 +497,7 @@ int DownloadTraceConfig(PDCcKAchsenSteuern* d)
         return 1;
     const ControllerInfo info = o->Info();
     int result = 0;
+    int refused = -1; // the axis whose list the controller did not take, the link itself alive
     const int keptReports = d->GetReportTimeouts();
     for (int i = 0; i < kAxes && result == 0; ++i)
     {
@@ -532,13 +533,20 @@ int DownloadTraceConfig(PDCcKAchsenSteuern* d)
             break;
         }
         d->SetReportTimeouts(0);
-        if (d->DownloadList(i - 6, path.c_str(), nullptr) != 0)
+        const int st = d->DownloadList(i - 6, path.c_str(), nullptr);
+        if (st != 0)
             result = 1;
+        // a refused record (every send answered NAK) has no box of the link's own
+        if (st == 1)
+            refused = i;
         d->SetReportTimeouts(1);
         std::remove(path.c_str());
     }
     d->SetReportTimeouts(keptReports);
-    if (result == 1)
+    if (refused >= 0)
+        OnlineShowMessageText("MX_TRC_002", GwString(std::string(1, "XYZU"[refused]).c_str()),
+                              d->GetOwnerWindow());
+    else if (result == 1)
         d->RepeatLastCommand(d->GetOwnerWindow());
     return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/commands.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
@@ -519,6 +520,7 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore* control, GwEvent* even
             OnlineRunCommand(this, id, control, event, ud);
         break;
     case 731:
+    case kCmdEmergencyRun:
         if (activate && !flagB && !flagC)
             OnlineShowMessage("MX_I_035", owner);
         else // the stepper dialog lives above the link as well

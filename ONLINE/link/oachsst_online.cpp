@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "framework/commands.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
@@ -365,13 +366,16 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
     if (G_op_MenuBar && gw_is_gui_thread())
     {
         G_op_MenuBar->DisableItem("MI_SCHRITTMOTOR", "SU_ONLINE");
-        // the emergency run has no command of its own yet: it stays off with the other entries
-        G_op_MenuBar->DisableItem("MI_NOTFAHRT", "SU_ONLINE");
         for (const char* item :
              {"MI_VENTILTEST", "MI_IDENTIFIKATION", "MI_KALIBRIEREN", "MI_POSITION_OPTIMIEREN",
               "MI_VENTILTEST1", "MI_VENTILTEST2", "MI_VENTILTEST3", "MI_VENTILTEST4"})
             G_op_MenuBar->DisableItem(item, "SU_ONLINE");
-        G_op_MenuBar->DisableItem("SU_INBETRIEBNAHME", "SU_ONLINE");
+        // the emergency run stays offered offline: choosing it goes online first
+        const bool emergency = OnlineCommandHandlerFor(kCmdEmergencyRun) != nullptr;
+        emergency ? G_op_MenuBar->EnableItem("MI_NOTFAHRT", "SU_ONLINE")
+                  : G_op_MenuBar->DisableItem("MI_NOTFAHRT", "SU_ONLINE");
+        emergency ? G_op_MenuBar->EnableItem("SU_INBETRIEBNAHME", "SU_ONLINE")
+                  : G_op_MenuBar->DisableItem("SU_INBETRIEBNAHME", "SU_ONLINE");
         G_op_MenuBar->EnableItem("SU_FIRMWARE_CANBUS", "SU_ONLINE");
     }
     if (!result && paused)
@@ -397,6 +401,8 @@ void PDCcKAchsenSteuern::SetRunningState(int state)
             if (G_op_MenuBar)
             {
                 G_op_MenuBar->EnableItem("SU_STEUERBEFEHLE", "SU_ONLINE");
+                // the running mode took the entries' owner away: the stop must still reach us at once
+                G_op_MenuBar->SetItemOwner("MI_ACHSEN_STOPPEN", this, "SU_ONLINE");
                 G_op_MenuBar->EnableItem("MI_ACHSEN_STOPPEN", "SU_ONLINE");
             }
         }
@@ -491,35 +497,31 @@ void PCcVKAchsenSteuern::UpdateOnlineMenus()
     }
     const int fw = in.Firmware();
     const bool stepper = in.anyStepper || (in.anyClass3 && fw >= 0x482);
-    bool axisNot3 = false;
+    // a pneumatic axis the firmware can commission: kind 3 needs 0x482 or later
+    bool pneumatic = false;
     for (int i = 0; i < 4; ++i)
-        if (in.axisOnAxisInterface[i] && in.axisClass[i] != 3)
-            axisNot3 = true;
-    const bool valve = axisNot3 || fw >= 0x482;
-    // teaching is offered once its dialog is registered
-    set("MI_POSITION_OPTIMIEREN", OnlineCommandHandlerFor(720) != nullptr);
+        if (in.axisOnAxisInterface[i] && (in.axisClass[i] != 3 || fw >= 0x482))
+            pneumatic = true;
+    set("MI_POSITION_OPTIMIEREN", (pneumatic || in.anyStepper) && OnlineCommandHandlerFor(720) != nullptr);
     set("SU_FIRMWARE_CANBUS", in.anyModule6 != 0);
     // The commissioning menu offers what a folder above the link has registered a dialog for: an
-    // entry without one stays disabled, the heading entries carry no command, and the menu itself
-    // opens once one of its entries works.
+    // entry without one stays disabled, and the menu itself opens once one of its entries works.
+    // The valve test of an axis goes by the module driving that axis, not by the rack slot.
+    auto valveAxis = [&in](int i) { return in.axisModule[i] == 11 || in.axisModule[i] == 15; };
     bool commissioning = false;
     const std::pair<const char*, bool> entries[] = {
-        {"MI_VENTILTEST1", in.slotModule[0] == 11 || in.slotModule[0] == 15},
-        {"MI_VENTILTEST2", in.slotModule[1] == 11 || in.slotModule[1] == 15},
-        {"MI_VENTILTEST3", in.slotModule[2] == 11 || in.slotModule[2] == 15},
-        {"MI_VENTILTEST4", in.slotModule[3] == 11 || in.slotModule[3] == 15},
-        {"MI_KALIBRIEREN", valve},
-        {"MI_IDENTIFIKATION", valve},
-        {"MI_SCHRITTMOTOR", stepper}};
-    const int ids[] = {724, 725, 726, 727, 729, 730, 731};
+        {"MI_VENTILTEST1", valveAxis(0)}, {"MI_VENTILTEST2", valveAxis(1)}, {"MI_VENTILTEST3", valveAxis(2)},
+        {"MI_VENTILTEST4", valveAxis(3)}, {"MI_KALIBRIEREN", pneumatic},    {"MI_IDENTIFIKATION", pneumatic},
+        {"MI_SCHRITTMOTOR", stepper},     {"MI_NOTFAHRT", stepper}};
+    const int ids[] = {724, 725, 726, 727, 729, 730, 731, kCmdEmergencyRun};
     for (std::size_t k = 0; k < std::size(ids); ++k)
     {
         const bool works = entries[k].second && OnlineCommandHandlerFor(ids[k]) != nullptr;
         set(entries[k].first, works);
         commissioning = commissioning || works;
     }
+    // the heading of the valve tests carries no command of its own
     set("MI_VENTILTEST", false);
-    set("MI_NOTFAHRT", false);
     set("SU_INBETRIEBNAHME", commissioning);
 }
 

@@ -1,11 +1,13 @@
 #include "ONLINE/link/oonline.h"
 
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <type_traits>
 
 #include "framework/globals.h"
@@ -183,9 +185,18 @@ int OOnline::GoOffline(GwCore* control, GwEvent* event, const GwUD& ud)
 
 void OOnline::WaitMilliseconds(unsigned ms)
 {
-    const std::uint32_t since = pf::tick_count();
-    while (!pf::ticks_passed(since, ms))
-        pf::sleep_ms(1);
+    // To the tenth of a millisecond: every exchange pauses 1 ms after its reply, and a sleep of
+    // the system ends late by its timer slack. Sleep most of it, then yield up to the end.
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + milliseconds(ms);
+    constexpr auto kLast = microseconds(150);
+    for (auto left = end - steady_clock::now(); left > nanoseconds::zero(); left = end - steady_clock::now())
+    {
+        if (left > kLast)
+            std::this_thread::sleep_for(left - kLast);
+        else
+            std::this_thread::yield();
+    }
 }
 
 GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitForClose)

@@ -82,6 +82,11 @@ void OStatusPoll::Start(GwCore* owner, GwEvent* activation)
     g_ioArgA = g_extendedIo ? 13 : 0;
     g_ioArgB = g_extendedIo ? 16 : 2;
     g_wentOffline = false;
+    {
+        // a new session starts from nothing read
+        std::lock_guard<std::mutex> g(g_lock);
+        g_latest = OnlineStatusReadings{};
+    }
     if (pause)
         OThreadManager::ResumePolling();
     GwUDInt zero(0);
@@ -108,21 +113,32 @@ int OStatusPoll::Cycle()
     const int keptTimeouts = o->GetReportTimeouts();
     o->SetReportTimeouts(0);
     o->SetReportErrors(0);
+    // The controller's words keep what the last cycle read when this one is cut short before
+    // their query; the axes' words are read anew every cycle.
     OnlineStatusReadings r;
-    r.extendedIo = g_extendedIo;
-    long q = g_ioArgA;
-    int st = o->QueryValues(kOpReadIoRecord, &q, &r.ioA, 1, 1, 0, 0);
-    if (st != -1)
     {
-        q = g_ioArgB;
-        st = o->QueryValues(kOpReadIoRecord, &q, &r.ioB, 1, 1, 0, 0);
+        std::lock_guard<std::mutex> g(g_lock);
+        r.ioA = g_latest.ioA;
+        r.ioB = g_latest.ioB;
+        r.status = g_latest.status;
     }
+    r.extendedIo = g_extendedIo;
+    long q = 0;
+    auto word = [&](int opcode, long arg, int hex, unsigned long& into)
+    {
+        unsigned long v = kNoAnswer;
+        q = arg;
+        const int got = o->QueryValues(opcode, &q, &v, 1, 1, hex, 0);
+        if (got != -1 && v != kNoAnswer)
+            into = v;
+        return got;
+    };
+    int st = word(kOpReadIoRecord, g_ioArgA, 0, r.ioA);
+    if (st != -1)
+        st = word(kOpReadIoRecord, g_ioArgB, 0, r.ioB);
     o->SetReportErrors(0);
     if (st != -1)
-    {
-        q = 0;
-        st = o->QueryValues(kOpTaskWord, &q, &r.status, 1, 1, 1, 0);
-    }
+        st = word(kOpTaskWord, 0, 1, r.status);
     o->SetReportErrors(0);
     for (int i = 0; i < 4; ++i)
     {

@@ -259,7 +259,7 @@ int menuState(const ProgramDir& dir)
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     PCtMenuBar* mb = G_op_MenuBar;
-    CHILD_CHECK(2, ownRecords(mb) == 76);
+    CHILD_CHECK(2, ownRecords(mb) == 77); // with the emergency run
     GwCore* exe = item("MI_EXE_KONFIG", "SU_OPTIONEN");
     // hidden all the time; the kit reports a hidden item as disabled, so it is shown to look
     CHILD_CHECK(3, exe && !exe->is_visible());
@@ -346,7 +346,7 @@ int menuState(const ProgramDir& dir)
     mw->Core()->hide();
     mw->Core()->show();
     gw_process_events();
-    CHILD_CHECK(21, G_op_MenuBar == before && ownRecords(mb) == 76);
+    CHILD_CHECK(21, G_op_MenuBar == before && ownRecords(mb) == 77);
     // the upload submenu opening without a project disables its entries
     mb->EnableItem("MI_HARDWARE_UPLOAD", "SU_ONLINE");
     GwEvent showEv(GwCB_SHOW);

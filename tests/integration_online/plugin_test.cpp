@@ -98,11 +98,16 @@ int plugins_from_the_settings()
     // the polling rested while the plug-in had the line, and runs again
     CHILD_CHECK(16, OThreadManager::IsPollingActive());
 
+    const std::string settings = tamtest::ReadFile(tool.dir / "tamsio.ini");
+    OOnline* link = G_op_Online;
     CHILD_CHECK(20, gwtest::choose(items[1]));
     gw_process_events();
     r = tamtest::ReadFile(report);
     // type 2 gets "NIX"; a firmware kind the host does not know downloads nothing (1)
     CHILD_CHECK(21, r.find("two arg=NIX firmware=1") != std::string::npos);
+    // ... and changes nothing: the port setting and the live link stay as they were
+    CHILD_CHECK(22, tamtest::ReadFile(tool.dir / "tamsio.ini") == settings);
+    CHILD_CHECK(23, G_op_Online == link && link->IsOnline());
     return 0;
 }
 

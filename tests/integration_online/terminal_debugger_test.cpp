@@ -4,21 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QToolBar>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
 #include "gw/gwcore.h"
+#include "gw/gwfield.h"
+#include "gw/gwpost.h"
+#include "gw/gwprofile.h"
 #include "gw/gwtest.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "ONLINE/commissioning/debugger.h"
 #include "ONLINE/commissioning/terminal.h"
+#include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "tests/support/child.h"
@@ -115,6 +124,273 @@ int terminal_and_debugger_in_the_tool()
     for (const char* n : some)
         CHILD_CHECK(15, !G_op_ToolBar->Button(n)->is_visible());
     return 0;
+}
+
+std::vector<std::uint8_t> object(std::initializer_list<std::uint32_t> words)
+{
+    std::vector<std::uint8_t> b;
+    for (std::uint32_t w : words)
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    return b;
+}
+
+GwCore* online_item(const char* name)
+{
+    return G_op_MenuBar->HasItem(name, "SU_ONLINE");
+}
+
+void go_online()
+{
+    GwCore* on = online_item("TI_ONLINE_MODUS");
+    if (on && !on->value())
+        gwtest::choose(on);
+    gw_process_events();
+}
+
+std::size_t count(const std::vector<std::string>& v, const std::string& what)
+{
+    return static_cast<std::size_t>(std::count(v.begin(), v.end(), what));
+}
+
+// The stop chosen from the Online menu while a continuous run goes on: posted into the run's own
+// event processing once the run has passed the program's end twice.
+struct StopDuringRun
+{
+    tamtest::ToolOnSim* tool = nullptr;
+    bool chosen = false;
+    bool sentAtOnce = false;
+    int passes = 0;
+};
+
+void stop_when_ready(void* p)
+{
+    auto* s = static_cast<StopDuringRun*>(p);
+    const auto c = s->tool->sim.controller().commands();
+    if (count(c, "1B42") < 2 && ++s->passes < 200000)
+    {
+        gw_post_on_gui(stop_when_ready, p);
+        return;
+    }
+    s->chosen = gwtest::choose(online_item("MI_ACHSEN_STOPPEN"));
+    const auto after = s->tool->sim.controller().commands();
+    s->sentAtOnce = !after.empty() && after.back() == "1C0";
+    // should the entry not have stopped it, the tool bar's stop ends the run so the case can fail
+    if (!s->sentAtOnce && G_op_Online && G_op_Online->Domain())
+        G_op_Online->Domain()->StopAxes(0);
+}
+
+int continuous_run_and_the_menus_stop()
+{
+    sim::Model m;
+    // G01 X1, G04 for 0.3 s, M02
+    m.programs[4] = object({0x01u | (1u << 8) | (1u << 24), 100u, 0u, 0u, 0u, 0x04u | (30u << 8), 0u, 0u, 0u,
+                            0u, 0x11u, 0u, 0u, 0u, 0u});
+    tamtest::ToolOnSim tool("integ_continuous_run", m);
+    CHILD_CHECK(1, tool.Start({.baud = 38400, .compiler = true}));
+    go_online();
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+    gwtest::respond("DF_DEBUGPRGLIST",
+                    [](GwCore* w)
+                    {
+                        GwCore* l = w->child("SL_PRGLIST");
+                        for (int i = 0; i < l->item_count(); ++i)
+                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
+                                l->select_item(i, 0);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_result("MX_I_065", 8);
+    // the controller's program list comes up under the busy window: failing, it says so and waits
+    std::string status;
+    gwtest::respond("DF_DOWNLOAD",
+                    [&](GwCore* w)
+                    {
+                        status = w->child("LB_STATUS")->text().c_str();
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    tool.sim.controller().inject(sim::Fault::record_bad_crc(-1, 10));
+    CHILD_CHECK(20, gwtest::choose(online_item("MI_ACHSEN_STEUERN")));
+    gw_process_events();
+    tool.sim.controller().clear_faults();
+    CHILD_CHECK(21, status == OnlineText(110).c_str());
+    CHILD_CHECK(22, !debugger::Window() || !debugger::Window()->is_visible());
+    gwtest::reset();
+    gwtest::respond("DF_DEBUGPRGLIST",
+                    [](GwCore* w)
+                    {
+                        GwCore* l = w->child("SL_PRGLIST");
+                        for (int i = 0; i < l->item_count(); ++i)
+                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
+                                l->select_item(i, 0);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_result("MX_I_065", 8);
+    CHILD_CHECK(3, gwtest::choose(online_item("MI_ACHSEN_STEUERN")));
+    gw_process_events();
+    CHILD_CHECK(4, debugger::Window() && debugger::Window()->is_visible());
+    tool.sim.controller().clear_log();
+    StopDuringRun stop;
+    stop.tool = &tool;
+    gw_post_on_gui(stop_when_ready, &stop);
+    CHILD_CHECK(5, gwtest::choose(online_item("MI_DAUERLAUF_STARTEN")));
+    // the run went past the program's end (M02 does not end it) until the menu's stop came
+    CHILD_CHECK(6, stop.chosen);
+    CHILD_CHECK(7, stop.sentAtOnce);
+    const auto c = tool.sim.controller().commands();
+    CHILD_CHECK(8, count(c, "1B40") == 1 && count(c, "1B41") == 1 && count(c, "1B42") >= 2);
+    // nothing was executed after the stop, and the run is over
+    const auto last = std::find(c.rbegin(), c.rend(), "1C0");
+    CHILD_CHECK(9,
+                std::none_of(c.rbegin(), last, [](const std::string& s) { return s.rfind("1B4", 0) == 0; }));
+    CHILD_CHECK(10,
+                G_op_Online->Domain()->m_stepCounter == 0 && G_op_Online->Domain()->m_noContinuousRun == 1);
+    CHILD_CHECK(11, online_item("MI_DAUERLAUF_STARTEN")->is_enabled());
+
+    // another window taken (the flags window of the observation): the debugger's window is
+    // inactive, a run would end without a box; activated again, it offers its commands again
+    PDCcKAchsenSteuern* d = G_op_Online->Domain();
+    CHILD_CHECK(30, d->m_quietStop == 0);
+    CHILD_CHECK(31, gwtest::choose(online_item("MI_MERKER")));
+    gw_process_events();
+    CHILD_CHECK(32, d->m_quietStop == 1 && d->m_callPending == 0);
+    CHILD_CHECK(33, !online_item("MI_DAUERLAUF_STARTEN")->is_enabled());
+    debugger::Window()->activate();
+    gw_process_events();
+    CHILD_CHECK(34, d->m_quietStop == 0);
+    CHILD_CHECK(35, online_item("MI_DAUERLAUF_STARTEN")->is_enabled());
+    return 0;
+}
+
+// The command field holds the focus: the combo or the line it edits.
+bool focus_in_field()
+{
+    GwVwTerminal* t = terminal::Current();
+    auto* combo = t ? static_cast<QComboBox*>(t->gwCp_EB_SENDEN->window()) : nullptr;
+    QWidget* f = combo ? static_cast<QWidget*>(combo->window())->focusWidget() : nullptr;
+    return f && (f == combo || f == combo->lineEdit());
+}
+
+// What holds the focus in the terminal's window: the control its keys go to while it is active.
+QWidget* terminal_focus()
+{
+    GwVwTerminal* t = terminal::Current();
+    auto* w = t && t->Core() ? static_cast<QWidget*>(t->Core()->window()) : nullptr;
+    return w ? w->focusWidget() : nullptr;
+}
+
+// Keys typed as the window system delivers them to the active terminal: to its focus control.
+void type(const std::string& text)
+{
+    for (char ch : text)
+    {
+        QWidget* f = terminal_focus();
+        if (!f)
+            return;
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(f, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(QChar(ch)));
+        QApplication::sendEvent(f, &release);
+    }
+}
+void key(Qt::Key k)
+{
+    QWidget* f = terminal_focus();
+    if (!f)
+        return;
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(f, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(f, &release);
+    gw_process_events();
+}
+
+bool terminal_shown()
+{
+    GwVwTerminal* t = terminal::Current();
+    return t && t->Core() && t->Core()->is_visible();
+}
+
+void open_terminal()
+{
+    rightClick(buttonWidget("TBT_ONLINE_MODUS"), Qt::ControlModifier);
+}
+
+int terminal_keys_close_and_macros()
+{
+    tamtest::ToolOnSim tool("integ_terminal_keys");
+    CHILD_CHECK(1, tool.Start({.baud = 38400}));
+    go_online();
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+    open_terminal();
+    CHILD_CHECK(3, terminal_shown());
+    GwVwTerminal* t = terminal::Current();
+
+    // two lines typed one after the other: the field keeps the focus, the sent line is selected
+    // so that the next one replaces it
+    tool.sim.controller().clear_log();
+    CHILD_CHECK(4, focus_in_field());
+    type("102");
+    key(Qt::Key_Return);
+    CHILD_CHECK(5, std::string(t->gwCp_TX_EMPFANG->text().c_str()) == "102010490");
+    CHILD_CHECK(6, focus_in_field());
+    CHILD_CHECK(7, std::string(gw_selected_field_text(t->gwCp_EB_SENDEN).c_str()) == "102");
+    type("103");
+    key(Qt::Key_Return);
+    const auto sent = tool.sim.controller().commands();
+    CHILD_CHECK(8, count(sent, "102") == 1 && count(sent, "103") == 1);
+    CHILD_CHECK(9, std::string(t->gwCp_EB_SENDEN->text().c_str()) == "103");
+
+    // Esc does not close it; the title-bar button does, and the gesture opens it again
+    key(Qt::Key_Escape);
+    CHILD_CHECK(10, terminal_shown());
+    auto* w = static_cast<QWidget*>(t->Core()->window());
+    QWidget* top = w;
+    while (top->parentWidget() && !top->isWindow() && !qobject_cast<QMdiSubWindow*>(top))
+        top = top->parentWidget();
+    top->close();
+    gw_process_events();
+    CHILD_CHECK(11, !terminal_shown());
+    open_terminal();
+    CHILD_CHECK(12, terminal_shown());
+    CHILD_CHECK(13, focus_in_field());
+
+    // without macros the context button on the field opens nothing that could take the next click
+    gwtest::reset();
+    GwCore* field = t->gwCp_EB_SENDEN;
+    gwtest::mouse(field, gwtest::kMousePress, 2, 10, 5);
+    gwtest::mouse(field, gwtest::kMouseRelease, 2, 10, 5);
+    gw_process_events();
+    CHILD_CHECK(20, gwtest::log().empty());
+    CHILD_CHECK(21, QApplication::activePopupWidget() == nullptr);
+
+    // with macros it opens their popup, and the chosen macro goes out line by line
+    {
+        GwProfile ini(tool.mw->SettingsPath().c_str());
+        ini.set_section("MAKROS", 1);
+        ini.set_value("m1", "102^M103^M ;Both");
+        CHILD_CHECK(22, ini.save());
+    }
+    t->Core()->hide();
+    open_terminal();
+    tool.sim.controller().clear_log();
+    gwtest::respond_popup("PMI");
+    gwtest::mouse(field, gwtest::kMousePress, 2, 10, 5);
+    gwtest::mouse(field, gwtest::kMouseRelease, 2, 10, 5);
+    gw_process_events();
+    CHILD_CHECK(23, gwtest::log().size() == 1 && gwtest::log()[0].resource == "PM_MAKROS");
+    const auto macro = tool.sim.controller().commands();
+    CHILD_CHECK(24, count(macro, "102") == 1 && count(macro, "103") == 1);
+    return 0;
+}
+
+TEST(TerminalAndDebuggerBar, AStopFromTheMenuEndsAContinuousRunAtOnceAndOnlyItEndsIt)
+{
+    TAM_IN_CHILD(continuous_run_and_the_menus_stop);
+}
+
+TEST(TerminalAndDebuggerBar, TheTerminalKeepsItsFieldReopensAfterItsCloseButtonAndOpensMacrosFromTheField)
+{
+    TAM_IN_CHILD(terminal_keys_close_and_macros);
 }
 
 TEST(TerminalAndDebuggerBar, TheHiddenGestureOpensTheTerminalAndTheDebuggersButtonsFollowItsWindow)

@@ -8,7 +8,9 @@
 #include <QListWidget>
 #include <QToolBar>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,7 @@
 #include "framework/korvanappl.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
+#include "gw/gwpost.h"
 #include "gw/gwrcmgr.h"
 #include "ONLINE/commissioning/debugger.h"
 #include "tests/support/wait_events.h"
@@ -166,6 +169,30 @@ protected:
         ASSERT_NE(nullptr, w) << button;
         static_cast<QAbstractButton*>(w)->click();
     }
+    // The stop button clicked from inside a run's event processing once `command` went out
+    // `times` times (or after a generous while, so that a run that does not stop fails the case).
+    void stopOnceSent(std::string command, int times)
+    {
+        m_stopCommand = std::move(command);
+        m_stopTimes = times;
+        m_stopDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        gw_post_on_gui(&DebuggerBar::stopJob, this);
+    }
+    static void stopJob(void* p)
+    {
+        auto* t = static_cast<DebuggerBar*>(p);
+        const auto c = t->commands();
+        if (std::count(c.begin(), c.end(), t->m_stopCommand) < t->m_stopTimes &&
+            std::chrono::steady_clock::now() < t->m_stopDeadline)
+        {
+            gw_post_on_gui(&DebuggerBar::stopJob, p);
+            return;
+        }
+        t->click("TBT_ACHSEN_STOPPEN");
+    }
+    std::string m_stopCommand;
+    int m_stopTimes = 0;
+    std::chrono::steady_clock::time_point m_stopDeadline;
     // The list's context menu through the context button, answered with the item.
     void popup(const char* item)
     {
@@ -269,6 +296,9 @@ TEST_F(DebuggerBar, TheContextMenuOffersWhatTheMenuOffers)
     {
         online_with_step_mode(c.stepMode);
         open();
+        // a continuous run goes on past the program's end until the tool bar's stop is clicked
+        if (!c.stepMode && std::string(c.item) == "PM_DAUERLAUF_STARTEN")
+            stopOnceSent("1B43", 2);
         popup(c.item);
         const std::string sent = joined(commands());
         if (c.sent.empty())

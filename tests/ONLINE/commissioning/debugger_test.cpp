@@ -3,7 +3,12 @@
 // read from the controller's command log.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <cstdint>
 #include <string>
@@ -12,6 +17,8 @@
 #include "comm_fixture.h"
 #include "ONLINE/commissioning/debugger.h"
 #include "ONLINE/link/link_commands.h"
+#include "gw/gwfield.h"
+#include "gw/gwpost.h"
 #include "tests/support/wait_events.h"
 
 namespace
@@ -127,6 +134,34 @@ protected:
         return v;
     }
     int selected() { return debugger::List() ? debugger::List()->selected_item() : -99; }
+    int count(const std::string& command)
+    {
+        const auto c = commands();
+        return static_cast<int>(std::count(c.begin(), c.end(), command));
+    }
+    // The stop command, given from inside the run's event processing once `command` went out
+    // `times` times (or after a generous while, so that a run that does not stop fails the case).
+    void stopOnceSent(std::string command, int times)
+    {
+        m_stopCommand = std::move(command);
+        m_stopTimes = times;
+        m_stopDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        gw_post_on_gui(&Debugger::stopJob, this);
+    }
+    static void stopJob(void* p)
+    {
+        auto* t = static_cast<Debugger*>(p);
+        if (t->count(t->m_stopCommand) < t->m_stopTimes &&
+            std::chrono::steady_clock::now() < t->m_stopDeadline)
+        {
+            gw_post_on_gui(&Debugger::stopJob, p);
+            return;
+        }
+        t->command(627, GwCB_ACTIVATE);
+    }
+    std::string m_stopCommand;
+    int m_stopTimes = 0;
+    std::chrono::steady_clock::time_point m_stopDeadline;
     bool shown(const char* box)
     {
         for (const auto& s : gwtest::log())
@@ -168,7 +203,10 @@ TEST_F(Debugger, NoProgramInTheControllerOrNoChoiceSendsNoDebugCommand)
         });
     gwtest::reset();
     command(622, GwCB_ACTIVATE);
-    EXPECT_TRUE(shown("MX_I_084"));
+    std::string boxes;
+    for (const auto& b : gwtest::log())
+        boxes += b.resource + " ";
+    EXPECT_TRUE(shown("MX_I_084")) << boxes << joined(commands());
     EXPECT_FALSE(shown("DF_DEBUGPRGLIST"));
 }
 
@@ -198,12 +236,16 @@ TEST_F(Debugger, AContinuousRunStopsBeforeTheBreakpointButNotOnItsStartLine)
     EXPECT_EQ(2, domain()->m_breakpointLine);
     std::filesystem::create_directories("shots");
     gw_grab_png(debugger::Window(), "shots/debugger.png");
-    // starting on the breakpoint line itself: that line runs, the run goes on to the end
+    // starting on the breakpoint line itself: that line runs, the run goes on to the end and
+    // past it (the program's end does not end a run) until the stop comes
     clear();
+    stopOnceSent("1B44", 3);
     command(626, GwCB_ACTIVATE);
     std::string sent = debug_commands(commands());
     EXPECT_NE(std::string::npos, sent.find("1B42 1C1")) << sent;
-    EXPECT_NE(std::string::npos, sent.find("1B44")) << sent;
+    EXPECT_NE(std::string::npos, sent.find("1B43 1C1")) << sent;
+    EXPECT_EQ(3, count("1B44")) << sent;
+    EXPECT_EQ("1C0", commands().back());
     EXPECT_EQ(0, domain()->m_stepCounter);
     // from line 0 the run stops before line 2 with a stop of the axes
     debugger::List()->deselect_all_items();
@@ -318,11 +360,27 @@ TEST_F(Debugger, ClosingEndsDebugModeAndSingleStepMode)
 TEST_F(Debugger, LeavingTheListForAnotherWindowStopsTheAxesOnceFromTheWorker)
 {
     open(3);
+    // no switch in the environment turns this stop off
+    ::setenv("NGE", "1", 1);
     clear();
     GwEvent out(GwCB_FOCUSOUT);
     debugger::List()->fire(out);
     ASSERT_TRUE(sim.controller().wait_for_commands(1, std::chrono::milliseconds(2000)));
     ASSERT_TRUE(worker_passes(2));
+    ::unsetenv("NGE");
     EXPECT_EQ("1C0", joined(commands()));
+}
+
+TEST_F(Debugger, AStepWhileAnotherProgramHasTheFocusStopsTheAxesInsteadOfExecuting)
+{
+    open(3);
+    ASSERT_TRUE(gw_has_focus());
+    // the user went over to another program
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_FALSE(gw_has_focus());
+    clear();
+    command(624, GwCB_ACTIVATE);
+    EXPECT_EQ("1C0", debug_commands(commands()));
+    EXPECT_EQ(0, selected()) << "the line was not executed";
 }
 } // namespace

@@ -147,8 +147,8 @@ protected:
 TEST_F(Stepper, TheStepperAxesAreOfferedAndTheEmergencyRunOnlyWithoutValve)
 {
     const ControllerInfo& in = online->Info();
-    // Z on the stepper module; Y, of kind 3, from firmware 0x482 on
-    EXPECT_EQ(KSchrittLauf::OfferedAxes(in), (std::array<bool, 4>{false, true, true, false}));
+    // Z on the stepper module; Y is of kind 3, but a pneumatic axis, so never a stepper axis
+    EXPECT_EQ(KSchrittLauf::OfferedAxes(in), (std::array<bool, 4>{false, false, true, false}));
     EXPECT_TRUE(KSchrittLauf::EmergencyRunAllowed(in, 2));
     EXPECT_FALSE(KSchrittLauf::EmergencyRunAllowed(in, 0));
 }

@@ -106,20 +106,20 @@ TEST_F(StepperDialog, AReferenceRunOnTheFirstOfferedAxisEndsWhenTheControllerRep
     with_model(
         [](sim::Model& m)
         {
-            m.axes[1].pairs[0xE4][3].number = 6;
-            m.io_records[19] = 0x1 | 0x8;
-            m.axes[1].position = 12.5;
-            m.axes[1].status = 0x100;
+            m.axes[2].pairs[0xE4][3].number = 2;
+            m.io_records[20] = 0x1 | 0x8;
+            m.axes[2].position = 12.5;
+            m.axes[2].status = 0x100;
         });
     bool ran = false;
     open(
         [&](GwCore* w)
         {
             ran = true;
-            // Y of kind 3 (firmware 0x490) and the stepper axis Z; Y is pneumatic
-            EXPECT_EQ(axes(w), "-+o-");
-            EXPECT_EQ(w->child("CB_REF_MODE")->text(), "T431");
-            EXPECT_FALSE(w->child("TB_NOTFAHRT")->is_enabled()) << "no emergency run for a pneumatic axis";
+            // only the stepper axis Z: Y, of kind 3, is a pneumatic axis and no stepper axis
+            EXPECT_EQ(axes(w), "--+-");
+            EXPECT_EQ(w->child("CB_REF_MODE")->text(), "T351");
+            EXPECT_TRUE(w->child("TB_NOTFAHRT")->is_enabled()) << "Z may make the emergency run";
             EXPECT_TRUE(w->child("TB_REFERENZFAHRT")->value());
             EXPECT_EQ(start(w)->text(), "T106");
             w->fire(GwCB_TIMER);
@@ -128,9 +128,8 @@ TEST_F(StepperDialog, AReferenceRunOnTheFirstOfferedAxisEndsWhenTheControllerRep
             gw_grab_png(w, (shots() + "/stepper_idle.png").c_str());
             fire(start(w), GwCB_ACTIVATE);
             EXPECT_TRUE(running(w));
-            EXPECT_EQ(stepper_run(1), 1);
-            for (const char* c :
-                 {"TB_REFERENZFAHRT", "TB_NOTFAHRT", "PB_POSITIV", "PB_NEGATIV", "TB_Y", "TB_Z"})
+            EXPECT_EQ(stepper_run(2), 1);
+            for (const char* c : {"TB_REFERENZFAHRT", "TB_NOTFAHRT", "PB_POSITIV", "PB_NEGATIV", "TB_Z"})
                 EXPECT_FALSE(w->child(c)->is_enabled()) << c << " rests while the run lasts";
             gw_grab_png(w, (shots() + "/stepper_running.png").c_str());
             int passes = 0;
@@ -141,9 +140,9 @@ TEST_F(StepperDialog, AReferenceRunOnTheFirstOfferedAxisEndsWhenTheControllerRep
             }
             EXPECT_EQ(passes, 3) << "the simulated run takes three status queries";
             EXPECT_EQ(start(w)->text(), "T106");
-            for (const char* c : {"TB_REFERENZFAHRT", "PB_POSITIV", "PB_NEGATIV", "TB_Y", "TB_Z"})
+            for (const char* c : {"TB_REFERENZFAHRT", "TB_NOTFAHRT", "PB_POSITIV", "PB_NEGATIV", "TB_Z"})
                 EXPECT_TRUE(w->child(c)->is_enabled()) << c;
-            EXPECT_FALSE(w->child("TB_NOTFAHRT")->is_enabled());
+            EXPECT_FALSE(w->child("TB_Y")->is_enabled()) << "the axes not offered stay off";
             w->fire(GwCB_TIMER);
             EXPECT_EQ(inputs(w), "1011") << "at 0 the reference switch is on";
             EXPECT_EQ(w->child("LB_POSITION")->text(), "0.00 mm");
@@ -152,9 +151,9 @@ TEST_F(StepperDialog, AReferenceRunOnTheFirstOfferedAxisEndsWhenTheControllerRep
         });
     ASSERT_TRUE(ran);
     EXPECT_FALSE(shown("MX_I_077")) << "no run was stopped by the end";
-    EXPECT_EQ(joined(from(commands(), "2E43")),
-              "2E43 1F71 15B19 2D1 2CB 15B19 2D1 2DA 15B19 2D1 2DA 15B19 2D1 2DA "
-              "297 15B19 2D1 1F70");
+    EXPECT_EQ(joined(from(commands(), "4E43")),
+              "4E43 1F71 15B20 4D1 4CB 15B20 4D1 4DA 15B20 4D1 4DA 15B20 4D1 4DA "
+              "497 15B20 4D1 1F70");
 }
 
 TEST_F(StepperDialog, TheEmergencyRunIsAskedForAndEndingTheDialogStopsIt)
@@ -164,7 +163,7 @@ TEST_F(StepperDialog, TheEmergencyRunIsAskedForAndEndingTheDialogStopsIt)
         [&](GwCore* w)
         {
             w->child("TB_Z")->set_value(1, 1);
-            EXPECT_EQ(axes(w), "-o+-");
+            EXPECT_EQ(axes(w), "--+-");
             ASSERT_TRUE(w->child("TB_NOTFAHRT")->is_enabled()) << "Z is a stepper axis";
             w->child("TB_NOTFAHRT")->set_value(1, 1);
             EXPECT_FALSE(w->child("TB_REFERENZFAHRT")->value()) << "one run at a time";
@@ -188,35 +187,27 @@ TEST_F(StepperDialog, TheEmergencyRunIsAskedForAndEndingTheDialogStopsIt)
     EXPECT_EQ(stepper_run(2), 0) << "the axis was stopped";
 }
 
-TEST_F(StepperDialog, TheReferenceModeIsShownByTheKindOfTheAxis)
+TEST_F(StepperDialog, TheReferenceModeOfTheStepperAxisIsShownByItsText)
 {
-    // a stepper axis has texts for the modes 0 to 4, another axis for 0 and 5 to 7; the rest as numbers
+    // a stepper axis has texts for the modes 0 to 4; the rest as numbers
     struct Case
     {
-        int axis;
         int mode;
         const char* shown;
-    } cases[] = {{2, 0, "T349"}, {2, 2, "T351"}, {2, 4, "T353"}, {2, 6, "6"}, {1, 0, "T349"},
-                 {1, 2, "2"},    {1, 5, "T430"}, {1, 7, "T435"}, {2, 9, "9"}};
-    open(
-        [&](GwCore* w)
-        {
-            for (const auto& c : cases)
+    } cases[] = {{0, "T349"}, {2, "T351"}, {4, "T353"}, {6, "6"}, {9, "9"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.mode));
+        with_model([&](sim::Model& m) { m.axes[2].pairs[0xE4][3].number = c.mode; });
+        std::string shownMode;
+        open(
+            [&](GwCore* w)
             {
-                SCOPED_TRACE(std::to_string(c.axis) + " " + std::to_string(c.mode));
-                with_model([&](sim::Model& m) { m.axes[c.axis].pairs[0xE4][3].number = c.mode; });
-                // away and back, so the toggle's change reads the mode again
-                w->child(c.axis == 1 ? "TB_Z" : "TB_Y")->set_value(1, 1);
-                w->child(c.axis == 1 ? "TB_Y" : "TB_Z")->set_value(1, 1);
-                EXPECT_EQ(w->child("CB_REF_MODE")->text(), c.shown);
-            }
-            // back on Y with the emergency run chosen on Z: the reference run is chosen again
-            w->child("TB_NOTFAHRT")->set_value(1, 1);
-            w->child("TB_Y")->set_value(1, 1);
-            EXPECT_TRUE(w->child("TB_REFERENZFAHRT")->value());
-            EXPECT_FALSE(w->child("TB_NOTFAHRT")->value());
-            fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE);
-        });
+                shownMode = w->child("CB_REF_MODE")->text().c_str();
+                fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE);
+            });
+        EXPECT_EQ(shownMode, c.shown);
+    }
 }
 
 // A refused query is the controller's error, shown by the link, and the run goes on; a reply
@@ -232,12 +223,12 @@ TEST_F(StepperDialog, AMissingAnswerDuringARunStopsTheAxisAndEndsTheDialog)
         bool ends;
         int runAfter; // the simulated run afterwards: 0 stopped, 1 still going
     } cases[] = {
-        {"the status word refused", sim::Fault::status_digit(3, {0xDA, 2}), "MX_I_021", "15B19 2D1 2DA",
+        {"the status word refused", sim::Fault::status_digit(3, {0xDA, 4}), "MX_I_021", "15B20 4D1 4DA",
          false, 1},
-        {"the position unanswered", sim::Fault::no_answer({0xD1, 2}, -1), "MX_I_017", "15B19 2D1 297", true,
+        {"the position unanswered", sim::Fault::no_answer({0xD1, 4}, -1), "MX_I_017", "15B20 4D1 497", true,
          0},
         // the line is gone: the stop is tried, and the controller never hears it
-        {"no answer any more", sim::Fault::no_answer({-1, -1}, -1), "MX_I_017", "15B19 297", true, 1},
+        {"no answer any more", sim::Fault::no_answer({-1, -1}, -1), "MX_I_017", "15B20 497", true, 1},
     };
     for (auto& c : cases)
     {
@@ -268,13 +259,13 @@ TEST_F(StepperDialog, AMissingAnswerDuringARunStopsTheAxisAndEndsTheDialog)
         if (c.ends)
         {
             EXPECT_EQ(joined(commands()), c.sent) << "nothing more, not even the end of the dialog mode";
-            EXPECT_EQ(stepper_run(1), c.runAfter);
+            EXPECT_EQ(stepper_run(2), c.runAfter);
         }
         else
-            EXPECT_EQ(stepper_run(1), 0) << "ended by the user";
+            EXPECT_EQ(stepper_run(2), 0) << "ended by the user";
         sim.controller().clear_faults();
         sim.controller().clear_log();
-        with_model([](sim::Model& m) { m.commissioning.axes[1].stepper = {}; });
+        with_model([](sim::Model& m) { m.commissioning.axes[2].stepper = {}; });
     }
 }
 

@@ -233,6 +233,23 @@ TEST_F(TraceConfig, OkStoresTheHeadsAndSendsTheListOfEachTracedAxis)
     EXPECT_TRUE(commands().empty()) << commtest::joined(commands());
 }
 
+TEST_F(TraceConfig, AListTheControllerRefusesRecordByRecordIsToldWithItsAxis)
+{
+    // every send of the list's first record is answered NAK: nothing is stored in the controller
+    sim.controller().inject(sim::Fault::record_nak(1, 10));
+    gwtest::respond_result("MX_I_109", 8);
+    gwtest::respond_result("MX_TRC_002", 8);
+    configure([&](GwCore* w) { activate(w->child("PB_OK")); });
+    EXPECT_TRUE(shown("MX_TRC_002"));
+    std::string text;
+    for (const auto& b : gwtest::log())
+        if (b.resource == "MX_TRC_002")
+            text = b.text;
+    EXPECT_NE(text.find("axis X"), std::string::npos) << text;
+    EXPECT_TRUE(with_model([](sim::Model& m) { return m.axes[0].trace.config.empty(); }));
+    EXPECT_TRUE(gwtest::unanswered().empty());
+}
+
 TEST_F(TraceConfig, AllAxesAlikeGivesEveryAxisTheVariablesAndSampleTimeOfThePageInFront)
 {
     set_heads({"2,3,0x00020000,0,0.0", "5,0x00050000,0,0.0"});

@@ -349,6 +349,22 @@ TEST_F(StatusBarTest, ACycleCutShortByAMessageBoxShowsNoFaultColours)
     hooks(nullptr);
 }
 
+TEST_F(StatusBarTest, ACycleCutShortByAMissingReplyKeepsTheControllerPanesLastColours)
+{
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    short_timeouts(60);
+    // the controller is ready: segment 0 green; then the first query of three cycles gets no answer
+    ASSERT_TRUE(
+        tamtest::WaitWithEvents([&] { return bar->SegmentColour(0, 0) == PCtrlOnlineStatusBar::kGreen; }));
+    sim.controller().inject(sim::Fault::no_answer({0x5B, 1}, 3));
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return PCtrlOnlineStatusBar::FailureCount() >= 2; }, 5000ms));
+    EXPECT_EQ(bar->SegmentColour(0, 0), PCtrlOnlineStatusBar::kGreen) << "what was not read keeps its colour";
+    EXPECT_FALSE(bar->SegmentEnabled(1, 1)) << "the axes' words are read anew every cycle";
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return bar->LastStatus() == 0; }, 5000ms));
+    EXPECT_EQ(bar->SegmentColour(0, 0), PCtrlOnlineStatusBar::kGreen);
+}
+
 TEST_F(StatusBarTest, WatchdogTakesTheDisplayOfflineOnTheSeventhFailedCycle)
 {
     ASSERT_EQ(go_online(), 1);
