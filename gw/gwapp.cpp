@@ -126,6 +126,8 @@ int GwFileSelector::go()
     QWidget* pw = parent_ ? (QWidget*)parent_->window() : nullptr;
     // "*.prj" patterns match without regard to case
     std::unique_ptr<QFileDialog> dlg(make_file_dialog(pw, title_, dir_, pattern_, save_));
+    if (multiple_ && !save_)
+        dlg->setFileMode(QFileDialog::ExistingFiles);
     if (gwtest::enabled())
     {
         std::string f;
@@ -149,7 +151,7 @@ int GwFileSelector::go()
     }
     if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return 0;
-    QString f = dlg->selectedFiles().first();
+    QString f = multiple_ && !save_ ? dlg->selectedFiles().join('|') : dlg->selectedFiles().first();
     if (f.isEmpty())
         return 0;
     file_ = G(f);
