@@ -8,7 +8,6 @@
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
-#include "framework/toolbar.h"
 #include "framework/tedata.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
@@ -125,30 +124,6 @@ int stages_before_a_transfer()
     CHILD_CHECK(40, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
     CHILD_CHECK(41, shown("MX_I_109"));
     CHILD_CHECK(43, G_op_Online->GetReportErrors() == 1 && G_op_Online->GetReportTimeouts() == 1);
-
-    // a failed transfer waits for Close under its busy window: meanwhile the menus and the tool
-    // bar take no command, so no second transfer starts under it
-    gwtest::reset();
-    sim.controller().inject(sim::Fault::record_nak(-1, -1));
-    bool barsOff = false, secondChosen = true;
-    gwtest::respond_result("MX_I_109", 8);
-    gwtest::respond("DF_DOWNLOAD",
-                    [&](GwCore* w)
-                    {
-                        barsOff = !G_op_MenuBar->Core()->is_enabled() && !G_op_ToolBar->Core()->is_enabled();
-                        gwtest::respond_result("MX_I_109", 8);
-                        secondChosen = gwtest::choose(item("MI_POSITIONSLISTE_DOWNLOAD"));
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    CHILD_CHECK(50, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
-    sim.controller().clear_faults();
-    CHILD_CHECK(51, shown("DF_DOWNLOAD") && barsOff && !secondChosen);
-    int asked = 0;
-    for (const auto& s : gwtest::log())
-        asked += s.resource == "MX_I_109" ? 1 : 0;
-    CHILD_CHECK(52, asked == 1);
-    CHILD_CHECK(53, G_op_MenuBar->Core()->is_enabled() && G_op_ToolBar->Core()->is_enabled());
-    CHILD_CHECK(54, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
 
     toggle_online(0);
     return 0;

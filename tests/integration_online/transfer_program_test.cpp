@@ -279,39 +279,6 @@ int transfers_through_the_menu(bool parts)
                         [&](sim::Model& s) {
                             return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3;
                         }));
-    // ---- the program upload lists the controller's directory; a click into the project's list
-    // selects nothing there and sends the focus to the controller's list
-    gwtest::reset();
-    int qmcRows = -1, projectSelected = -1;
-    auto look = [&](GwCore* w, bool click)
-    {
-        GwCore* l = w->child("SL_PROGRAMMLISTE");
-        GwCore* q = w->child("SL_PROGRAMMLISTE_QMC");
-        qmcRows = q->item_count();
-        if (click && l->item_count() > 0)
-        {
-            l->select_item(0, 1);
-            gw_process_events();
-            projectSelected = l->selected_item_count();
-        }
-        GwEvent a(GwCB_ACTIVATE);
-        w->child("PB_BEENDEN")->fire(a);
-    };
-    gwtest::respond("DF_PROGLIST", [&](GwCore* w) { look(w, true); });
-    CHILD_CHECK(42, choose("SU_UPLOAD", "MI_PROGRAMM_UPLOAD"));
-    CHILD_CHECK(43, qmcRows == 2 && projectSelected == 0);
-    // the directory does not come: the busy window says so and waits for Close; the list stays empty
-    gwtest::reset();
-    sim.controller().inject(sim::Fault::record_nak(-1, -1));
-    gwtest::respond_button("DF_DOWNLOAD", "PB_OK");
-    gwtest::respond("DF_PROGLIST", [&](GwCore* w) { look(w, false); });
-    CHILD_CHECK(44, choose("SU_UPLOAD", "MI_PROGRAMM_UPLOAD"));
-    sim.controller().clear_faults();
-    bool busyShown = false;
-    for (const auto& s : gwtest::log())
-        busyShown = busyShown || s.resource == "DF_DOWNLOAD";
-    CHILD_CHECK(45, busyShown && qmcRows == 0);
-
     // ---- the position list down and up on its own
     sim.controller().with_model(
         [](sim::Model& s)

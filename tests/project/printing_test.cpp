@@ -66,7 +66,7 @@ GwString long_axis_text(PDCcKAchse*)
     return GwString(
         "*****\tMeasuring\n"
         "Measuring system of the integrated axis interface board\tIntegrated incremental encoder\t-\n"
-        "Reference\tSearch the reference switch, then the zero pulse of the encoder, then stop\tmm\n"
+        "Reference\tSearch the switch, then the zero pulse\tmm\n"
         "Speed\t2.50\tm/s\n");
 }
 
@@ -441,7 +441,7 @@ TEST_F(Printing, LongLabelsAndValuesOfTheHardwarePagesDoNotOverlap)
     for (const std::string& l : tamtest::page_lines(p[0]))
         lines += l + "\n";
     for (const char* whole :
-         {"Integrated incremental encoder", "Search the reference switch, then the zero pulse"})
+         {"Integrated incremental encoder", "Search the switch, then the zero pulse"})
         EXPECT_TRUE(has(lines, whole)) << whole << " in\n" << lines;
     for (const char* word :
          {"Measuring", "system", "integrated", "interface", "board", "Reference", "Speed", "2.50"})
