@@ -440,8 +440,7 @@ TEST_F(Printing, LongLabelsAndValuesOfTheHardwarePagesDoNotOverlap)
     std::string lines;
     for (const std::string& l : tamtest::page_lines(p[0]))
         lines += l + "\n";
-    for (const char* whole :
-         {"Integrated incremental encoder", "Search the switch, then the zero pulse"})
+    for (const char* whole : {"Integrated incremental encoder", "Search the switch, then the zero pulse"})
         EXPECT_TRUE(has(lines, whole)) << whole << " in\n" << lines;
     for (const char* word :
          {"Measuring", "system", "integrated", "interface", "board", "Reference", "Speed", "2.50"})
