@@ -202,6 +202,9 @@ int PCcVKDEditor::LoadText()
     const bool windowless = !op_TextEditor;
     if (windowless && iSpeichernNoetig)
         return 1;
+    // what the user typed is newer than the file: showing or saving the window never replaces it
+    if (!windowless && HasCore() && IsModified())
+        return 1;
     if (!windowless)
         gwsGespeicherterText.clear();
     if (!windowless && !HasCore())
@@ -426,6 +429,9 @@ int PCcVKDEditor::OnClose(GwCore* frame, GwEvent* event, const GwUD& ud)
         if (answer == kAnswerYes2)
             Speichern(0, gwsPfad.c_str());
     }
+    // closed without saving: the edits go, the next show reads the file again
+    if (op_TextEditor && IsModified())
+        op_TextEditor->set_text(gwsGespeicherterText);
     if (frame->is_iconic())
         frame->deiconify();
     if (op_TextEditor)

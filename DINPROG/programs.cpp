@@ -92,6 +92,9 @@ GwVwPopupMenu* DinSoftwareMenu(PDCcKEditor* cnpt, TEData* entry)
         cnpt->opTE_SelektProgramm = entry;
         m->RemoveItem(2001);
         m->RemoveItem(2005);
+        // "Properties" has no work behind it yet
+        if (GwDynPCtMI* items = m->Items())
+            items->DisableItem(2010);
         return m;
     }
     return nullptr;

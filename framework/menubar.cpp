@@ -411,7 +411,11 @@ void GwDynPCtMI::RemoveItem(int id)
     for (int i = 0; i < size(); ++i)
         if (PCtMI* m = Slot(i); m && m->CommandId() == id)
         {
+            // removed means gone from the menu, not a greyed entry left behind
+            GwCore* item = m->Core();
             delete m;
             Slot(i) = nullptr;
+            if (item)
+                item->destroy();
         }
 }

@@ -17,6 +17,7 @@ public:
     void HideItem(int commandId);
     GwCore* ItemCore(int commandId);
     GwDynPCtMI* Items() { return m_items; }
+    PDCcKorvan* MenuOwner() const { return m_owner; }
     int ItemCount() const { return m_itemCounter; }
     // Opens the menu at the mouse (or a screen position); returns the chosen kit item or null.
     GwCore* Popup(const GwPosition* at = nullptr);

@@ -197,6 +197,8 @@ int GwFileSelector::go()
     QWidget* pw = parent_ ? (QWidget*)parent_->window() : nullptr;
     // "*.prj" patterns match without regard to case
     std::unique_ptr<QFileDialog> dlg(make_file_dialog(pw, title_, dir_, pattern_, save_));
+    if (multiple_ && !save_)
+        dlg->setFileMode(QFileDialog::ExistingFiles);
     if (gwtest::enabled())
     {
         std::string f;
@@ -220,7 +222,8 @@ int GwFileSelector::go()
     }
     if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return 0;
-    QString f = save_ == 2 ? dlg->selectedFiles().join('|') : dlg->selectedFiles().first();
+    QString f =
+        save_ == 2 || (multiple_ && !save_) ? dlg->selectedFiles().join('|') : dlg->selectedFiles().first();
     if (f.isEmpty())
         return 0;
     file_ = G(f);

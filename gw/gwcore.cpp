@@ -4,7 +4,9 @@
 #include "gw/gwspreadsheet.h"
 #include "gw/gwtexteditor.h"
 
+#include <QApplication>
 #include <QMdiArea>
+#include <QPalette>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -26,6 +28,7 @@
 #include <memory>
 
 #include "gw/gwcore_p.h"
+#include "gw/gwrcmgr.h"
 #include "gw/gwtree.h"
 #include "platform/platform.h"
 
@@ -341,6 +344,36 @@ void GwCore::reparent(GwCore* np)
         d->w->setParent(nullptr);
     gw_add_to_parent(this);
 }
+int GwCore::set_colors(const char* foreground, const char* background)
+{
+    QWidget* w = d->w.data();
+    if (!w)
+        return 0;
+    auto named = [](const char* n, QColor& out)
+    {
+        if (!n || !*n || std::string(n) == "default")
+            return false;
+        std::string spec = gw_def_mgr()->color_spec(n);
+        out = QColor(QString::fromStdString(spec.empty() ? n : spec));
+        return out.isValid();
+    };
+    QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
+    QColor c;
+    if (named(foreground, c))
+    {
+        pal.setColor(QPalette::WindowText, c);
+        pal.setColor(QPalette::Text, c);
+    }
+    const bool fill = named(background, c);
+    if (fill)
+    {
+        pal.setColor(QPalette::Window, c);
+        pal.setColor(QPalette::Base, c);
+    }
+    w->setPalette(pal);
+    w->setAutoFillBackground(fill);
+    return 1;
+}
 void* GwCore::window() const
 {
     return d->w.data();
@@ -438,6 +471,12 @@ int GwCore::is_visible() const
 }
 void GwCore::destroy()
 {
+    // a command of the popup's own item may remove the popup: it goes once its menu has returned
+    if (d->popupRunning > 0)
+    {
+        d->destroyPending = true;
+        return;
+    }
     delete this;
 }
 // A tab page's tab follows its page: a disabled page cannot be chosen.

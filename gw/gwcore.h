@@ -351,6 +351,9 @@ public:
     int peek_event();
     GwString help_id() const;
     int set_help_id(const char* id);
+    // Text and background colour by name (the description files' colours, or "#rrggbb");
+    // "default" keeps the control's own.
+    int set_colors(const char* foreground, const char* background);
     GwString help_file() const;
     int set_help_file(const char* file);
     int show_help(int command, const char* id);
@@ -456,6 +459,9 @@ public:
     using GwCore::GwCore;
     // Shows the menu at a screen position (or at the cursor) and returns the chosen item or null.
     GwCore* go_at(const GwPosition* p = nullptr);
+
+private:
+    GwCore* run_menu(const GwPosition* p);
 };
 class GwToolBar : public GwControl
 {
@@ -562,13 +568,16 @@ class GwFileSelector
 public:
     GwFileSelector(GwCore* parent, const char* title, const char* pattern, const char* dir, int save = 0);
     int go();
+    // with several files allowed, the chosen ones joined by "|"
     GwString file() const { return file_; }
     void set_file(const char* f) { file_ = f; }
+    void set_multiple(int on) { multiple_ = on; }
 
 private:
     GwCore* parent_;
     std::string title_, pattern_, dir_;
     int save_;
+    int multiple_ = 0;
     GwString file_;
 };
 class GwFileSelectorControl : public GwFileSelector

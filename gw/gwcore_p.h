@@ -49,7 +49,9 @@ struct GwCoreImpl
     // state
     bool created = false; // the Create reason was sent
     bool destroying = false;
-    bool sized = false; // given a size by the file or by code
+    int popupRunning = 0;        // a popup menu's own go_at is on the stack
+    bool destroyPending = false; // destroyed while running: go_at finishes it
+    bool sized = false;          // given a size by the file or by code
     int result = 0;
     bool resultSet = false;
     QEventLoop* loop = nullptr;

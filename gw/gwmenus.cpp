@@ -114,6 +114,19 @@ GwCore* GwPopupMenu::go_at(const GwPosition* p)
     if (!m)
         return nullptr;
     gw_send_create(this);
+    ++d->popupRunning;
+    GwCore* chosen = run_menu(p);
+    if (--d->popupRunning == 0 && d->destroyPending)
+    {
+        delete this;
+        return nullptr;
+    }
+    return chosen;
+}
+
+GwCore* GwPopupMenu::run_menu(const GwPosition* p)
+{
+    QMenu* m = d->menu;
     if (gwtest::enabled())
     {
         std::string item;
@@ -131,13 +144,13 @@ GwCore* GwPopupMenu::go_at(const GwPosition* p)
         if (c && c->impl()->action && c->impl()->action->isEnabled())
         {
             c->impl()->action->trigger();
-            return c;
+            return d->destroyPending ? nullptr : c;
         }
         return nullptr;
     }
     QPoint at = p ? QPoint(p->x(), p->y()) : QCursor::pos();
     QAction* a = m->exec(at);
-    return a ? core_of(a) : nullptr;
+    return a && !d->destroyPending ? core_of(a) : nullptr;
 }
 
 GwCore* GwToolBar::add_button(const char* name, const char* bmUp, const char* bmDown, const char* bmDisabled,

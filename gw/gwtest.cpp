@@ -158,7 +158,12 @@ bool open_menu(GwCore* submenu)
         GwCore* p = s->parent();
         QWidget* pw = p ? p->impl()->w.data() : nullptr;
         if (auto* bar = qobject_cast<QMenuBar*>(pw))
+        {
+            // a disabled bar takes no click
+            if (!bar->isEnabled())
+                return false;
             bar->setActiveAction(d->action);
+        }
         else if (p && p->impl()->menu)
             p->impl()->menu->setActiveAction(d->action);
         gw_process_events();

@@ -16,6 +16,10 @@ PDCcKHardwareBasis::PDCcKHardwareBasis(GwCore* fr, GwTreeEntry* pe, PDCcKProjekt
 
 PDCcKHardwareBasis::~PDCcKHardwareBasis()
 {
+    if (auto* p = dynamic_cast<PDCcKHardwareBasis*>(parent); p && p->popupChild == this)
+        p->popupChild = nullptr;
+    if (project)
+        project->HardwareItemGoing(this);
     delete entryData;
     entryData = nullptr;
 }

@@ -364,6 +364,19 @@ int PDCcKProjekt::CopyProjectFiles(int mode, const char* newPath)
     return 0;
 }
 
+GwString PDCcKProjekt::SavedProgramList()
+{
+    GwString list;
+    PCcVKDEditor* e = nullptr;
+    for (int i = 0; editor && editor->op_EditorFenster && (e = editor->op_EditorFenster->At(i)); ++i)
+    {
+        if (!PPrjFileExists(e->gwsPfad))
+            continue;
+        list += GwString::format("\n%d %s", e->iProgrammNr, e->gwsTitel.c_str());
+    }
+    return list;
+}
+
 int PDCcKProjekt::IsPositionListModified()
 {
     return positionListWindow && D().posState ? ((D().posState(positionListWindow) & 3) == 3 ? 1 : 0) : 0;
@@ -404,7 +417,21 @@ int PDCcKProjekt::CloseProject()
         if (editorsModified > 0 && editor && editor->op_EditorFenster &&
             editor->op_EditorFenster->AskAboutModified() == kAnswerCancel)
             return 15;
-        if (newProjectMark == 1)
+        bool dropNewProject = newProjectMark == 1;
+        if (dropNewProject)
+        {
+            // a new project goes with its folder; programs the user saved into it go only when
+            // the user agrees to their going by name
+            GwString saved = SavedProgramList();
+            if (!saved.is_empty())
+            {
+                int drop = PPrjMessage("MX_I_172", saved, 0x34200);
+                if (drop == kAnswerCancel || drop < 0)
+                    return 15;
+                dropNewProject = drop == kAnswerYes2;
+            }
+        }
+        if (dropNewProject)
         {
             GwEvent ev(GwCB_ACTIVATE);
             ControlAktiviert(4, nullptr, &ev, GwUD());
@@ -475,6 +502,8 @@ int PDCcKProjekt::DeleteSubObjects()
     }
     delete profile;
     profile = nullptr;
+    delete importProfile;
+    importProfile = nullptr;
     return 1;
 }
 
@@ -703,6 +732,31 @@ GwCore* PDCcKProjekt::gwCpPopupMenueBestimmen(TEData* data, int show)
     }
     entryPopup = popup;
     return popup && show ? popup->Core() : nullptr;
+}
+
+void PDCcKProjekt::dropPopup(GwVwPopupMenu*& popup)
+{
+    if (!popup)
+        return;
+    if (GwTree* tree = Tree())
+        for (GwTreeEntry* e : tree->all_entries())
+            if (e->popup() == popup->Core())
+                e->set_popup(nullptr);
+    destroyPopup(popup);
+}
+
+void PDCcKProjekt::HardwareItemGoing(PDCcKorvan* item)
+{
+    // a popup built for an entry keeps its owner referenced
+    for (GwVwPopupMenu** p : {&entryPopup, &retiredPopup})
+        if (*p && (*p)->MenuOwner() == item)
+            dropPopup(*p);
+}
+
+void PDCcKProjekt::DropEntryPopups()
+{
+    dropPopup(entryPopup);
+    dropPopup(retiredPopup);
 }
 
 GwVwPopupMenu* PDCcKProjekt::RootPopupMenu(TEData* data)

@@ -76,6 +76,11 @@ public:
                      const GwString& path, const GwString& text) override;
     int PrintPositionList(const GwString& path, const GwString& table) override;
     int CanPrint() override { return printConcept ? 1 : 0; }
+    void HardwareItemGoing(PDCcKorvan* item) override;
+    // Deletes the popups built for tree entries (the entries that offered them forget them).
+    void DropEntryPopups();
+    // The programs whose files are in the project folder, one "number title" a line; "" for none.
+    GwString SavedProgramList();
     void UpdateAxisParamMenuItems();
 
     // the window links and unlinks itself here
@@ -83,6 +88,7 @@ public:
 
     // ---- state (read and written by the project's windows, dialogs and commands) -----------------
     GwProfile* profile = nullptr;
+    GwProfile* importProfile = nullptr; // the project file the last hardware import read
     GwVwPopupMenu* entryPopup = nullptr;
     unsigned char onlineState[32] = {};
     PCcVKProjekt* window = nullptr;
@@ -122,6 +128,7 @@ public:
 private:
     // the popup replaced last: it may still be running the command that replaced it
     GwVwPopupMenu* retiredPopup = nullptr;
+    void dropPopup(GwVwPopupMenu*& popup);
     void editCommand(int id, GwCore* control, GwEvent* event, const GwUD& ud);
     // the command by the table; false when the common end (error reports on again) is skipped
     bool dispatchCommand(int id, GwCore* control, GwEvent* event, const GwUD& ud);

@@ -4,6 +4,7 @@
 
 #include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
+#include "HAUPTFST/services/ladendlg.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "ONLINE/link/oonline.h"
 #include "framework/callbacks.h"
@@ -48,6 +49,7 @@ GwVwProgrammListeDlg::GwVwProgrammListeDlg(PDCcKProjekt* project, const char* re
     m_allQmc = FindControl("TB_ALLEQMC");
     m_action = FindControl("PB_AKTION");
     core->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwProgrammListeDlg::Show>), GwUD());
+    core->set_callback(GwCB_CREATE, GwCallback(tramp<&GwVwProgrammListeDlg::Create>), GwUD());
     for (const char* b : {"PB_AKTION", "PB_HILFE", "PB_BEENDEN"})
         if (GwCore* pb = FindControl(b))
             pb->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwProgrammListeDlg::Activate>), GwUD());
@@ -89,19 +91,53 @@ int GwVwProgrammListeDlg::FillProjectList()
 
 int GwVwProgrammListeDlg::FillControllerList()
 {
-    if (!m_qmc || !G_op_Online)
+    OOnline* o = G_op_Online;
+    if (!m_qmc || !o)
         return 0;
+    // the directory comes under the busy window; a failure waits there for Close
+    GwVwLadenStatusDlg* busy = o->ShowBusyWindow(1, Core(), 1);
+    if (busy)
+    {
+        busy->SetGesamtRange(0.0, 1.0);
+        busy->SetGesamtValue(0.0);
+        busy->SetStatusText(PPrjText(115));
+    }
     m_qmc->delete_all_items();
     int* dir = nullptr;
-    if (G_op_Online->UploadDefaultList(&dir) != 0 || !dir)
+    const int ok = o->UploadDefaultList(&dir) == 0 && dir ? 1 : 0;
+    if (ok)
+        for (int i = 0; i < 100 && dir[i] >= 0; ++i)
+            m_qmc->add_item((GwString::format("%02d ", dir[i]) + PPrjText(290) + " " + PPrjText(54) + " " +
+                             GwString(dir[i]))
+                                .c_str());
+    if (busy)
+        busy->SetStandardTexts(ok);
+    o->ShowBusyWindow(0, nullptr, ok ? 0 : 1);
+    if (!ok)
+        o->RepeatLastCommand(nullptr);
+    return ok;
+}
+
+int GwVwProgrammListeDlg::Create(GwCore*, GwEvent*, const GwUD&)
+{
+    if (m_mode == 1 || m_mode == 2)
     {
-        G_op_Online->RepeatLastCommand(nullptr);
-        return 0;
+        if (m_qmc)
+            m_qmc->set_colors("default", "default");
+        if (GwCore* c = FindControl("CN_II"))
+            c->set_colors("default", "col11");
     }
-    for (int i = 0; i < 100 && dir[i] >= 0; ++i)
-        m_qmc->add_item(
-            (GwString::format("%02d ", dir[i]) + PPrjText(290) + " " + PPrjText(54) + " " + GwString(dir[i]))
-                .c_str());
+    else if (m_mode == 3 && m_list)
+        m_list->set_colors("default", "default");
+    return 1;
+}
+
+int GwVwProgrammListeDlg::ProjectListSelect(GwCore*, GwEvent*, const GwUD&)
+{
+    if (m_list)
+        m_list->deselect_all_items();
+    if (m_qmc)
+        m_qmc->set_focus();
     return 1;
 }
 
@@ -129,6 +165,10 @@ int GwVwProgrammListeDlg::Show(GwCore*, GwEvent*, const GwUD&)
         }
         if (FillProjectList())
         {
+            const bool again = m_mode == 2 && !m_selectedRows.empty();
+            if (again && m_list)
+                for (int row : m_selectedRows)
+                    m_list->select_item(row, 0);
             core->set_help_id(m_mode == 1 ? "HLP_DF_PROGLIST_COMPILE" : "HLP_DF_PROGLIST_DOWNLOAD");
             if (m_all)
                 m_all->enable();
@@ -138,7 +178,7 @@ int GwVwProgrammListeDlg::Show(GwCore*, GwEvent*, const GwUD&)
             if (m_allQmc)
                 m_allQmc->disable();
             if (m_action)
-                m_action->disable();
+                again ? m_action->enable() : m_action->disable();
         }
         break;
     case 3:
@@ -147,6 +187,12 @@ int GwVwProgrammListeDlg::Show(GwCore*, GwEvent*, const GwUD&)
             core->set_help_id("HLP_DF_PROGLIST_UPLOAD");
             if (m_all)
                 m_all->disable();
+            if (m_list)
+            {
+                m_list->enable();
+                m_list->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwProgrammListeDlg::ProjectListSelect>),
+                                     GwUD());
+            }
             if (m_allQmc)
                 m_allQmc->enable();
             if (m_qmc)
@@ -206,11 +252,13 @@ int GwVwProgrammListeDlg::chosenToSortList(GwCore* list)
 
 int GwVwProgrammListeDlg::CompileSelected()
 {
+    m_selectedRows = m_list ? m_list->selected_item_list() : std::vector<int>();
     return chosenToSortList(m_list) > 0 ? 1 : 0;
 }
 
 int GwVwProgrammListeDlg::DownloadSelected()
 {
+    m_selectedRows = m_list ? m_list->selected_item_list() : std::vector<int>();
     if (chosenToSortList(m_list) <= 0)
         return 0;
     // saved and compiled first; the download itself is the caller's
@@ -229,6 +277,7 @@ int GwVwProgrammListeDlg::DownloadSelected()
 
 int GwVwProgrammListeDlg::UploadSelected()
 {
+    m_selectedRows.clear();
     return chosenToSortList(m_qmc) > 0 ? 1 : 0;
 }
 

@@ -19,6 +19,10 @@ public:
     int Activate(GwCore* c, GwEvent* e, const GwUD& ud);
     int Value(GwCore* c, GwEvent* e, const GwUD& ud);
     int ListSelect(GwCore* c, GwEvent* e, const GwUD& ud);
+    // the upload takes programs from the controller only: a click in the project's list selects nothing
+    int ProjectListSelect(GwCore* c, GwEvent* e, const GwUD& ud);
+    // colours the list the mode does not take from
+    int Create(GwCore* c, GwEvent* e, const GwUD& ud) override;
     // Runs it modally (the caller sets the modal state).
     int Run();
     // 1 when the action of the dialog's mode chose programs.
@@ -44,4 +48,6 @@ private:
     GwCore* m_all = nullptr;
     GwCore* m_allQmc = nullptr;
     GwCore* m_action = nullptr;
+    // the rows the last action took from its list; a download shown again selects them again
+    std::vector<int> m_selectedRows;
 };

@@ -329,7 +329,8 @@ void fill_program_list(PDCcKProjekt* p, GwScrolledList* list)
 int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
 {
     OOnline* o = G_op_Online;
-    if (!o)
+    // a transfer never starts under the busy window of another
+    if (!o || (OOnline::BusyFrame() && (OOnline::BusyNesting() == 0 || !p->busyWindow)))
         return 1;
     GwScrolledList* list = PrjSortList();
     switch (id)

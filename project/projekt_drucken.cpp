@@ -412,9 +412,10 @@ int PDCcKProjektDrucken::PrintLine(GwPrinterDC* dc, const GwString& text, int li
         s = GwString(t);
     }
     GwString rest;
-    if (dc->text_alignment() == GwALIGN_LEFT && s.length() > 1 && !FitsLine(dc, s, dx, usableWidth))
+    const double right = lineRight > 0 ? lineRight : usableWidth;
+    if (dc->text_alignment() == GwALIGN_LEFT && s.length() > 1 && !FitsLine(dc, s, dx, right))
     {
-        int k = fitting_prefix(this, dc, s, dx, usableWidth);
+        int k = fitting_prefix(this, dc, s, dx, right);
         rest = s.from(k);
         s = s.left(k);
     }
@@ -489,6 +490,29 @@ int PDCcKProjektDrucken::rightAt(GwPrinterDC* dc, const GwString& s, int line, d
     line = PrintLine(dc, s, line, x, 0);
     dc->set_text_alignment(GwALIGN_LEFT);
     return line;
+}
+
+int PDCcKProjektDrucken::labelAndValue(GwPrinterDC* dc, const GwString& label, int line, double dx,
+                                       int underline, const GwString& value, double right)
+{
+    constexpr double kGap = 3;       // mm between a label and its value
+    constexpr double kMinLabel = 15; // the least room a label keeps beside its value
+    double vw = 0, vh = 0;
+    if (!value.is_empty())
+        dc->wc_text_extent(value.c_str(), vw, vh);
+    const double limit = right - vw - kGap;
+    const bool valueBelow = limit < dx + kMinLabel;
+    lineRight = valueBelow ? right : limit;
+    int l = PrintLine(dc, label, line, dx, underline);
+    lineRight = 0;
+    if (value.is_empty())
+        return l;
+    if (valueBelow)
+    {
+        currentLine = std::max(currentLine, l) + 1;
+        l = currentLine;
+    }
+    return rightAt(dc, value, l, right);
 }
 
 // ---- project information and hardware pages -----------------------------------------------------
@@ -594,9 +618,12 @@ void PDCcKProjektDrucken::softwareOverview(GwPrinterDC* dc)
     for (PCcVKDEditor* p : programs)
     {
         ++currentLine;
-        int l = PrintLine(dc, GwString(p->iProgrammNr), currentLine, 0, 0);
-        PrintLine(dc, PrjDashRule(p->gwsTitel), l, 45, 0);
+        int l = PrintLine(dc, GwString::format("%02d", p->iProgrammNr), currentLine, 0, 0);
         PrintLine(dc, p->gwsDateiname, l, 90, 0);
+        // a long title wraps before the file column
+        lineRight = 88;
+        PrintLine(dc, PrjDashRule(p->gwsTitel), l, 45, 0);
+        lineRight = 0;
     }
     if (programs.empty())
     {
@@ -668,8 +695,7 @@ void PDCcKProjektDrucken::PrintHardwareBody(GwPrinterDC* dc)
                 if (!a)
                     continue;
                 ++currentLine;
-                l = PrintLine(dc, axis_label(a), currentLine, 10, 1);
-                rightAt(dc, axis_description(a), l, 120);
+                labelAndValue(dc, axis_label(a), currentLine, 10, 1, axis_description(a), 120);
                 std::vector<GwString> t = tokens(a->ParameterText(), "\t\r\n");
                 for (size_t j = 0; j < t.size() && !pageRefused;)
                 {
@@ -683,9 +709,8 @@ void PDCcKProjektDrucken::PrintHardwareBody(GwPrinterDC* dc)
                         continue;
                     }
                     // label, value ending at 120, unit
-                    l = PrintLine(dc, t[j], currentLine, 20, 0);
-                    if (j + 1 < t.size())
-                        rightAt(dc, t[j + 1], l, 120);
+                    l = labelAndValue(dc, t[j], currentLine, 20, 0, j + 1 < t.size() ? t[j + 1] : GwString(),
+                                      120);
                     if (j + 2 < t.size())
                         PrintLine(dc, t[j + 2], l, 125, 0);
                     j += 3;
@@ -696,8 +721,8 @@ void PDCcKProjektDrucken::PrintHardwareBody(GwPrinterDC* dc)
                 if (PDCcKRTModul* rt = s->rtModules[j])
                 {
                     ++currentLine;
-                    l = PrintLine(dc, GwString(j + 1) + ". " + colon(286), currentLine, 10, 1);
-                    rightAt(dc, rt->GetName(), l, 120);
+                    labelAndValue(dc, GwString(j + 1) + ". " + colon(286), currentLine, 10, 1, rt->GetName(),
+                                  120);
                 }
             ++currentLine;
         }
@@ -707,9 +732,7 @@ void PDCcKProjektDrucken::PrintHardwareBody(GwPrinterDC* dc)
             for (size_t j = 0; j < t.size() && !pageRefused; j += 2)
             {
                 ++currentLine;
-                l = PrintLine(dc, t[j], currentLine, 20, 0);
-                if (j + 1 < t.size())
-                    rightAt(dc, t[j + 1], l, 120);
+                labelAndValue(dc, t[j], currentLine, 20, 0, j + 1 < t.size() ? t[j + 1] : GwString(), 120);
             }
         }
     }

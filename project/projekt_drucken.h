@@ -87,6 +87,13 @@ private:
     void hardwareOverview(GwPrinterDC* dc);
     void softwareOverview(GwPrinterDC* dc);
     int rightAt(GwPrinterDC* dc, const GwString& s, int line, double x);
+    // A label from dx and its value ending at `right` on the label's first line: the label wraps
+    // before the value; beside a value too wide for both, the value takes the next line. Answers
+    // the line of the value.
+    int labelAndValue(GwPrinterDC* dc, const GwString& label, int line, double dx, int underline,
+                      const GwString& value, double right);
+    // the right limit of a left-aligned line while set (0: the usable width)
+    double lineRight = 0;
 };
 
 // A title or description that is empty, " " or "  " prints as "-".

@@ -7,6 +7,7 @@
 #include "HAUPTFST/services/otextmanager.h"
 #include "framework/globals.h"
 #include "gw/gwprofile.h"
+#include "gw/gwtree.h"
 #include "hardware/pdckhardware.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
@@ -84,7 +85,10 @@ int ProjektImportHardware(PDCcKProjekt* project, const GwString& file)
 {
     if (!project)
         return 0;
-    GwProfile profile;
+    // the project keeps the file read last
+    delete project->importProfile;
+    project->importProfile = new GwProfile;
+    GwProfile& profile = *project->importProfile;
     if (!profile.load(file.c_str()))
         return 0;
     if (!profile.set_section("HARDWARE", 0))
@@ -94,12 +98,16 @@ int ProjektImportHardware(PDCcKProjekt* project, const GwString& file)
     }
     if (PPrjMessage("MX_I_070") != kAnswerOk)
         return 0;
+    // the entry popups may belong to items the import removes
+    project->DropEntryPopups();
     if (!project->hardware)
         project->CreateHardwareRoot();
     if (!project->hardware)
         return 0;
     project->hardware->ReadHardwareSection(&profile, file);
     project->SetModified(1);
+    if (GwTree* tree = project->Tree())
+        project->SelectTreeEntry(tree->first_entry());
     return 1;
 }
 
@@ -115,7 +123,8 @@ int ProjektProgramCommand(PDCcKProjekt* project, int id, GwCore*, GwEvent* event
         if (!project->editor)
             return 1;
         static GwString folder = projects_folder();
-        GwFileSelector fs(frame, PPrjText(270).c_str(), "*.din", folder.c_str(), 0);
+        GwFileSelectorControl fs(frame, PPrjText(270).c_str(), "*.din", folder.c_str(), 0);
+        fs.set_multiple(1);
         if (fs.go() == 1)
             ProjektImportPrograms(project, fs.file());
         return 1;

@@ -248,6 +248,9 @@ namespace
 int upload_command(PDCcKProjekt* p, int id)
 {
     OOnline* o = G_op_Online;
+    // a transfer never starts under the busy window of another
+    if (OOnline::BusyFrame() && (OOnline::BusyNesting() == 0 || !p->busyWindow))
+        return 1;
     GwScrolledList* list = PrjSortList();
     switch (id)
     {

@@ -142,6 +142,12 @@ KATamsio::KATamsio(int argc, char** argv) : KorvanAppl(argc, argv)
         m_startProject = Argument(1);
         return;
     }
+    if (argc == 3 && Argument(1).compare("/p") == 0)
+    {
+        // "/p NAME" alone opens the project as a lone name does
+        m_startProject = Argument(2);
+        return;
+    }
     if (argc <= 3)
         return;
     for (int i = 1; i < argc; ++i)
@@ -186,7 +192,15 @@ GwString KATamsio::StartProjectFile() const
     std::string ext = s.size() >= 4 ? s.substr(s.size() - 4) : std::string();
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".prj" ? m_startProject : m_startProject + ".prj";
+    GwString file = ext == ".prj" ? m_startProject : m_startProject + ".prj";
+    // a bare name is a project of the projects folder, unless it stands where the tool started
+    OTextManager* t = G_op_TextMgr;
+    if (s.find('/') == std::string::npos && t && !t->FileExists(file) && !t->projectsDir.is_empty())
+    {
+        GwString dir = t->projectsDir;
+        file = (dir.ends_with("/") ? dir : dir + "/") + file;
+    }
+    return file;
 }
 
 KATamsio* KATamsio::Get()
@@ -683,6 +697,8 @@ int KATamsio::ProjektDateienBearbeiten(GwString P)
     t->DeleteFile(inFolder(N + ".prj"));
     if (!t->RemoveDirectory(F))
         t->ShowMessage("MX_I_072", nullptr);
+    if (KMVTamsio* mw = MainWindow(); mw && !t->FileExists(P))
+        mw->RemoveLastProject(P);
     return 1;
 }
 

@@ -25,6 +25,8 @@
 #include "hardware/pdckhardware.h"
 #include "project/oprojektlader.h"
 #include "project/pdckprojekt.h"
+#include "DINPROG/editor.h"
+#include "DINPROG/poslistwnd.h"
 
 namespace
 {
@@ -346,23 +348,46 @@ int KMVTamsio::UserEvent(GwCore*, GwEvent* e, const GwUD&)
         // Reaching into the project's hardware and editors is the project subsystem's: without
         // an open project each request reports what is missing.
         const char* missing = nullptr;
+        PDCcKProjekt* p = G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
+        PDCcKQMC400* controller = p && p->hardware ? p->hardware->controller : nullptr;
         switch (param)
         {
         case 32768:
-            missing = "Achse oder Projekt nicht vorhanden!";
+        {
+            PDCcKStrang* strand = nullptr;
+            for (int i = 0; controller && i < 6 && !strand; ++i)
+                strand = controller->strands[i];
+            PDCcKAchse* axis = strand ? strand->axes[0] : nullptr;
+            if (axis)
+                axis->OpenParameterDialog(Core());
+            else
+                missing = "Achse oder Projekt nicht vorhanden!";
             break;
+        }
         case 32769:
-            missing = "QMC400 oder Projekt nicht vorhanden!";
+            if (controller)
+                controller->OpenControllerDialog(Core());
+            else
+                missing = "QMC400 oder Projekt nicht vorhanden!";
             break;
         case 32770:
-            missing = "Positionsliste oder Projekt nicht vorhanden!";
+            if (p && p->positionListWindow)
+                p->positionListWindow->Show(1);
+            else
+                missing = "Positionsliste oder Projekt nicht vorhanden!";
             break;
         case 32771:
-            missing = "Programm 0 oder Projekt nicht vorhanden!";
-            break;
         case 32772:
-            missing = "Programm 1 oder Projekt nicht vorhanden!";
+        {
+            const int number = param == 32771 ? 0 : 1;
+            GwDAREditorFenster* editors = p && p->editor ? p->editor->op_EditorFenster : nullptr;
+            if (editors && editors->FindEditor(number))
+                editors->ShowEditor(number);
+            else
+                missing = number == 0 ? "Programm 0 oder Projekt nicht vorhanden!"
+                                      : "Programm 1 oder Projekt nicht vorhanden!";
             break;
+        }
         default:
             if (HasCore())
                 Core()->iconify();
@@ -511,6 +536,17 @@ void KMVTamsio::AddLastProject(GwString path)
     UpdateLastProjectsMenu();
 }
 
+void KMVTamsio::RemoveLastProject(GwString path)
+{
+    int idx = FindLastProject(path);
+    if (idx < 0)
+        return;
+    for (int i = idx; i < 3; ++i)
+        lastProjects[i] = lastProjects[i + 1];
+    lastProjects[3].clear();
+    UpdateLastProjectsMenu();
+}
+
 void KMVTamsio::UpdateLastProjectsMenu()
 {
     if (!G_op_MenuBar)
@@ -570,15 +606,15 @@ const MainMenuItem kMenuItems[] = {
     {"SU_ONLINE", "MI_DATENUEBERTRAGUNG", 0, 741, 122, -1, 'E', true},
     {"SU_ONLINE_VDR700", "MI_DATENUEBERTRAGUNG", 0, 741, 122, -1, 'E', true},
     {"SU_HILFE", "MI_INHALT", 0, 1001, 123, -1, 'E', true},
-    {"SU_OPTIONEN", "MI_VERZEICHNISSE", 0, 1101, 445, -1, 'E', true},
-    {"SU_OPTIONEN", "MI_EXE_KONFIG", 0, 1102, 446, -1, 'E', true},
+    {"SU_OPTIONEN", "MI_VERZEICHNISSE", 0, 1101, 337, -1, 'E', true},
+    {"SU_OPTIONEN", "MI_EXE_KONFIG", 0, 1102, 337, -1, 'E', true},
     {"SU_OPTIONEN", "MI_EINSTELLUNGEN", 0, 1103, 384, -1, 'E', true},
-    {"SU_OPTIONEN", "MI_049", 1, 1153, 443, 443, 'E', true},
-    {"SU_OPTIONEN", "MI_001", 1, 1105, 441, 441, 'E', true},
-    {"SU_OPTIONEN", "MI_033", 1, 1137, 442, 442, 'E', true},
-    {"SU_HILFE", "MI_HILFE_SUCHEN", 0, 1002, 447, -1, 'E', true},
-    {"SU_HILFE", "MI_ARBEITEN_MIT_TAMSIO", 0, 1003, 448, -1, 'E', true},
-    {"SU_HILFE", "MI_BEFEHLS_REFERENZ", 0, 1004, 449, -1, 'E', true},
+    {"SU_OPTIONEN", "MI_049", 1, 1153, 337, -1, 'E', true},
+    {"SU_OPTIONEN", "MI_001", 1, 1105, 337, -1, 'E', true},
+    {"SU_OPTIONEN", "MI_033", 1, 1137, 337, -1, 'E', true},
+    {"SU_HILFE", "MI_HILFE_SUCHEN", 0, 1002, 123, -1, 'E', true},
+    {"SU_HILFE", "MI_ARBEITEN_MIT_TAMSIO", 0, 1003, 123, -1, 'E', true},
+    {"SU_HILFE", "MI_BEFEHLS_REFERENZ", 0, 1004, 123, -1, 'E', true},
     {"SU_HILFE", "MI_INFO", 0, 1005, 124, -1, 'E', true},
     {"SU_FENSTER", "MI_NEBENEINANDER", 0, 901, 125, -1, 'E', true},
     {"SU_FENSTER", "MI_UNTEREINANDER", 0, 902, 126, -1, 'E', true},
@@ -591,18 +627,18 @@ const MainMenuItem kMenuItems[] = {
     {"SU_ONLINE", "MI_STARTPUNKT_MESSUNG", 0, 632, 204, -1, '-', true},
     {"SU_ONLINE", "MI_HALTEPUNKT_TOGGELN", 0, 631, 205, -1, '-', true},
     {"SU_ONLINE", "TI_BEI_EINZELSCHRITT", 1, 742, 206, -1, '-', true},
-    {"SU_ONLINE", "MI_DATEN_SPEICHERN", 0, 629, 208, -1, '-', true},
-    {"SU_ONLINE", "MI_DATEN_LADEN", 0, 630, 207, -1, '-', true},
-    {"SU_ONLINE", "MI_KONFIGURIEREN", 0, 743, 444, -1, '-', true},
+    {"SU_ONLINE", "MI_DATEN_SPEICHERN", 0, 629, 207, -1, '-', true},
+    {"SU_ONLINE", "MI_DATEN_LADEN", 0, 630, 251, -1, '-', true},
+    {"SU_ONLINE", "MI_KONFIGURIEREN", 0, 743, 208, -1, '-', true},
     {"SU_ONLINE", "MI_POSITION_OPTIMIEREN", 0, 720, 210, -1, '-', true},
     {"SU_ONLINE", "MI_BEDIENGERAET", 0, 721, 211, -1, '-', true},
     {"SU_ONLINE", "SU_DIAGNOSE", 0, 722, 212, -1, '-', true},
-    {"SU_ONLINE", "MI_FEHLERSTATUS", 0, 723, 454, -1, '-', true},
+    {"SU_ONLINE", "MI_FEHLERSTATUS", 0, 723, 249, -1, '-', true},
     {"SU_ONLINE", "MI_AUSWAHL", 0, 633, 355, -1, '-', true},
-    {"SU_ONLINE", "MI_VENTILTEST1", 0, 724, 455, -1, '-', true},
-    {"SU_ONLINE", "MI_VENTILTEST2", 0, 725, 456, -1, '-', true},
-    {"SU_ONLINE", "MI_VENTILTEST3", 0, 726, 457, -1, '-', true},
-    {"SU_ONLINE", "MI_VENTILTEST4", 0, 727, 458, -1, '-', true},
+    {"SU_ONLINE", "MI_VENTILTEST1", 0, 724, 216, -1, '-', true},
+    {"SU_ONLINE", "MI_VENTILTEST2", 0, 725, 216, -1, '-', true},
+    {"SU_ONLINE", "MI_VENTILTEST3", 0, 726, 216, -1, '-', true},
+    {"SU_ONLINE", "MI_VENTILTEST4", 0, 727, 216, -1, '-', true},
     {"SU_ONLINE", "SU_INBETRIEBNAHME", 0, 728, 213, -1, '-', true},
     {"SU_ONLINE", "MI_IDENTIFIKATION", 0, 730, 217, -1, '-', true},
     {"SU_ONLINE", "MI_SCHRITTMOTOR", 0, 731, 320, -1, '-', true},
@@ -627,10 +663,10 @@ const MainMenuItem kMenuItems[] = {
     {"SU_ONLINE_VDR700", "SU_UPLOAD", 0, 612, -1, -1, 'E', false},
     {"SU_ONLINE_VDR700", "MI_PROJEKT_UPLOAD_VDR700", 0, 613, 129, -1, 'E', true},
     {"SU_ONLINE_VDR700", "MI_STATUS", 0, 640, 249, -1, '-', true},
-    {"SU_ONLINE_VDR700", "MI_ISTWERT", 0, 639, 450, -1, '-', true},
-    {"SU_ONLINE_VDR700", "MI_FEHLER", 0, 641, 451, -1, '-', true},
-    {"SU_ONLINE_VDR700", "MI_OSZILLOSKOP", 0, 642, 452, -1, '-', true},
-    {"SU_ONLINE_VDR700", "MI_REFERENZFAHRT", 0, 638, 453, -1, '-', true},
+    {"SU_ONLINE_VDR700", "MI_ISTWERT", 0, 639, 249, -1, '-', true},
+    {"SU_ONLINE_VDR700", "MI_FEHLER", 0, 641, 249, -1, '-', true},
+    {"SU_ONLINE_VDR700", "MI_OSZILLOSKOP", 0, 642, 249, -1, '-', true},
+    {"SU_ONLINE_VDR700", "MI_REFERENZFAHRT", 0, 638, 249, -1, '-', true},
 };
 static_assert(sizeof kMenuItems / sizeof kMenuItems[0] == 77);
 } // namespace

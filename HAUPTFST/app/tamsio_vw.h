@@ -45,6 +45,8 @@ public:
     void SaveSettings();
     int FindLastProject(GwString path);
     void AddLastProject(GwString path);
+    // Drops the entry of a project whose file is gone; the entries below move up.
+    void RemoveLastProject(GwString path);
     void UpdateLastProjectsMenu();
     const GwString& LastProject(int i) const { return lastProjects[i]; }
     void SetLastProject(int i, const GwString& p) { lastProjects[i] = p; }

@@ -62,6 +62,8 @@ void KMVTamsio::ProjektOeffnen(const char* file)
     if (!l->window || !l->project || l->state != 0)
     {
         delete l;
+        if (G_op_TextMgr && !G_op_TextMgr->FileExists(name))
+            RemoveLastProject(name);
         return;
     }
     G_op_ProjektLader = l;
@@ -72,6 +74,8 @@ void KMVTamsio::ProjektOeffnen(const char* file)
         // the loader reported it; a project half read would be saved over the file it came from
         G_op_ProjektLader = nullptr;
         delete l;
+        if (G_op_TextMgr && !G_op_TextMgr->FileExists(name))
+            RemoveLastProject(name);
         MenuState(4);
         MenuState(G_op_Online ? 5 : 6);
         return;

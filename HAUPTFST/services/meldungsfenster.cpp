@@ -11,6 +11,8 @@
 
 namespace
 {
+const char* const kList = "SL_MELDUNGS_LIST";
+
 template <int (GwVwMeldungsFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
 int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
 {
@@ -28,11 +30,13 @@ GwVwMeldungsFenster::GwVwMeldungsFenster(GwCore* parent) : GwView("DF_MELDUNGSFE
         f->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(tramp<&GwVwMeldungsFenster::Frame>), GwUD());
         f->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwMeldungsFenster::Show>), GwUD());
         f->set_title(PPrjText(18).is_empty() ? f->title().c_str() : PPrjText(18).c_str());
-        if (GwCore* list = f->child("ST_MELDUNGEN"))
+        if (GwCore* list = f->child(kList))
         {
-            // a double click or Enter on a line opens the program there (a selection made while
-            // the list fills must not open editors)
+            // choosing a line opens the program there: a click (the list keeps the focus for the
+            // next line), a double click or Enter
+            list->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwMeldungsFenster::Selected>), GwUD());
             list->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwMeldungsFenster::Activated>), GwUD());
+            list->set_callback(GwCB_DEFAULT, GwCallback(tramp<&GwVwMeldungsFenster::Activated>), GwUD());
         }
     }
 }
@@ -86,6 +90,12 @@ void GwVwMeldungsFenster::KeepInside()
 
 int GwVwMeldungsFenster::Show(GwCore*, GwEvent*, const GwUD&)
 {
+    if (GwCore* list = Core() ? Core()->child(kList) : nullptr; list && list->item_count() > 0)
+    {
+        m_filling = true; // marking the first line opens nothing
+        list->select_item(0, 0);
+        m_filling = false;
+    }
     if (G_op_MenuBar)
         for (const char* it : {"MI_MELDUNG_WIEDERHERSTELLEN", "MI_MELDUNG_SYMBOLE", "MI_MELDUNG_SCHLIESSEN"})
             G_op_MenuBar->EnableItem(it, "SU_FENSTER");
@@ -107,16 +117,14 @@ void GwVwMeldungsFenster::Fill(const std::vector<CompilerMessage>& messages)
     std::stable_sort(m_messages.begin(), m_messages.end(),
                      [](const CompilerMessage& a, const CompilerMessage& b)
                      { return a.program != b.program ? a.program < b.program : a.line < b.line; });
-    GwCore* list = Core() ? Core()->child("ST_MELDUNGEN") : nullptr;
+    GwCore* list = Core() ? Core()->child(kList) : nullptr;
     if (!list)
         return;
+    m_filling = true;
     list->delete_all_items();
     for (const CompilerMessage& m : m_messages)
-    {
-        GwString row = (m.program >= 0 ? GwString::format("%02d", m.program) : GwString("-")) + "\t" +
-                       (m.line > 0 ? GwString(m.line) : GwString("")) + "\t" + MessageText(m.number);
-        list->add_item(row.c_str());
-    }
+        list->add_item(RowText(m).c_str());
+    m_filling = false;
 }
 
 int GwVwMeldungsFenster::ShowMessage(int row)
@@ -129,10 +137,27 @@ int GwVwMeldungsFenster::ShowMessage(int row)
     return m_owner->ShowCompilerMessage(m.program, m.line);
 }
 
+GwString GwVwMeldungsFenster::RowText(const CompilerMessage& m)
+{
+    return PPrjText(54) + " " + GwString(m.program) + "," + PPrjText(97) + " " + GwString(m.line) + " : " +
+           MessageText(m.number);
+}
+
 int GwVwMeldungsFenster::Activated(GwCore*, GwEvent* e, const GwUD&)
 {
-    if (e)
+    if (e && !m_filling)
         ShowMessage((int)e->value());
+    return 1;
+}
+
+int GwVwMeldungsFenster::Selected(GwCore* list, GwEvent* e, const GwUD&)
+{
+    if (!e || m_filling || !ShowMessage((int)e->value()))
+        return 1;
+    if (GwCore* f = Core())
+        f->activate();
+    if (list)
+        list->set_focus();
     return 1;
 }
 

@@ -1,5 +1,5 @@
-// The compiler's message window: one row per message of "complist.out"; a double click (or
-// Enter) on a row shows that program's line in its editor.
+// The compiler's message window: one line per message of "complist.out"; choosing a line shows
+// that program's line in its editor.
 #pragma once
 
 #include <vector>
@@ -32,6 +32,10 @@ public:
     int ShowMessage(int row);
     int Close(GwCore* c, GwEvent* e, const GwUD& ud);
     int Activated(GwCore* c, GwEvent* e, const GwUD& ud);
+    // a line chosen by a click: its program opens there, the list keeps the focus
+    int Selected(GwCore* list, GwEvent* e, const GwUD& ud);
+    // "Program 5,line 12 : text"
+    static GwString RowText(const CompilerMessage& m);
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Frame(GwCore* c, GwEvent* e, const GwUD& ud);
     // The text of a message number (the text service's message texts; the number when it has none).
@@ -40,4 +44,5 @@ public:
 private:
     PDCcKProjektBasis* m_owner = nullptr;
     std::vector<CompilerMessage> m_messages;
+    bool m_filling = false;
 };

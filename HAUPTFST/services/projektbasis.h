@@ -60,6 +60,8 @@ public:
     }
     // whether the project has its print concept (the print entries of the editors are offered)
     virtual int CanPrint() { return 0; }
+    // A hardware item is going: nothing of the project may keep a hold on it.
+    virtual void HardwareItemGoing(PDCcKorvan*) {}
 
     GwString folder; // the project folder: the project file without ".prj"
     PDCcKEditor* editor = nullptr;

@@ -11,6 +11,8 @@
 #include <type_traits>
 
 #include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/toolbar.h"
 #include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/link_events.h"
 #include "ONLINE/link/link_ui.h"
@@ -199,6 +201,23 @@ void OOnline::WaitMilliseconds(unsigned ms)
     }
 }
 
+namespace
+{
+// While the busy window is up the main window's menus and tool bar take no command: a second
+// transfer must not start under it.
+bool g_barsLocked = false;
+void lockMainBars(bool lock)
+{
+    if (lock == g_barsLocked)
+        return;
+    g_barsLocked = lock;
+    for (GwCore* c :
+         {G_op_MenuBar ? G_op_MenuBar->Core() : nullptr, G_op_ToolBar ? G_op_ToolBar->Core() : nullptr})
+        if (c)
+            lock ? c->disable() : c->enable();
+}
+} // namespace
+
 GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitForClose)
 {
     if (show)
@@ -215,6 +234,7 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
                 w->show();
             EnableOnlineWindows(0);
             SetReportErrors(0);
+            lockMainBars(true);
         }
         ++g_busyNesting;
         OnlineSetModal(0);
@@ -243,6 +263,7 @@ GwVwLadenStatusDlg* OOnline::ShowBusyWindow(int show, GwCore* parent, int waitFo
         if (Domain())
             Domain()->SetOwnerWindow(nullptr);
         OnlineBusyOps().Destroy(w);
+        lockMainBars(false);
     }
     return m_busy;
 }

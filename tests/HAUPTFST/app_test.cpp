@@ -146,10 +146,11 @@ int settingsAndLastProjects(const ProgramDir& dir)
     CHILD_CHECK(5, hasBox("Error: tamsio.ini invalid! no section graphics"));
     CHILD_CHECK(6, mw->WindowRect().width() == 800 && mw->WindowRect().x() == 10);
     CHILD_CHECK(6, mw->Core()->dimension().width() == 800 && mw->Core()->dimension().height() == 600);
-    // a gap ends the list; the autoload takes the first entry (which cannot be opened here)
-    CHILD_CHECK(7, mw->LastProject(0).compare("/x/A.prj") == 0 && mw->LastProject(1).is_empty());
+    // a gap ends the list; the autoload takes the first entry, which cannot be opened here: its
+    // file is gone, so the entry goes too
+    CHILD_CHECK(7, mw->LastProject(0).is_empty() && mw->LastProject(1).is_empty());
     CHILD_CHECK(8, app->StartProject().compare("/x/A.prj") == 0);
-    CHILD_CHECK(9, item("MI_ALTEPRJ_1", "SU_DATEI")->is_visible() &&
+    CHILD_CHECK(9, !item("MI_ALTEPRJ_1", "SU_DATEI")->is_visible() &&
                        !item("MI_ALTEPRJ_2", "SU_DATEI")->is_visible());
     mw->AddLastProject("/x/b.prj");
     mw->AddLastProject("/x/c.prj");

@@ -49,6 +49,7 @@ TEST(ShellCommandLine, Switches)
         {{"/n"}, 0, 1, "/n"},                 // a lone switch is a project name
         {{"/n", "demo"}, 0, 1, ""},           // two arguments are ignored
         {{"/n", "/p", "demo"}, 2, 1, "demo"}, // three create it
+        {{"/p", "demo"}, 0, 1, "demo"},       // "/p" alone opens it
         {{"/l", "de", "/p", "demo"}, 0, 49, "demo"},
         {{"/e", "/l", "fr", "/p", "x"}, 1, 33, "x"},
         {{"/l", "it", "/p", "x"}, 0, 1, "x"}, // an unknown language keeps the one before

@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "gw/gwcore.h"
+
 namespace integ
 {
 std::string PressAlt(char letter)
@@ -47,6 +49,27 @@ void PressCtrl(char letter)
     if (!w)
         return;
     QTest::keyClick(w, static_cast<Qt::Key>(Qt::Key_A + (letter - 'a')), Qt::ControlModifier);
+    QApplication::processEvents();
+}
+
+void TypeInto(GwCore* control, const std::string& text)
+{
+    auto* w = control ? static_cast<QWidget*>(control->window()) : nullptr;
+    if (!w)
+        return;
+    if (QWidget* top = w->window())
+    {
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    }
+    w->setFocus(Qt::OtherFocusReason);
+    for (char ch : text)
+    {
+        if (ch == '\n')
+            QTest::keyClick(w, Qt::Key_Return);
+        else
+            QTest::keyClicks(w, QString(QChar(ch)));
+    }
     QApplication::processEvents();
 }
 } // namespace integ

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class GwCore;
+
 namespace integ
 {
 // Presses Alt+letter in the active main window; returns the title of the menu that opened
@@ -13,4 +15,6 @@ std::string PressAlt(char letter);
 std::string ShownShortcut(const std::string& submenuTitle, const std::string& itemTitle);
 // Presses Ctrl+letter in the widget that has the keyboard focus.
 void PressCtrl(char letter);
+// Gives the control the keyboard focus and types the text into it key by key ("\n" is Return).
+void TypeInto(GwCore* control, const std::string& text);
 } // namespace integ

@@ -23,6 +23,8 @@
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "HAUPTFST/services/prjdienste.h"
+#include "DINPROG/poslistwnd.h"
+#include "platform/ui.h"
 
 namespace fs = std::filesystem;
 using namespace integ;
@@ -128,6 +130,21 @@ int commandsWalk(const ProgramDir& dir)
     popup(findEntry("Feed"), "MI_PS_INFO");
     CHILD_CHECK(8, findEntry("Feeder") != nullptr);
 
+    // a popup holds only what its entry offers: what was taken out is gone, not greyed; a
+    // program's "Properties" has no work yet and is disabled
+    popup(findEntry("TF_SOFTWARE"), "");
+    GwCore* menu = findEntry("TF_SOFTWARE")->popup();
+    CHILD_CHECK(30, menu && menu->child("MI_PS_NEU"));
+    for (const char* gone : {"MI_PS_LOESCHEN", "MI_PS_KOPIEREN", "MI_PS_OEFFNEN", "MI_PS_EIGENSCHAFTEN"})
+        CHILD_CHECK(31, menu->child(gone) == nullptr);
+    popup(findEntry("Feeder"), "");
+    menu = findEntry("Feeder")->popup();
+    CHILD_CHECK(32, menu && !menu->child("MI_PS_NEU") && menu->child("MI_PS_LOESCHEN"));
+    CHILD_CHECK(33, menu->child("MI_PS_EIGENSCHAFTEN") && !menu->child("MI_PS_EIGENSCHAFTEN")->is_enabled());
+    popup(findEntry("TF_POSITION"), "");
+    menu = findEntry("TF_POSITION")->popup();
+    CHILD_CHECK(34, menu && menu->child("MI_PS_OEFFNEN") && !menu->child("MI_PS_NEU"));
+
     // Compile > Project: both programs, no errors; the object files stand in the folder
     PCcVKDEditor* e2 = ed->op_EditorFenster->FindEditor(2);
     tree()->activate_entry(findEntry("Lift"));
@@ -219,6 +236,7 @@ int commandsWalk(const ProgramDir& dir)
     gwtest::respond_file(copy.string());
     // the old project closes (its changes are in the copy: not saved again), the copy opens
     gwtest::respond_result("MX_I_114", 17);
+    gwtest::respond_result("MX_I_172", 10); // its programs went into the copy
     Choose("MI_SPEICHERN_UNTER", "SU_DATEI");
     CHILD_CHECK(16, fs::exists(copy) && fs::exists(dir / "projects" / "line2" / "prog_01.din"));
     CHILD_CHECK(16, G_op_ProjektLader && OpenProjectFile().compare(copy.string().c_str()) == 0);
@@ -244,4 +262,105 @@ TEST(UserWalk, LessTravelledCommands)
     ProgramDir dir("commands");
     TAM_IN_CHILD([&] { return commandsWalk(dir); });
 }
+
+// Requests sent to the main window from outside open what they name in the open project, or say in
+// a box what is missing.
+int userEventsReachTheProject(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    KMVTamsio* mw = app->MainWindow();
+    std::vector<std::string> boxes;
+    pf::set_box_responder(
+        [&](const std::string& title, const std::string& text)
+        {
+            boxes.push_back(title + ": " + text);
+            return pf::IDOK;
+        });
+    auto send = [&](long param)
+    {
+        boxes.clear();
+        gwtest::reset();
+        gwtest::enable();
+        GwEvent user(GwCB_USER);
+        user.set_value(1024);
+        user.set_value2(param);
+        mw->Core()->fire(user);
+        gw_process_events();
+    };
+    const std::pair<long, const char*> missing[] = {
+        {32768, "Fehler: Achse oder Projekt nicht vorhanden!"},
+        {32769, "Fehler: QMC400 oder Projekt nicht vorhanden!"},
+        {32770, "Fehler: Positionsliste oder Projekt nicht vorhanden!"},
+        {32771, "Fehler: Programm 0 oder Projekt nicht vorhanden!"},
+        {32772, "Fehler: Programm 1 oder Projekt nicht vorhanden!"},
+    };
+    for (const auto& [param, box] : missing)
+    {
+        send(param);
+        CHILD_CHECK(2, boxes.size() == 1 && boxes[0] == box);
+    }
+
+    // a project with a controller, an axis on its first strand and program 1
+    fs::path file = dir / "projects" / "remote.prj";
+    fs::create_directories(file.parent_path());
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Remote");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    Choose("MI_NEU", "SU_DATEI");
+    CHILD_CHECK(3, G_op_ProjektLader && project());
+    fs::path hw = dir / "projects" / "hw.prj";
+    WriteFile(hw,
+              "[PROJEKT]\r\nTitel=HW\r\n[POSLIST]\r\nDatei=poslist.pst\r\n[PROGRAMME]\r\nAnzahl=0\r\n"
+              "[HARDWARE]\r\nController=1\r\n[CONTROLLER_0]\r\nTyp=QMC400-CPU-4\r\nModule=11, 0, 0, 0\r\n");
+    gwtest::respond_file(hw.string());
+    gwtest::respond_result("MX_I_070", 8);
+    Choose("MI_IMPORT_HARDWARE", "SU_DATEI");
+    PDCcKQMC400* c = project()->hardware ? project()->hardware->controller : nullptr;
+    CHILD_CHECK(4, c && c->strands[0]);
+    gwtest::respond_button("DF_HARDWARE_EINFUEGEN", "PB_OK");
+    tree()->select_entry(c->strands[0]->Entry(), 1);
+    Choose("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
+    CHILD_CHECK(5, c->strands[0]->axes[0] != nullptr);
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_PROGRAMM_NR")->set_text("1");
+                        w->child("EB_PROGRAMM_TITEL")->set_text("Remote one");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    GwDAREditorFenster* editors = project()->editor->op_EditorFenster;
+    CHILD_CHECK(6, editors->FindEditor(1) && !editors->FindEditor(0));
+
+    // each request now opens its window; program 0 is still missing
+    auto opened = [](const char* resource) { gwtest::respond(resource, [](GwCore* w) { w->hide(); }); };
+    opened("DF_PACHSPARAMETER");
+    send(32768);
+    CHILD_CHECK(7, boxes.empty() && Shown("DF_PACHSPARAMETER"));
+    opened("DF_QMC400");
+    send(32769);
+    CHILD_CHECK(8, boxes.empty() && Shown("DF_QMC400"));
+    send(32770);
+    CHILD_CHECK(9, boxes.empty() && project()->positionListWindow->Core() &&
+                       project()->positionListWindow->Core()->is_visible());
+    send(32772);
+    PCcVKDEditor* one = editors->FindEditor(1);
+    CHILD_CHECK(10, boxes.empty() && one->Core() && one->Core()->is_visible());
+    send(32771);
+    CHILD_CHECK(11, boxes.size() == 1 && boxes[0] == "Fehler: Programm 0 oder Projekt nicht vorhanden!");
+    pf::set_box_responder(nullptr);
+    return 0;
+}
+
+TEST(UserWalk, RequestsFromOutsideOpenWhatTheyName)
+{
+    ProgramDir dir("user_events");
+    TAM_IN_CHILD([&] { return userEventsReachTheProject(dir); });
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "gw/gwtest.h"
 #include "gw/gwtree.h"
 #include "hardware/pdckhardware.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "integ_env.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
@@ -270,6 +271,102 @@ TEST(DataSafety, ProgramListIsNotWrittenOverAProjectFileThatCannotBeRead)
     TAM_IN_CHILD([&] { return programListOverAnUnreadableFile(dir); });
 }
 
+// The controller configuration dialog has its own tests: this stand-in makes the controller with the
+// built-in axis interface, an axis interface and a stepper module.
+int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
+{
+    if (auto* root = dynamic_cast<PDCcKHardware*>(item))
+    {
+        int list[6] = {15, 11, 12, 0, 0, 0};
+        root->CreateController(1)->SetzeCPUTyp(1, list);
+    }
+    return 1;
+}
+
+void selectEntry(GwTreeEntry* e)
+{
+    G_op_ProjektLader->window->tree->select_entry(e, 1);
+    gw_process_events();
+}
+
+// With a strand selected (its popup built, the strand's controller holding it) the controller goes
+// through Edit > Delete object, and the hardware is replaced by File > Import > Hardware; the tool
+// goes on, and the new tree offers its popups again.
+int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    fs::path file = dir / "projects" / "plant.prj";
+    fs::create_directories(file.parent_path());
+    newProject(file);
+    CHILD_CHECK(2, project() && project()->hardware);
+    PPrjDienste d = PPrjGetDienste();
+    d.controllerDialog = controllerStandIn;
+    PPrjSetDienste(d);
+    GwTree* tree = G_op_ProjektLader->window->tree;
+    auto insertController = [&]
+    {
+        gwtest::respond_popup("MI_PH_CONTROLLER");
+        tree->popup_entry(project()->hardware->Entry());
+        gw_process_events();
+        return project()->hardware->controller;
+    };
+    PDCcKQMC400* c = insertController();
+    CHILD_CHECK(3, c && c->strands[0] && c->strands[1]);
+
+    // the strand's popup, then the controller selected and deleted from the Edit menu
+    selectEntry(c->strands[0]->Entry());
+    selectEntry(c->strands[1]->Entry());
+    selectEntry(c->Entry());
+    gwtest::respond_result("MX_A_015", 10);
+    Choose("MI_OBJEKT_LOESCHEN", "SU_BEARBEITEN_PROJEKT");
+    CHILD_CHECK(4, Shown("MX_A_015") && !project()->hardware->controller);
+
+    // again, deleted through the controller's own popup while a strand's popup was built before
+    c = insertController();
+    CHILD_CHECK(5, c && c->strands[1]);
+    selectEntry(c->strands[1]->Entry());
+    gwtest::respond_result("MX_A_015", 10);
+    gwtest::respond_popup("MI_PH_LOESCHEN");
+    tree->popup_entry(c->Entry());
+    gw_process_events();
+    CHILD_CHECK(6, !project()->hardware->controller);
+
+    // the hardware replaced by the import, with a strand selected: from the Edit menu's neighbour,
+    // File > Import > Hardware, and the tree's first entry selected afterwards
+    c = insertController();
+    CHILD_CHECK(7, c && c->strands[1]);
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    fs::path other = dir / "projects" / "other.prj";
+    fs::copy_file(file, other);
+    for (int round = 0; round < 2; ++round)
+    {
+        selectEntry(project()->hardware->controller->strands[round]->Entry());
+        gwtest::reset();
+        gwtest::enable();
+        gwtest::respond_file(other.string());
+        gwtest::respond_result("MX_I_070", 8);
+        Choose("MI_IMPORT_HARDWARE", "SU_DATEI");
+        CHILD_CHECK(8, Shown("MX_I_070"));
+        PDCcKQMC400* now = project()->hardware->controller;
+        CHILD_CHECK(9, now && now->strands[1] && now->strands[2]);
+        CHILD_CHECK(10, tree->selected_entry() == tree->first_entry());
+        c = now;
+    }
+    // the new strands offer their popups
+    gwtest::respond_popup("MI_PH_ACHSE");
+    tree->popup_entry(c->strands[2]->Entry());
+    gw_process_events();
+    CHILD_CHECK(11, c->strands[2]->axes[0] != nullptr);
+    return 0;
+}
+
+TEST(DataSafety, HardwareDeletedOrReplacedWhileAStrandIsSelected)
+{
+    ProgramDir dir("hardware_goes");
+    TAM_IN_CHILD([&] { return hardwareGoesWithAStrandSelected(dir); });
+}
+
 // "/n /p NAME" without the extension makes NAME.prj.
 int newProjectWithoutExtension(const ProgramDir& dir)
 {
@@ -296,4 +393,5 @@ TEST(DataSafety, NewProjectNamedOnTheCommandLineWithoutExtension)
     ProgramDir dir("cmdline_noext");
     TAM_IN_CHILD([&] { return newProjectWithoutExtension(dir); });
 }
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "gw/gwtest.h"
 #include "gw/gwtexteditor.h"
 #include "gw/gwtree.h"
+#include "alt_keys.h"
 #include "integ_env.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
@@ -187,12 +188,13 @@ int programWalk(const ProgramDir& dir)
         if (msgs[i].line == 2)
             row = (int)i;
     CHILD_CHECK(18, row >= 0);
-    GwCore* list = project()->messageWindow->Core()->child("ST_MELDUNGEN");
+    GwCore* list = project()->messageWindow->Core()->child("SL_MELDUNGS_LIST");
     CHILD_CHECK(19, list && list->item_count() == (int)msgs.size());
+    // one text line per message, as the text service words it
+    CHILD_CHECK(19, list->item_text(row).str().rfind("Program 3,line 2 : ", 0) == 0);
     e->op_TextEditor->set_cursor(0, 0);
-    GwEvent dbl(GwCB_ACTIVATE);
-    dbl.set_value(row);
-    list->fire(dbl);
+    // a click on the line opens the program there
+    list->select_item(row, 1);
     gw_process_events();
     int line = -1;
     e->op_TextEditor->cursor(&line, nullptr);
@@ -228,6 +230,28 @@ int programWalk(const ProgramDir& dir)
                         gwtest::log()[gwtest::log().size() - 2].resource == "IDD_FILESELECTOR");
     CHILD_CHECK(26, ed->op_EditorFenster->FindEditor(12) && findEntry("Imported"));
     Choose("MI_SPEICHERN", "SU_DATEI");
+    CHILD_CHECK(27, project()->modified == 0);
+
+    // several files in one choice: one that is no program file does not stop the others
+    fs::path second = dir / "second.din", third = dir / "third.din", bad = dir / "bad.din";
+    CHILD_CHECK(28, DinWriteProgramFile(second.string(), "h", 1, 2, 0, "Second", "x", "N1 M02\n") &&
+                        DinWriteProgramFile(third.string(), "h", 1, 3, 0, "Third", "x", "N1 M02\n"));
+    WriteFile(bad, "no program\r\n");
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    gwtest::respond_file(second.string() + "|" + bad.string() + "||" + third.string());
+    for (const char* number : {"13", "14"})
+        gwtest::respond("DF_PROGRAMM_INFO",
+                        [number](GwCore* w)
+                        {
+                            w->child("FB_PROGRAMM_NR")->set_text(number);
+                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        });
+    Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
+    CHILD_CHECK(29, ed->op_EditorFenster->FindEditor(13) && findEntry("Second"));
+    CHILD_CHECK(30, ed->op_EditorFenster->FindEditor(14) && findEntry("Third"));
+    CHILD_CHECK(31, project()->modified == 2);
+    Choose("MI_SPEICHERN", "SU_DATEI");
     for (const std::string& u : gwtest::unanswered())
         std::fprintf(stderr, "unanswered: %s\n", u.c_str());
     return 0;
@@ -240,6 +264,64 @@ TEST(UserWalk, ProgramTypedRenumberedCompiledAndImported)
 }
 
 // types into a cell as the user does; 1 when the sheet took it
+// Programs typed and not saved, the editors laid down as icons and restored: each keeps what was
+// typed, and Ctrl+S writes it.
+int iconsKeepTheTypedText(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app);
+    CHILD_CHECK(2, newProject(app, dir / "projects" / "cell.prj"));
+    PDCcKEditor* ed = project()->editor;
+    struct Prog
+    {
+        const char* number;
+        const char* title;
+        const char* typed;
+        PCcVKDEditor* e = nullptr;
+    } progs[] = {{"3", "Pick", "N10 G01 X10\nN20 M02\n"}, {"4", "Place", "N10 G01 Y5\n"}};
+    for (Prog& p : progs)
+    {
+        gwtest::respond("DF_PROGRAMM_INFO",
+                        [&](GwCore* w)
+                        {
+                            w->child("FB_PROGRAMM_NR")->set_text(p.number);
+                            w->child("EB_PROGRAMM_TITEL")->set_text(p.title);
+                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        });
+        popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
+        p.e = ed->op_EditorFenster->FindEditor(std::atoi(p.number));
+        CHILD_CHECK(3, p.e);
+        tree()->activate_entry(findEntry(p.title));
+        gw_process_events();
+        CHILD_CHECK(4, p.e->Core()->is_visible());
+        TypeInto(p.e->op_TextEditor, p.typed);
+        CHILD_CHECK(5, p.e->op_TextEditor->text().str().find(std::string(p.typed).substr(0, 8)) !=
+                           std::string::npos);
+    }
+    std::string typed[2] = {progs[0].e->op_TextEditor->text().str(), progs[1].e->op_TextEditor->text().str()};
+    Choose("MI_EDITOR_SYMBOLE", "SU_FENSTER");
+    CHILD_CHECK(6, progs[0].e->Core()->is_iconic() && progs[1].e->Core()->is_iconic());
+    Choose("MI_EDITOR_WIEDERHERSTELLEN", "SU_FENSTER");
+    CHILD_CHECK(7, !progs[0].e->Core()->is_iconic() && !progs[1].e->Core()->is_iconic());
+    for (int i = 0; i < 2; ++i)
+        CHILD_CHECK(8, progs[i].e->op_TextEditor->text().str() == typed[i]);
+    // Ctrl+S in the active editor writes what was typed
+    PCcVKDEditor* active = ed->GetActiveEditor();
+    CHILD_CHECK(9, active == progs[0].e || active == progs[1].e);
+    TypeInto(active->op_TextEditor, "");
+    PressCtrl('s');
+    std::string file = ReadFile(ed->ProgramPath(active->iProgrammNr).str());
+    std::string expected = active == progs[0].e ? "N10 G01 X10\r\nN20 M02\r\n" : "N10 G01 Y5\r\n";
+    CHILD_CHECK(10, file.find("[CODE]\r\n" + expected) != std::string::npos);
+    return 0;
+}
+
+TEST(UserWalk, EditorsLaidDownAsIconsAndRestoredKeepTheTypedText)
+{
+    ProgramDir dir("editor_icons");
+    TAM_IN_CHILD([&] { return iconsKeepTheTypedText(dir); });
+}
+
 int enter(GwSpreadSheet* s, int row, int column, const char* text)
 {
     if (!s->begin_edit(row, column))

@@ -477,12 +477,12 @@ TEST_F(EditorTest, SyntaxCheckShowsMessagesAndADoubleClickJumpsToTheLine)
     GwEvent close(GwCB_CLOSE);
     e->OnClose(e->Core(), &close, GwUDInt(3514));
     EXPECT_FALSE(e->Core()->is_visible());
-    GwCore* list = project->messageWindow->Core()->child("ST_MELDUNGEN");
+    GwCore* list = project->messageWindow->Core()->child("SL_MELDUNGS_LIST");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->item_count(), (int)msgs.size());
-    GwEvent dbl(GwCB_ACTIVATE);
-    dbl.set_value(row);
-    list->fire(dbl);
+    // a click on the line opens the program there
+    list->select_item(row, 1);
+    gw_process_events();
     EXPECT_TRUE(e->Core()->is_visible());
     EXPECT_EQ(e->op_TextEditor->line_mark(), 2);
     int line = -1;

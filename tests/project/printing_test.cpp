@@ -61,6 +61,15 @@ GwString axis_text(PDCcKAchse*)
     return GwString("*****\tAxis data\nStroke\t100.0\tmm\nSpeed\t2.50\tm/s\n");
 }
 
+GwString long_axis_text(PDCcKAchse*)
+{
+    return GwString(
+        "*****\tMeasuring\n"
+        "Measuring system of the integrated axis interface board\tIntegrated incremental encoder\t-\n"
+        "Reference\tSearch the switch, then the zero pulse\tmm\n"
+        "Speed\t2.50\tm/s\n");
+}
+
 std::string trim(const std::string& s)
 {
     size_t a = s.find_first_not_of(' ');
@@ -218,8 +227,8 @@ TEST_F(Printing, ProjectPrintoutHasEveryChosenPartInOneJob)
     EXPECT_TRUE(has(p[0], "Hardware:"));
     EXPECT_TRUE(has(p[0], "QMC400-CPU-4"));
     EXPECT_TRUE(has(p[0], "Software:"));
-    EXPECT_TRUE(std::regex_search(p[0], std::regex("3\\s+Three\\s+prog_03\\.din")));
-    EXPECT_TRUE(std::regex_search(p[0], std::regex("5\\s+Five\\s+prog_05\\.din")));
+    EXPECT_TRUE(std::regex_search(p[0], std::regex("03\\s+Three\\s+prog_03\\.din")));
+    EXPECT_TRUE(std::regex_search(p[0], std::regex("05\\s+Five\\s+prog_05\\.din")));
     // hardware with the axis parameters
     EXPECT_TRUE(has(p[1], "Controller type:"));
     EXPECT_TRUE(has(p[1], "Axis data"));
@@ -412,4 +421,36 @@ TEST_F(Printing, ProgramEntryPrintsWhatTheEditorHolds)
     EXPECT_TRUE(has(p[0], "N20 G01 X2 ; not saved yet")) << p[0];
     EXPECT_TRUE(has(p[0], "Two"));
     EXPECT_TRUE(e->IsModified()) << "printing does not save";
+}
+
+// A long label wraps before its value, and a value too wide to share its line goes below: no word
+// of either runs into the other.
+TEST_F(Printing, LongLabelsAndValuesOfTheHardwarePagesDoNotOverlap)
+{
+    PPrjDienste d = PPrjGetDienste();
+    d.axisParameterText = long_axis_text;
+    PPrjSetDienste(d);
+    PDCcKQMC400* c = o.p()->hardware->CreateController(0);
+    ASSERT_NE(nullptr, c);
+    ASSERT_NE(nullptr, c->strands[0]->AddAxis(GwString()));
+    gwtest::respond_print(pdf);
+    o.p()->ControlAktiviert(kCmdPrintHardware, MenuItem(), &activate, GwUD());
+    std::vector<std::string> p = pages();
+    ASSERT_FALSE(p.empty());
+    std::string lines;
+    for (const std::string& l : tamtest::page_lines(p[0]))
+        lines += l + "\n";
+    for (const char* whole : {"Integrated incremental encoder", "Search the switch, then the zero pulse"})
+        EXPECT_TRUE(has(lines, whole)) << whole << " in\n" << lines;
+    for (const char* word :
+         {"Measuring", "system", "integrated", "interface", "board", "Reference", "Speed", "2.50"})
+        EXPECT_TRUE(std::regex_search(lines, std::regex(std::string("(^|\\s)") + word + "(\\s|$)")))
+            << word << " in\n"
+            << lines;
+    // the label's words stay in order, the value beside its first line
+    EXPECT_TRUE(
+        std::regex_search(lines, std::regex("Measuring system[^\\n]*\\s{2,}Integrated incremental encoder")))
+        << lines;
+    tamtest::pdf_page_png(pdf, 1,
+                          (std::filesystem::path(TAM_BIN_DIR) / ".." / "print_hardware_long").string());
 }
