@@ -80,7 +80,9 @@ TEST_F(SlowLine, RestartIsSilentThenBackAt9600)
     line.set_line({9600, 'e'});
     const bool quiet = silent("102", 100ms);
     if (sim::Clock::now() - restarted < restart - 200ms)
+    {
         EXPECT_TRUE(quiet);
+    }
     const auto deadline = sim::Clock::now() + restart + 10s;
     std::string r;
     while (sim::Clock::now() < deadline && (r = line.transact("102", 300ms)) != "102010490\r")
