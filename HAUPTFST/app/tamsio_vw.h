@@ -76,6 +76,7 @@ public:
     int MenuBar(int mode);
     void MenuState(int mode);
     int MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud);
+    void SetFirmwareItems();
     void RegisterMenuItems();
     void RemoveMenuItems();
     int ToolBar(int mode);

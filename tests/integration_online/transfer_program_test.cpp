@@ -114,8 +114,7 @@ void answer_compile(int programs)
 void write_status(const fs::path& folder, int notReady)
 {
     std::string sts(400, '\0');
-    if (notReady >= 0)
-        sts[static_cast<std::size_t>(4 * notReady)] = 2;
+    sts[static_cast<std::size_t>(4 * notReady)] = 2;
     std::ofstream(folder / "PROG.STS", std::ios::binary) << sts;
 }
 
@@ -177,8 +176,6 @@ int transfers_through_the_menu(bool parts)
     m.version = 0x00010465; // a firmware that takes the program status file
     m.axes[0].params[7000] = {3.0, false};
     m.axes[0].params[7001] = {250.0, false};
-    m.axes[0].pairs[0x16][-1] = {1.0, false};
-    m.axes[1].pairs[0x16][-1] = {3.0, false};
     const auto obj1 = program_object(4), obj3 = program_object(7);
     m.programs[1] = obj1;
     m.programs[3] = obj3;
@@ -216,7 +213,6 @@ int transfers_through_the_menu(bool parts)
                     pos = {0, 0, 0, 0};
                 s.axes[0].params[7001] = {1.0, false};
             });
-        write_status(fa, -1);
         // the whole download sends only a compiled position list, and says so when it is not
         if (a->positionList)
             fs::remove(a->positionList->gwsObjektPfad.c_str());
@@ -269,7 +265,6 @@ int transfers_through_the_menu(bool parts)
 
     // ---- single programs go down on their own and compile to the same objects
     sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
-    write_status(fb, -1);
     gwtest::reset();
     gwtest::respond_result("MX_I_111", 8);
     answer_program_list("SL_PROGRAMMLISTE");

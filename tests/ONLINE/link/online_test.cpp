@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include <QTest>
+#include <QWidget>
+
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "ONLINE/link/views/konfigfehler_dlg.h"
@@ -194,10 +197,15 @@ TEST(ComPort, LineForms)
     m->DisableLogging();
     m->LogComLine("lost\r");
     EXPECT_EQ(std::string(m->TextControl()->text().c_str()).find("lost"), std::string::npos);
-    GwEvent del(GwCB_KEY);
-    del.set_state(0x2000);
-    del.set_key(GwKEY_DELETE);
-    m->Key(nullptr, &del, GwUD());
+    // the Delete key pressed in the list clears it; another key does nothing
+    auto* list = static_cast<QWidget*>(m->TextControl()->window());
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    gw_process_events();
+    EXPECT_FALSE(m->TextControl()->text().is_empty());
+    QTest::keyClick(list, Qt::Key_Delete);
+    gw_process_events();
     EXPECT_TRUE(m->TextControl()->text().is_empty());
     GwCore* core = m->Core();
     delete m;
