@@ -150,7 +150,7 @@ void ok_or_cancel(GwCore* w)
     w->child("PB_OK")->fire(GwCB_ACTIVATE);
     if (w->is_visible())
     {
-        std::fprintf(stderr, "[%s] %s refused OK\n", g_rack, w->name().c_str());
+        std::fprintf(stderr, "[%s] %s refused OK\n", g_rack, w->id().c_str());
         if (GwCore* c = w->child("PB_ABBRUCH"))
             c->fire(GwCB_ACTIVATE);
         if (w->is_visible())
@@ -204,7 +204,9 @@ int engineers_day(Rack rack)
     ::alarm(110); // a box nobody answers would hold the day: it ends, printing where it stood
     rack.model.restart_ms = 300;
     tamtest::ToolOnSim tool(std::string("integ_day_") + rack.name, rack.model);
-    fs::copy_file(std::string(TAM_SOURCE_DIR "/tests/data/firmware/QMC400.FSH"), tool.dir / "QMC400.FSH");
+    // the images beside the program, as the installation puts them (the slave's for a module 11)
+    for (const char* f : {"QMC400.FSH", "QMC400S.FSH"})
+        fs::copy_file(std::string(TAM_SOURCE_DIR "/tests/data/firmware/") + f, tool.dir / f);
     CHILD_CHECK(1, tool.Start({.compiler = true}));
     sim::PtyServer& sim = tool.sim;
     const fs::path projects = tool.dir / "projects";
@@ -234,6 +236,7 @@ int engineers_day(Rack rack)
                             a->select_item(3, 1);
                         ok_or_cancel(w);
                     });
+    gwtest::respond_result("MX_A_015", 10); // a rack without digital I/O: the axes' I/O settings go
     popup(entry_of(hw->controller), "MI_PH_KONFIGURIEREN");
     CHILD_CHECK(201, shown("DF_QMC400") && !shown("MX_I_068"));
     CHILD_CHECK(202, hw->startProgramA == 3);
@@ -335,6 +338,7 @@ int engineers_day(Rack rack)
     // up into a new project: the same program text and axis values
     gwtest::reset();
     gwtest::respond_result("MX_W_005", 8);
+    gwtest::respond_result("MX_I_114", 10); // the changed project is saved before it closes
     answer_new_project(projects / "back.prj", "Back");
     CHILD_CHECK(409, choose("MI_PROJEKT_UPLOAD"));
     CHILD_CHECK(410, project() && std::string(project()->folder.c_str()) != folder.string());
