@@ -236,12 +236,14 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
         const bool inRecord = info.rtModule[p] > 0;
         if (inRecord && !rt)
         {
-            PPrjMessage("MX_I_046", where + GwString::format(", value %d", info.rtModule[p]), 0x20020, parent);
+            PPrjMessage("MX_I_046", where + GwString::format(", value %d", info.rtModule[p]), 0x20020,
+                        parent);
             return 0;
         }
         if (rt && !inRecord)
         {
-            PPrjMessage("MX_I_047", where + GwString::format(", value %d", rt->GetModelCode()), 0x20020, parent);
+            PPrjMessage("MX_I_047", where + GwString::format(", value %d", rt->GetModelCode()), 0x20020,
+                        parent);
             return 0;
         }
         const int base = (p / 2) * 2;
@@ -249,7 +251,8 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
         {
             PPrjMessage("MX_I_048",
                         where + GwString::format(": project value %d, controller values %d and %d",
-                                                 rt->GetModelCode(), info.rtModule[base], info.rtModule[base + 1]),
+                                                 rt->GetModelCode(), info.rtModule[base],
+                                                 info.rtModule[base + 1]),
                         0x20020, parent);
             return 0;
         }

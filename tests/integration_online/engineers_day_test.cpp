@@ -264,7 +264,8 @@ int engineers_day(Rack rack)
     gwtest::reset();
     CHILD_CHECK(207, choose("MI_ALTEPRJ_1", "SU_DATEI") && project());
     // a new project's position list is there from the start
-    CHILD_CHECK(208, !shown("MX_I_041") && !shown("MX_I_042") && fs::exists(file.parent_path() / "cell" / "poslist.pst"));
+    CHILD_CHECK(208, !shown("MX_I_041") && !shown("MX_I_042") &&
+                         fs::exists(file.parent_path() / "cell" / "poslist.pst"));
     CHILD_CHECK(209, project()->hardware->startProgramA == 3);
     CHILD_CHECK(210, value_of(axis_of_type(rack.pneumatic), 0x3637) == 12.5);
     CHILD_CHECK(211, value_of(axis_of_type(rack.stepper), 0x3A3B) == -40);
@@ -318,7 +319,8 @@ int engineers_day(Rack rack)
                          [&](sim::Model& s)
                          {
                              return s.programs.count(kProgram) &&
-                                    std::string(s.programs[kProgram].begin(), s.programs[kProgram].end()) == obj;
+                                    std::string(s.programs[kProgram].begin(), s.programs[kProgram].end()) ==
+                                        obj;
                          }));
     CHILD_CHECK(403, no_failure_box());
     // the axis parameters down: the controller holds the changed value
@@ -332,8 +334,8 @@ int engineers_day(Rack rack)
     answer_download_questions();
     popup(entry_named("Pick"), "MI_PS_DOWNLOAD");
     CHILD_CHECK(406, !shown("DF_PROGLIST"));
-    CHILD_CHECK(407, sim.controller().with_model([](sim::Model& s)
-                                                 { return s.programs.size() == 1 && s.programs.count(kProgram); }));
+    CHILD_CHECK(407, sim.controller().with_model(
+                         [](sim::Model& s) { return s.programs.size() == 1 && s.programs.count(kProgram); }));
     CHILD_CHECK(408, no_failure_box());
     // up into a new project: the same program text and axis values
     gwtest::reset();
@@ -392,6 +394,40 @@ int engineers_day(Rack rack)
     return 0;
 }
 
+// A rack without axis X (`tamsim --axes 0,15,12,0`): the upload takes the axes by the letters
+// the controller gives them, and a download of the uploaded project goes through.
+int rack_without_x()
+{
+    g_rack = "without X";
+    ::alarm(110);
+    sim::Model m;
+    m.restart_ms = 300;
+    m.found.axis_module = {0, sim::kBuiltInAxes, sim::kStepperModule, 0};
+    m.found.axis_kind = {0, 4, 0, 0};
+    m.found.axis_class = {0, 0, 0, 0};
+    m.configured = m.found;
+    tamtest::ToolOnSim tool("integ_day_nox", m);
+    CHILD_CHECK(1, tool.Start({.compiler = true}));
+    fs::create_directories(tool.dir / "projects");
+    step(1, "new project, online, upload the hardware");
+    answer_new_project(tool.dir / "projects" / "nox.prj", "No X");
+    CHILD_CHECK(2, choose("MI_NEU", "SU_DATEI") && project());
+    toggle_online(1);
+    CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
+    gwtest::respond_result("MX_I_070", 8);
+    CHILD_CHECK(4, choose("MI_HARDWARE_UPLOAD"));
+    PDCcKAchse* y = axis_of_type(TE_PNEUACHSE);
+    PDCcKAchse* z = axis_of_type(TE_SCHRITTACHSE);
+    CHILD_CHECK(5, y && z && y->AxisLetter() == 'Y' && z->AxisLetter() == 'Z');
+    CHILD_CHECK(6, no_failure_box() && !shown("MX_I_017"));
+    step(2, "project download");
+    gwtest::reset();
+    answer_download_questions();
+    CHILD_CHECK(7, choose("MI_PROJEKT_DOWNLOAD"));
+    CHILD_CHECK(8, no_failure_box());
+    return 0;
+}
+
 Rack default_rack()
 {
     return {"default", sim::Model{}};
@@ -414,6 +450,11 @@ Rack second_rack()
 TEST(EngineersDay, DefaultRack)
 {
     TAM_IN_CHILD([] { return engineers_day(default_rack()); });
+}
+
+TEST(EngineersDay, RackWithoutAxisX)
+{
+    TAM_IN_CHILD(rack_without_x);
 }
 
 TEST(EngineersDay, PneumaticAndStepperOnModulesFieldbusAndRtModules)

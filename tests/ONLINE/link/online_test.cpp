@@ -540,10 +540,11 @@ TEST_F(OnlineTest, AxesAreListedUnderTheModulesThatDriveThem)
     online->FormatHardwareText();
     const std::string sub = "          ";
     const std::string dash = sub + "- - - - - -";
+    // the operating and diagnosis module of slot 2 drives no axis
     EXPECT_EQ(std::string(online->ConfiguredHardwareText().c_str()),
-              "M15\n" + sub + "T47\n" + sub + "T48\nM12\n" + sub + "T49\n");
+              "M15\n" + sub + "T47\n" + sub + "T48\nM12\n" + sub + "T49\nM1\n");
     EXPECT_EQ(std::string(online->FoundHardwareText().c_str()),
-              "M15\n" + sub + "T47\n" + dash + "\nM12\n" + sub + "T48\n" + sub + "T49\n");
+              "M15\n" + sub + "T47\n" + dash + "\nM12\n" + sub + "T48\n" + sub + "T49\nM1\n");
 }
 } // namespace
 } // namespace linktest
