@@ -274,6 +274,23 @@ int transfers_through_the_menu(bool parts)
                         [&](sim::Model& s) {
                             return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3;
                         }));
+    // ---- a program that a status file written outside the tool marks as not ready stops the
+    // download before anything goes (the objects are fresh: nothing is compiled again)
+    write_status(fb, 3);
+    gwtest::reset();
+    gwtest::respond_result("MX_I_110", 8);
+    answer_compile(0);
+    gwtest::respond_result("MX_A_017", 8);
+    sim.controller().clear_log();
+    CHILD_CHECK(70, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+    bool stopped = false;
+    for (const auto& s : gwtest::log())
+        if (s.resource == "MX_A_017" && s.text.find('3') != std::string::npos)
+            stopped = true;
+    CHILD_CHECK(71, stopped);
+    for (const auto& c : sim.controller().commands())
+        CHILD_CHECK(72, c.substr(0, 3) != "1A5");
+
     // ---- the position list down and up on its own
     sim.controller().with_model(
         [](sim::Model& s)
@@ -309,23 +326,6 @@ int transfers_through_the_menu(bool parts)
     CHILD_CHECK(63, !sim.controller().commands().empty());
     CHILD_CHECK(64, hardware_text(b->hardware) == hwA);
     CHILD_CHECK(65, gwtest::unanswered().empty());
-
-    // ---- a program that is not ready stops the download before anything goes
-    write_status(fb, 3);
-    gwtest::reset();
-    gwtest::respond_result("MX_I_110", 8);
-    gwtest::respond_result("MX_I_107", 8); // the uploaded list changed the project: saved first
-    answer_compile(0);
-    gwtest::respond_result("MX_A_017", 8);
-    sim.controller().clear_log();
-    CHILD_CHECK(70, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
-    bool stopped = false;
-    for (const auto& s : gwtest::log())
-        if (s.resource == "MX_A_017" && s.text.find('3') != std::string::npos)
-            stopped = true;
-    CHILD_CHECK(71, stopped);
-    for (const auto& c : sim.controller().commands())
-        CHILD_CHECK(72, c.substr(0, 3) != "1A5");
 
     toggle_online(0);
     CHILD_CHECK(80, G_op_Online == nullptr);
