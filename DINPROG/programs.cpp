@@ -205,6 +205,11 @@ void pos_save(PCcVKPositionsListeQMC400* w)
     if (w)
         w->Save(0, nullptr);
 }
+void pos_write_new(PCcVKPositionsListeQMC400* w)
+{
+    if (w)
+        w->Save(2, nullptr);
+}
 void pos_close(PCcVKPositionsListeQMC400* w, int reason)
 {
     if (!w || !w->HasCore())
@@ -251,6 +256,7 @@ void DinProgInstallServices()
     d.posDelete = pos_delete;
     d.posState = pos_state;
     d.posSave = pos_save;
+    d.posWriteNew = pos_write_new;
     d.posClose = pos_close;
     d.posFilePath = pos_path;
     d.posSetEntry = pos_set_entry;

@@ -324,7 +324,11 @@ void PCcVKPAchse::listChoice(int ctl, int entry, bool withSelect)
         return;
     c->set_sorting_type(0);
     if (entry < 0 || entry >= c->item_count())
+    {
+        // a value without an entry shows none: the user's choice of any entry is then a change
+        c->set_value(-1, 0);
         return;
+    }
     c->select_item(entry);
     c->set_text(c->item_text(entry).c_str());
     if (withSelect)

@@ -225,6 +225,8 @@ void gw_add_to_parent(GwCore* c)
         {
             d->menu = new QMenu(gw_qs(d->text));
             d->menu->setProperty("gwcore", QVariant::fromValue((void*)c));
+            // an entry's tip says why it is grey
+            d->menu->setToolTipsVisible(true);
             if (pm)
                 a = pm->addMenu(d->menu);
             else if (bar)

@@ -163,13 +163,19 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
     const ControllerInfo info = o->Info();
     if (info.valid == 0)
         return 1;
+    // every box names where the two sides differ and what each side holds
+    auto module_name = [](int code)
+    { return code ? GwString::format("module %d", code) : GwString("no module"); };
     if (axisMask == 0)
     {
         const int last = info.cpuVariant == 1 ? 5 : 3;
         for (int s = 1; s <= last; ++s)
             if (controller->modules[s] != info.slotModule[s])
             {
-                PPrjMessage("MX_I_055", GwString(), 0x20020, parent);
+                PPrjMessage("MX_I_055",
+                            GwString::format("Slot %d: project ", s) + module_name(controller->modules[s]) +
+                                ", controller " + module_name(info.slotModule[s]) + ".",
+                            0x20020, parent);
                 return 0;
             }
     }
@@ -183,19 +189,22 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
         const bool inProject = controller->IstAchseVorhanden(bit) != 0;
         if (inRecord && !inProject)
         {
-            PPrjMessage("MX_I_057", letter, 0x20020, parent);
+            PPrjMessage("MX_I_057", letter + " (" + module_name(info.axisModule[i]) + ")", 0x20020, parent);
             return 0;
         }
         if (inProject && !inRecord)
         {
-            PPrjMessage("MX_I_058", letter, 0x20020, parent);
+            PPrjMessage("MX_I_058", letter + " (" + module_name(AchsTyp(bit)) + ")", 0x20020, parent);
             return 0;
         }
         if (!inProject)
             continue;
         if (AchsTyp(bit) != info.axisModule[i])
         {
-            PPrjMessage("MX_I_054", GwString(), 0x20020, parent);
+            PPrjMessage("MX_I_054",
+                        "Axis " + letter + ": project " + module_name(AchsTyp(bit)) + ", controller " +
+                            module_name(info.axisModule[i]) + ".",
+                        0x20020, parent);
             return 0;
         }
         if (info.axisModule[i] == 11 || info.axisModule[i] == 15)
@@ -203,7 +212,10 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
             double v = 0;
             if (AchsParameterWert(bit, 0x1617, &v, set, -1) && static_cast<int>(v) != info.axisClass[i])
             {
-                PPrjMessage("MX_I_056", letter, 0x20020, parent);
+                PPrjMessage("MX_I_056",
+                            letter + GwString::format(" (project %d, controller %d)", static_cast<int>(v),
+                                                      info.axisClass[i]),
+                            0x20020, parent);
                 return 0;
             }
         }
@@ -219,26 +231,31 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
     {
         const int slot = p < 2 ? 0 : slot11;
         PDCcKRTModul* rt = slot <= 5 ? controller->RTModul(slot, p % 2) : nullptr;
-        const GwString args = GwString::format("%d", p % 2 + 1);
-        const GwString text = GwString::format("%d, %d", p % 2 + 1, p / 2 + 1);
+        const GwString where = GwString::format("RT module %d on strand %d (slot %d)", p % 2 + 1, p / 2 + 1,
+                                                slot <= 5 ? slot : 0);
         const bool inRecord = info.rtModule[p] > 0;
         if (inRecord && !rt)
         {
-            PPrjMessage("MX_I_046", text, 0x20020, parent);
+            PPrjMessage("MX_I_046", where + GwString::format(", value %d", info.rtModule[p]), 0x20020,
+                        parent);
             return 0;
         }
         if (rt && !inRecord)
         {
-            PPrjMessage("MX_I_047", text, 0x20020, parent);
+            PPrjMessage("MX_I_047", where + GwString::format(", value %d", rt->GetModelCode()), 0x20020,
+                        parent);
             return 0;
         }
         const int base = (p / 2) * 2;
         if (rt && rt->GetModelCode() != info.rtModule[base] && rt->GetModelCode() != info.rtModule[base + 1])
         {
-            PPrjMessage("MX_I_048", text, 0x20020, parent);
+            PPrjMessage("MX_I_048",
+                        where + GwString::format(": project value %d, controller values %d and %d",
+                                                 rt->GetModelCode(), info.rtModule[base],
+                                                 info.rtModule[base + 1]),
+                        0x20020, parent);
             return 0;
         }
-        (void)args;
     }
     return 1;
 }
@@ -268,6 +285,8 @@ int PDCcKHardware::UploadHardware()
             slot11 = s;
             break;
         }
+    // the axes keep the letters the controller gives them: a rack without X or Y is read as it is
+    PDCcKAchse* added[4] = {};
     for (int i = 0; i < 4; ++i)
     {
         const int code = info.axisModule[i];
@@ -276,7 +295,7 @@ int PDCcKHardware::UploadHardware()
             const int kind = (static_cast<unsigned>(info.moduleWordC) >> (8 * c15)) & 0xF;
             if (kind == 4 || kind == 7)
             {
-                controller->FuegeAchseEin(0, GwString());
+                added[i] = controller->FuegeAchseEin(0, GwString());
                 ++c15;
             }
         }
@@ -285,7 +304,7 @@ int PDCcKHardware::UploadHardware()
             const int kind = (static_cast<unsigned>(info.moduleWordD) >> (8 * c11)) & 0xF;
             if (kind == 4 || kind == 7)
             {
-                controller->FuegeAchseEin(slot11, GwString());
+                added[i] = controller->FuegeAchseEin(slot11, GwString());
                 ++c11;
             }
         }
@@ -294,12 +313,15 @@ int PDCcKHardware::UploadHardware()
             for (int s = lastStepper + 1; s <= 5; ++s)
                 if (info.slotModule[s] == 12)
                 {
-                    controller->FuegeAchseEin(s, GwString());
+                    added[i] = controller->FuegeAchseEin(s, GwString());
                     lastStepper = s;
                     break;
                 }
         }
     }
+    for (int i = 0; i < 4; ++i)
+        if (added[i] && added[i]->axisBit != (1 << i))
+            added[i]->AssignAxisLetter(1 << i);
     const unsigned w33 = static_cast<unsigned>(info.moduleWordC),
                    w34 = static_cast<unsigned>(info.moduleWordD);
     const unsigned presence = static_cast<unsigned>(info.presenceWord);

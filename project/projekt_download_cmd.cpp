@@ -58,6 +58,7 @@ int row_number(GwScrolledList* list, int row)
 
 void status_text(PDCcKProjekt* p, const GwString& t)
 {
+    PrjNoteTransferStep(t);
     if (GwVwLadenStatusDlg* b = busy_of(p))
         b->SetStatusText(t);
 }
@@ -68,33 +69,56 @@ GwString position_object(PDCcKProjekt* p)
 }
 } // namespace
 
+namespace
+{
+GwString g_transferStep;
+}
+
+void PrjNoteTransferStep(const GwString& step)
+{
+    g_transferStep = step;
+}
+
+// "Transfer failed." never stands alone: the step that failed, the controller's reason and what
+// the user can do about it.
 GwString PrjTransferFailureText(int status)
 {
-    int why = 0;
+    int why = 0, todo = 467;
     switch (status)
     {
     case -1:
         why = 459;
+        todo = 465;
         break;
     case 1:
         why = 460;
         break;
     case 2:
         why = 461;
+        todo = 466;
         break;
     case 3:
         why = 462;
+        todo = 466;
         break;
     case 4:
     case 9:
     case 15:
         why = 463;
+        todo = 466;
         break;
     default:
         break;
     }
     GwString text = PPrjText(110);
-    return why ? text + " " + PPrjText(why) : text;
+    GwString step = g_transferStep;
+    while (step.ends_with(".") || step.ends_with(" "))
+        step = step.left(step.length() - 1);
+    if (!step.is_empty() && text.compare(step + ".") != 0)
+        text += " " + PPrjText(464) + " " + step + ".";
+    if (why)
+        text += " " + PPrjText(why);
+    return text + " " + PPrjText(todo);
 }
 
 GwScrolledList* PrjSortList()
@@ -281,6 +305,7 @@ namespace
 {
 void open_busy(PDCcKProjekt* p)
 {
+    PrjNoteTransferStep(GwString());
     if (!p->busyWindow)
         p->busyWindow = G_op_Online->ShowBusyWindow(1, main_core(), 1);
 }
@@ -376,11 +401,22 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
     case 605:
     {
         list->delete_all_items();
-        GwVwProgrammListeDlg dlg(p, "DF_PROGLIST", main_core(), 2);
-        PPrjBeginModal();
-        dlg.Run();
-        PPrjEndModal();
-        if (dlg.Confirmed() == 1 && list->item_count() > 0 && hardware_check(p))
+        bool confirmed = false;
+        if (p->directDownloadProgram >= 0)
+        {
+            // the program popup names its one program: no list to choose from
+            list->add_item(GwString::format("%02d", p->directDownloadProgram).c_str());
+            confirmed = true;
+        }
+        else
+        {
+            GwVwProgrammListeDlg dlg(p, "DF_PROGLIST", main_core(), 2);
+            PPrjBeginModal();
+            dlg.Run();
+            PPrjEndModal();
+            confirmed = dlg.Confirmed() == 1;
+        }
+        if (confirmed && list->item_count() > 0 && hardware_check(p))
         {
             open_busy(p);
             if (GwVwLadenStatusDlg* b = busy_of(p))

@@ -19,4 +19,6 @@ GwScrolledList* PrjSortList();
 GwString PrjProgramObjectFile(PDCcKProjekt* p, int n);
 // The busy window's text for a failed transfer: "Transfer failed." and, where the link's status
 // of the last transaction tells one, the reason.
+// The step a transfer is at, for its failure text.
+void PrjNoteTransferStep(const GwString& step);
 GwString PrjTransferFailureText(int status);

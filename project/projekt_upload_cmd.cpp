@@ -35,6 +35,7 @@ GwCore* main_core()
 
 void status_text(PDCcKProjekt* p, const GwString& t)
 {
+    PrjNoteTransferStep(t);
     if (GwVwLadenStatusDlg* b = busy_of(p))
         b->SetStatusText(t);
 }
@@ -46,6 +47,7 @@ bool connected()
 
 void open_busy(PDCcKProjekt* p)
 {
+    PrjNoteTransferStep(GwString());
     if (!p->busyWindow)
         p->busyWindow = G_op_Online->ShowBusyWindow(1, main_core(), 1);
 }
@@ -291,11 +293,22 @@ int upload_command(PDCcKProjekt* p, int id)
         if (!hardware_check(p))
             return 1;
         list->delete_all_items();
-        GwVwProgrammListeDlg dlg(p, "DF_PROGLIST", main_core(), 3);
-        PPrjBeginModal();
-        dlg.Run();
-        PPrjEndModal();
-        if (dlg.Confirmed() == 1 && list->item_count() > 0)
+        bool confirmed = false;
+        if (p->directDownloadProgram >= 0)
+        {
+            // the program popup names its one program: no list to choose from
+            list->add_item(GwString::format("%02d", p->directDownloadProgram).c_str());
+            confirmed = true;
+        }
+        else
+        {
+            GwVwProgrammListeDlg dlg(p, "DF_PROGLIST", main_core(), 3);
+            PPrjBeginModal();
+            dlg.Run();
+            PPrjEndModal();
+            confirmed = dlg.Confirmed() == 1;
+        }
+        if (confirmed && list->item_count() > 0)
         {
             open_busy(p);
             set_total(p, list->item_count());

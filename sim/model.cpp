@@ -130,7 +130,7 @@ int Hardware::first_slot_with(int code) const
 Hardware default_hardware()
 {
     Hardware h;
-    h.slot = {kStepperModule, 0, 0, 0, 0};
+    h.slot = {kStepperModule, kOperatingModule, 0, 0, 0};
     h.axis_module = {kBuiltInAxes, kBuiltInAxes, kStepperModule, 0};
     h.axis_kind = {4, 7, 0, 0};
     h.axis_class = {0, 4, 0, 0};

@@ -20,6 +20,7 @@ namespace sim
 enum ModuleCode : int
 {
     kNoModule = 0,
+    kOperatingModule = 1, // operating and diagnosis module: every rack has one
     kFieldbusDeviceNet = 6,
     kFieldbusProfibus = 7,
     kFieldbusInterbus = 8,

@@ -147,7 +147,25 @@ double measuring_system(const Hardware& h, int axis)
     const int module = h.axis_module[static_cast<std::size_t>(axis)];
     if (module != kAxisModule && module != kBuiltInAxes)
         return 0;
-    return h.axis_class[static_cast<std::size_t>(axis)];
+    // The controller reports the measuring system the identification derives from the class
+    // code, not the code itself: codes 0, 1 -> 1; 2, 3 -> 2; 4, 5, 10 -> 3; 8 -> 4.
+    switch (h.axis_class[static_cast<std::size_t>(axis)])
+    {
+    case 0:
+    case 1:
+        return 1;
+    case 2:
+    case 3:
+        return 2;
+    case 4:
+    case 5:
+    case 10:
+        return 3;
+    case 8:
+        return 4;
+    default:
+        return -1;
+    }
 }
 
 // --- generic read/write pairs: the even opcode reads, the odd one writes. An argument of the
@@ -160,9 +178,9 @@ Reply pair_read(Context& c, const Request& r)
     auto& store = axis(c, r).pairs[r.opcode];
     auto it = store.find(static_cast<int>(*idx));
     Value v = it == store.end() ? Value{} : it->second;
-    // The measuring system (0x16) of an axis on module 11 or 15 is the class code its
-    // identification reports, until someone writes it: an uploaded hardware then passes the
-    // check before its own download.
+    // The measuring system (0x16) of an axis on module 11 or 15 is the one its identification
+    // reports, until someone writes it: an uploaded hardware then passes the check before its
+    // own download.
     if (r.opcode == 0x16 && *idx == -1 && it == store.end())
         v = Value{measuring_system(c.m.found, r.axis), false};
     if (r.opcode == 0x1A)

@@ -689,7 +689,7 @@ int KATamsio::ProjektDateienBearbeiten(GwString P)
     // the parameter files also in the upper-case spelling that older versions wrote
     for (const char* f :
          {"achse_x.dat", "achse_y.dat", "achse_z.dat", "achse_u.dat", "ACHSE_X.DAT", "ACHSE_Y.DAT",
-          "ACHSE_Z.DAT", "ACHSE_U.DAT", "complist.in", "complist.out", "prog.sts"})
+          "ACHSE_Z.DAT", "ACHSE_U.DAT", "complist.in", "complist.out", "prog.sts", "PROG.STS"})
         t->DeleteFile(inFolder(f));
     // the project file itself only when it is one
     if (t->BuildPath(3, P.c_str()).equals_nocase("prj"))

@@ -755,22 +755,12 @@ void KMVTamsio::RegisterMenuItems()
     // the servo family's windows come with their own part
     for (const char* i : {"MI_STATUS", "MI_ISTWERT", "MI_FEHLER", "MI_OSZILLOSKOP", "MI_REFERENZFAHRT"})
         mb->DisableItem(i, "SU_ONLINE_VDR700");
-    OTextManager* t = G_op_TextMgr;
-    auto firmware = [&](const char* file, const char* item)
-    {
-        if (t->FileExists(t->programDir + "/" + file))
-            mb->EnableItem(item, on);
-        else
-            mb->DisableItem(item, on);
-    };
-    firmware("QMC400.FSH", "MI_FIRMWARE_DOWNLOAD_GESAMT");
-    firmware("CANOPEN.HEX", "MI_FIRMWARE_CANOPEN");
+    SetFirmwareItems();
     if (!G_bCanOpen)
         mb->HideItem("MI_FIRMWARE_CANOPEN", on);
-    firmware("DEVNET.HEX", "MI_FIRMWARE_DEVICENET");
     // a submenu with nothing to choose in it is disabled with its entries
     GwCore* canopen = mb->HasItem("MI_FIRMWARE_CANOPEN", on);
-    if (!t->FileExists(t->programDir + "/QMC400.FSH") && !t->FileExists(t->programDir + "/DEVNET.HEX") &&
+    if (!G_op_TextMgr->FileExists(G_op_TextMgr->programDir + "/DEVNET.HEX") &&
         !(canopen && canopen->is_visible() && canopen->is_enabled()))
         mb->DisableItem("SU_FIRMWARE_CANBUS", on);
     mb->DisableItem("SU_GRAFIK_EIGENE", "SU_GRAFIK");
@@ -817,6 +807,31 @@ void KMVTamsio::MenuState(int mode)
     }
 }
 
+// An image file put beside the program counts from the next opening of the menu on; a grey
+// entry names the file it waits for.
+void KMVTamsio::SetFirmwareItems()
+{
+    PCtMenuBar* mb = G_op_MenuBar;
+    OTextManager* t = G_op_TextMgr;
+    if (!mb || !t)
+        return;
+    const struct
+    {
+        const char* file;
+        const char* item;
+    } images[] = {{"QMC400.FSH", "MI_FIRMWARE_DOWNLOAD_GESAMT"},
+                  {"CANOPEN.HEX", "MI_FIRMWARE_CANOPEN"},
+                  {"DEVNET.HEX", "MI_FIRMWARE_DEVICENET"}};
+    for (const auto& f : images)
+    {
+        const GwString path = t->programDir + "/" + f.file;
+        const bool there = t->FileExists(path);
+        there ? mb->EnableItem(f.item, "SU_ONLINE") : mb->DisableItem(f.item, "SU_ONLINE");
+        if (GwCore* i = mb->HasItem(f.item, "SU_ONLINE"))
+            i->set_tip_text(there ? "" : (GwString("Needs the image ") + path).c_str());
+    }
+}
+
 int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
 {
     PCtMenuBar* mb = G_op_MenuBar;
@@ -834,6 +849,9 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
     {
     case 8:
         mb->EnableItem("MI_IMPORT_PROGRAMM", "SU_DATEI");
+        break;
+    case 738:
+        SetFirmwareItems();
         break;
     case 603:
         // a project without hardware root leaves the entries as they are

@@ -78,6 +78,7 @@ public:
     int MenuBar(int mode);
     void MenuState(int mode);
     int MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud);
+    void SetFirmwareItems();
     void RegisterMenuItems();
     void RemoveMenuItems();
     int ToolBar(int mode);

@@ -166,6 +166,9 @@ void KMVTamsio::ProjektNeu()
             delete save;
             l->project->newProjectMark = 1;
             l->project->modified = 3;
+            // the new project's list is on disk from the start, so reopening it finds a valid list
+            if (PPrjGetDienste().posWriteNew)
+                PPrjGetDienste().posWriteNew(l->project->positionListWindow);
             l->project->UpdateAxisParamMenuItems();
         }
         else

@@ -75,6 +75,8 @@ struct PPrjDienste
     // the window is visible (1) with unsaved changes (2)
     int (*posState)(PCcVKPositionsListeQMC400* w) = nullptr;
     void (*posSave)(PCcVKPositionsListeQMC400* w) = nullptr;
+    // writes the file of a new list (the rows of an empty list) under the list's own path
+    void (*posWriteNew)(PCcVKPositionsListeQMC400* w) = nullptr;
     // close the window: 3513 may ask, 3514 does not
     void (*posClose)(PCcVKPositionsListeQMC400* w, int reason) = nullptr;
     GwString (*posFilePath)(PDCcKPositionsListeQMC400* l) = nullptr;

@@ -7,6 +7,7 @@
 #include "objline.h"
 #include "poslist.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -107,6 +108,8 @@ public:
     bool program(const CompileItem& item);
     int positionList(const std::string& path);
     const std::vector<Message>& messages() const { return messages_; }
+    // Program number -> status for the program status file: 0 compiled, 2 not compiled.
+    const std::map<int, int>& states() const { return states_; }
 
 private:
     bool report(const std::string& file, int lines, int errors)
@@ -122,8 +125,31 @@ private:
     const CompileList& list_;
     XlateProgressFn progress_;
     std::vector<Message> messages_;
+    std::map<int, int> states_;
     std::map<std::string, std::optional<PositionList>> positionCache_;
 };
+
+constexpr int kStateCompiled = 0;
+constexpr int kStateFailed = 2;
+
+// "PROG.STS" beside the compiler list: 100 little-endian 32-bit states, one per program number.
+// Programs this run did not compile keep the state an earlier run gave them.
+bool writeProgramStates(const std::string& folder, const std::map<int, int>& states)
+{
+    const std::string path = folder + "PROG.STS";
+    std::string bytes(4 * kPrograms, '\0');
+    if (auto old = readFile(path); old && old->size() >= bytes.size())
+        bytes.assign(old->data(), bytes.size());
+    for (const auto& [n, state] : states)
+    {
+        if (n < 0 || n >= kPrograms)
+            continue;
+        const auto v = static_cast<std::uint32_t>(state);
+        for (int b = 0; b < 4; ++b)
+            bytes[static_cast<std::size_t>(4 * n + b)] = static_cast<char>((v >> (8 * b)) & 0xFF);
+    }
+    return writeFileReplacing(path, bytes);
+}
 
 const PositionList* Run::positions(const std::string& path, Environment::Positions& state)
 {
@@ -158,6 +184,8 @@ bool Run::program(const CompileItem& item)
             number = h.number;
         messages_.push_back({number, 0, msg});
         messages_.push_back({number, 0, XLATE_MSG_FAILED});
+        if (!check)
+            states_[number] = kStateFailed;
         return report(path, 0, 1);
     }
     number = h.number;
@@ -185,7 +213,10 @@ bool Run::program(const CompileItem& item)
         messages_.push_back({number, 0, XLATE_MSG_FAILED});
         // An object left from an earlier compile no longer matches the program.
         if (!check)
+        {
             removeFile(object);
+            states_[number] = kStateFailed;
+        }
         return true;
     }
     if (check)
@@ -196,10 +227,12 @@ bool Run::program(const CompileItem& item)
     if (!writeFileReplacing(object, objectBytes(c.lines)))
     {
         removeFile(object);
+        states_[number] = kStateFailed;
         messages_.push_back({number, 0, XLATE_MSG_OBJECT_UNWRITABLE});
         return report(path, c.sourceLines, 1);
     }
     messages_.push_back({number, 0, XLATE_MSG_COMPILED});
+    states_[number] = kStateCompiled;
     return true;
 }
 
@@ -254,6 +287,8 @@ int compileList(const char* listPath, XlateProgressFn progress)
             break;
     }
     if (!writeFileReplacing(folderOf(listPath) + "complist.out", messageFile(run.messages())))
+        return XLATE_MSG_OUTPUT_UNWRITABLE;
+    if (!run.states().empty() && !writeProgramStates(folderOf(listPath), run.states()))
         return XLATE_MSG_OUTPUT_UNWRITABLE;
     return result;
 }

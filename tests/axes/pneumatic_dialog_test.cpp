@@ -131,6 +131,22 @@ TEST_F(PneumaticDialog, EditedControlsAreStoredByTheirRecordsRules)
     }
 }
 
+// A measuring system the list has no entry for (an older upload kept 0) shows no entry, so
+// choosing the first one is a change that OK stores: the hardware check then passes.
+TEST_F(PneumaticDialog, AMeasuringSystemWithoutEntryIsStoredOnceOneIsChosen)
+{
+    delete axis->parameterSet;
+    axis->parameterSet = new ODynQMCParameterPtrArray(0);
+    axis->parameterSet->Find(0x1617, -1)->SetFromDouble(0);
+    P* d = pneumatic(axis);
+    EXPECT_EQ(GwString(""), d->Ctl(P::CB_MESS_SYSTEM)->text());
+    Choose(d->Ctl(P::CB_MESS_SYSTEM), 0);
+    ASSERT_EQ(1, d->FieldsToParameters());
+    EXPECT_DOUBLE_EQ(1, Value(d->WorkingCopy(), 0x1617, -1));
+    destroy(d);
+    views.pop_back();
+}
+
 TEST_F(PneumaticDialog, BaseLoadIsAShareOfThePayloadInMillionths)
 {
     struct Case

@@ -99,9 +99,6 @@ int open_many_and_send_unshown()
     sim::Model m;
     m.restart_ms = 100;
     m.version = 0x00010465; // a firmware that takes the program status file
-    // the measuring systems the uploaded project takes over, so the download finds them equal
-    m.axes[0].pairs[0x16][-1] = {1.0, false};
-    m.axes[1].pairs[0x16][-1] = {3.0, false};
     tamtest::ToolOnSim tool("integ_progwin", m);
     CHILD_CHECK(1, tool.Start({.compiler = true}));
     sim::PtyServer& sim = tool.sim;
@@ -163,8 +160,8 @@ int open_many_and_send_unshown()
     CHILD_CHECK(22, windows_built() == 0);
 
     // every program down on its own: the controller holds the compiled objects
-    std::string sts(400, '\0');
-    std::ofstream(folder / "PROG.STS", std::ios::binary) << sts;
+    // the compiler left the program status file the download reads
+    CHILD_CHECK(23, fs::exists(folder / "PROG.STS"));
     sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
     gwtest::respond("DF_PROGLIST",
                     [](GwCore* w)

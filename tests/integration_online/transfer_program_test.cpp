@@ -114,8 +114,7 @@ void answer_compile(int programs)
 void write_status(const fs::path& folder, int notReady)
 {
     std::string sts(400, '\0');
-    if (notReady >= 0)
-        sts[static_cast<std::size_t>(4 * notReady)] = 2;
+    sts[static_cast<std::size_t>(4 * notReady)] = 2;
     std::ofstream(folder / "PROG.STS", std::ios::binary) << sts;
 }
 
@@ -177,8 +176,6 @@ int transfers_through_the_menu(bool parts)
     m.version = 0x00010465; // a firmware that takes the program status file
     m.axes[0].params[7000] = {3.0, false};
     m.axes[0].params[7001] = {250.0, false};
-    m.axes[0].pairs[0x16][-1] = {1.0, false};
-    m.axes[1].pairs[0x16][-1] = {3.0, false};
     const auto obj1 = program_object(4), obj3 = program_object(7);
     m.programs[1] = obj1;
     m.programs[3] = obj3;
@@ -216,7 +213,6 @@ int transfers_through_the_menu(bool parts)
                     pos = {0, 0, 0, 0};
                 s.axes[0].params[7001] = {1.0, false};
             });
-        write_status(fa, -1);
         // the whole download sends only a compiled position list, and says so when it is not
         if (a->positionList)
             fs::remove(a->positionList->gwsObjektPfad.c_str());
@@ -269,7 +265,6 @@ int transfers_through_the_menu(bool parts)
 
     // ---- single programs go down on their own and compile to the same objects
     sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
-    write_status(fb, -1);
     gwtest::reset();
     gwtest::respond_result("MX_I_111", 8);
     answer_program_list("SL_PROGRAMMLISTE");
@@ -279,6 +274,23 @@ int transfers_through_the_menu(bool parts)
                         [&](sim::Model& s) {
                             return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3;
                         }));
+    // ---- a program that a status file written outside the tool marks as not ready stops the
+    // download before anything goes (the objects are fresh: nothing is compiled again)
+    write_status(fb, 3);
+    gwtest::reset();
+    gwtest::respond_result("MX_I_110", 8);
+    answer_compile(0);
+    gwtest::respond_result("MX_A_017", 8);
+    sim.controller().clear_log();
+    CHILD_CHECK(70, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+    bool stopped = false;
+    for (const auto& s : gwtest::log())
+        if (s.resource == "MX_A_017" && s.text.find('3') != std::string::npos)
+            stopped = true;
+    CHILD_CHECK(71, stopped);
+    for (const auto& c : sim.controller().commands())
+        CHILD_CHECK(72, c.substr(0, 3) != "1A5");
+
     // ---- the position list down and up on its own
     sim.controller().with_model(
         [](sim::Model& s)
@@ -314,23 +326,6 @@ int transfers_through_the_menu(bool parts)
     CHILD_CHECK(63, !sim.controller().commands().empty());
     CHILD_CHECK(64, hardware_text(b->hardware) == hwA);
     CHILD_CHECK(65, gwtest::unanswered().empty());
-
-    // ---- a program that is not ready stops the download before anything goes
-    write_status(fb, 3);
-    gwtest::reset();
-    gwtest::respond_result("MX_I_110", 8);
-    gwtest::respond_result("MX_I_107", 8); // the uploaded list changed the project: saved first
-    answer_compile(0);
-    gwtest::respond_result("MX_A_017", 8);
-    sim.controller().clear_log();
-    CHILD_CHECK(70, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
-    bool stopped = false;
-    for (const auto& s : gwtest::log())
-        if (s.resource == "MX_A_017" && s.text.find('3') != std::string::npos)
-            stopped = true;
-    CHILD_CHECK(71, stopped);
-    for (const auto& c : sim.controller().commands())
-        CHILD_CHECK(72, c.substr(0, 3) != "1A5");
 
     toggle_online(0);
     CHILD_CHECK(80, G_op_Online == nullptr);

@@ -379,14 +379,14 @@ TEST(BoxConversions, ReadsTheConversionsOfAText)
 
 // What the program fills into each box: "s" one text, "dd" two numbers, "" nothing.
 const std::map<std::string, std::string> kBoxArguments = {
-    {"MX_A_015", "s"},  {"MX_A_016", "s"},  {"MX_A_017", "s"},  {"MX_A_018", "s"}, {"MX_A_019", "s"},
-    {"MX_A_020", "s"},  {"MX_A_021", "s"},  {"MX_I_010", "s"},  {"MX_I_012", "s"}, {"MX_I_014", "s"},
-    {"MX_I_021", "s"},  {"MX_I_022", "s"},  {"MX_I_041", "s"},  {"MX_I_042", "s"}, {"MX_I_043", "s"},
-    {"MX_I_046", "dd"}, {"MX_I_047", "dd"}, {"MX_I_048", "dd"}, {"MX_I_056", "s"}, {"MX_I_118", "s"},
-    {"MX_I_130", "s"},  {"MX_I_057", "s"},  {"MX_I_058", "s"},  {"MX_I_062", "s"}, {"MX_I_079", "s"},
-    {"MX_I_080", "s"},  {"MX_I_095", "s"},  {"MX_I_099", "s"},  {"MX_I_106", "s"}, {"MX_I_107", "s"},
-    {"MX_I_108", "s"},  {"MX_W_007", "s"},  {"MX_I_133", "s"},  {"MX_I_161", "s"}, {"MX_I_165", "s"},
-    {"MX_I_166", "s"},  {"MX_I_167", "s"},
+    {"MX_A_015", "s"}, {"MX_A_016", "s"}, {"MX_A_017", "s"}, {"MX_A_018", "s"}, {"MX_A_019", "s"},
+    {"MX_A_020", "s"}, {"MX_A_021", "s"}, {"MX_I_010", "s"}, {"MX_I_012", "s"}, {"MX_I_014", "s"},
+    {"MX_I_021", "s"}, {"MX_I_022", "s"}, {"MX_I_041", "s"}, {"MX_I_042", "s"}, {"MX_I_043", "s"},
+    {"MX_I_046", "s"}, {"MX_I_047", "s"}, {"MX_I_048", "s"}, {"MX_I_056", "s"}, {"MX_I_118", "s"},
+    {"MX_I_130", "s"}, {"MX_I_057", "s"}, {"MX_I_058", "s"}, {"MX_I_062", "s"}, {"MX_I_079", "s"},
+    {"MX_I_080", "s"}, {"MX_I_095", "s"}, {"MX_I_099", "s"}, {"MX_I_106", "s"}, {"MX_I_107", "s"},
+    {"MX_I_108", "s"}, {"MX_W_007", "s"}, {"MX_I_133", "s"}, {"MX_I_161", "s"}, {"MX_I_165", "s"},
+    {"MX_I_166", "s"}, {"MX_I_167", "s"},
 };
 
 // The answers the program compares with; the box must offer a button for each.

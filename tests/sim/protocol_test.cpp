@@ -29,15 +29,18 @@ TEST_F(Protocol, CommandsAndTheirAnswers)
         {"1022", "1020 QMC400 simulated controller"},
         {"100", "1000C0F0F"},
         {"101", "1010C0F0F"},
-        {"104", "1040C,0,4704,0,0"},
-        {"105", "105013000000"},
+        {"104", "10401C,0,4704,0,0"},
+        {"105", "105013000001"},
         {"103", "10300,0,0,0"},
-        // The measuring system follows the class codes of module word C (X 0, Y 4) until it is
-        // written; an axis on a stepper module has none.
-        {"116", "11600"},
-        {"216", "21604"},
+        // The measuring system is the one the identification makes of the class codes of
+        // module word C (X 0 -> 1, Y 4 -> 3) until it is written; an axis on a stepper module
+        // has none, a class code without a measuring system answers -1.
+        {"116", "11601"},
+        {"216", "21603"},
         {"216", "21600", [](sim::Model& m) { m.found.axis_module[1] = sim::kStepperModule; }},
-        {"216", "21607", [](sim::Model& m) { m.found.axis_class[1] = 7; }},
+        {"216", "2160-1", [](sim::Model& m) { m.found.axis_class[1] = 7; }},
+        {"216", "21602", [](sim::Model& m) { m.found.axis_class[1] = 3; }},
+        {"216", "21604", [](sim::Model& m) { m.found.axis_class[1] = 8; }},
         {"216", "21602",
          [](sim::Model& m) {
              m.axes[1].pairs[0x16][-1] = {2.0, false};

@@ -99,7 +99,8 @@ int GwVwComPort::Show(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwComPort::Key(GwCore*, GwEvent* e, const GwUD&)
 {
-    if (m_textControl && e && (e->state() & 0x2000) && e->key() == GwKEY_DELETE)
+    // a key press, not its release, clears the list
+    if (m_textControl && e && (e->state() & GwSTATE_PRESSED) && e->key() == GwKEY_DELETE)
         m_textControl->set_text("");
     return 1;
 }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include <QTest>
+#include <QWidget>
+
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "ONLINE/link/link_events.h"
@@ -195,10 +198,15 @@ TEST(ComPort, LineForms)
     m->DisableLogging();
     m->LogComLine("lost\r");
     EXPECT_EQ(std::string(m->TextControl()->text().c_str()).find("lost"), std::string::npos);
-    GwEvent del(GwCB_KEY);
-    del.set_state(0x2000);
-    del.set_key(GwKEY_DELETE);
-    m->Key(nullptr, &del, GwUD());
+    // the Delete key pressed in the list clears it; another key does nothing
+    auto* list = static_cast<QWidget*>(m->TextControl()->window());
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_End);
+    gw_process_events();
+    EXPECT_FALSE(m->TextControl()->text().is_empty());
+    QTest::keyClick(list, Qt::Key_Delete);
+    gw_process_events();
     EXPECT_TRUE(m->TextControl()->text().is_empty());
     GwCore* core = m->Core();
     delete m;
@@ -587,10 +595,11 @@ TEST_F(OnlineTest, AxesAreListedUnderTheModulesThatDriveThem)
     online->FormatHardwareText();
     const std::string sub = "          ";
     const std::string dash = sub + "- - - - - -";
+    // the operating and diagnosis module of slot 2 drives no axis
     EXPECT_EQ(std::string(online->ConfiguredHardwareText().c_str()),
-              "M15\n" + sub + "T47\n" + sub + "T48\nM12\n" + sub + "T49\n");
+              "M15\n" + sub + "T47\n" + sub + "T48\nM12\n" + sub + "T49\nM1\n");
     EXPECT_EQ(std::string(online->FoundHardwareText().c_str()),
-              "M15\n" + sub + "T47\n" + dash + "\nM12\n" + sub + "T48\n" + sub + "T49\n");
+              "M15\n" + sub + "T47\n" + dash + "\nM12\n" + sub + "T48\n" + sub + "T49\nM1\n");
 }
 } // namespace
 } // namespace linktest

@@ -74,9 +74,6 @@ protected:
         // Parameter values of axis X that an upload must bring into the project.
         m.axes[0].params[7000] = {3.0, false};
         m.axes[0].params[7001] = {250.0, false};
-        // The axis class (parameter 0x1617) as the identification words report it.
-        m.axes[0].pairs[0x16][-1] = {1.0, false};
-        m.axes[1].pairs[0x16][-1] = {3.0, false};
         s_session = new SimSession(38400, m);
         LoadRecompiler();
         // "PROG.STS" of the open project

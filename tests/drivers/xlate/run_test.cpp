@@ -204,8 +204,40 @@ TEST_F(RunTest, NoTemporaryFilesAreLeft)
     const std::string b = writeProgram(2, "F1\n");
     ASSERT_EQ(compile({a + "," + path("poslist.pst"), b + ",", "," + path("poslist.pst")}), 0);
     EXPECT_EQ(listing(),
-              (std::vector<std::string>{"complist.in", "complist.out", "poslist.ob5", "poslist.pst",
-                                        "prg01.ob5", "prog_01.din", "prog_02.din"}));
+              (std::vector<std::string>{"PROG.STS", "complist.in", "complist.out", "poslist.ob5",
+                                        "poslist.pst", "prg01.ob5", "prog_01.din", "prog_02.din"}));
+}
+
+// The project download reads the program states the compiler leaves: without them a download
+// whose every record went through fails at its last step.
+TEST_F(RunTest, ProgramStatesAreWrittenForTheProgramsCompiled)
+{
+    auto state = [&](int n)
+    {
+        const std::string b = readFile("PROG.STS");
+        if (b.size() != 400)
+            return -100;
+        std::uint32_t v = 0;
+        for (int k = 0; k < 4; ++k)
+            v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[4 * n + k])) << (8 * k);
+        return static_cast<int>(v);
+    };
+    // a syntax check writes none
+    writeFile("prog_05.tmp", din(5, "M02\n"));
+    ASSERT_EQ(compile({path("prog_05.tmp") + ","}), 0);
+    EXPECT_FALSE(exists("PROG.STS"));
+
+    ASSERT_EQ(compile({writeProgram(1, "M02\n") + ",", writeProgram(2, "F1\n") + ","}), 0);
+    EXPECT_EQ(state(1), 0);
+    EXPECT_EQ(state(2), 2);
+    EXPECT_EQ(state(99), 0);
+    // a later run of one program keeps the others' states
+    ASSERT_EQ(compile({writeProgram(1, "F1\n") + ","}), 0);
+    EXPECT_EQ(state(1), 2);
+    EXPECT_EQ(state(2), 2);
+    ASSERT_EQ(compile({writeProgram(2, "M02\n") + ","}), 0);
+    EXPECT_EQ(state(1), 2);
+    EXPECT_EQ(state(2), 0);
 }
 
 } // namespace

@@ -1,0 +1,464 @@
+// A commissioning engineer's day in the running tool against the simulated controller, once per
+// rack: a new project takes the controller's hardware, is configured, saved and opened again,
+// gets a program, goes down to the controller whole and in parts, comes back up into a new
+// project, and the day ends with a firmware download and a quit that saves what changed. Every
+// step goes through the menus, popups, dialogs and boxes as a user meets them; each prints its
+// name, so a failure says where the day stopped.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "DINPROG/dinfile.h"
+#include "DINPROG/editor.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "HAUPTFST/services/meldungsfenster.h"
+#include "ONLINE/link/oonline.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/tedata.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "gw/gwtexteditor.h"
+#include "gw/gwtree.h"
+#include "hardware/pdckhardware.h"
+#include "hardware/qmcparameter.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+#include "sim/pty_server.h"
+#include "tests/support/child.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* g_rack = "";
+
+void step(int n, const char* name)
+{
+    std::fprintf(stderr, "[%s] step %d: %s\n", g_rack, n, name);
+    for (const std::string& u : gwtest::unanswered())
+        std::fprintf(stderr, "[%s]   unanswered before it: %s\n", g_rack, u.c_str());
+}
+
+GwCore* item(const char* name, const char* menu = "SU_ONLINE")
+{
+    return G_op_MenuBar ? G_op_MenuBar->HasItem(name, menu) : nullptr;
+}
+// The entry chosen as a click chooses it: its menus open first, a grey one refuses.
+bool choose(const char* name, const char* menu = "SU_ONLINE")
+{
+    GwCore* i = item(name, menu);
+    if (!i || !gwtest::choose(i))
+    {
+        std::fprintf(stderr, "%s is %s\n", name, i ? "disabled" : "missing");
+        return false;
+    }
+    return true;
+}
+void toggle_online(int on)
+{
+    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
+    GwEvent a(GwCB_VALUE);
+    a.set_value(on);
+    item("TI_ONLINE_MODUS")->fire(a);
+    gw_process_events();
+}
+bool shown(const char* resource)
+{
+    for (const auto& s : gwtest::log())
+        if (s.resource == resource)
+            return true;
+    return false;
+}
+// Boxes of the hardware check and failed transfers: none of them may come up on this day.
+bool no_failure_box()
+{
+    bool clean = true;
+    for (const auto& s : gwtest::log())
+        if (s.resource.rfind("MX_I_04", 0) == 0 || s.resource.rfind("MX_I_05", 0) == 0 ||
+            s.resource == "MX_I_017" || s.resource == "MX_A_017")
+        {
+            std::fprintf(stderr, "box %s: %s\n", s.resource.c_str(), s.text.c_str());
+            clean = false;
+        }
+    return clean;
+}
+
+PDCcKProjekt* project()
+{
+    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
+}
+GwTree* tree()
+{
+    return G_op_ProjektLader && G_op_ProjektLader->window ? G_op_ProjektLader->window->tree : nullptr;
+}
+GwTreeEntry* entry_of(PDCcKHardwareBasis* h)
+{
+    return h && h->EntryData() ? h->EntryData()->entry : nullptr;
+}
+GwTreeEntry* entry_named(const std::string& idOrText)
+{
+    GwTreeEntry* found = nullptr;
+    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
+    {
+        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
+            found = e;
+        for (int i = 0; i < e->child_count(); ++i)
+            walk(e->child(i));
+    };
+    for (int i = 0; tree() && i < tree()->top_count(); ++i)
+        walk(tree()->top(i));
+    return found;
+}
+// The popup of a tree entry, one of its items chosen.
+void popup(GwTreeEntry* e, const char* name)
+{
+    gwtest::respond_popup(name);
+    tree()->popup_entry(e);
+    gw_process_events();
+}
+
+PDCcKAchse* axis_of_type(int type)
+{
+    PDCcKHardware* hw = project() ? project()->hardware : nullptr;
+    if (!hw || !hw->controller)
+        return nullptr;
+    for (PDCcKStrang* s : hw->controller->strands)
+        if (s)
+            for (PDCcKAchse* a : s->axes)
+                if (a && a->GetTypeId() == type)
+                    return a;
+    return nullptr;
+}
+double value_of(PDCcKAchse* a, long number, long index = -1)
+{
+    return a && a->parameterSet ? a->parameterSet->GetParameterValue(number, index) : -1e9;
+}
+
+// OK pressed; a dialog that refuses it says why in a box, and the user cancels it.
+void ok_or_cancel(GwCore* w)
+{
+    w->child("PB_OK")->fire(GwCB_ACTIVATE);
+    if (w->is_visible())
+    {
+        std::fprintf(stderr, "[%s] %s refused OK\n", g_rack, w->id().c_str());
+        if (GwCore* c = w->child("PB_ABBRUCH"))
+            c->fire(GwCB_ACTIVATE);
+        if (w->is_visible())
+            w->hide();
+    }
+}
+
+void answer_compiler()
+{
+    gwtest::respond("DF_COMPILER",
+                    [](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        if (w->is_visible())
+                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+}
+void answer_new_project(const fs::path& file, const char* title)
+{
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [title](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text(title);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+}
+// Every question of a download answered yes, its compiler dialog run as the user sees it.
+void answer_download_questions()
+{
+    for (const char* q : {"MX_I_106", "MX_I_107", "MX_I_109", "MX_I_110", "MX_I_111", "MX_I_027"})
+        gwtest::respond_result(q, 8);
+    answer_compiler();
+}
+
+struct Rack
+{
+    const char* name;
+    sim::Model model;
+    int pneumatic = TE_PNEUACHSE; // the axis whose dialog is opened
+    int stepper = TE_SCHRITTACHSE;
+};
+
+constexpr int kProgram = 4;
+const char* const kGood = "N10 G01 X10\nN20 G01 X20\nN30 M02\n";
+const char* const kBad = "N10 G01 X10\nN20 FOO\nN30 M02\n";
+
+int engineers_day(Rack rack)
+{
+    g_rack = rack.name;
+    ::alarm(110); // a box nobody answers would hold the day: it ends, printing where it stood
+    rack.model.restart_ms = 300;
+    tamtest::ToolOnSim tool(std::string("integ_day_") + rack.name, rack.model);
+    // the images beside the program, as the installation puts them (the slave's for a module 11)
+    for (const char* f : {"QMC400.FSH", "QMC400S.FSH"})
+        fs::copy_file(std::string(TAM_SOURCE_DIR "/tests/data/firmware/") + f, tool.dir / f);
+    CHILD_CHECK(1, tool.Start({.compiler = true}));
+    sim::PtyServer& sim = tool.sim;
+    const fs::path projects = tool.dir / "projects";
+    fs::create_directories(projects);
+    const fs::path file = projects / "cell.prj";
+
+    // ---- 1: a new project takes the controller's hardware
+    step(1, "new project, online, upload the hardware");
+    answer_new_project(file, "Cell");
+    CHILD_CHECK(101, choose("MI_NEU", "SU_DATEI") && project());
+    toggle_online(1);
+    CHILD_CHECK(102, G_op_Online && G_op_Online->IsOnline());
+    gwtest::respond_result("MX_I_070", 8); // the new project's empty hardware is replaced
+    CHILD_CHECK(103, choose("MI_HARDWARE_UPLOAD"));
+    PDCcKHardware* hw = project()->hardware;
+    CHILD_CHECK(104, hw && hw->controller && entry_of(hw->controller));
+    CHILD_CHECK(105, entry_of(axis_of_type(rack.pneumatic)) && entry_of(axis_of_type(rack.stepper)));
+    CHILD_CHECK(106, no_failure_box());
+
+    // ---- 2: the controller and two axes configured, saved, closed and opened again
+    step(2, "controller and axis dialogs, save, close, reopen");
+    gwtest::reset();
+    gwtest::respond("DF_QMC400",
+                    [](GwCore* w)
+                    {
+                        if (GwCore* a = w->child("CB_A"))
+                            a->select_item(3, 1);
+                        ok_or_cancel(w);
+                    });
+    gwtest::respond_result("MX_A_015", 10); // a rack without digital I/O: the axes' I/O settings go
+    popup(entry_of(hw->controller), "MI_PH_KONFIGURIEREN");
+    CHILD_CHECK(201, shown("DF_QMC400") && !shown("MX_I_068"));
+    CHILD_CHECK(202, hw->startProgramA == 3);
+    gwtest::respond("DF_PACHSPARAMETER",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUTZLAST")->set_text("12.5");
+                        ok_or_cancel(w);
+                    });
+    popup(entry_of(axis_of_type(rack.pneumatic)), "MI_PH_KONFIGURIEREN");
+    CHILD_CHECK(203, shown("DF_PACHSPARAMETER") && value_of(axis_of_type(rack.pneumatic), 0x3637) == 12.5);
+    gwtest::respond("DF_SMACHSPARAMETER",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_USWE")->set_text("-40");
+                        ok_or_cancel(w);
+                    });
+    popup(entry_of(axis_of_type(rack.stepper)), "MI_PH_KONFIGURIEREN");
+    CHILD_CHECK(204, shown("DF_SMACHSPARAMETER") && value_of(axis_of_type(rack.stepper), 0x3A3B) == -40);
+    CHILD_CHECK(205, choose("MI_SPEICHERN", "SU_DATEI"));
+    toggle_online(0);
+    G_op_ProjektLader->window->Core()->activate(); // File > Close is the project window's
+    gw_process_events();
+    CHILD_CHECK(206, choose("MI_SCHLIESSEN", "SU_DATEI") && !G_op_ProjektLader);
+    gwtest::reset();
+    CHILD_CHECK(207, choose("MI_ALTEPRJ_1", "SU_DATEI") && project());
+    // a new project's position list is there from the start
+    CHILD_CHECK(208, !shown("MX_I_041") && !shown("MX_I_042") &&
+                         fs::exists(file.parent_path() / "cell" / "poslist.pst"));
+    CHILD_CHECK(209, project()->hardware->startProgramA == 3);
+    CHILD_CHECK(210, value_of(axis_of_type(rack.pneumatic), 0x3637) == 12.5);
+    CHILD_CHECK(211, value_of(axis_of_type(rack.stepper), 0x3A3B) == -40);
+    toggle_online(1);
+    CHILD_CHECK(212, G_op_Online && G_op_Online->IsOnline());
+
+    // ---- 3: a program with a bad line, mended, the project compiled
+    step(3, "new program, compile error, mended, project compiled");
+    PDCcKEditor* ed = project()->editor;
+    CHILD_CHECK(301, ed);
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_PROGRAMM_NR")->set_text(std::to_string(kProgram).c_str());
+                        w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    popup(entry_named("TF_SOFTWARE"), "MI_PS_NEU");
+    PCcVKDEditor* e = ed->op_EditorFenster ? ed->op_EditorFenster->FindEditor(kProgram) : nullptr;
+    CHILD_CHECK(302, e && entry_named("Pick"));
+    tree()->activate_entry(entry_named("Pick"));
+    gw_process_events();
+    CHILD_CHECK(303, e->Core()->is_visible() && e->op_TextEditor);
+    e->op_TextEditor->set_text(kBad);
+    answer_compiler();
+    gwtest::respond_result("MX_I_106", 8);
+    CHILD_CHECK(304, choose("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN"));
+    bool error_in_line_2 = false;
+    if (project()->messageWindow)
+        for (const auto& m : project()->messageWindow->Messages())
+            error_in_line_2 |= m.line == 2;
+    CHILD_CHECK(305, error_in_line_2);
+    e->op_TextEditor->set_text(kGood);
+    answer_compiler();
+    gwtest::respond_result("MX_I_106", 8);
+    CHILD_CHECK(306, choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
+    const fs::path folder = project()->folder.c_str();
+    CHILD_CHECK(307, fs::exists(folder / DinObjectFileName(kProgram)) && fs::exists(folder / "PROG.STS"));
+    // Position list: three positions typed into its window is not walked yet.
+
+    // ---- 4: the project down whole, the axis parameters and one program on their own, then
+    // up again into a new project
+    step(4, "project download, axis parameters, one program, upload into a new project");
+    sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
+    sim.controller().clear_log();
+    gwtest::reset();
+    answer_download_questions();
+    CHILD_CHECK(401, choose("MI_PROJEKT_DOWNLOAD"));
+    const std::string obj = tamtest::ReadFile(folder / DinObjectFileName(kProgram));
+    CHILD_CHECK(402, sim.controller().with_model(
+                         [&](sim::Model& s)
+                         {
+                             return s.programs.count(kProgram) &&
+                                    std::string(s.programs[kProgram].begin(), s.programs[kProgram].end()) ==
+                                        obj;
+                         }));
+    CHILD_CHECK(403, no_failure_box());
+    // the axis parameters down: the controller holds the changed value
+    gwtest::reset();
+    answer_download_questions();
+    CHILD_CHECK(404, choose("MI_ACHSPARAMETER_DOWNLOAD"));
+    CHILD_CHECK(405, no_failure_box());
+    // one program from the program's popup: that program alone goes down, without the list
+    sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
+    gwtest::reset();
+    answer_download_questions();
+    popup(entry_named("Pick"), "MI_PS_DOWNLOAD");
+    CHILD_CHECK(406, !shown("DF_PROGLIST"));
+    CHILD_CHECK(407, sim.controller().with_model(
+                         [](sim::Model& s) { return s.programs.size() == 1 && s.programs.count(kProgram); }));
+    CHILD_CHECK(408, no_failure_box());
+    // up into a new project: the same program text and axis values
+    gwtest::reset();
+    gwtest::respond_result("MX_W_005", 8);
+    gwtest::respond_result("MX_I_114", 10); // the changed project is saved before it closes
+    answer_new_project(projects / "back.prj", "Back");
+    CHILD_CHECK(409, choose("MI_PROJEKT_UPLOAD"));
+    CHILD_CHECK(410, project() && std::string(project()->folder.c_str()) != folder.string());
+    const fs::path back = project()->folder.c_str();
+    DinProgramRecord r;
+    CHILD_CHECK(411, DinReadProgramHeader((back / DinProgramFileName(kProgram)).string(), r) == 1);
+    CHILD_CHECK(412, r.code.str().find("X20") != std::string::npos);
+    CHILD_CHECK(413, value_of(axis_of_type(rack.pneumatic), 0x3637) == 12.5);
+    CHILD_CHECK(414, no_failure_box());
+
+    // ---- 5 to 9 (debugger, commissioning dialogs, observation, trace and charts, printing) are
+    // walked by their own tests in this folder; here the day goes on to the firmware.
+
+    // ---- 10: the firmware image goes down from the Online menu, no fieldbus module needed
+    step(10, "firmware download");
+    gwtest::reset();
+    gwtest::respond_result("MX_I_066", 8);
+    CHILD_CHECK(1001, item("MI_FIRMWARE_DOWNLOAD_GESAMT") &&
+                          item("MI_FIRMWARE_DOWNLOAD_GESAMT")->parent() != item("SU_FIRMWARE_CANBUS"));
+    CHILD_CHECK(1002, choose("MI_FIRMWARE_DOWNLOAD_GESAMT"));
+    CHILD_CHECK(1003, sim.controller().snapshot().images_received >= 1);
+    CHILD_CHECK(1004, G_op_Online && G_op_Online->IsOnline());
+
+    // ---- 11: quit with a changed program and a changed project: both saved
+    step(11, "quit, saving both");
+    toggle_online(0);
+    gwtest::reset();
+    PDCcKEditor* ed2 = project()->editor;
+    PCcVKDEditor* e2 = ed2 && ed2->op_EditorFenster ? ed2->op_EditorFenster->FindEditor(kProgram) : nullptr;
+    CHILD_CHECK(1101, e2 && ed2->op_EditorFenster->ShowEditor(kProgram));
+    gw_process_events();
+    e2->op_TextEditor->set_text("N10 G01 X30\nN20 M02\n");
+    gwtest::respond("DF_PACHSPARAMETER",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_NUTZLAST")->set_text("7.5");
+                        ok_or_cancel(w);
+                    });
+    popup(entry_of(axis_of_type(rack.pneumatic)), "MI_PH_KONFIGURIEREN");
+    for (const char* q : {"MX_I_036", "MX_I_114"})
+        gwtest::respond_result(q, 10);
+    static int exits = 0;
+    KMVTamsio::s_exit = [](int) { ++exits; };
+    choose("MI_BEENDEN", "SU_DATEI");
+    CHILD_CHECK(1104, exits == 1 && shown("MX_I_114"));
+    DinProgramRecord saved;
+    CHILD_CHECK(1102, DinReadProgramHeader((back / DinProgramFileName(kProgram)).string(), saved) == 1 &&
+                          saved.code.str().find("X30") != std::string::npos);
+    CHILD_CHECK(1103, tamtest::ReadFile(projects / "back" / "achse_x.dat").size() > 0 ||
+                          tamtest::ReadFile(projects / "back" / "achse_y.dat").size() > 0);
+    return 0;
+}
+
+// A rack without axis X (`tamsim --axes 0,15,12,0`): the upload takes the axes by the letters
+// the controller gives them, and a download of the uploaded project goes through.
+int rack_without_x()
+{
+    g_rack = "without X";
+    ::alarm(110);
+    sim::Model m;
+    m.restart_ms = 300;
+    m.found.axis_module = {0, sim::kBuiltInAxes, sim::kStepperModule, 0};
+    m.found.axis_kind = {0, 4, 0, 0};
+    m.found.axis_class = {0, 0, 0, 0};
+    m.configured = m.found;
+    tamtest::ToolOnSim tool("integ_day_nox", m);
+    CHILD_CHECK(1, tool.Start({.compiler = true}));
+    fs::create_directories(tool.dir / "projects");
+    step(1, "new project, online, upload the hardware");
+    answer_new_project(tool.dir / "projects" / "nox.prj", "No X");
+    CHILD_CHECK(2, choose("MI_NEU", "SU_DATEI") && project());
+    toggle_online(1);
+    CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
+    gwtest::respond_result("MX_I_070", 8);
+    CHILD_CHECK(4, choose("MI_HARDWARE_UPLOAD"));
+    PDCcKAchse* y = axis_of_type(TE_PNEUACHSE);
+    PDCcKAchse* z = axis_of_type(TE_SCHRITTACHSE);
+    CHILD_CHECK(5, y && z && y->AxisLetter() == 'Y' && z->AxisLetter() == 'Z');
+    CHILD_CHECK(6, no_failure_box() && !shown("MX_I_017"));
+    step(2, "project download");
+    gwtest::reset();
+    answer_download_questions();
+    CHILD_CHECK(7, choose("MI_PROJEKT_DOWNLOAD"));
+    CHILD_CHECK(8, no_failure_box());
+    return 0;
+}
+
+Rack default_rack()
+{
+    return {"default", sim::Model{}};
+}
+
+// A pneumatic axis on an axis-interface module and a stepper axis on a stepper module, a
+// fieldbus module, RT modules on both strands.
+Rack second_rack()
+{
+    sim::Model m;
+    m.found.slot = {sim::kAxisModule, sim::kStepperModule, sim::kFieldbusProfibus, sim::kOperatingModule, 0};
+    m.found.axis_module = {sim::kAxisModule, sim::kStepperModule, 0, 0};
+    m.found.axis_kind = {4, 0, 0, 0};
+    m.found.axis_class = {4, 0, 0, 0};
+    m.found.rt = {3, 0, 5, 0};
+    m.configured = m.found;
+    return {"second", m};
+}
+
+TEST(EngineersDay, DefaultRack)
+{
+    TAM_IN_CHILD([] { return engineers_day(default_rack()); });
+}
+
+TEST(EngineersDay, RackWithoutAxisX)
+{
+    TAM_IN_CHILD(rack_without_x);
+}
+
+TEST(EngineersDay, PneumaticAndStepperOnModulesFieldbusAndRtModules)
+{
+    TAM_IN_CHILD([] { return engineers_day(second_rack()); });
+}
+} // namespace
