@@ -368,12 +368,6 @@ GwRectangle screen_rect(GwCore* control)
     return GwRectangle(GwPosition(at.x(), at.y()), GwDimension(w->width(), w->height()));
 }
 
-void close_box(GwCore* window)
-{
-    if (QWidget* w = window ? window->impl()->w.data() : nullptr)
-        w->close();
-}
-
 GwCore* focused()
 {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())

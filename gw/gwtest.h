@@ -52,8 +52,6 @@ std::vector<int> list_columns(GwCore* list);
 std::string shown_text(GwCore* control);
 // Where the control lies on the screen (its window's coordinates are the screen's offscreen).
 GwRectangle screen_rect(GwCore* control);
-// The window's close box in its title bar pressed.
-void close_box(GwCore* window);
 // The kit control that holds the keyboard focus (null when none does).
 GwCore* focused();
 // Writes a picture of a popup menu, opened for the moment without a modal loop, into a PNG file.
