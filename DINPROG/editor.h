@@ -183,6 +183,8 @@ public:
     GwString gwsPfad, gwsTitel, gwsBeschreibung, gwsDateiname, gwsVerzeichnis, gwsObjektDatei;
     TEData* opTE_Programm = nullptr;
     GwString gwsGespeicherterText;
+    // the window's text editor has been filled once: before that its empty text is no edit
+    bool m_textLoaded = false;
 
 protected:
     PDCcKEditor* op_Konzept;

@@ -99,6 +99,7 @@ int PCcVKDEditor::CreateEditorWindow(GwCore* parent)
     frame->set_callback(GwCB_CLOSE, GwCallback(PCcVKDEditor_Close_CB), GwUD());
     frame->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(PCcVKDEditor_FrameActivate_CB), GwUD());
     op_TextEditor = static_cast<GwTextEditor*>(gw_create(GwTEXTEDITOR_CLASS, "TX_EDITOR", frame));
+    m_textLoaded = false;
     if (!op_TextEditor)
         return 0;
     op_TextEditor->load_parameters((pf::program_dir() + "/ED.SET").c_str());
@@ -203,7 +204,7 @@ int PCcVKDEditor::LoadText()
     if (windowless && iSpeichernNoetig)
         return 1;
     // what the user typed is newer than the file: showing or saving the window never replaces it
-    if (!windowless && HasCore() && IsModified())
+    if (!windowless && HasCore() && m_textLoaded && IsModified())
         return 1;
     if (!windowless)
         gwsGespeicherterText.clear();
@@ -213,7 +214,10 @@ int PCcVKDEditor::LoadText()
     {
         gwsGespeicherterText.clear();
         if (!windowless)
+        {
             op_TextEditor->set_text("");
+            m_textLoaded = true;
+        }
         return 0;
     }
     std::string text, code;
@@ -221,7 +225,10 @@ int PCcVKDEditor::LoadText()
         return 0;
     gwsGespeicherterText = code;
     if (!windowless)
+    {
         op_TextEditor->set_text(gwsGespeicherterText);
+        m_textLoaded = true;
+    }
     return 1;
 }
 

@@ -195,9 +195,7 @@ int open_many_and_send_unshown()
     return 0;
 }
 
-// Off until mended: since the editor keeps typed text over a show, a window first shown after
-// its program went down windowless does not hold the file's text (check 42).
-TEST(ProgramWindows, DISABLED_ManyProgramsOpenWithoutWindowsAndUnshownOnesSaveCompileAndGoDown)
+TEST(ProgramWindows, ManyProgramsOpenWithoutWindowsAndUnshownOnesSaveCompileAndGoDown)
 {
     TAM_IN_CHILD([] { return open_many_and_send_unshown(); });
 }

@@ -375,10 +375,15 @@ TEST_F(Debugger, AStepWhileAnotherProgramHasTheFocusStopsTheAxesInsteadOfExecuti
 {
     open(3);
     ASSERT_TRUE(gw_has_focus());
+    // the window's own activation may still be queued on a busy machine: it lands first
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+         std::chrono::steady_clock::now() < end;)
+        QApplication::processEvents();
     // the user went over to another program
     QApplication::setActiveWindow(nullptr);
-    ASSERT_FALSE(gw_has_focus());
+    QApplication::processEvents();
     clear();
+    ASSERT_FALSE(gw_has_focus());
     command(624, GwCB_ACTIVATE);
     EXPECT_EQ("1C0", debug_commands(commands()));
     EXPECT_EQ(0, selected()) << "the line was not executed";
