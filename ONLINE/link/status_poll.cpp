@@ -14,7 +14,7 @@
 
 namespace
 {
-int g_failures = 0; // worker thread only
+std::atomic<int> g_failures{0}; // written by the worker, read by the views
 // Set when the watchdog took the display offline: the job is removed on the GUI thread and
 // runs no further cycle meanwhile. Cleared by Start.
 std::atomic<bool> g_wentOffline{false};

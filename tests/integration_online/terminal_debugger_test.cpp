@@ -32,6 +32,7 @@
 #include "ONLINE/link/oonline.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
+#include "tests/support/wait_events.h"
 
 namespace
 {
@@ -116,6 +117,9 @@ int terminal_and_debugger_in_the_tool()
     gw_grab_png(tool.mw->Core(), TAM_BIN_DIR "/../debugger-with-toolbar.png");
     tool.sim.controller().clear_log();
     static_cast<QWidget*>(buttonWidget("TBT_SCHRITT_AUSFUEHREN"))->setFocus();
+    // a step is taken only while a window of the tool has the focus: a slow machine gets time for
+    // the window's activation to land
+    CHILD_CHECK(16, tamtest::WaitWithEvents([] { return gw_has_focus(); }, std::chrono::milliseconds(10000)));
     QMetaObject::invokeMethod(buttonWidget("TBT_SCHRITT_AUSFUEHREN"), "click");
     gw_process_events();
     const auto stepped = tool.sim.controller().commands();
