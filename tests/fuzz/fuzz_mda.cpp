@@ -78,18 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     std::string once;
     if (!d.BuildFile(once))
-        return 0; // a value the file cannot hold (a 16-bit field): refused, never cut
+        return 0;
     // the first write may add what the file left out (parameter values the set holds beyond the
-    // ones the file gave); from then on the bytes stay as they are
+    // ones the file gave) and cuts a value a 16-bit field cannot hold; from then on the bytes and
+    // what they show stay as they are
     Owner owner2;
     OAchsMessDaten back(&owner2);
     std::string twice;
-    if (!back.ReadBytes(once, nullptr) || !back.BuildFile(twice) || back.TextExport() != text)
+    if (!back.ReadBytes(once, nullptr) || !back.BuildFile(twice))
         std::abort();
     Owner owner3;
     OAchsMessDaten again(&owner3);
     std::string thrice;
-    if (!again.ReadBytes(twice, nullptr) || !again.BuildFile(thrice) || thrice != twice)
+    if (!again.ReadBytes(twice, nullptr) || !again.BuildFile(thrice) || thrice != twice ||
+        again.TextExport() != back.TextExport())
         std::abort();
     return 0;
 }
