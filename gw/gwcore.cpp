@@ -353,8 +353,8 @@ int GwCore::set_colors(const char* foreground, const char* background)
     {
         if (!n || !*n || std::string(n) == "default")
             return false;
-        std::string spec = gw_def_mgr()->color_spec(n);
-        out = QColor(QString::fromStdString(spec.empty() ? n : spec));
+        std::string value = gw_def_mgr()->color_spec(n);
+        out = QColor(QString::fromStdString(value.empty() ? n : value));
         return out.isValid();
     };
     QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
