@@ -19,7 +19,7 @@ double clampPixel(double p)
 }
 int toPixel(double p)
 {
-    return static_cast<int>(std::trunc(clampPixel(p)));
+    return OAchse::ToPixel(p);
 }
 std::string format(int decimals, double v)
 {

@@ -99,6 +99,14 @@ public:
     void SetScale(int origin, int length);
     int Origin() const { return origin; }
     double Scale() const { return scale; }
+    // A pixel offset narrowed to int: held far outside any surface but well inside the int range.
+    static int ToPixel(double p)
+    {
+        constexpr double kPixelLimit = 1.0e7;
+        if (p != p)
+            return 0;
+        return static_cast<int>(p < -kPixelLimit ? -kPixelLimit : p > kPixelLimit ? kPixelLimit : p);
+    }
 
 protected:
     bool linear = true, logarithmic = false;
@@ -154,6 +162,28 @@ private:
     int colourIndex = 0;
 };
 
+// An axis's value-to-pixel mapping taken once for a whole drawing or search: a linear axis maps
+// inline, the same as ValueToPixel, without a call per sample.
+class OPixelMap
+{
+public:
+    OPixelMap(const OAchse* a, bool downwards)
+        : axis(a), inlined(!a->IsLog()), origin(a->Origin()), sign(downwards ? -1 : 1), minimum(a->Min()),
+          scale(a->Scale())
+    {
+    }
+    int operator()(double v) const
+    {
+        return inlined ? origin + sign * OAchse::ToPixel((v - minimum) * scale + 0.5) : axis->ValueToPixel(v);
+    }
+
+private:
+    const OAchse* axis;
+    bool inlined;
+    int origin, sign;
+    double minimum, scale;
+};
+
 class OKurve : public OMathe
 {
 public:
@@ -204,6 +234,8 @@ private:
         int x, first, last, top, bottom; // samples first to last - 1; pixel rows top to bottom
     };
     std::vector<Column> columns;
+    // the reduced points of the last drawing, kept so that a paint allocates nothing per curve
+    std::vector<GwPoint> points;
     std::array<double, 6> columnKey{};
     std::array<double, 6> ScaleKey() const;
 

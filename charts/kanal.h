@@ -28,9 +28,9 @@ public:
     // The raw value without the mask (the X source of a curve reads it this way).
     virtual double RawAt(int i) const = 0;
     virtual void Resize(int n) = 0;
-    // Where the lowest and the highest value of samples from to to - 1 stand (the first of equal
-    // ones); from < to.
-    virtual void MinMax(int from, int to, int& lowest, int& highest) const = 0;
+    // The lowest and the highest stored value of samples from to to - 1 (integers masked), and
+    // whether the lowest came first (the first of equal ones counts); from < to.
+    virtual void Extremes(int from, int to, double& lowest, double& highest, bool& lowestFirst) const = 0;
 
     int ElementType() const { return elementType; }
 
@@ -71,40 +71,67 @@ public:
             return static_cast<double>(values[i]);
     }
     double RawAt(int i) const override { return static_cast<double>(values[i]); }
-    void MinMax(int from, int to, int& lowest, int& highest) const override
+    void Extremes(int from, int to, double& lowest, double& highest, bool& lowestFirst) const override
     {
-        lowest = highest = from;
         if constexpr (Type == kTypInt || Type == kTypLong)
-        {
-            auto v = [&](int i)
-            { return static_cast<std::int32_t>(static_cast<std::uint32_t>(values[i]) & mask); };
-            std::int32_t lo = v(from), hi = lo;
-            for (int i = from + 1; i < to; ++i)
-            {
-                const std::int32_t x = v(i);
-                if (x < lo)
-                    lo = x, lowest = i;
-                if (x > hi)
-                    hi = x, highest = i;
-            }
-        }
+            extremesOf([this](int i)
+                       { return static_cast<std::int32_t>(static_cast<std::uint32_t>(values[i]) & mask); },
+                       from, to, lowest, highest, lowestFirst);
         else
-        {
-            T lo = values[from], hi = lo;
-            for (int i = from + 1; i < to; ++i)
-            {
-                const T x = values[i];
-                if (x < lo)
-                    lo = x, lowest = i;
-                if (x > hi)
-                    hi = x, highest = i;
-            }
-        }
+            extremesOf([this](int i) { return values[i]; }, from, to, lowest, highest, lowestFirst);
     }
     void Resize(int n) override { values.resize(n > 0 ? static_cast<std::size_t>(n) : 0); }
     bool AppendBinary(std::string& out) const override;
     bool ReadBinary(const unsigned char*& p, const unsigned char* end, int n) override;
 
+private:
+    // A chart asks this for every pixel column of a long trace: the values in independent lanes
+    // (which the compiler turns into vector instructions), then one short walk for the order.
+    template <class F>
+    static void extremesOf(F at, int from, int to, double& lowest, double& highest, bool& lowestFirst)
+    {
+        using V = decltype(at(from));
+        constexpr int kLanes = 8;
+        V lo[kLanes], hi[kLanes];
+        const V start = at(from);
+        for (int k = 0; k < kLanes; ++k)
+            lo[k] = hi[k] = start;
+        int i = from + 1;
+        for (; i + kLanes <= to; i += kLanes)
+            for (int k = 0; k < kLanes; ++k)
+            {
+                const V x = at(i + k);
+                lo[k] = x < lo[k] ? x : lo[k];
+                hi[k] = hi[k] < x ? x : hi[k];
+            }
+        V l = lo[0], h = hi[0];
+        for (int k = 1; k < kLanes; ++k)
+        {
+            l = lo[k] < l ? lo[k] : l;
+            h = h < hi[k] ? hi[k] : h;
+        }
+        for (; i < to; ++i)
+        {
+            const V x = at(i);
+            l = x < l ? x : l;
+            h = h < x ? x : h;
+        }
+        lowestFirst = true;
+        if (l < h)
+            for (int j = from; j < to; ++j)
+            {
+                const V x = at(j);
+                if (x == l || x == h)
+                {
+                    lowestFirst = x == l;
+                    break;
+                }
+            }
+        lowest = static_cast<double>(l);
+        highest = static_cast<double>(h);
+    }
+
+public:
     T& At(int i) { return values[static_cast<std::size_t>(i)]; }
     std::vector<T> values;
 };

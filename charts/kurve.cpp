@@ -177,7 +177,8 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
 
     // Reduce to what the pixels can show: within one pixel column the samples' first, lowest,
     // highest and last points in their order, so a long trace costs a few points per column.
-    std::vector<GwPoint> pts;
+    std::vector<GwPoint>& pts = points;
+    pts.clear();
     pts.reserve(static_cast<std::size_t>(std::min(last - first, 4 * (plot.width() + 4))));
     const bool indexed = IndexedX() && !xAxis->IsLog();
     columns.clear();
@@ -187,35 +188,22 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
                  yoff = yChannel->yOffset;
     const double xmin = xAxis->Min(), xscale = xAxis->Scale();
     const int xorigin = xAxis->Origin();
-    int col = 0;
-    bool open = false;
-    double fv = 0, lov = 0, hiv = 0, lv = 0;
-    int fIdx = 0, loIdx = 0, hiIdx = 0, lIdx = 0;
-    auto flush = [&]()
+    const OPixelMap xmap(xAxis, false), ymap(yAxis, true);
+    // one column's points: its first, then its extremes in their order, then its last
+    auto column = [&](int fx, int fy, int ay, int by, int lx, int ly)
     {
-        const int fx = xAxis->ValueToPixel(XValue(fIdx));
-        auto at = [&](int i, double v)
-        { return GwPoint(i == fIdx ? fx : xAxis->ValueToPixel(XValue(i)), yAxis->ValueToPixel(v)); };
-        const GwPoint f = at(fIdx, fv), lo = at(loIdx, lov), hi = at(hiIdx, hiv), l = at(lIdx, lv);
-        pts.push_back(f);
-        const GwPoint& a = loIdx < hiIdx ? lo : hi;
-        const GwPoint& b = loIdx < hiIdx ? hi : lo;
-        if (a.y() != pts.back().y())
-            pts.push_back(a);
-        if (b.y() != pts.back().y())
-            pts.push_back(b);
-        if (l.x() != pts.back().x() || l.y() != pts.back().y())
-            pts.push_back(l);
-        if (indexed)
-            columns.push_back({f.x(), fIdx, lIdx + 1, std::min(lo.y(), hi.y()), std::max(lo.y(), hi.y())});
+        pts.emplace_back(fx, fy);
+        if (ay != fy)
+            pts.emplace_back(fx, ay);
+        if (by != pts.back().y())
+            pts.emplace_back(fx, by);
+        if (lx != pts.back().x() || ly != pts.back().y())
+            pts.emplace_back(lx, ly);
     };
-    auto pixelOf = [&](int i)
-    {
-        return xorigin +
-               static_cast<int>(std::trunc(std::clamp((i * step + off - xmin) * xscale + 0.5, -1e7, 1e7)));
-    };
+    auto pixelOf = [&](int i) { return xorigin + OAchse::ToPixel((i * step + off - xmin) * xscale + 0.5); };
     if (indexed && xscale > 0)
     {
+        columns.reserve(static_cast<std::size_t>(plot.width() + 8));
         // the column's samples found by arithmetic, their extremes by one tight pass
         for (int i = first; i < last;)
         {
@@ -226,21 +214,45 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
                 ++j;
             while (j > i + 1 && pixelOf(j - 1) != px)
                 --j;
-            int lo, hi;
-            yChannel->MinMax(i, j, lo, hi);
+            double lo, hi;
+            bool lowFirst;
+            yChannel->Extremes(i, j, lo, hi, lowFirst);
+            lo = lo * fac + yoff;
+            hi = hi * fac + yoff;
             if (fac < 0)
+            {
                 std::swap(lo, hi);
-            fIdx = i, lIdx = j - 1, loIdx = lo, hiIdx = hi;
-            fv = YValue(i), lv = YValue(j - 1), lov = YValue(lo), hiv = YValue(hi);
-            flush();
+                lowFirst = !lowFirst;
+            }
+            const int fy = ymap(YValue(i)), ly = ymap(YValue(j - 1));
+            const int loy = ymap(lo), hiy = ymap(hi);
+            if (lowFirst && lo < hi)
+                column(px, fy, loy, hiy, px, ly);
+            else
+                column(px, fy, hiy, loy, px, ly);
+            columns.push_back({px, i, j, std::min(loy, hiy), std::max(loy, hiy)});
             i = j;
         }
     }
     else
+    {
+        bool open = false;
+        int col = 0;
+        double fv = 0, lov = 0, hiv = 0, lv = 0;
+        int fIdx = 0, loIdx = 0, hiIdx = 0, lIdx = 0;
+        // the samples of a column share its pixel x
+        auto flush = [&]()
+        {
+            const bool lowFirst = loIdx < hiIdx;
+            column(col, ymap(fv), ymap(lowFirst ? lov : hiv), ymap(lowFirst ? hiv : lov), col, ymap(lv));
+            if (indexed)
+                columns.push_back(
+                    {col, fIdx, lIdx + 1, std::min(ymap(lov), ymap(hiv)), std::max(ymap(lov), ymap(hiv))});
+        };
         for (int i = first; i < last; ++i)
         {
             const double y = yChannel->ValueAt(i) * fac + yoff;
-            const int px = indexed ? pixelOf(i) : xAxis->ValueToPixel(XValue(i));
+            const int px = indexed ? pixelOf(i) : xmap(XValue(i));
             if (open && px == col)
             {
                 if (y > hiv)
@@ -257,41 +269,57 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
             fv = lov = hiv = lv = y;
             fIdx = loIdx = hiIdx = lIdx = i;
         }
-    if (open)
-        flush();
+        if (open)
+            flush();
+    }
 
-    // Each segment cut to the plot, so one that crosses it with both ends outside still shows.
     const double L = plot.x() - 1, T = plot.y() - 1, R = plot.x() + plot.width(),
                  B = plot.y() + plot.height();
-    std::vector<GwPoint> run;
-    auto endRun = [&]()
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
+    for (const GwPoint& p : pts)
     {
-        if (run.size() >= 2)
-            s.Polyline(run.data(), static_cast<int>(run.size()));
-        run.clear();
-    };
-    for (std::size_t k = 1; k < pts.size(); ++k)
-    {
-        double x1 = pts[k - 1].x(), y1 = pts[k - 1].y(), x2 = pts[k].x(), y2 = pts[k].y();
-        const bool whole1 = x1 >= L && x1 <= R && y1 >= T && y1 <= B;
-        if (!clipSegment(x1, y1, x2, y2, L, T, R, B))
-        {
-            endRun();
-            continue;
-        }
-        const GwPoint a1(static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)));
-        const GwPoint a2(static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2)));
-        if (!whole1 || run.empty())
-        {
-            endRun();
-            run.push_back(a1);
-        }
-        run.push_back(a2);
-        const bool whole2 = x2 == pts[k].x() && y2 == pts[k].y();
-        if (!whole2)
-            endRun();
+        left = std::min(left, p.x()), right = std::max(right, p.x());
+        top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
     }
-    endRun();
+    if (left >= L && right <= R && top >= T && bottom <= B)
+    {
+        // all of it inside the plot: one line through every point
+        if (pts.size() >= 2)
+            s.Polyline(pts.data(), static_cast<int>(pts.size()));
+    }
+    else
+    {
+        // Each segment cut to the plot, so one that crosses it with both ends outside still shows.
+        std::vector<GwPoint> run;
+        auto endRun = [&]()
+        {
+            if (run.size() >= 2)
+                s.Polyline(run.data(), static_cast<int>(run.size()));
+            run.clear();
+        };
+        for (std::size_t k = 1; k < pts.size(); ++k)
+        {
+            double x1 = pts[k - 1].x(), y1 = pts[k - 1].y(), x2 = pts[k].x(), y2 = pts[k].y();
+            const bool whole1 = x1 >= L && x1 <= R && y1 >= T && y1 <= B;
+            if (!clipSegment(x1, y1, x2, y2, L, T, R, B))
+            {
+                endRun();
+                continue;
+            }
+            const GwPoint a1(static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)));
+            const GwPoint a2(static_cast<int>(std::lround(x2)), static_cast<int>(std::lround(y2)));
+            if (!whole1 || run.empty())
+            {
+                endRun();
+                run.push_back(a1);
+            }
+            run.push_back(a2);
+            const bool whole2 = x2 == pts[k].x() && y2 == pts[k].y();
+            if (!whole2)
+                endRun();
+        }
+        endRun();
+    }
 
     if (markerType & 0x7F)
         for (const GwPoint& p : pts)
@@ -317,14 +345,20 @@ bool OKurve::FindNearest(int x, int y, GwPoint& pos, double& xv, double& yv, dou
     const int first = std::max(0, firstSample);
     if (first >= n)
         return false;
+    const OPixelMap xmap(xAxis, false), ymap(yAxis, true);
+    const double fac = yChannel->yFactor, yoff = yChannel->yOffset;
+    // squared pixel distances: whole numbers, exact in a double, so ties are ties
     double best = std::numeric_limits<double>::infinity();
     int bestIdx = -1;
+    auto offer = [&](int i, double d2)
+    {
+        if (d2 < best || (d2 == best && i < bestIdx))
+            best = d2, bestIdx = i;
+    };
     auto consider = [&](int i)
     {
-        const double dx = xAxis->ValueToPixel(XValue(i)) - x, dy = yAxis->ValueToPixel(YValue(i)) - y;
-        const double d = std::sqrt(dx * dx + dy * dy);
-        if (d < best || (d == best && i < bestIdx))
-            best = d, bestIdx = i;
+        const double dx = xmap(XValue(i)) - x, dy = ymap(yChannel->ValueAt(i) * fac + yoff) - y;
+        offer(i, dx * dx + dy * dy);
     };
     if (IndexedX() && !columns.empty() && columnKey == ScaleKey())
     {
@@ -337,18 +371,23 @@ bool OKurve::FindNearest(int x, int y, GwPoint& pos, double& xv, double& yv, dou
         auto visit = [&](const Column& c)
         {
             const int dy = y < c.top ? c.top - y : y > c.bottom ? y - c.bottom : 0;
-            const double dx = c.x - x;
-            if (std::sqrt(dx * dx + double(dy) * dy) > best)
+            const double dx = c.x - x, dx2 = dx * dx;
+            if (dx2 + double(dy) * dy > best)
                 return;
-            for (int i = c.first; i < c.last && i < n; ++i)
-                if (i >= first)
-                    consider(i);
+            // every sample of a column stands at its x
+            const int from = std::max(c.first, first), to = std::min(c.last, n);
+            for (int i = from; i < to; ++i)
+            {
+                const double d = ymap(yChannel->ValueAt(i) * fac + yoff) - y;
+                offer(i, dx2 + d * d);
+            }
         };
         while (left >= 0 || right < count)
         {
             const double dl = left >= 0 ? std::abs(columns[left].x - x) : 1e300;
             const double dr = right < count ? std::abs(columns[right].x - x) : 1e300;
-            if (std::min(dl, dr) > best)
+            const double dmin = std::min(dl, dr);
+            if (dmin * dmin > best)
                 break;
             if (dl <= dr)
                 visit(columns[left--]);
@@ -367,13 +406,15 @@ bool OKurve::FindNearest(int x, int y, GwPoint& pos, double& xv, double& yv, dou
         consider(c);
         for (int lo = c - 1; lo >= first; --lo)
         {
-            if (std::abs(xAxis->ValueToPixel(XValue(lo)) - x) > best)
+            const double dx = xmap(XValue(lo)) - x;
+            if (dx * dx > best)
                 break;
             consider(lo);
         }
         for (int hi = c + 1; hi < n; ++hi)
         {
-            if (std::abs(xAxis->ValueToPixel(XValue(hi)) - x) > best)
+            const double dx = xmap(XValue(hi)) - x;
+            if (dx * dx > best)
                 break;
             consider(hi);
         }
@@ -383,9 +424,9 @@ bool OKurve::FindNearest(int x, int y, GwPoint& pos, double& xv, double& yv, dou
             consider(i);
     if (bestIdx < 0)
         return false;
-    pos = GwPoint(xAxis->ValueToPixel(XValue(bestIdx)), yAxis->ValueToPixel(YValue(bestIdx)));
+    pos = GwPoint(xmap(XValue(bestIdx)), ymap(YValue(bestIdx)));
     xv = XValue(bestIdx);
     yv = YValue(bestIdx);
-    dist = best;
+    dist = std::sqrt(best);
     return true;
 }

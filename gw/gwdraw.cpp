@@ -244,18 +244,19 @@ void GwBaseDC::draw_polyline(const GwPoint* pts, int n)
 {
     if (!d->dev() || n < 2)
         return;
-    QVector<QPointF> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back(d->map(pts[i].x(), pts[i].y()));
+    // a chart hands over thousands of points per curve: one sized copy, only in the units needed
     if (d->world)
     {
+        QVector<QPointF> v(n);
+        for (int i = 0; i < n; ++i)
+            v[i] = d->map(pts[i].x(), pts[i].y());
         d->p().drawPolyline(v.data(), n);
         d->done();
         return;
     }
-    QVector<QPoint> iv;
+    QVector<QPoint> iv(n);
     for (int i = 0; i < n; ++i)
-        iv.push_back(QPoint(pts[i].x(), pts[i].y()));
+        iv[i] = QPoint(pts[i].x(), pts[i].y());
     d->p().drawPolyline(iv.data(), n);
     d->done();
 }

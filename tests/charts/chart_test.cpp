@@ -253,6 +253,89 @@ TEST(Curves, LongTracesPaintFewPointsPerColumnAndLookTheSame)
     EXPECT_EQ(wantBottom, bottom);
 }
 
+// Per pixel column a long trace shows its first sample, its lowest and highest in the order they
+// came, and its last: whatever the channel's type, mask or a factor that turns the curve over.
+TEST(Curves, EachPixelColumnShowsFirstExtremesInOrderAndLast)
+{
+    struct Case
+    {
+        int type;
+        std::uint32_t mask;
+        double factor, offset;
+    };
+    const Case cases[] = {{kTypFloat, 0xFFFFFFFFu, 1.0, 0.0},
+                          {kTypFloat, 0xFFFFFFFFu, -1.0, 10.0},
+                          {kTypDouble, 0xFFFFFFFFu, 0.5, 2.5},
+                          {kTypLong, 0xFFFFFFFFu, 0.001, 5.0},
+                          {kTypInt, 0x3FFu, -0.01, 10.0}};
+    OKanalPool pool;
+    std::mt19937 rng(11);
+    for (const Case& c : cases)
+    {
+        ODynObjArray* ch = pool.CreateChannel(c.type, 0);
+        const int n = 30011;
+        ch->Resize(n);
+        std::uniform_int_distribution<int> step(-40, 40);
+        int level = 500;
+        for (int i = 0; i < n; ++i)
+        {
+            level = std::clamp(level + step(rng), 0, 1000);
+            // plateaus too, so that equal extremes in one column occur
+            const int v = (i / 7) % 5 == 0 ? 500 : level;
+            if (auto* f = dynamic_cast<ODynFloatObjArray*>(ch))
+                f->At(i) = static_cast<float>(v / 100.0);
+            else if (auto* d = dynamic_cast<ODynDoubleObjArray*>(ch))
+                d->At(i) = v / 100.0;
+            else
+                static_cast<ODynLongObjArray*>(ch)->At(i) = c.type == kTypInt ? v | 0x7C00 : v * 10;
+        }
+        ch->mask = c.mask;
+        ch->yFactor = c.factor;
+        ch->yOffset = c.offset;
+        ch->xStep = 10.0 / n;
+        OXAchse x("", "X", 0, 0, 1, "f", "black", 0, 10);
+        OYAchse y(&x, "", "Y", 0, 0, 1, "f", "black", -20, 30);
+        const GwRectangle plot(50, 20, 352, 208);
+        x.SetScale(50, 352);
+        y.SetScale(227, 208);
+        OKurve k(&x, &y, nullptr, ch);
+        RecordingSurface s;
+        k.Draw(s, plot);
+        std::vector<GwPoint> drawn;
+        for (const Drawn& d : s.of("poly"))
+            drawn.insert(drawn.end(), d.pts.begin(), d.pts.end());
+
+        // the same reduction, sample by sample
+        std::vector<GwPoint> want;
+        auto row = [&](int i) { return y.ValueToPixel(k.YValue(i)); };
+        for (int i = 0; i < n;)
+        {
+            const int px = x.ValueToPixel(k.XValue(i));
+            int j = i, lo = i, hi = i;
+            for (; j < n && x.ValueToPixel(k.XValue(j)) == px; ++j)
+            {
+                if (k.YValue(j) < k.YValue(lo))
+                    lo = j;
+                if (k.YValue(j) > k.YValue(hi))
+                    hi = j;
+            }
+            want.emplace_back(px, row(i));
+            for (int e : {std::min(lo, hi), std::max(lo, hi)})
+                if (row(e) != want.back().y())
+                    want.emplace_back(px, row(e));
+            if (row(j - 1) != want.back().y())
+                want.emplace_back(px, row(j - 1));
+            i = j;
+        }
+        ASSERT_EQ(want.size(), drawn.size()) << c.type << " factor " << c.factor;
+        for (std::size_t i = 0; i < want.size(); ++i)
+        {
+            ASSERT_EQ(want[i].x(), drawn[i].x()) << c.type << " point " << i;
+            ASSERT_EQ(want[i].y(), drawn[i].y()) << c.type << " factor " << c.factor << " point " << i;
+        }
+    }
+}
+
 TEST(Curves, MarkersAndColours)
 {
     std::vector<std::unique_ptr<ODynFloatObjArray>> keep;
@@ -308,8 +391,14 @@ TEST(Curves, NearestSampleSearchAgreesWithAFullScan)
     OKurve k(&x, &y, nullptr, ys);
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> px(0, 420), py(0, 260);
-    for (int t = 0; t < 200; ++t)
+    for (int t = 0; t < 400; ++t)
     {
+        if (t == 200)
+        {
+            // from now on the search goes by the pixel columns the drawing found
+            RecordingSurface s;
+            k.Draw(s, GwRectangle(50, 20, 352, 208));
+        }
         const int mx = px(rng), my = py(rng);
         GwPoint pos;
         double xv, yv, d;
