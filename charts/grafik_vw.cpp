@@ -327,6 +327,8 @@ void PCcVKGrafik::Paint(OChartSurface& s, bool printing)
         return;
     xRes = static_cast<double>(s.MetricX()) / screenMetricX;
     yRes = static_cast<double>(s.MetricY()) / screenMetricY;
+    // the surface may still hold the cut of an earlier paint, made for another size
+    s.SetClip(GwRectangle(0, 0, W, H));
     if (printing)
     {
         const int R = s.MetricY();
@@ -562,6 +564,8 @@ int PCcVKGrafik::Expose(GwCore* c, GwEvent*, const GwUD&)
     screenMetricX = std::max(1, dc->dpi_x());
     screenMetricY = std::max(1, dc->dpi_y());
     dc->set_background("white");
+    // the whole picture is new: not only what the size of the last paint covered
+    dc->set_clip(nullptr);
     dc->clear();
     OGwChartSurface s(dc);
     Paint(s, false);

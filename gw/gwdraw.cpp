@@ -12,6 +12,7 @@
 #include "gw/gwcore_p.h"
 #include "gw/gwdc_p.h"
 #include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
 
 // ---- the drawing area widget ----------------------------------------------------------------------
 
@@ -496,6 +497,28 @@ GwDeviceLock::~GwDeviceLock()
         dc->impl()->done();
     }
 }
+
+namespace gwtest
+{
+static GwDrawWidget* drawing_widget(GwCore* area)
+{
+    return area ? dynamic_cast<GwDrawWidget*>(area->impl()->w.data()) : nullptr;
+}
+bool grab_picture(GwCore* area, const char* pngPath)
+{
+    GwDrawWidget* w = drawing_widget(area);
+    if (!w || !pngPath || w->buffer.isNull())
+        return false;
+    return w->buffer.save(QString::fromLocal8Bit(pngPath), "PNG");
+}
+GwDimension picture_size(GwCore* area)
+{
+    GwDrawWidget* w = drawing_widget(area);
+    if (!w || w->buffer.isNull())
+        return GwDimension(0, 0);
+    return GwDimension(w->buffer.width(), w->buffer.height());
+}
+} // namespace gwtest
 
 QWidget* gw_make_drawing_area(GwCore* c)
 {

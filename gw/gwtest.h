@@ -56,6 +56,11 @@ GwRectangle screen_rect(GwCore* control);
 GwCore* focused();
 // Writes a picture of a popup menu, opened for the moment without a modal loop, into a PNG file.
 bool grab_menu(GwCore* popup, const char* pngPath);
+// Writes the picture a drawing area holds, as the window shows it, into a PNG file, without asking
+// for a new one; false when the control is no drawing area or holds none yet.
+bool grab_picture(GwCore* area, const char* pngPath);
+// The size of that picture (0 x 0 while it holds none).
+GwDimension picture_size(GwCore* area);
 // Moves a scroll bar's thumb (to a position of its range) or a slider (to a value) as a drag does.
 void slide(GwCore* bar, double position);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "HAUPTFST/services/otextmanager.h"
 #include "charts/grafik_vw.h"
@@ -9,7 +11,9 @@
 #include "gw/gwcore.h"
 #include "gw/gwdc.h"
 #include "gw/gwrcmgr.h"
+#include "gw/gwtest.h"
 #include "tests/charts/charts_env.h"
+#include "tests/support/wait_events.h"
 
 namespace
 {
@@ -110,4 +114,67 @@ TEST(ChartWindow, PrintsEveryChartOnAPageOfItsOwn)
     // the screen layout is back after the pages
     EXPECT_EQ(GwRectangle(50, 20, 352, 208), charts[0]->PlotRect());
     EXPECT_EQ(6, charts[0]->YAxis(0)->CurveAt(0)->MarkerSize());
+}
+
+namespace
+{
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// The first picture after a change of size is the whole chart: axes, ticks, labels and grid as a
+// full repaint draws them, and not only what fits into the size the window had before.
+TEST(ChartWindow, AMaximisedOrRestoredChartShowsItsWholePictureAtOnce)
+{
+    ASSERT_TRUE(UseGraphicsResources()) << gw_def_mgr()->last_error();
+    GwCore* frame = gw_create(GwFRAME_CLASS, "AF_TEST", nullptr);
+    GwCore* mdi = gw_create(GwMDICLIENT_CLASS, "CN_MDI", frame);
+    frame->set_dimension(GwDimension(900, 650));
+    frame->show();
+    ODynFloatObjArray trace;
+    for (int k = 0; k < 500; ++k)
+        trace.values.push_back(static_cast<float>(std::sin(k * 0.02)));
+    trace.xStep = 0.01;
+    {
+        PCcVKGrafik g(mdi, "GRAFIK_1", "s(t) X", 2);
+        g.AddCurve(0, nullptr, &trace);
+        g.AddCurve(1, nullptr, &trace);
+        g.AutoScale();
+        g.Core()->show();
+        GwCore* area = g.DrawingArea();
+        ASSERT_TRUE(area);
+        auto pictureFits = [&]
+        {
+            const GwDimension p = gwtest::picture_size(area), d = area->dimension();
+            return p.width() == d.width() && p.height() == d.height();
+        };
+        ASSERT_TRUE(tamtest::WaitWithEvents(pictureFits, std::chrono::seconds(10)));
+        const std::string dir = TAM_BIN_DIR "/../tests/";
+        const struct
+        {
+            const char* step;
+            int (GwCore::*command)();
+        } steps[] = {{"maximised", &GwCore::maximize}, {"restored", &GwCore::restore}};
+        for (const auto& step : steps)
+        {
+            const int before = gwtest::picture_size(area).width();
+            (g.Core()->*step.command)();
+            ASSERT_TRUE(tamtest::WaitWithEvents(
+                [&] { return pictureFits() && gwtest::picture_size(area).width() != before; },
+                std::chrono::seconds(10)))
+                << step.step;
+            const std::string first = dir + "chart_" + step.step + ".png";
+            const std::string again = dir + "chart_" + step.step + "_repainted.png";
+            ASSERT_TRUE(gwtest::grab_picture(area, first.c_str()));
+            // a repaint as the window system asks for one: the picture drawn anew from scratch
+            ASSERT_EQ(1, gw_grab_png(frame, (dir + "chart_frame.png").c_str()));
+            ASSERT_TRUE(gwtest::grab_picture(area, again.c_str()));
+            EXPECT_TRUE(fileBytes(again) == fileBytes(first))
+                << step.step << ": " << first << " against " << again;
+        }
+    }
+    frame->destroy();
 }
