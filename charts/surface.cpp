@@ -99,9 +99,16 @@ void OGwChartSurface::Circle(int cx, int cy, int r)
 }
 void OGwChartSurface::Text(double x, double y, const std::string& text)
 {
-    const int w = dc->text_width(text.c_str());
-    const int h = dc->text_height();
-    const int asc = dc->text_ascent();
+    // The anchor needs the text's size on this device: a printer's font is many times the
+    // pixels of the screen's, and a text placed by the screen's size runs into its axis.
+    double w = dc->text_width(text.c_str()), h = dc->text_height();
+    double asc = dc->text_ascent();
+    if (double dw, dh; dc->wc_text_extent(text.c_str(), dw, dh) && h > 0)
+    {
+        asc = asc * dh / h;
+        w = dw;
+        h = dh;
+    }
     double left = x, top = y;
     switch (anchor)
     {
@@ -122,7 +129,7 @@ void OGwChartSurface::Text(double x, double y, const std::string& text)
         top = y - h / 2.0;
         break;
     }
-    dc->draw_text(static_cast<int>(std::lround(left)) + ox, static_cast<int>(std::lround(top)) + asc + oy,
+    dc->draw_text(static_cast<int>(std::lround(left)) + ox, static_cast<int>(std::lround(top + asc)) + oy,
                   text.c_str());
 }
 void OGwChartSurface::Bitmap(int x, int y, const std::string& name, int w, int h)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +16,7 @@
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "tests/charts/charts_env.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/wait_events.h"
 
 namespace
@@ -177,4 +181,88 @@ TEST(ChartWindow, AMaximisedOrRestoredChartShowsItsWholePictureAtOnce)
         }
     }
     frame->destroy();
+}
+
+namespace
+{
+struct Word
+{
+    double left, top, right, bottom;
+    std::string text;
+};
+// The words of a PDF page with their boxes in points, as pdftotext finds them.
+std::vector<Word> pdfWords(const std::string& pdf, int page)
+{
+    std::vector<Word> words;
+    const std::string cmd = "pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                            " '" + pdf + "' - 2>/dev/null";
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f)
+        return words;
+    char line[1024];
+    while (std::fgets(line, sizeof line, f))
+    {
+        Word w;
+        char text[256];
+        if (std::sscanf(line, " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]", &w.left,
+                        &w.top, &w.right, &w.bottom, text) == 5)
+        {
+            w.text = text;
+            words.push_back(w);
+        }
+    }
+    pclose(f);
+    return words;
+}
+} // namespace
+
+// On paper the tick labels stand beside their axes as on the screen: a Y label ends left of its
+// axis line, an X label is centred under its tick.
+TEST(ChartWindow, PrintedTickLabelsStandBesideTheirAxes)
+{
+    PDCcKGrafik domain;
+    ODynFloatObjArray trace;
+    for (int k = 0; k < 500; ++k)
+        trace.values.push_back(static_cast<float>(std::sin(k * 0.02) * 100));
+    trace.xStep = 0.01;
+    PCcVKGrafik* v = domain.CreateView(nullptr, "G", "chart", 1);
+    v->AddCurve(0, nullptr, &trace);
+    v->YAxis(0)->SetLabel("Speed");
+    v->XAxis()->SetLabel("Time");
+    v->AutoScale();
+    const std::string pdf = TAM_BIN_DIR "/../tests/charts_print_labels.pdf";
+    std::remove(pdf.c_str());
+    GwPrinterDC dc;
+    dc.set_destination(GwPrinterDC::kToPdfFile, pdf.c_str());
+    ASSERT_EQ(1, domain.PrintViews(dc, {v}, "Charts"));
+    const std::vector<Word> words = pdfWords(pdf, 1);
+    // the axis title starts at the Y axis line
+    auto title = std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text == "Speed"; });
+    ASSERT_NE(words.end(), title) << "pdftotext found " << words.size() << " words";
+    const double axis = title->left;
+    double xRow = 0;
+    for (const Word& w : words)
+        if (std::isdigit(static_cast<unsigned char>(w.text.back())))
+            xRow = std::max(xRow, w.top);
+    int yLabels = 0;
+    for (const Word& w : words)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(w.text.back())) || w.top < title->bottom)
+            continue;
+        if (w.top < xRow - 1)
+        {
+            ++yLabels;
+            EXPECT_LT(w.right, axis) << "Y label " << w.text << " runs into its axis";
+            EXPECT_GT(w.right, axis - 20) << "Y label " << w.text << " stands far from its axis";
+        }
+    }
+    EXPECT_GE(yLabels, 4);
+    // the first X label is centred on the plot's left edge, where the Y axis stands
+    const Word* first = nullptr;
+    for (const Word& w : words)
+        if (std::abs(w.top - xRow) < 1 && (!first || w.left < first->left))
+            first = &w;
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(axis, (first->left + first->right) / 2, 2.0) << first->text;
+    tamtest::pdf_page_png(pdf, 1, TAM_BIN_DIR "/../tests/charts_print_labels");
 }
