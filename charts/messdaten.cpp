@@ -77,6 +77,24 @@ bool readParameters(OByteReader& in, ODynQMCParameterPtrArray& set, int count)
     in.p += used;
     return true;
 }
+
+// A whole file in one read into a string of its size: a long trace's file runs to a hundred MB,
+// and reading it character by character into a growing string took seconds and twice the memory.
+bool readWhole(const std::string& path, std::string& bytes)
+{
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    if (!f)
+        return false;
+    const std::streamoff size = f.tellg();
+    if (size < 0)
+        return false;
+    bytes.assign(static_cast<std::size_t>(size), '\0');
+    f.seekg(0);
+    if (!f.read(bytes.data(), size) && !f.eof())
+        return false;
+    bytes.resize(static_cast<std::size_t>(f.gcount()));
+    return true;
+}
 } // namespace
 
 bool OByteReader::U16(std::uint16_t& v)
@@ -498,10 +516,9 @@ int OAchsMessDaten::LoadRawTrace(const std::string& bytes, const ODynQMCParamete
 
 int OAchsMessDaten::LoadRawTraceFile(const GwString& path, const ODynQMCParameterPtrArray* params, int axis)
 {
-    std::ifstream f(path.str(), std::ios::binary);
-    if (!f)
+    std::string bytes;
+    if (!readWhole(path.str(), bytes))
         return 0;
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     return LoadRawTrace(bytes, params, axis);
 }
 
@@ -574,11 +591,8 @@ std::string OAchsMessDaten::CutValues() const
 
 int OAchsMessDaten::ReadFile(const GwString& path, GwCore* parent)
 {
-    std::ifstream f(path.str(), std::ios::binary);
-    if (!f)
-        return 0;
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad())
+    std::string bytes;
+    if (!readWhole(path.str(), bytes))
         return 0;
     return ReadBytes(bytes, parent);
 }
