@@ -43,7 +43,8 @@ std::string formatNumber(int decimals, double v)
 
 // ---- data cursor ------------------------------------------------------------------------------------
 
-ODatenCursor::ODatenCursor(PCcVKGrafik* v, OCursorSink* s) : view(v), sink(s)
+ODatenCursor::ODatenCursor(PCcVKGrafik* v, OCursorSink* s)
+    : GwView("DF_CURSOR", v ? v->Core() : nullptr), view(v), sink(s)
 {
     if (!view)
         return;
@@ -60,6 +61,11 @@ ODatenCursor::~ODatenCursor()
         show(1, false, GwPoint());
     if (sink)
         sink->Readout("");
+    if (GwCore* w = Core())
+    {
+        Detach();
+        w->destroy();
+    }
 }
 
 void ODatenCursor::show(int layer, bool on, const GwPoint& p)

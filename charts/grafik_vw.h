@@ -65,11 +65,13 @@ public:
     virtual void Readout(const std::string& text) = 0;
 };
 
-class ODatenCursor
+// The data cursor is a view of its own ("DF_CURSOR", never shown) under the chart's window; its
+// crosshairs go over the chart's picture and its readout into the chart's info line.
+class ODatenCursor : public GwView
 {
 public:
     ODatenCursor(PCcVKGrafik* view, OCursorSink* sink);
-    ~ODatenCursor();
+    ~ODatenCursor() override;
     void Update(const GwPoint& mouse, bool show);
     void NextCurve();
     void SetReference();

@@ -328,7 +328,11 @@ TEST(ChartInteraction, PopupEntriesChosenWithTheMouseActOnTheChart)
 
     gwtest::respond_popup("TI_GRAFIK_P_DATENCURSOR");
     rightClick();
-    EXPECT_TRUE(t.g->Cursor());
+    ASSERT_TRUE(t.g->Cursor());
+    // the cursor's own window from the description files, under the chart's and never shown
+    ASSERT_TRUE(t.g->Cursor()->Core());
+    EXPECT_EQ("DF_CURSOR", t.g->Cursor()->Core()->id().str());
+    EXPECT_FALSE(t.g->Cursor()->Core()->is_visible());
 
     gwtest::respond_popup("TI_GRAFIK_P_LEGENDE");
     rightClick();
