@@ -68,7 +68,7 @@ int slotOfText(const GwString& t)
 
 PCcVKDGrafik::PCcVKDGrafik(OGrafikEigene* o, const char* name, GwCore* parent, PCcVKGrafik* c,
                            ODynAchsMessDatenPtrArray* w)
-    : PCcVKDialog(o->App(), name, parent), owner(o), chart(c), copy(w)
+    : PCcVKDGrafikListen(o->App(), name, parent), owner(o), chart(c), copy(w)
 {
     if (HasCore())
         BindControls();
@@ -520,19 +520,11 @@ int PCcVKDGrafik::Ok(GwCore* c, GwEvent* e, const GwUD& ud)
     return PCcVKDialog::Ok(c, e, ud);
 }
 
-int PCcVKDGrafik::Help(GwCore*, GwEvent*, const GwUD&)
+void PCcVKDGrafik::DeleteInList(GwCore* list)
 {
-    if (Core())
-        Core()->show_help(2, Core()->help_id().c_str());
-    return 1;
-}
-
-int PCcVKDGrafik::Key(GwCore* c, GwEvent* e, const GwUD&)
-{
-    if (c && e && c->is_subclass(GwSCROLLEDLIST_CLASS) && (e->state() & GwSTATE_PRESSED) &&
-        e->key() == GwKEY_DELETE && (c == y1 || c == y2))
-        deleteSelectedEntries(c);
-    return 1;
+    // only the Y lists hold entries of the user's; the value list is the data's
+    if (list == y1 || list == y2)
+        deleteSelectedEntries(list);
 }
 
 int PCcVKDGrafik::DefaultEvent(GwCore* c, GwEvent* e, const GwUD&)

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "charts/grafik_konfig.h"
-#include "framework/pcncptvw.h"
+#include "charts/grafik_dlg_basis.h"
 
 class OGrafikEigene;
 class ODynAchsMessDatenPtrArray;
@@ -16,7 +16,7 @@ class OTraceDaten;
 class PCcVKGrafik;
 class GwVwMDA;
 
-class PCcVKDGrafik : public PCcVKDialog
+class PCcVKDGrafik : public PCcVKDGrafikListen
 {
 public:
     PCcVKDGrafik(OGrafikEigene* owner, const char* resourceName, GwCore* parent, PCcVKGrafik* chart,
@@ -29,8 +29,6 @@ public:
     int Hide(GwCore*, GwEvent*, const GwUD&) override { return 1; }
     int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Ok(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Help(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Key(GwCore* c, GwEvent* e, const GwUD& ud) override;
     // the axis toggles' value and the Y lists' selection
     int DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud) override;
     using PCncptVw::Show;
@@ -55,6 +53,9 @@ public:
     bool ClearedChart() const { return cleared; }
     int CurrentSlot() const { return currentSlot; }
     int CurrentAxis() const { return currentAxis; }
+
+protected:
+    void DeleteInList(GwCore* list) override;
 
 private:
     void fillFromChart();

@@ -19,7 +19,7 @@ void enable(GwCore* c, bool on)
 } // namespace
 
 PCcVKDUserGrafik::PCcVKDUserGrafik(OGrafikEigene* o, const char* name, GwCore* parent, OGrafikKonfig* cand)
-    : PCcVKDialog(o->App(), name, parent), owner(o), candidate(cand)
+    : PCcVKDGrafikListen(o->App(), name, parent), owner(o), candidate(cand)
 {
     if (!HasCore())
         return;
@@ -177,27 +177,12 @@ int PCcVKDUserGrafik::Ok(GwCore* c, GwEvent* e, const GwUD& ud)
     return PCcVKDialog::Ok(c, e, ud);
 }
 
-int PCcVKDUserGrafik::Help(GwCore*, GwEvent*, const GwUD&)
-{
-    if (Core())
-        Core()->show_help(2, Core()->help_id().c_str());
-    return 1;
-}
-
 int PCcVKDUserGrafik::Activate(GwCore* c, GwEvent*, const GwUD&)
 {
     if (c && c == deleteButton)
         DeleteSelected();
     else if (c && c == replaceButton)
         ReplaceSelected();
-    return 1;
-}
-
-int PCcVKDUserGrafik::Key(GwCore* c, GwEvent* e, const GwUD&)
-{
-    if (c && e && c->is_subclass(GwSCROLLEDLIST_CLASS) && (e->state() & GwSTATE_PRESSED) &&
-        e->key() == GwKEY_DELETE)
-        DeleteSelected();
     return 1;
 }
 

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "charts/grafik_konfig.h"
-#include "framework/pcncptvw.h"
+#include "charts/grafik_dlg_basis.h"
 
 class OGrafikEigene;
 
-class PCcVKDUserGrafik : public PCcVKDialog
+class PCcVKDUserGrafik : public PCcVKDGrafikListen
 {
 public:
     PCcVKDUserGrafik(OGrafikEigene* owner, const char* resourceName, GwCore* parent,
@@ -19,8 +19,6 @@ public:
     int Create(GwCore*, GwEvent*, const GwUD&) override { return 1; }
     int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Ok(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Help(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Key(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Timer(GwCore* c, GwEvent* e, const GwUD& ud) override;
     // selection, focus and text changes of the list and the edit field
     int DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud) override;
@@ -33,6 +31,9 @@ public:
     // True when OK put the candidate into a user graph place (the places own it then).
     bool CandidateTaken() const { return candidateTaken; }
     const OUserGraphPlaces& Working() const { return working; }
+
+protected:
+    void DeleteInList(GwCore*) override { DeleteSelected(); }
 
 private:
     void select();

@@ -44,6 +44,20 @@ void help(GwCore* c)
     if (f)
         f->show_help(2, f->help_id().c_str());
 }
+
+// The buttons of both attribute dialogs: OK writes back what the dialog holds and closes it,
+// Cancel closes it, Help shows its page.
+template <class Apply> int answerButton(GwCore* window, GwCore* c, Apply apply)
+{
+    const std::string id = c ? c->id().str() : std::string();
+    if (id == "PB_OK")
+        apply();
+    if ((id == "PB_OK" || id == "PB_ABBRUCH") && window)
+        window->hide();
+    else if (id == "PB_HILFE")
+        help(c);
+    return 1;
+}
 } // namespace
 
 // ---- legend -----------------------------------------------------------------------------------------
@@ -243,31 +257,20 @@ void GwVwGrafikAchsenDlg::ApplyPage()
 
 int GwVwGrafikAchsenDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
 {
-    const std::string id = c ? c->id().str() : std::string();
-    GwCore* w = Core();
-    if (id == "PB_OK")
-    {
-        // every page, also one never looked at, goes back into its axis
-        for (int i = 0; tabs && i < tabs->child_count(); ++i)
-        {
-            GwCore* page = tabs->child_at(i);
-            if (!page || !page->is_subclass(GwTABPAGE_CLASS))
-                continue;
-            ActivatePage(page);
-            ShowPage(page);
-            ApplyPage();
-        }
-        if (w)
-            w->hide();
-    }
-    else if (id == "PB_ABBRUCH")
-    {
-        if (w)
-            w->hide();
-    }
-    else if (id == "PB_HILFE")
-        help(c);
-    return 1;
+    return answerButton(Core(), c,
+                        [this]
+                        {
+                            // every page, also one never looked at, goes back into its axis
+                            for (int i = 0; tabs && i < tabs->child_count(); ++i)
+                            {
+                                GwCore* page = tabs->child_at(i);
+                                if (!page || !page->is_subclass(GwTABPAGE_CLASS))
+                                    continue;
+                                ActivatePage(page);
+                                ShowPage(page);
+                                ApplyPage();
+                            }
+                        });
 }
 
 // ---- curve attributes -------------------------------------------------------------------------------
@@ -436,20 +439,5 @@ int GwVwKurvenAttributeDlg::Apply()
 
 int GwVwKurvenAttributeDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
 {
-    const std::string id = c ? c->id().str() : std::string();
-    GwCore* w = Core();
-    if (id == "PB_OK")
-    {
-        Apply();
-        if (w)
-            w->hide();
-    }
-    else if (id == "PB_ABBRUCH")
-    {
-        if (w)
-            w->hide();
-    }
-    else if (id == "PB_HILFE")
-        help(c);
-    return 1;
+    return answerButton(Core(), c, [this] { Apply(); });
 }
