@@ -44,6 +44,24 @@ int runModal(GwCore* w)
     OModalScope modal;
     return w ? w->go() : 0;
 }
+
+// A dialog of the chart, run modally over it while `open` holds it (the view deletes an open one
+// when it goes); then the dialog and its window go, and the chart is active again and drawn anew.
+template <class Dialog> void runChartDialog(PCcVKGrafik& view, Dialog*& open, Dialog* dlg, bool rescale)
+{
+    open = dlg;
+    GwCore* w = dlg->Core();
+    runModal(w);
+    delete dlg;
+    open = nullptr;
+    if (w)
+        w->destroy();
+    if (rescale)
+        view.AutoScale();
+    if (view.Core() && view.Core()->is_visible())
+        view.Core()->activate();
+    view.Refresh();
+}
 } // namespace
 
 // ---- rubber band ------------------------------------------------------------------------------------
@@ -482,18 +500,13 @@ void PCcVKGrafik::PopupCommand(int id, GwCore* item, GwEvent* e)
 int PCcVKGrafik::OpenLegendDialog(GwCore* parent)
 {
     auto* dlg = new GwVwDLegende("DF_LEGENDEN_TEXT", parent, this);
-    GwCore* w = dlg->Core();
-    if (!w)
+    if (!dlg->Core())
     {
         delete dlg;
         return 0;
     }
-    runModal(w);
-    delete dlg;
-    w->destroy();
-    if (Core() && Core()->is_visible())
-        Core()->activate();
-    Refresh();
+    GwVwDLegende* open = nullptr;
+    runChartDialog(*this, open, dlg, false);
     return 1;
 }
 
@@ -501,17 +514,8 @@ int PCcVKGrafik::OpenAxesDialog(GwCore* parent, OAchse* axis)
 {
     if (axesDialog)
         return 0;
-    axesDialog = new GwVwGrafikAchsenDlg("DF_ACHSEN_ATTRIBUTE", parent, this, axis);
-    GwCore* w = axesDialog->Core();
-    runModal(w);
-    delete axesDialog;
-    axesDialog = nullptr;
-    if (w)
-        w->destroy();
-    AutoScale();
-    if (Core() && Core()->is_visible())
-        Core()->activate();
-    Refresh();
+    runChartDialog(*this, axesDialog, new GwVwGrafikAchsenDlg("DF_ACHSEN_ATTRIBUTE", parent, this, axis),
+                   true);
     return 1;
 }
 
@@ -519,15 +523,7 @@ int PCcVKGrafik::OpenCurveDialog(GwCore* parent, OKurve* curve)
 {
     if (curveDialog)
         return 0;
-    curveDialog = new GwVwKurvenAttributeDlg("DF_KURVEN_ATTRIBUTE", parent, this, curve);
-    GwCore* w = curveDialog->Core();
-    runModal(w);
-    delete curveDialog;
-    curveDialog = nullptr;
-    if (w)
-        w->destroy();
-    if (Core() && Core()->is_visible())
-        Core()->activate();
-    Refresh();
+    runChartDialog(*this, curveDialog, new GwVwKurvenAttributeDlg("DF_KURVEN_ATTRIBUTE", parent, this, curve),
+                   false);
     return 1;
 }
