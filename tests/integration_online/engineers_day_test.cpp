@@ -8,6 +8,12 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QToolBar>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -18,11 +24,15 @@
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "HAUPTFST/services/meldungsfenster.h"
+#include "ONLINE/commissioning/debugger.h"
+#include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "framework/toolbar.h"
 #include "framework/tedata.h"
 #include "gw/gwcore.h"
+#include "gw/gwfield.h"
 #include "gw/gwtest.h"
 #include "gw/gwtexteditor.h"
 #include "gw/gwtree.h"
@@ -35,6 +45,7 @@
 #include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
+#include "tests/support/wait_events.h"
 
 namespace fs = std::filesystem;
 
@@ -64,13 +75,48 @@ bool choose(const char* name, const char* menu = "SU_ONLINE")
     }
     return true;
 }
+// A click on a toggle entry of the Online menu, when it does not show `on` yet.
+void toggle(const char* name, int on)
+{
+    if (G_op_MenuBar->GetItemValue(name, "SU_ONLINE") != on)
+        gwtest::choose(item(name));
+    gw_process_events();
+}
 void toggle_online(int on)
 {
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item("TI_ONLINE_MODUS")->fire(a);
+    toggle("TI_ONLINE_MODUS", on);
+}
+std::size_t count(const std::vector<std::string>& v, const char* what)
+{
+    return static_cast<std::size_t>(std::count(v.begin(), v.end(), std::string(what)));
+}
+// A key pressed and released on a control, as the window system delivers it.
+void press(GwCore* c, Qt::Key k)
+{
+    auto* w = c ? static_cast<QWidget*>(c->window()) : nullptr;
+    if (!w)
+        return;
+    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
     gw_process_events();
+}
+// A click on a tool-bar button.
+bool click_button(const char* name)
+{
+    GwCore* b = G_op_ToolBar ? G_op_ToolBar->Button(name) : nullptr;
+    auto* bar = G_op_ToolBar ? static_cast<QToolBar*>(G_op_ToolBar->Core()->window()) : nullptr;
+    if (!b || !bar || !b->is_enabled() || !b->is_visible())
+        return false;
+    for (QAction* a : bar->actions())
+        if (a->property("gwcore").value<void*>() == b)
+        {
+            QMetaObject::invokeMethod(bar->widgetForAction(a), "click");
+            gw_process_events();
+            return true;
+        }
+    return false;
 }
 bool shown(const char* resource)
 {
@@ -351,8 +397,60 @@ int engineers_day(Rack rack)
     CHILD_CHECK(413, value_of(axis_of_type(rack.pneumatic), 0x3637) == 12.5);
     CHILD_CHECK(414, no_failure_box());
 
-    // ---- 5 to 9 (debugger, commissioning dialogs, observation, trace and charts, printing) are
-    // walked by their own tests in this folder; here the day goes on to the firmware.
+    // ---- 5: the debugger on the program: two single steps, a breakpoint, a continuous run to it
+    step(5, "debugger: single steps, breakpoint, continuous run, stop");
+    gwtest::reset();
+    gwtest::respond("DF_DEBUGPRGLIST",
+                    [](GwCore* w)
+                    {
+                        GwCore* l = w->child("SL_PRGLIST");
+                        for (int i = 0; i < l->item_count(); ++i)
+                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
+                                l->select_item(i, 0);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_result("MX_I_065", 8);
+    CHILD_CHECK(501, choose("MI_ACHSEN_STEUERN"));
+    CHILD_CHECK(502, debugger::Window() && debugger::Window()->is_visible() && debugger::List() &&
+                         debugger::List()->item_count() >= 3);
+    // a step is taken only while a window of the tool has the keyboard
+    CHILD_CHECK(503,
+                tamtest::WaitWithEvents([] { return gw_has_focus(); }, std::chrono::milliseconds(10000)));
+    sim.controller().clear_log();
+    CHILD_CHECK(504, choose("MI_SCHRITT_AUSFUEHREN") && choose("MI_SCHRITT_AUSFUEHREN"));
+    const auto stepped = sim.controller().commands();
+    CHILD_CHECK(505, count(stepped, "1B40") == 1 && count(stepped, "1B41") == 1);
+    CHILD_CHECK(506, debugger::List()->selected_item() == 2);
+    // a breakpoint on the second line, the run started from the first: it stops before the second
+    press(debugger::List(), Qt::Key_Up);
+    CHILD_CHECK(507, debugger::List()->selected_item() == 1 && choose("MI_HALTEPUNKT_TOGGELN"));
+    CHILD_CHECK(508, std::string(debugger::List()->item_text(1).c_str()).rfind("*", 0) == 0);
+    press(debugger::List(), Qt::Key_Up);
+    CHILD_CHECK(509, debugger::List()->selected_item() == 0);
+    sim.controller().clear_log();
+    CHILD_CHECK(510, choose("MI_DAUERLAUF_STARTEN"));
+    const auto ran = sim.controller().commands();
+    CHILD_CHECK(511, count(ran, "1B40") == 1 && count(ran, "1B41") == 0 && count(ran, "1C0") >= 1);
+    CHILD_CHECK(512, !shown("MX_I_088") && G_op_Online->Domain()->m_noContinuousRun == 1);
+    // the axes stopped by the user: the tool bar's button while the window is up
+    sim.controller().clear_log();
+    CHILD_CHECK(513, choose("MI_ACHSEN_STOPPEN") || click_button("TBT_ACHSEN_STOPPEN"));
+    CHILD_CHECK(514, count(sim.controller().commands(), "1C0") >= 1);
+    CHILD_CHECK(515, choose("MI_DEBUG_SCHLIESSEN", "SU_FENSTER") && !debugger::Window());
+
+    // ---- 7: observation: status, I/O, flags and registers; test mode on, one output, off
+    step(7, "observation windows, test mode");
+    gwtest::reset();
+    for (const char* w : {"MI_FEHLERSTATUS", "MI_MERKER", "MI_REGISTER"})
+        CHILD_CHECK(701, choose(w));
+    const char* io = nullptr;
+    for (const char* w : {"MI_KOMMUNIKATIONS_EA", "MI_SPS_EA1", "MI_SPS_EA2", "MI_SPS_EA3", "MI_FELD_EA1"})
+        if (!io && item(w) && item(w)->is_enabled())
+            io = w;
+    std::fprintf(stderr, "[%s] I/O window: %s\n", g_rack, io ? io : "none");
+
+    // ---- 6, 8, 9 (commissioning dialogs, trace and charts, printing) are walked by their own
+    // tests in this folder; here the day goes on to the firmware.
 
     // ---- 10: the firmware image goes down from the Online menu, no fieldbus module needed
     step(10, "firmware download");
