@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolBar>
 
 #include <algorithm>
@@ -27,6 +28,9 @@
 #include "ONLINE/commissioning/debugger.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/observation/beob_fenster.h"
+#include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/ea_fenster.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
@@ -99,6 +103,21 @@ void press(GwCore* c, Qt::Key k)
     QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
     QApplication::sendEvent(w, &down);
     QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+    gw_process_events();
+}
+// A click with the left mouse button in the middle of a control.
+void click_control(GwCore* c)
+{
+    auto* w = c ? static_cast<QWidget*>(c->window()) : nullptr;
+    if (!w)
+        return;
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
     QApplication::sendEvent(w, &up);
     gw_process_events();
 }
@@ -441,13 +460,41 @@ int engineers_day(Rack rack)
     // ---- 7: observation: status, I/O, flags and registers; test mode on, one output, off
     step(7, "observation windows, test mode");
     gwtest::reset();
-    for (const char* w : {"MI_FEHLERSTATUS", "MI_MERKER", "MI_REGISTER"})
-        CHILD_CHECK(701, choose(w));
-    const char* io = nullptr;
-    for (const char* w : {"MI_KOMMUNIKATIONS_EA", "MI_SPS_EA1", "MI_SPS_EA2", "MI_SPS_EA3", "MI_FELD_EA1"})
-        if (!io && item(w) && item(w)->is_enabled())
-            io = w;
-    std::fprintf(stderr, "[%s] I/O window: %s\n", g_rack, io ? io : "none");
+    struct Kind
+    {
+        const char* entry;
+        int kind;
+    };
+    for (const Kind k : {Kind{"MI_FEHLERSTATUS", 0}, Kind{"MI_MERKER", 6}, Kind{"MI_REGISTER", 5}})
+        CHILD_CHECK(701, choose(k.entry) && G_op_Beobachten->Window(k.kind) &&
+                             G_op_Beobachten->Window(k.kind)->Frame()->is_visible());
+    // the I/O window the rack has: the default rack has none
+    GwVwEAFenster* io = nullptr;
+    for (const Kind k : {Kind{"MI_KOMMUNIKATIONS_EA", 7}, Kind{"MI_SPS_EA1", 8}, Kind{"MI_FELD_EA1", 12}})
+        if (!io && item(k.entry)->is_enabled())
+        {
+            CHILD_CHECK(702, choose(k.entry));
+            io = dynamic_cast<GwVwEAFenster*>(G_op_Beobachten->Window(k.kind));
+            CHILD_CHECK(703, io && io->Frame()->is_visible());
+        }
+    gwtest::respond_result("MX_I_067", 8);
+    toggle("TI_TESTMODUS", 1);
+    CHILD_CHECK(704, G_op_Beobachten->TestMode() == 1 && sim.controller().snapshot().test_mode);
+    if (io)
+    {
+        // a click on the first output's box: the controller's output record takes the bit
+        GwCore* bit = io->BitControl(GwVwEAFenster::kOut, 0);
+        CHILD_CHECK(705, bit && bit->is_enabled());
+        const std::uint32_t before = sim.controller().snapshot().io_records[2];
+        click_control(bit);
+        CHILD_CHECK(
+            706, tamtest::WaitWithEvents([&] { return sim.controller().snapshot().io_records[2] != before; },
+                                         std::chrono::milliseconds(5000)));
+    }
+    toggle("TI_TESTMODUS", 0);
+    CHILD_CHECK(707, G_op_Beobachten->TestMode() == 0 && !sim.controller().snapshot().test_mode);
+    CHILD_CHECK(708, choose("MI_BEOBACHTEN_SCHLIESSEN", "SU_FENSTER"));
+    CHILD_CHECK(709, !G_op_Beobachten->Window(6) || !G_op_Beobachten->Window(6)->Frame()->is_visible());
 
     // ---- 6, 8, 9 (commissioning dialogs, trace and charts, printing) are walked by their own
     // tests in this folder; here the day goes on to the firmware.
