@@ -22,6 +22,7 @@
 
 #include "DINPROG/dinfile.h"
 #include "DINPROG/editor.h"
+#include "DINPROG/poslistwnd.h"
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "HAUPTFST/services/meldungsfenster.h"
@@ -37,6 +38,7 @@
 #include "framework/tedata.h"
 #include "gw/gwcore.h"
 #include "gw/gwfield.h"
+#include "gw/gwspreadsheet.h"
 #include "gw/gwtest.h"
 #include "gw/gwtexteditor.h"
 #include "gw/gwtree.h"
@@ -45,6 +47,7 @@
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
+#include "sim/cfloat.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
@@ -119,6 +122,23 @@ void click_control(GwCore* c)
     QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                    Qt::NoModifier);
     QApplication::sendEvent(w, &up);
+    gw_process_events();
+}
+// Keys as the keyboard sends them to a sheet: to its line edit while a cell is edited.
+void type_into(GwSpreadSheet* s, const char* text, int key = 0)
+{
+    auto send = [s](int k, const QString& t)
+    {
+        auto* to = static_cast<QWidget*>(s->is_editing() ? s->edit_field()->window() : s->window());
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, t);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, t);
+        QApplication::sendEvent(to, &up);
+    };
+    for (const char* p = text; p && *p; ++p)
+        send(*p >= 'a' && *p <= 'z' ? Qt::Key_A + (*p - 'a') : static_cast<int>(*p), QString(QChar(*p)));
+    if (key)
+        send(key, QString());
     gw_process_events();
 }
 // A click on a tool-bar button.
@@ -363,13 +383,36 @@ int engineers_day(Rack rack)
         for (const auto& m : project()->messageWindow->Messages())
             error_in_line_2 |= m.line == 2;
     CHILD_CHECK(305, error_in_line_2);
+    // the position list: three positions typed into its window, the project saved; it is
+    // compiled with the project
+    tree()->activate_entry(entry_named("TF_POSITION"));
+    gw_process_events();
+    PCcVKPositionsListeQMC400* pw = project()->positionList ? project()->positionList->op_Fenster : nullptr;
+    CHILD_CHECK(308, pw && pw->op_Sheet && pw->Core()->is_visible());
+    for (int i = 0; i < 3; ++i)
+    {
+        // the name first, Tab to the X column, its value, Return
+        pw->op_Sheet->set_cell_focus(i + 1, 1);
+        type_into(pw->op_Sheet, ("P" + std::to_string(i + 1)).c_str());
+        type_into(pw->op_Sheet, nullptr, Qt::Key_Tab);
+        type_into(pw->op_Sheet, std::to_string(10 * (i + 1)).c_str());
+        type_into(pw->op_Sheet, nullptr, Qt::Key_Return);
+        CHILD_CHECK(
+            309,
+            std::string(pw->op_Sheet->cell_text(i + 1, 2).c_str()).rfind(std::to_string(10 * (i + 1)), 0) ==
+                0);
+    }
+    CHILD_CHECK(310, choose("MI_SPEICHERN", "SU_DATEI"));
+    const std::string list = tamtest::ReadFile(file.parent_path() / "cell" / "poslist.pst");
+    CHILD_CHECK(311, list.find("P1") != std::string::npos && list.find("P2") != std::string::npos &&
+                         list.find("P3") != std::string::npos);
+
     e->op_TextEditor->set_text(kGood);
     answer_compiler();
     gwtest::respond_result("MX_I_106", 8);
     CHILD_CHECK(306, choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
     const fs::path folder = project()->folder.c_str();
     CHILD_CHECK(307, fs::exists(folder / DinObjectFileName(kProgram)) && fs::exists(folder / "PROG.STS"));
-    // Position list: three positions typed into its window is not walked yet.
 
     // ---- 4: the project down whole, the axis parameters and one program on their own, then
     // up again into a new project
@@ -377,8 +420,13 @@ int engineers_day(Rack rack)
     sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
     sim.controller().clear_log();
     gwtest::reset();
+    // the position list goes down on its own first, which compiles it; the project's download
+    // then carries it
     answer_download_questions();
-    CHILD_CHECK(401, choose("MI_PROJEKT_DOWNLOAD"));
+    CHILD_CHECK(415, choose("MI_POSITIONSLISTE_DOWNLOAD") && !shown("MX_I_050"));
+    gwtest::reset();
+    answer_download_questions();
+    CHILD_CHECK(401, choose("MI_PROJEKT_DOWNLOAD") && !shown("MX_I_132"));
     const std::string obj = tamtest::ReadFile(folder / DinObjectFileName(kProgram));
     CHILD_CHECK(402, sim.controller().with_model(
                          [&](sim::Model& s)
@@ -388,6 +436,13 @@ int engineers_day(Rack rack)
                                         obj;
                          }));
     CHILD_CHECK(403, no_failure_box());
+    // the position list came with it: the X values typed
+    CHILD_CHECK(416, sim.controller().with_model(
+                         [](sim::Model& s)
+                         {
+                             return sim::cfloat_to_double(s.positions[0][0]) == 10 &&
+                                    sim::cfloat_to_double(s.positions[2][0]) == 30;
+                         }));
     // the axis parameters down: the controller holds the changed value
     gwtest::reset();
     answer_download_questions();
