@@ -50,6 +50,7 @@
 #include "sim/cfloat.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
 #include "tests/support/wait_events.h"
@@ -551,8 +552,30 @@ int engineers_day(Rack rack)
     CHILD_CHECK(708, choose("MI_BEOBACHTEN_SCHLIESSEN", "SU_FENSTER"));
     CHILD_CHECK(709, !G_op_Beobachten->Window(6) || !G_op_Beobachten->Window(6)->Frame()->is_visible());
 
-    // ---- 6, 8, 9 (commissioning dialogs, trace and charts, printing) are walked by their own
-    // tests in this folder; here the day goes on to the firmware.
+    // ---- 9: the project printed into a PDF file: its name and the program's text in it
+    step(9, "print the project to PDF");
+    gwtest::reset();
+    G_op_ProjektLader->window->Core()->activate(); // File > Print project is the project window's
+    gw_process_events();
+    gwtest::respond("DF_PROJEKT_DRUCK",
+                    [](GwCore* w)
+                    {
+                        for (const char* t : {"TB_PROJEKTINFO", "TB_PROGRAMME"})
+                            if (GwCore* c = w->child(t); c && !c->value())
+                                click_control(c);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    const std::string pdf = (tool.dir / "project.pdf").string();
+    gwtest::respond_print(pdf);
+    CHILD_CHECK(901, choose("MI_DRUCKEN_PROJEKT", "SU_DATEI") && fs::exists(pdf));
+    std::string printed;
+    for (const std::string& page : tamtest::pdf_pages(pdf))
+        printed += page;
+    CHILD_CHECK(902,
+                printed.find("Back") != std::string::npos && printed.find("G01 X20") != std::string::npos);
+
+    // ---- 6 and 8 (commissioning dialogs, trace and charts) are walked by their own tests in this
+    // folder; here the day goes on to the firmware.
 
     // ---- 10: the firmware image goes down from the Online menu, no fieldbus module needed
     step(10, "firmware download");
