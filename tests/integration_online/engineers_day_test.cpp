@@ -1,9 +1,11 @@
 // A commissioning engineer's day in the running tool against the simulated controller, once per
 // rack: a new project takes the controller's hardware, is configured, saved and opened again,
-// gets a program, goes down to the controller whole and in parts, comes back up into a new
-// project, and the day ends with a firmware download and a quit that saves what changed. Every
-// step goes through the menus, popups, dialogs and boxes as a user meets them; each prints its
-// name, so a failure says where the day stopped.
+// gets a program and a position list, goes down to the controller whole and in parts, comes back
+// up into a new project; the program is debugged, the commissioning dialogs and the observation
+// windows are used, the project is printed, and the day ends with a firmware download and a quit
+// that saves what changed. Every step goes through the menus, popups, dialogs and boxes as a user
+// meets them; each prints its name, so a failure says where the day stopped. The trace and its
+// chart are walked by the trace menu's own test.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -513,6 +515,70 @@ int engineers_day(Rack rack)
     CHILD_CHECK(514, count(sim.controller().commands(), "1C0") >= 1);
     CHILD_CHECK(515, choose("MI_DEBUG_SCHLIESSEN", "SU_FENSTER") && !debugger::Window());
 
+    // ---- 6: the commissioning dialogs the rack offers: each opened after its stop, one step, closed
+    step(6, "commissioning dialogs: calibration, identification, valve test, stepper, teach-in");
+    struct Dialog
+    {
+        const char* entry;
+        const char* resource;
+        const char* button; // the one step
+    };
+    const Dialog dialogs[] = {{"MI_KALIBRIEREN", "DF_KALIBRIEREN", "PB_VOR1"},
+                              {"MI_IDENTIFIKATION", "DF_IDENTIFIKATION", "PB_STARTSTOP"},
+                              {"MI_VENTILTEST1", "DF_VENTILTEST", "PB_VOR1"},
+                              {"MI_SCHRITTMOTOR", "DF_SCHRITTMOTOR", "PB_POSITIV"}};
+    for (const Dialog& d : dialogs)
+    {
+        gwtest::reset();
+        if (!item(d.entry) || !gwtest::open_menu(item(d.entry)->parent()) || !item(d.entry)->is_enabled())
+        {
+            gwtest::close_menus();
+            std::fprintf(stderr, "[%s]   %s not offered by this rack\n", g_rack, d.entry);
+            continue;
+        }
+        gwtest::close_menus();
+        // the stop asked before each, the valve test's warning, the reports at the end
+        for (const char* q : {"MX_I_063", "MX_I_064", "MX_I_065", "MX_W_010", "MX_I_045", "MX_I_075"})
+            gwtest::respond_result(q, 8);
+        bool stepped = false;
+        gwtest::respond(d.resource,
+                        [&](GwCore* w)
+                        {
+                            stepped = w->child(d.button) && w->child(d.button)->is_enabled();
+                            click_control(w->child(d.button));
+                            click_control(w->child("PB_BEENDEN"));
+                            if (w->is_visible())
+                                std::fprintf(stderr, "[%s]   %s stays after PB_BEENDEN\n", g_rack,
+                                             d.resource);
+                        });
+        sim.controller().clear_log();
+        CHILD_CHECK(601, choose(d.entry));
+        CHILD_CHECK(602, shown(d.resource) && stepped && gwtest::unanswered().empty());
+        // the stop before the dialog
+        CHILD_CHECK(603, count(sim.controller().commands(), "1C0") >= 1);
+    }
+    // teach-in from the position list: the first position taken where the axis stands after a step
+    gwtest::reset();
+    PCcVKPositionsListeQMC400* taught =
+        project()->positionList ? project()->positionList->op_Fenster : nullptr;
+    tree()->activate_entry(entry_named("TF_POSITION"));
+    gw_process_events();
+    CHILD_CHECK(610, taught && taught->op_Sheet && taught->Core()->is_visible());
+    sim.controller().with_model([](sim::Model& m) { m.axes[0].position = 42.5; });
+    gwtest::respond_result("MX_I_065", 8);
+    gwtest::respond("DF_TEACHEN",
+                    [&](GwCore* w)
+                    {
+                        // the first position of the list chosen in the name field
+                        GwCore* c = w->child("CB_COMBOBOX");
+                        if (c && c->item_count() > 0)
+                            c->select_item(0, 1);
+                        click_control(w->child("PB_EINTRAGEN"));
+                        click_control(w->child("PB_BEENDEN"));
+                    });
+    CHILD_CHECK(611, choose("MI_POSITION_LERNEN", "SU_BEARBEITEN_POSITIONSLISTE") && shown("DF_TEACHEN"));
+    CHILD_CHECK(612, std::string(taught->op_Sheet->cell_text(1, 2).c_str()).rfind("42.5", 0) == 0);
+
     // ---- 7: observation: status, I/O, flags and registers; test mode on, one output, off
     step(7, "observation windows, test mode");
     gwtest::reset();
@@ -547,8 +613,13 @@ int engineers_day(Rack rack)
             706, tamtest::WaitWithEvents([&] { return sim.controller().snapshot().io_records[2] != before; },
                                          std::chrono::milliseconds(5000)));
     }
+    // leaving it, the user has the axes stopped first
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_W_012", 1);
     toggle("TI_TESTMODUS", 0);
     CHILD_CHECK(707, G_op_Beobachten->TestMode() == 0 && !sim.controller().snapshot().test_mode);
+    CHILD_CHECK(710,
+                shown("MX_W_012") && !shown("MX_I_001") && count(sim.controller().commands(), "1C0") >= 1);
     CHILD_CHECK(708, choose("MI_BEOBACHTEN_SCHLIESSEN", "SU_FENSTER"));
     CHILD_CHECK(709, !G_op_Beobachten->Window(6) || !G_op_Beobachten->Window(6)->Frame()->is_visible());
 
@@ -573,9 +644,6 @@ int engineers_day(Rack rack)
         printed += page;
     CHILD_CHECK(902,
                 printed.find("Back") != std::string::npos && printed.find("G01 X20") != std::string::npos);
-
-    // ---- 6 and 8 (commissioning dialogs, trace and charts) are walked by their own tests in this
-    // folder; here the day goes on to the firmware.
 
     // ---- 10: the firmware image goes down from the Online menu, no fieldbus module needed
     step(10, "firmware download");
