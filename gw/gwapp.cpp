@@ -4,6 +4,7 @@
 #include "gw/gwpost.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QPixmap>
@@ -253,6 +254,15 @@ int GwInitApplication(int argc, char** argv)
     }
     g_app = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // An activation that lands on a window already gone again (a box answered at once) goes on to
+    // the window it belongs to, so the keys still reach the application.
+    QObject::connect(g_app, &QGuiApplication::focusWindowChanged, g_app,
+                     [](QWindow* w)
+                     {
+                         if (w && !w->isVisible() && w->transientParent() &&
+                             w->transientParent()->isVisible())
+                             w->transientParent()->requestActivate();
+                     });
     return g_app ? 1 : 0;
 }
 void GwCleanupApplication()

@@ -84,6 +84,19 @@ const char* gw_reason_name(int r)
     return r >= 0 && r < GwCB_REASON_COUNT ? kReasonNames[r] : "?";
 }
 
+// A window that goes while it is the active one hands the activation to the window it belongs
+// to, as a window manager does for a closed dialog; without one the keys would go nowhere.
+static void hide_window(QWidget* w)
+{
+    const bool wasActive = w->isWindow() && w->isVisible() && QApplication::activeWindow() == w;
+    w->hide();
+    if (!wasActive)
+        return;
+    QWidget* to = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    if (to && to->isVisible())
+        to->activateWindow();
+}
+
 static unsigned long now_ms()
 {
     return (unsigned long)std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -157,7 +170,7 @@ GwCore::~GwCore()
         d->w->setProperty("gwcore", QVariant());
         QWidget* w = d->w;
         d->w = nullptr;
-        w->hide();
+        hide_window(w);
         w->deleteLater();
     }
     delete d->filter;
@@ -457,7 +470,7 @@ int GwCore::hide()
     if (!d->w)
         return 0;
     bool wasVisible = d->w->isVisible();
-    d->w->hide();
+    hide_window(d->w);
     // A hidden window ends its modal loop even when it never was on screen.
     if (!wasVisible && !d->loops.empty())
         d->loops.back()->quit();

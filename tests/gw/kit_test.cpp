@@ -1,16 +1,21 @@
 // The GUI kit against a small description file: loading, callbacks, languages, boxes, modal loops.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QWindow>
 #include <QFileDialog>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "gw/gwcore.h"
+#include "gw/gwfield.h"
 #include "gw/gwfilter.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
@@ -214,6 +219,68 @@ TEST_F(Kit, MessageBoxAnswersWithTheResponderAndKeepsItsDescription)
     gwtest::respond_result("MX_I_017", 15);
     EXPECT_EQ(15, box->go());
     mgr()->free(box);
+}
+
+// Events processed until `done` holds or the limit passes.
+bool wait_with_events(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// A box answered at once may be gone before the activation of its showing arrives, or be the
+// active window when it goes: either way the activation ends on the window the box belongs to, so
+// the keys and the focus stay in the application.
+TEST_F(Kit, AnAnsweredBoxLeavesItsWindowActive)
+{
+    GwCore* owner = mgr()->load(nullptr, "DF_DEMO", 1);
+    ASSERT_NE(nullptr, owner);
+    owner->show();
+    auto* ownerWidget = static_cast<QWidget*>(owner->window());
+    ASSERT_TRUE(wait_with_events([&] { return QApplication::activeWindow() == ownerWidget; },
+                                 std::chrono::milliseconds(10000)));
+    bool boxActivated = false;
+    auto seen = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                                 [&](QWindow* w) { boxActivated |= w && w != ownerWidget->windowHandle(); });
+    struct Case
+    {
+        bool answerOnceActive, freed;
+    } cases[] = {{false, false}, {false, true}, {true, true}};
+    for (const Case& c : cases)
+    {
+        boxActivated = false;
+        GwCore* box = mgr()->load(owner, "MX_I_017", 1);
+        ASSERT_NE(nullptr, box);
+        if (c.answerOnceActive)
+            gwtest::respond("MX_I_017",
+                            [&](GwCore* b)
+                            {
+                                wait_with_events([&] { return boxActivated; },
+                                                 std::chrono::milliseconds(10000));
+                                b->child("PB_9")->fire(GwCB_ACTIVATE);
+                            });
+        else
+            gwtest::respond_result("MX_I_017", 9);
+        EXPECT_EQ(9, box->go());
+        if (c.freed)
+            mgr()->free(box);
+        EXPECT_TRUE(wait_with_events(
+            [&] { return boxActivated && QApplication::activeWindow() == ownerWidget && gw_has_focus(); },
+            std::chrono::milliseconds(10000)))
+            << "answered " << (c.answerOnceActive ? "once active" : "at once") << ", box "
+            << (c.freed ? "freed" : "kept hidden");
+        if (!c.freed)
+            mgr()->free(box);
+    }
+    QObject::disconnect(seen);
+    owner->hide();
+    mgr()->free(owner);
 }
 
 TEST(KitButtons, TableGivesEachBitItsResult)

@@ -98,10 +98,7 @@ int guard_in_the_tool()
     CHILD_CHECK(4, pick != nullptr);
 
     // online, the debugger on the controller's program 4
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", 1, "SU_ONLINE", 0);
-    GwEvent on(GwCB_VALUE);
-    on.set_value(1);
-    G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")->fire(on);
+    CHILD_CHECK(13, gwtest::choose(G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")));
     gw_process_events();
     CHILD_CHECK(5, G_op_Online && G_op_Online->IsOnline());
     gwtest::respond("DF_DEBUGPRGLIST",
@@ -117,11 +114,11 @@ int guard_in_the_tool()
     CHILD_CHECK(6, gwtest::choose(G_op_MenuBar->HasItem("MI_ACHSEN_STEUERN", "SU_ONLINE")));
     gw_process_events();
     CHILD_CHECK(7, debugger::Window() && debugger::Window()->is_visible());
-    debugger::List()->select_item(0, 0);
 
-    // while the run goes on, the popup's download and upload are chosen
+    // while the run goes on, the popup's download and upload are chosen; then the user stops it
+    // from the Online menu (the run goes on past the program's end until stopped)
     size_t before = 0, after = 0;
-    bool running = false;
+    bool running = false, stopped = false;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout,
@@ -138,12 +135,13 @@ int guard_in_the_tool()
                              G_op_ProjektLader->window->tree->popup_entry(pick);
                          }
                          after = shownCount();
+                         stopped = gwtest::choose(G_op_MenuBar->HasItem("MI_ACHSEN_STOPPEN", "SU_ONLINE"));
                      });
     watch.start();
     CHILD_CHECK(8, gwtest::choose(G_op_MenuBar->HasItem("MI_DAUERLAUF_STARTEN", "SU_ONLINE")));
     gw_process_events();
     watch.stop();
-    CHILD_CHECK(9, running);
+    CHILD_CHECK(9, running && stopped);
     CHILD_CHECK(10, before == after); // no box, no dialog: nothing started
     CHILD_CHECK(11, G_op_Online->Domain()->m_noContinuousRun == 1);
 
@@ -160,9 +158,7 @@ int guard_in_the_tool()
     return 0;
 }
 
-// Off until mended: the continuous run ends after its second line against this simulator
-// (MX_I_088, the dwell line is reported as failed), so the run the guard waits on never stands.
-TEST(DebuggerRunGuard, DISABLED_ProgramTransfersWaitForTheEndOfAContinuousRun)
+TEST(DebuggerRunGuard, ProgramTransfersWaitForTheEndOfAContinuousRun)
 {
     TAM_IN_CHILD(guard_in_the_tool);
 }

@@ -1,13 +1,22 @@
 // A commissioning engineer's day in the running tool against the simulated controller, once per
 // rack: a new project takes the controller's hardware, is configured, saved and opened again,
-// gets a program, goes down to the controller whole and in parts, comes back up into a new
-// project, and the day ends with a firmware download and a quit that saves what changed. Every
-// step goes through the menus, popups, dialogs and boxes as a user meets them; each prints its
-// name, so a failure says where the day stopped.
+// gets a program and a position list, goes down to the controller whole and in parts, comes back
+// up into a new project; the program is debugged, the commissioning dialogs and the observation
+// windows are used, the project is printed, and the day ends with a firmware download and a quit
+// that saves what changed. Every step goes through the menus, popups, dialogs and boxes as a user
+// meets them; each prints its name, so a failure says where the day stopped. The trace and its
+// chart are walked by the trace menu's own test.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolBar>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -15,14 +24,23 @@
 
 #include "DINPROG/dinfile.h"
 #include "DINPROG/editor.h"
+#include "DINPROG/poslistwnd.h"
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "HAUPTFST/services/meldungsfenster.h"
+#include "ONLINE/commissioning/debugger.h"
+#include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/observation/beob_fenster.h"
+#include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/ea_fenster.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "framework/toolbar.h"
 #include "framework/tedata.h"
 #include "gw/gwcore.h"
+#include "gw/gwfield.h"
+#include "gw/gwspreadsheet.h"
 #include "gw/gwtest.h"
 #include "gw/gwtexteditor.h"
 #include "gw/gwtree.h"
@@ -31,10 +49,13 @@
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
+#include "sim/cfloat.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
+#include "tests/support/wait_events.h"
 
 namespace fs = std::filesystem;
 
@@ -64,13 +85,80 @@ bool choose(const char* name, const char* menu = "SU_ONLINE")
     }
     return true;
 }
+// A click on a toggle entry of the Online menu, when it does not show `on` yet.
+void toggle(const char* name, int on)
+{
+    if (G_op_MenuBar->GetItemValue(name, "SU_ONLINE") != on)
+        gwtest::choose(item(name));
+    gw_process_events();
+}
 void toggle_online(int on)
 {
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item("TI_ONLINE_MODUS")->fire(a);
+    toggle("TI_ONLINE_MODUS", on);
+}
+std::size_t count(const std::vector<std::string>& v, const char* what)
+{
+    return static_cast<std::size_t>(std::count(v.begin(), v.end(), std::string(what)));
+}
+// A key pressed and released on a control, as the window system delivers it.
+void press(GwCore* c, Qt::Key k)
+{
+    auto* w = c ? static_cast<QWidget*>(c->window()) : nullptr;
+    if (!w)
+        return;
+    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
     gw_process_events();
+}
+// A click with the left mouse button in the middle of a control.
+void click_control(GwCore* c)
+{
+    auto* w = c ? static_cast<QWidget*>(c->window()) : nullptr;
+    if (!w)
+        return;
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(w, &up);
+    gw_process_events();
+}
+// Keys as the keyboard sends them to a sheet: to its line edit while a cell is edited.
+void type_into(GwSpreadSheet* s, const char* text, int key = 0)
+{
+    auto send = [s](int k, const QString& t)
+    {
+        auto* to = static_cast<QWidget*>(s->is_editing() ? s->edit_field()->window() : s->window());
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, t);
+        QApplication::sendEvent(to, &down);
+        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, t);
+        QApplication::sendEvent(to, &up);
+    };
+    for (const char* p = text; p && *p; ++p)
+        send(*p >= 'a' && *p <= 'z' ? Qt::Key_A + (*p - 'a') : static_cast<int>(*p), QString(QChar(*p)));
+    if (key)
+        send(key, QString());
+    gw_process_events();
+}
+// A click on a tool-bar button.
+bool click_button(const char* name)
+{
+    GwCore* b = G_op_ToolBar ? G_op_ToolBar->Button(name) : nullptr;
+    auto* bar = G_op_ToolBar ? static_cast<QToolBar*>(G_op_ToolBar->Core()->window()) : nullptr;
+    if (!b || !bar || !b->is_enabled() || !b->is_visible())
+        return false;
+    for (QAction* a : bar->actions())
+        if (a->property("gwcore").value<void*>() == b)
+        {
+            QMetaObject::invokeMethod(bar->widgetForAction(a), "click");
+            gw_process_events();
+            return true;
+        }
+    return false;
 }
 bool shown(const char* resource)
 {
@@ -298,13 +386,36 @@ int engineers_day(Rack rack)
         for (const auto& m : project()->messageWindow->Messages())
             error_in_line_2 |= m.line == 2;
     CHILD_CHECK(305, error_in_line_2);
+    // the position list: three positions typed into its window, the project saved; it is
+    // compiled with the project
+    tree()->activate_entry(entry_named("TF_POSITION"));
+    gw_process_events();
+    PCcVKPositionsListeQMC400* pw = project()->positionList ? project()->positionList->op_Fenster : nullptr;
+    CHILD_CHECK(308, pw && pw->op_Sheet && pw->Core()->is_visible());
+    for (int i = 0; i < 3; ++i)
+    {
+        // the name first, Tab to the X column, its value, Return
+        pw->op_Sheet->set_cell_focus(i + 1, 1);
+        type_into(pw->op_Sheet, ("P" + std::to_string(i + 1)).c_str());
+        type_into(pw->op_Sheet, nullptr, Qt::Key_Tab);
+        type_into(pw->op_Sheet, std::to_string(10 * (i + 1)).c_str());
+        type_into(pw->op_Sheet, nullptr, Qt::Key_Return);
+        CHILD_CHECK(
+            309,
+            std::string(pw->op_Sheet->cell_text(i + 1, 2).c_str()).rfind(std::to_string(10 * (i + 1)), 0) ==
+                0);
+    }
+    CHILD_CHECK(310, choose("MI_SPEICHERN", "SU_DATEI"));
+    const std::string list = tamtest::ReadFile(file.parent_path() / "cell" / "poslist.pst");
+    CHILD_CHECK(311, list.find("P1") != std::string::npos && list.find("P2") != std::string::npos &&
+                         list.find("P3") != std::string::npos);
+
     e->op_TextEditor->set_text(kGood);
     answer_compiler();
     gwtest::respond_result("MX_I_106", 8);
     CHILD_CHECK(306, choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
     const fs::path folder = project()->folder.c_str();
     CHILD_CHECK(307, fs::exists(folder / DinObjectFileName(kProgram)) && fs::exists(folder / "PROG.STS"));
-    // Position list: three positions typed into its window is not walked yet.
 
     // ---- 4: the project down whole, the axis parameters and one program on their own, then
     // up again into a new project
@@ -312,8 +423,13 @@ int engineers_day(Rack rack)
     sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
     sim.controller().clear_log();
     gwtest::reset();
+    // the position list goes down on its own first, which compiles it; the project's download
+    // then carries it
     answer_download_questions();
-    CHILD_CHECK(401, choose("MI_PROJEKT_DOWNLOAD"));
+    CHILD_CHECK(415, choose("MI_POSITIONSLISTE_DOWNLOAD") && !shown("MX_I_050"));
+    gwtest::reset();
+    answer_download_questions();
+    CHILD_CHECK(401, choose("MI_PROJEKT_DOWNLOAD") && !shown("MX_I_132"));
     const std::string obj = tamtest::ReadFile(folder / DinObjectFileName(kProgram));
     CHILD_CHECK(402, sim.controller().with_model(
                          [&](sim::Model& s)
@@ -323,6 +439,13 @@ int engineers_day(Rack rack)
                                         obj;
                          }));
     CHILD_CHECK(403, no_failure_box());
+    // the position list came with it: the X values typed
+    CHILD_CHECK(416, sim.controller().with_model(
+                         [](sim::Model& s)
+                         {
+                             return sim::cfloat_to_double(s.positions[0][0]) == 10 &&
+                                    sim::cfloat_to_double(s.positions[2][0]) == 30;
+                         }));
     // the axis parameters down: the controller holds the changed value
     gwtest::reset();
     answer_download_questions();
@@ -351,8 +474,176 @@ int engineers_day(Rack rack)
     CHILD_CHECK(413, value_of(axis_of_type(rack.pneumatic), 0x3637) == 12.5);
     CHILD_CHECK(414, no_failure_box());
 
-    // ---- 5 to 9 (debugger, commissioning dialogs, observation, trace and charts, printing) are
-    // walked by their own tests in this folder; here the day goes on to the firmware.
+    // ---- 5: the debugger on the program: two single steps, a breakpoint, a continuous run to it
+    step(5, "debugger: single steps, breakpoint, continuous run, stop");
+    gwtest::reset();
+    gwtest::respond("DF_DEBUGPRGLIST",
+                    [](GwCore* w)
+                    {
+                        GwCore* l = w->child("SL_PRGLIST");
+                        for (int i = 0; i < l->item_count(); ++i)
+                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
+                                l->select_item(i, 0);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_result("MX_I_065", 8);
+    CHILD_CHECK(501, choose("MI_ACHSEN_STEUERN"));
+    CHILD_CHECK(502, debugger::Window() && debugger::Window()->is_visible() && debugger::List() &&
+                         debugger::List()->item_count() >= 3);
+    // a step is taken only while a window of the tool has the keyboard
+    CHILD_CHECK(503,
+                tamtest::WaitWithEvents([] { return gw_has_focus(); }, std::chrono::milliseconds(10000)));
+    sim.controller().clear_log();
+    CHILD_CHECK(504, choose("MI_SCHRITT_AUSFUEHREN") && choose("MI_SCHRITT_AUSFUEHREN"));
+    const auto stepped = sim.controller().commands();
+    CHILD_CHECK(505, count(stepped, "1B40") == 1 && count(stepped, "1B41") == 1);
+    CHILD_CHECK(506, debugger::List()->selected_item() == 2);
+    // a breakpoint on the second line, the run started from the first: it stops before the second
+    press(debugger::List(), Qt::Key_Up);
+    CHILD_CHECK(507, debugger::List()->selected_item() == 1 && choose("MI_HALTEPUNKT_TOGGELN"));
+    CHILD_CHECK(508, std::string(debugger::List()->item_text(1).c_str()).rfind("*", 0) == 0);
+    press(debugger::List(), Qt::Key_Up);
+    CHILD_CHECK(509, debugger::List()->selected_item() == 0);
+    sim.controller().clear_log();
+    CHILD_CHECK(510, choose("MI_DAUERLAUF_STARTEN"));
+    const auto ran = sim.controller().commands();
+    CHILD_CHECK(511, count(ran, "1B40") == 1 && count(ran, "1B41") == 0 && count(ran, "1C0") >= 1);
+    CHILD_CHECK(512, !shown("MX_I_088") && G_op_Online->Domain()->m_noContinuousRun == 1);
+    // the axes stopped by the user: the tool bar's button while the window is up
+    sim.controller().clear_log();
+    CHILD_CHECK(513, choose("MI_ACHSEN_STOPPEN") || click_button("TBT_ACHSEN_STOPPEN"));
+    CHILD_CHECK(514, count(sim.controller().commands(), "1C0") >= 1);
+    CHILD_CHECK(515, choose("MI_DEBUG_SCHLIESSEN", "SU_FENSTER") && !debugger::Window());
+
+    // ---- 6: the commissioning dialogs the rack offers: each opened after its stop, one step, closed
+    step(6, "commissioning dialogs: calibration, identification, valve test, stepper, teach-in");
+    struct Dialog
+    {
+        const char* entry;
+        const char* resource;
+        const char* button; // the one step
+    };
+    const Dialog dialogs[] = {{"MI_KALIBRIEREN", "DF_KALIBRIEREN", "PB_VOR1"},
+                              {"MI_IDENTIFIKATION", "DF_IDENTIFIKATION", "PB_STARTSTOP"},
+                              {"MI_VENTILTEST1", "DF_VENTILTEST", "PB_VOR1"},
+                              {"MI_SCHRITTMOTOR", "DF_SCHRITTMOTOR", "PB_POSITIV"}};
+    for (const Dialog& d : dialogs)
+    {
+        gwtest::reset();
+        if (!item(d.entry) || !gwtest::open_menu(item(d.entry)->parent()) || !item(d.entry)->is_enabled())
+        {
+            gwtest::close_menus();
+            std::fprintf(stderr, "[%s]   %s not offered by this rack\n", g_rack, d.entry);
+            continue;
+        }
+        gwtest::close_menus();
+        // the stop asked before each, the valve test's warning, the reports at the end
+        for (const char* q : {"MX_I_063", "MX_I_064", "MX_I_065", "MX_W_010", "MX_I_045", "MX_I_075"})
+            gwtest::respond_result(q, 8);
+        bool stepped = false;
+        gwtest::respond(d.resource,
+                        [&](GwCore* w)
+                        {
+                            stepped = w->child(d.button) && w->child(d.button)->is_enabled();
+                            click_control(w->child(d.button));
+                            click_control(w->child("PB_BEENDEN"));
+                            if (w->is_visible())
+                                std::fprintf(stderr, "[%s]   %s stays after PB_BEENDEN\n", g_rack,
+                                             d.resource);
+                        });
+        sim.controller().clear_log();
+        CHILD_CHECK(601, choose(d.entry));
+        CHILD_CHECK(602, shown(d.resource) && stepped && gwtest::unanswered().empty());
+        // the stop before the dialog
+        CHILD_CHECK(603, count(sim.controller().commands(), "1C0") >= 1);
+    }
+    // teach-in from the position list: the first position taken where the axis stands after a step
+    gwtest::reset();
+    PCcVKPositionsListeQMC400* taught =
+        project()->positionList ? project()->positionList->op_Fenster : nullptr;
+    tree()->activate_entry(entry_named("TF_POSITION"));
+    gw_process_events();
+    CHILD_CHECK(610, taught && taught->op_Sheet && taught->Core()->is_visible());
+    sim.controller().with_model([](sim::Model& m) { m.axes[0].position = 42.5; });
+    gwtest::respond_result("MX_I_065", 8);
+    gwtest::respond("DF_TEACHEN",
+                    [&](GwCore* w)
+                    {
+                        // the first position of the list chosen in the name field
+                        GwCore* c = w->child("CB_COMBOBOX");
+                        if (c && c->item_count() > 0)
+                            c->select_item(0, 1);
+                        click_control(w->child("PB_EINTRAGEN"));
+                        click_control(w->child("PB_BEENDEN"));
+                    });
+    CHILD_CHECK(611, choose("MI_POSITION_LERNEN", "SU_BEARBEITEN_POSITIONSLISTE") && shown("DF_TEACHEN"));
+    CHILD_CHECK(612, std::string(taught->op_Sheet->cell_text(1, 2).c_str()).rfind("42.5", 0) == 0);
+
+    // ---- 7: observation: status, I/O, flags and registers; test mode on, one output, off
+    step(7, "observation windows, test mode");
+    gwtest::reset();
+    struct Kind
+    {
+        const char* entry;
+        int kind;
+    };
+    for (const Kind k : {Kind{"MI_FEHLERSTATUS", 0}, Kind{"MI_MERKER", 6}, Kind{"MI_REGISTER", 5}})
+        CHILD_CHECK(701, choose(k.entry) && G_op_Beobachten->Window(k.kind) &&
+                             G_op_Beobachten->Window(k.kind)->Frame()->is_visible());
+    // the I/O window the rack has: the default rack has none
+    GwVwEAFenster* io = nullptr;
+    for (const Kind k : {Kind{"MI_KOMMUNIKATIONS_EA", 7}, Kind{"MI_SPS_EA1", 8}, Kind{"MI_FELD_EA1", 12}})
+        if (!io && item(k.entry)->is_enabled())
+        {
+            CHILD_CHECK(702, choose(k.entry));
+            io = dynamic_cast<GwVwEAFenster*>(G_op_Beobachten->Window(k.kind));
+            CHILD_CHECK(703, io && io->Frame()->is_visible());
+        }
+    gwtest::respond_result("MX_I_067", 8);
+    toggle("TI_TESTMODUS", 1);
+    CHILD_CHECK(704, G_op_Beobachten->TestMode() == 1 && sim.controller().snapshot().test_mode);
+    if (io)
+    {
+        // a click on the first output's box: the controller's output record takes the bit
+        GwCore* bit = io->BitControl(GwVwEAFenster::kOut, 0);
+        CHILD_CHECK(705, bit && bit->is_enabled());
+        const std::uint32_t before = sim.controller().snapshot().io_records[2];
+        click_control(bit);
+        CHILD_CHECK(
+            706, tamtest::WaitWithEvents([&] { return sim.controller().snapshot().io_records[2] != before; },
+                                         std::chrono::milliseconds(5000)));
+    }
+    // leaving it, the user has the axes stopped first
+    sim.controller().clear_log();
+    gwtest::respond_result("MX_W_012", 1);
+    toggle("TI_TESTMODUS", 0);
+    CHILD_CHECK(707, G_op_Beobachten->TestMode() == 0 && !sim.controller().snapshot().test_mode);
+    CHILD_CHECK(710,
+                shown("MX_W_012") && !shown("MX_I_001") && count(sim.controller().commands(), "1C0") >= 1);
+    CHILD_CHECK(708, choose("MI_BEOBACHTEN_SCHLIESSEN", "SU_FENSTER"));
+    CHILD_CHECK(709, !G_op_Beobachten->Window(6) || !G_op_Beobachten->Window(6)->Frame()->is_visible());
+
+    // ---- 9: the project printed into a PDF file: its name and the program's text in it
+    step(9, "print the project to PDF");
+    gwtest::reset();
+    G_op_ProjektLader->window->Core()->activate(); // File > Print project is the project window's
+    gw_process_events();
+    gwtest::respond("DF_PROJEKT_DRUCK",
+                    [](GwCore* w)
+                    {
+                        for (const char* t : {"TB_PROJEKTINFO", "TB_PROGRAMME"})
+                            if (GwCore* c = w->child(t); c && !c->value())
+                                click_control(c);
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    const std::string pdf = (tool.dir / "project.pdf").string();
+    gwtest::respond_print(pdf);
+    CHILD_CHECK(901, choose("MI_DRUCKEN_PROJEKT", "SU_DATEI") && fs::exists(pdf));
+    std::string printed;
+    for (const std::string& page : tamtest::pdf_pages(pdf))
+        printed += page;
+    CHILD_CHECK(902,
+                printed.find("Back") != std::string::npos && printed.find("G01 X20") != std::string::npos);
 
     // ---- 10: the firmware image goes down from the Online menu, no fieldbus module needed
     step(10, "firmware download");

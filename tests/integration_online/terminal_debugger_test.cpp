@@ -387,9 +387,7 @@ int terminal_keys_close_and_macros()
     return 0;
 }
 
-// Off until mended: the continuous run ends after its second line (MX_I_088 on the dwell line)
-// before the menu's stop can be chosen.
-TEST(TerminalAndDebuggerBar, DISABLED_AStopFromTheMenuEndsAContinuousRunAtOnceAndOnlyItEndsIt)
+TEST(TerminalAndDebuggerBar, AStopFromTheMenuEndsAContinuousRunAtOnceAndOnlyItEndsIt)
 {
     TAM_IN_CHILD(continuous_run_and_the_menus_stop);
 }
