@@ -12,6 +12,7 @@
 #include "DINPROG/editor.h"
 #include "DINPROG/poslist.h"
 #include "DINPROG/poslistwnd.h"
+#include "DINPROG/programs.h"
 #include "framework/commands.h"
 #include "prj_fixture.h"
 #include "project/projekt_drucken.h"
@@ -91,6 +92,8 @@ protected:
         PSetTextLookup(PrintTexts);
         PPrjInstallServices();
         saved = PPrjGetDienste();
+        // the programs' services may have been taken back by an earlier test of this executable
+        DinProgInstallServices();
         o.createNew(dir.file("demo.prj"), "Demo", "First line\nSecond line");
         PPrjDienste d = PPrjGetDienste();
         d.message = record_box;
