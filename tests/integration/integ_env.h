@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tests/support/child.h"
@@ -31,4 +32,10 @@ using tamtest::TreePopup;
 using tamtest::TreeText;
 using tamtest::Unowned;
 using tamtest::WriteFile;
+
+// The dump a trace upload writes for one axis: position, speed and acceleration over `samples`
+// samples 10 ms apart (s*s and 2*s times `scale`, and 2), as plain words or, with `asFloat`, each in
+// the controller's float as the catalogue types them. Returns the file's path in `dir`.
+std::string AxisDump(const ProgramDir& dir, std::uint32_t samples, std::uint32_t scale = 1,
+                     bool asFloat = false);
 } // namespace integ
