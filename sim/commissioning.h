@@ -60,7 +60,7 @@ struct Commissioning
     std::array<AxisCommissioning, 4> axes{};
 };
 
-// Adds the rows of the commissioning commands.
+// Adds and replaces the rows of the commissioning commands.
 void add_commissioning_opcodes(OpcodeTable& t);
 // The direct valve channel's writes on 0xF5 (sim/valve_channel.cpp).
 void add_valve_channel_opcodes(OpcodeTable& t);

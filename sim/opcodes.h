@@ -1,7 +1,6 @@
 // The one table of opcodes the simulated controller understands, each with its handler.
 // A new command is one more row: its number, the units it can be sent to, a name and the
-// handler that reads the model and builds the answer (the shapes the handlers share are in
-// sim/opcode_rows.h).
+// handler that reads the model and builds the answer.
 #pragma once
 
 #include <functional>

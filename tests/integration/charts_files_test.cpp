@@ -29,7 +29,6 @@ using namespace integ;
 
 namespace
 {
-
 bool enabled(const char* item, const char* submenu)
 {
     GwCore* i = Item(item, submenu);

@@ -14,7 +14,6 @@ using namespace integ;
 
 namespace
 {
-
 int chartsWalk(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);

@@ -20,7 +20,6 @@ using namespace integ;
 
 namespace
 {
-
 // Each child lays out its program directory afresh: what the tool kept between two runs waits here.
 std::filesystem::path kept(const ProgramDir& dir)
 {

@@ -31,7 +31,6 @@ using namespace integ;
 
 namespace
 {
-
 int commandsWalk(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);

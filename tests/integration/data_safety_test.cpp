@@ -23,7 +23,6 @@ using namespace integ;
 
 namespace
 {
-
 // A folder where the project file was: the save's rename over it fails, also for root.
 void blockFile(const fs::path& file)
 {

@@ -31,7 +31,6 @@ using namespace integ;
 
 namespace
 {
-
 int programWalk(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
