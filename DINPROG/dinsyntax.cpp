@@ -155,29 +155,41 @@ int DinSyntax::ReadKeyword(const char* text) const
     return n > 0 && IsKeyword(text, n) ? n : 0;
 }
 
-int DinSyntax::ScanString(const char* text, int* length) const
+namespace
+{
+// Scans a literal up to and including its closing `quote`; an escape character takes the next
+// one with it. `escaped`: the text ended inside an escape.
+int scanQuoted(const DinSyntax& syntax, const char* text, char quote, bool& escaped)
 {
     int n = 0;
-    bool esc = false;
+    escaped = false;
     while (text && text[n])
     {
         char c = text[n];
-        if (esc)
+        if (escaped)
         {
-            esc = false;
+            escaped = false;
             ++n;
             continue;
         }
-        if (is_character_class(c, GwCC_ESCAPE))
+        if (syntax.is_character_class(c, GwCC_ESCAPE))
         {
-            esc = true;
+            escaped = true;
             ++n;
             continue;
         }
         ++n;
-        if (c == '"')
+        if (c == quote)
             break;
     }
+    return n;
+}
+} // namespace
+
+int DinSyntax::ScanString(const char* text, int* length) const
+{
+    bool esc = false;
+    const int n = scanQuoted(*this, text, '"', esc);
     if (length)
         *length = n;
     return esc ? 1 : 0;
@@ -185,28 +197,8 @@ int DinSyntax::ScanString(const char* text, int* length) const
 
 int DinSyntax::ScanCharLiteral(const char* text) const
 {
-    int n = 0;
     bool esc = false;
-    while (text && text[n])
-    {
-        char c = text[n];
-        if (esc)
-        {
-            esc = false;
-            ++n;
-            continue;
-        }
-        if (is_character_class(c, GwCC_ESCAPE))
-        {
-            esc = true;
-            ++n;
-            continue;
-        }
-        ++n;
-        if (c == '\'')
-            break;
-    }
-    return n;
+    return scanQuoted(*this, text, '\'', esc);
 }
 
 int DinSyntax::ScanBlockComment(const char* text, int* length) const

@@ -10,6 +10,7 @@
 #include "DINPROG/renumber.h"
 #include "DINPROG/programs.h"
 #include "HAUPTFST/services/otextmanager.h"
+#include "framework/accelerator.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
@@ -39,13 +40,7 @@ static void wire_buttons(GwView* v)
 static void append_accelerators(GwCore* core)
 {
     for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE"})
-        if (GwCore* pb = core->child(b))
-        {
-            GwString label = pb->text();
-            int k = label.index('&');
-            if (k >= 0 && k + 1 < label.length())
-                pb->append_accelerator((unsigned char)label[k + 1], 0xC00, GwCB_ACTIVATE, pb);
-        }
+        AcceleratorFromLabel(core->child(b));
 }
 
 GwVwProgrammInfoDlg::GwVwProgrammInfoDlg(PDCcKEditor* cnpt, GwCore* parent, PCcVKDEditor* editor,

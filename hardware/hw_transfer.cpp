@@ -591,46 +591,25 @@ int PDCcKHardware::HandleOnlineCommand(int id)
     OOnline* o = G_op_Online;
     if (!o)
         return 0;
-    int direction;
-    signed char groupOn, groupOff;
-    switch (id)
+    // each command's direction (0 download, 1 upload) and the axes' parameter group it transfers
+    // while connected and while not (-1: every group)
+    struct Command
     {
-    case 604:
-        direction = 0, groupOn = -1, groupOff = -1;
-        break;
-    case 608:
-        direction = 0, groupOn = 1, groupOff = 7;
-        break;
-    case 609:
-        direction = 0, groupOn = 0, groupOff = 6;
-        break;
-    case 610:
-        direction = 0, groupOn = 2, groupOff = 8;
-        break;
-    case 611:
-        direction = 0, groupOn = -1, groupOff = 2;
-        break;
-    case 613:
-        direction = 1, groupOn = -1, groupOff = -1;
-        break;
-    case 617:
-        direction = 1, groupOn = 1, groupOff = 7;
-        break;
-    case 618:
-        direction = 1, groupOn = 0, groupOff = 6;
-        break;
-    case 619:
-        direction = 1, groupOn = 2, groupOff = 8;
-        break;
-    case 620:
-        direction = 1, groupOn = -1, groupOff = 2;
-        break;
-    case 621:
-        direction = 1, groupOn = -1, groupOff = -1;
-        break;
-    default:
+        int id, direction;
+        signed char groupOn, groupOff;
+    };
+    static const Command commands[] = {
+        {604, 0, -1, -1}, {608, 0, 1, 7}, {609, 0, 0, 6}, {610, 0, 2, 8},  {611, 0, -1, 2},  {613, 1, -1, -1},
+        {617, 1, 1, 7},   {618, 1, 0, 6}, {619, 1, 2, 8}, {620, 1, -1, 2}, {621, 1, -1, -1},
+    };
+    const Command* command = nullptr;
+    for (const Command& c : commands)
+        if (c.id == id)
+            command = &c;
+    if (!command)
         return 0;
-    }
+    const int direction = command->direction;
+    const signed char groupOn = command->groupOn, groupOff = command->groupOff;
     const bool on = connected();
     const signed char group = on ? groupOn : groupOff;
     PollPause pause;

@@ -270,12 +270,13 @@ int PDCcKHardwareBasis::AddTreeEntry()
 
 // ---- dialogs ---------------------------------------------------------------------------------------------
 
-int PDCcKHardwareBasis::OpenInsertHardwareDialog(GwCore* parentWindow)
+namespace
 {
-    auto* dlg =
-        new PCcVKDHardwareEinfuegen(this, "DF_HARDWARE_EINFUEGEN", parentWindow ? parentWindow : frame);
-    GwCore* core = dlg->Core();
-    if (!core)
+// Runs a hardware dialog modally and deletes it, which takes its kit window with it; 0 when its
+// resource gave no window.
+template <class Dlg> int runModal(Dlg* dlg)
+{
+    if (!dlg->Core())
     {
         delete dlg;
         return 0;
@@ -283,7 +284,16 @@ int PDCcKHardwareBasis::OpenInsertHardwareDialog(GwCore* parentWindow)
     PPrjBeginModal();
     dlg->Go(1);
     PPrjEndModal();
-    delete dlg; // takes its kit window with it
+    delete dlg;
+    return 1;
+}
+} // namespace
+
+int PDCcKHardwareBasis::OpenInsertHardwareDialog(GwCore* parentWindow)
+{
+    if (!runModal(
+            new PCcVKDHardwareEinfuegen(this, "DF_HARDWARE_EINFUEGEN", parentWindow ? parentWindow : frame)))
+        return 0;
     RefreshTreeEntry();
     return 1;
 }
@@ -301,17 +311,8 @@ int PDCcKHardwareBasis::OpenControllerDialog(GwCore* parentWindow)
 
 int PDCcKHardwareBasis::OpenRTModuleDialog(GwCore* parentWindow)
 {
-    auto* dlg = new PCcVKDRTModul(this, "DF_RTMODUL", parentWindow ? parentWindow : frame);
-    GwCore* core = dlg->Core();
-    if (!core)
-    {
-        delete dlg;
+    if (!runModal(new PCcVKDRTModul(this, "DF_RTMODUL", parentWindow ? parentWindow : frame)))
         return 0;
-    }
-    PPrjBeginModal();
-    dlg->Go(1);
-    PPrjEndModal();
-    delete dlg; // takes its kit window with it
     RefreshTreeEntry();
     return 1;
 }

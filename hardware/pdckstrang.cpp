@@ -15,6 +15,38 @@
 
 using namespace hwtree;
 
+namespace
+{
+// The first empty axis place of the strand; -1 when it is full.
+int freeAxisPlace(const PDCcKStrang& s)
+{
+    for (int i = 0; i < s.maxAxes; ++i)
+        if (!s.axes[i])
+            return i;
+    return -1;
+}
+
+// A new axis in its place: the axes of the controller take their letters again.
+PDCcKAchse* placeAxis(PDCcKStrang& s, int place, PDCcKAchse* a)
+{
+    s.axes[place] = a;
+    s.Controller()->RenumberAxesFrom(&s, 0);
+    s.MarkChanged();
+    return a;
+}
+
+// The axis file the user chooses (kind 0 pneumatic, 1 stepper) becomes the strand's new axis.
+int chooseAxisFile(PDCcKStrang& s, GwCore* parentWindow, int kind)
+{
+    const PPrjDienste& d = PPrjGetDienste();
+    GwString file;
+    if (!d.axisChooseFile || d.axisChooseFile(kind, parentWindow, file) != 1)
+        return 0;
+    s.AddAxis(file);
+    return 1;
+}
+} // namespace
+
 // =========================================================================================================
 // strands
 
@@ -304,34 +336,17 @@ void PDCcKZqfStrang::Paste()
 
 int PDCcKZqfStrang::ChooseAxisFromFile(GwCore* parentWindow)
 {
-    const PPrjDienste& d = PPrjGetDienste();
-    GwString file;
-    if (!d.axisChooseFile || d.axisChooseFile(0, parentWindow, file) != 1)
-        return 0;
-    AddAxis(file);
-    return 1;
+    return chooseAxisFile(*this, parentWindow, 0);
 }
 
 PDCcKAchse* PDCcKZqfStrang::AddAxis(const GwString& source)
 {
     PDCcKQMC400* c = Controller();
-    if (!c || c->AxisCount() >= 4)
+    const int place = freeAxisPlace(*this);
+    if (!c || c->AxisCount() >= 4 || place < 0)
         return nullptr;
-    int place = -1;
-    for (int i = 0; i < maxAxes; ++i)
-        if (!axes[i])
-        {
-            place = i;
-            break;
-        }
-    if (place < 0)
-        return nullptr;
-    int bit = c->AxisBitOf(this);
-    auto* a = new PDCcKPAchse(frame, Entry(), project, this, source, bit, modelCode);
-    axes[place] = a;
-    c->RenumberAxesFrom(this, 0);
-    MarkChanged();
-    return a;
+    return placeAxis(*this, place,
+                     new PDCcKPAchse(frame, Entry(), project, this, source, c->AxisBitOf(this), modelCode));
 }
 
 PDCcKRTModul* PDCcKZqfStrang::AddRTModule(int value)
@@ -389,32 +404,16 @@ void PDCcKSmStrang::Paste()
 
 int PDCcKSmStrang::ChooseAxisFromFile(GwCore* parentWindow)
 {
-    const PPrjDienste& d = PPrjGetDienste();
-    GwString file;
-    if (!d.axisChooseFile || d.axisChooseFile(1, parentWindow, file) != 1)
-        return 0;
-    AddAxis(file);
-    return 1;
+    return chooseAxisFile(*this, parentWindow, 1);
 }
 
 PDCcKAchse* PDCcKSmStrang::AddAxis(const GwString& source)
 {
     PDCcKQMC400* c = Controller();
-    if (!c || AxisCount() >= maxAxes || c->AxisCount() >= 4)
+    const int place = freeAxisPlace(*this);
+    if (!c || AxisCount() >= maxAxes || c->AxisCount() >= 4 || place < 0)
         return nullptr;
-    int place = -1;
-    for (int i = 0; i < maxAxes; ++i)
-        if (!axes[i])
-        {
-            place = i;
-            break;
-        }
-    if (place < 0)
-        return nullptr;
-    int bit = c->AxisBitOf(this);
-    auto* a = new PDCcKSchrittAchse(frame, Entry(), project, this, source, bit, modelCode);
-    axes[place] = a;
-    c->RenumberAxesFrom(this, 0);
-    MarkChanged();
-    return a;
+    return placeAxis(
+        *this, place,
+        new PDCcKSchrittAchse(frame, Entry(), project, this, source, c->AxisBitOf(this), modelCode));
 }

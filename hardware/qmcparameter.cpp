@@ -148,6 +148,16 @@ size_t width(unsigned char type)
     }
 }
 
+// One value of the file into the parameter's slot, in the slot's own type.
+template <class Slot, class Wire> int readInto(FILE* f, void* slot, int (*read)(FILE*, Wire&))
+{
+    Wire v;
+    if (!read(f, v))
+        return 0;
+    *static_cast<Slot*>(slot) = static_cast<Slot>(v);
+    return 1;
+}
+
 // Parameter 0x1A1B below 0.1 is a value no axis can run with: the file had none.
 void fixUp(QMCParameter* p)
 {
@@ -506,49 +516,21 @@ int QMCParameter::ReadBinary(FILE* f)
     switch (type)
     {
     case TInt:
-    {
-        std::uint16_t v;
-        if (!gw_read_uword(f, v))
-            return 0;
-        *static_cast<std::int32_t*>(value) = v;
-        return 1;
-    }
+        return readInto<std::int32_t>(f, value, gw_read_uword);
     case TDouble:
-    {
-        double v;
-        if (!gw_read_double(f, v))
+        if (!readInto<double>(f, value, gw_read_double))
             return 0;
-        *static_cast<double*>(value) = v;
         fixUp(this);
         return 1;
-    }
     case TChar:
     case TUChar:
-    {
-        std::uint8_t v;
-        if (!gw_read_ubyte(f, v))
-            return 0;
-        *static_cast<std::uint8_t*>(value) = v;
-        return 1;
-    }
+        return readInto<std::uint8_t>(f, value, gw_read_ubyte);
     case TShort:
     case TUShort:
-    {
-        std::uint16_t v;
-        if (!gw_read_uword(f, v))
-            return 0;
-        *static_cast<std::uint16_t*>(value) = v;
-        return 1;
-    }
+        return readInto<std::uint16_t>(f, value, gw_read_uword);
     case TLong:
     case TULong:
-    {
-        unsigned long v;
-        if (!gw_read_ulong(f, v))
-            return 0;
-        *static_cast<std::uint32_t*>(value) = (std::uint32_t)v;
-        return 1;
-    }
+        return readInto<std::uint32_t>(f, value, gw_read_ulong);
     default:
         return 0;
     }

@@ -1,12 +1,11 @@
 #include "project/programmliste_dlg.h"
 
-#include <algorithm>
-
 #include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
 #include "HAUPTFST/services/ladendlg.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "ONLINE/link/oonline.h"
+#include "framework/accelerator.h"
 #include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "gw/gwconv.h"
@@ -19,21 +18,7 @@
 namespace
 {
 template <int (GwVwProgrammListeDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* d = dynamic_cast<GwVwProgrammListeDlg*>(GwView::ViewFromCore(c));
-    return d ? (d->*M)(c, e, ud) : 1;
-}
-
-void accel(GwCore* c, int reason)
-{
-    if (!c)
-        return;
-    GwString t = c->text();
-    int k = t.index('&');
-    if (k >= 0 && k + 1 < t.length())
-        c->append_accelerator((unsigned char)t[k + 1], 0xC00, reason, c);
-}
+constexpr auto tramp = Trampoline<GwVwProgrammListeDlg, M>;
 } // namespace
 
 GwVwProgrammListeDlg::GwVwProgrammListeDlg(PDCcKProjekt* project, const char* resource, GwCore* parent,
@@ -72,20 +57,7 @@ int GwVwProgrammListeDlg::FillProjectList()
 {
     if (!m_list || !m_project || !m_project->editor || !m_project->editor->op_EditorFenster)
         return 0;
-    m_list->delete_all_items();
-    GwDAREditorFenster* t = m_project->editor->op_EditorFenster;
-    std::vector<PCcVKDEditor*> e;
-    for (int i = 0; i < t->Count(); ++i)
-        e.push_back(t->At(i));
-    std::sort(e.begin(), e.end(),
-              [](PCcVKDEditor* a, PCcVKDEditor* b) { return a->iProgrammNr < b->iProgrammNr; });
-    for (PCcVKDEditor* p : e)
-    {
-        GwString title = p->gwsTitel.stripped();
-        m_list->add_item((GwString::format("%02d ", p->iProgrammNr) + PPrjText(290) + " " +
-                          (title.is_empty() ? GwString("-") : title))
-                             .c_str());
-    }
+    m_project->editor->op_EditorFenster->FillProgramList(m_list, 0, 0);
     return 1;
 }
 
@@ -146,14 +118,14 @@ int GwVwProgrammListeDlg::Show(GwCore*, GwEvent*, const GwUD&)
     GwCore* core = Core();
     if (!core)
         return 1;
-    accel(FindControl("PB_HILFE"), GwCB_ACTIVATE);
-    accel(FindControl("PB_BEENDEN"), GwCB_ACTIVATE);
-    accel(m_all, GwCB_KEY);
-    accel(m_allQmc, GwCB_KEY);
+    AcceleratorFromLabel(FindControl("PB_HILFE"), GwCB_ACTIVATE);
+    AcceleratorFromLabel(FindControl("PB_BEENDEN"), GwCB_ACTIVATE);
+    AcceleratorFromLabel(m_all, GwCB_KEY);
+    AcceleratorFromLabel(m_allQmc, GwCB_KEY);
     static const int labels[4] = {0, 117, 118, 119};
     if (m_action && m_mode >= 1 && m_mode <= 3 && !PPrjText(labels[m_mode]).is_empty())
         m_action->set_text(PPrjText(labels[m_mode]));
-    accel(m_action, GwCB_ACTIVATE);
+    AcceleratorFromLabel(m_action, GwCB_ACTIVATE);
     switch (m_mode)
     {
     case 1:

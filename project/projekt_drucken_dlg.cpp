@@ -1,10 +1,10 @@
 #include "project/projekt_drucken_dlg.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "DINPROG/editor.h"
-#include "HAUPTFST/services/prjdienste.h"
+#include "framework/accelerator.h"
+#include "framework/callbacks.h"
 #include "project/pdckprojekt.h"
 
 namespace
@@ -14,14 +14,7 @@ constexpr int kResultCancel = 15;
 constexpr int kHelpContext = 2;
 
 template <int (GwVwProjektDruckenDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    GwView* v = GwView::ViewFromCore(c);
-    if (!v && c)
-        v = GwView::ViewFromCore(c->frame());
-    auto* d = dynamic_cast<GwVwProjektDruckenDlg*>(v);
-    return d ? (d->*M)(c, e, ud) : 1;
-}
+constexpr auto tramp = Trampoline<GwVwProjektDruckenDlg, M>;
 } // namespace
 
 GwVwProjektDruckenDlg::GwVwProjektDruckenDlg(PDCcKProjekt* o, const char* resource, GwCore* parent)
@@ -67,13 +60,7 @@ void GwVwProjektDruckenDlg::SetAccelerators()
     for (const char* n : {"PB_OK", "PB_ABBRUCH", "PB_HILFE", "TB_PROJEKTINFO", "TB_HARDWARE",
                           "TB_POSITIONSLISTE", "TB_PROGRAMME"})
     {
-        GwCore* c = FindControl(n);
-        if (!c)
-            continue;
-        GwString t = c->text();
-        int k = t.index('&');
-        if (k >= 0 && k + 1 < t.length())
-            c->append_accelerator((unsigned char)t[k + 1], 0xC00, GwCB_ACTIVATE, c);
+        AcceleratorFromLabel(FindControl(n));
     }
 }
 
@@ -85,23 +72,7 @@ void GwVwProjektDruckenDlg::InitChoices()
         if (t)
             t->set_value(1, 0);
     GwCore* l = gwCp_SL_PROGRAMMLISTE;
-    if (!l)
-        return;
-    l->delete_all_items();
-    GwDAREditorFenster* t = owner->editor->op_EditorFenster;
-    std::vector<PCcVKDEditor*> e;
-    for (int i = 0; i < t->Count(); ++i)
-        e.push_back(t->At(i));
-    std::sort(e.begin(), e.end(),
-              [](PCcVKDEditor* a, PCcVKDEditor* b) { return a->iProgrammNr < b->iProgrammNr; });
-    for (PCcVKDEditor* p : e)
-    {
-        GwString title = p->gwsTitel.stripped();
-        l->add_item((GwString::format("%02d ", p->iProgrammNr) + PPrjText(290) + " " +
-                     (title.is_empty() ? GwString("-") : title))
-                        .c_str());
-    }
-    if (l->item_count() > 0)
+    if (l && owner->editor->op_EditorFenster->FillProgramList(l, 0, 0) > 0)
         l->select_all_items();
 }
 

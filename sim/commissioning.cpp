@@ -4,37 +4,20 @@
 #include <cmath>
 
 #include "sim/model.h"
-#include "sim/opcodes.h"
+#include "sim/opcode_rows.h"
 
 namespace sim
 {
 namespace
 {
 
-constexpr unsigned C = kUnitController, A = kUnitAxis;
+using namespace rows;
 
 constexpr std::uint32_t kIdentSuccess1 = 0x10000;    // kind 1, word 1
 constexpr std::uint32_t kIdentSuccess23 = 0x1000000; // kinds 2 and 3, word 0
 constexpr std::uint32_t kIdentError = 0x80000000;
 constexpr std::uint32_t kIdentDone = 0xFFFF;
 
-Reply ok(std::string v = {})
-{
-    return Reply::ok(std::move(v));
-}
-Reply bad()
-{
-    return Reply::bad();
-}
-Reply num(double v)
-{
-    return ok(fmt_number(v));
-}
-
-Axis& axis(Context& c, const Request& r)
-{
-    return c.m.axes[static_cast<std::size_t>(r.axis)];
-}
 AxisCommissioning& cm(Context& c, const Request& r)
 {
     return c.m.commissioning.axes[static_cast<std::size_t>(r.axis)];
@@ -120,9 +103,7 @@ void valve_drift(Context& c, int i)
 
 void add_commissioning_opcodes(OpcodeTable& t)
 {
-    auto add = [&t](int op, unsigned units, const char* name, Handler h) {
-        t.set({op, units, name, std::move(h)});
-    };
+    const Adder add(t);
 
     // Identification: the run moves on with each status query, so a test decides how many
     // ticks it takes and nothing depends on the clock.
@@ -187,7 +168,7 @@ void add_commissioning_opcodes(OpcodeTable& t)
             auto& k = cm(c, r);
             const double d = std::fabs(k.second_point - a.first_point);
             if (d < 1e-9 || a.cal_length <= 0)
-                return Reply::status_only(kStatusNotPossible);
+                return not_possible();
             k.cal_factor = a.cal_length / d;
             ++k.cal_count;
             return ok();

@@ -46,78 +46,87 @@ const char* list_name(ListKind k)
 
 constexpr int kMaxNaks = 10;
 
+// A fault on the commands `m` matches, or on the record `record` of the next transfer.
+Fault make_fault(FaultKind kind, Match m, int record, int times)
+{
+    Fault f;
+    f.kind = kind;
+    f.match = m;
+    f.record = record;
+    f.times = times;
+    return f;
+}
+
+Fault command_fault(FaultKind kind, Match m, int times)
+{
+    return make_fault(kind, m, -1, times);
+}
+
+Fault record_fault(FaultKind kind, int record, int times)
+{
+    return make_fault(kind, Match{}, record, times);
+}
+
+LogEntry entry(Clock::time_point t, LogKind kind, std::string text, std::string note)
+{
+    LogEntry e;
+    e.time = t;
+    e.kind = kind;
+    e.text = std::move(text);
+    e.note = std::move(note);
+    return e;
+}
+
+// A fault that acts now: counted, and gone once it has acted as often as it should.
+template <class Faults, class It> Fault use_fault(Faults& faults, It it)
+{
+    Fault f = it->f;
+    if (it->f.times >= 0 && ++it->done >= it->f.times)
+        faults.erase(it);
+    return f;
+}
+
 } // namespace
 
 Fault Fault::no_answer(Match m, int times)
 {
-    Fault f;
-    f.kind = FaultKind::NoAnswer;
-    f.match = m;
-    f.times = times;
-    return f;
+    return command_fault(FaultKind::NoAnswer, m, times);
 }
 Fault Fault::garbled_echo(Match m, int times)
 {
-    Fault f;
-    f.kind = FaultKind::GarbledEcho;
-    f.match = m;
-    f.times = times;
-    return f;
+    return command_fault(FaultKind::GarbledEcho, m, times);
 }
 Fault Fault::nak(Match m, int times)
 {
-    Fault f;
-    f.kind = FaultKind::Nak;
-    f.match = m;
-    f.times = times;
-    return f;
+    return command_fault(FaultKind::Nak, m, times);
 }
 Fault Fault::delayed(std::chrono::milliseconds d, Match m, int times)
 {
-    Fault f;
-    f.kind = FaultKind::Delay;
+    Fault f = command_fault(FaultKind::Delay, m, times);
     f.delay = d;
-    f.match = m;
-    f.times = times;
     return f;
 }
 Fault Fault::status_digit(int digit, Match m, int times)
 {
-    Fault f;
-    f.kind = FaultKind::Status;
+    Fault f = command_fault(FaultKind::Status, m, times);
     f.status = digit;
-    f.match = m;
-    f.times = times;
     return f;
 }
 Fault Fault::record_nak(int record, int times)
 {
-    Fault f;
-    f.kind = FaultKind::RecordNak;
-    f.record = record;
-    f.times = times;
-    return f;
+    return record_fault(FaultKind::RecordNak, record, times);
 }
 Fault Fault::record_bad_crc(int record, int times)
 {
-    Fault f;
-    f.kind = FaultKind::RecordBadCrc;
-    f.record = record;
-    f.times = times;
-    return f;
+    return record_fault(FaultKind::RecordBadCrc, record, times);
 }
 Fault Fault::cut_at_record(int record)
 {
-    Fault f;
-    f.kind = FaultKind::CutLine;
-    f.record = record < 0 ? 0 : record;
-    return f;
+    return record_fault(FaultKind::CutLine, record < 0 ? 0 : record, 1);
 }
 Fault Fault::cut_in_answer(Match m, int after_bytes)
 {
-    Fault f;
-    f.kind = FaultKind::CutLine;
-    f.match = m;
+    Fault f = command_fault(FaultKind::CutLine, m, 1);
     f.after_bytes = after_bytes;
     return f;
 }
@@ -325,12 +334,7 @@ void Controller::receive_noise(std::size_t n, const LineSettings& peer, Clock::t
     char note[96];
     std::snprintf(note, sizeof note, "settings differ: line %d %c, controller %d %c", peer.baud, peer.parity,
                   line_.baud, line_.parity);
-    LogEntry e;
-    e.time = t;
-    e.kind = LogKind::Noise;
-    e.text = std::string(n, '?');
-    e.note = note;
-    log_entry(std::move(e));
+    log_entry(entry(t, LogKind::Noise, std::string(n, '?'), note));
     // A character garbled by a wrong rate also breaks the command being typed.
     linebuf_.clear();
 }
@@ -350,10 +354,7 @@ std::optional<Fault> Controller::take_command_fault(int addr, int op, std::initi
             ++it->skipped;
             continue;
         }
-        Fault f = it->f;
-        if (it->f.times >= 0 && ++it->done >= it->f.times)
-            faults_.erase(it);
-        return f;
+        return use_fault(faults_, it);
     }
     return std::nullopt;
 }
@@ -373,10 +374,7 @@ std::optional<Fault> Controller::take_record_fault(FaultKind kind, std::size_t i
             ++it->skipped;
             continue;
         }
-        Fault f = it->f;
-        if (it->f.times >= 0 && ++it->done >= it->f.times)
-            faults_.erase(it);
-        return f;
+        return use_fault(faults_, it);
     }
     return std::nullopt;
 }
@@ -386,12 +384,7 @@ void Controller::receive(std::uint8_t b, Clock::time_point t)
     std::lock_guard<std::mutex> lock(mu_);
     if (dead_ || t < offline_until_)
     {
-        LogEntry e;
-        e.time = t;
-        e.kind = LogKind::Noise;
-        e.text = hex_bytes(&b, 1);
-        e.note = dead_ ? "line dead" : "restarting";
-        log_entry(std::move(e));
+        log_entry(entry(t, LogKind::Noise, hex_bytes(&b, 1), dead_ ? "line dead" : "restarting"));
         return;
     }
     switch (mode_)
@@ -426,12 +419,7 @@ void Controller::command_byte(std::uint8_t b, Clock::time_point t)
     }
     if (linebuf_.empty() && !overlong_ && (b == kAck || b == kNak))
     {
-        LogEntry e;
-        e.time = t;
-        e.kind = LogKind::Byte;
-        e.text = hex_bytes(&b, 1);
-        e.note = "outside a transfer, ignored";
-        log_entry(std::move(e));
+        log_entry(entry(t, LogKind::Byte, hex_bytes(&b, 1), "outside a transfer, ignored"));
         return;
     }
     if (linebuf_.size() >= 79)
@@ -455,10 +443,7 @@ std::string Controller::compose(const Request& r, const Reply& rep) const
 
 void Controller::handle_line(const std::string& text, Clock::time_point t)
 {
-    LogEntry e;
-    e.time = t;
-    e.kind = LogKind::Command;
-    e.text = text;
+    LogEntry e = entry(t, LogKind::Command, text, {});
     Segment seg;
     seg.not_before = t + turnaround_;
     auto answer = [&](std::string bytes, const char* note)
@@ -657,12 +642,8 @@ void Controller::send_next_record(Clock::time_point t)
     xfer_.awaiting = false;
     if (!note.empty())
     {
-        LogEntry e;
-        e.time = t;
-        e.kind = LogKind::Record;
-        e.text = hex_bytes(rec.data(), rec.size());
-        e.note = "sent record " + std::to_string(xfer_.index) + ", " + note;
-        log_entry(std::move(e));
+        log_entry(entry(t, LogKind::Record, hex_bytes(rec.data(), rec.size()),
+                        "sent record " + std::to_string(xfer_.index) + ", " + note));
     }
     queue(std::move(s));
 }
@@ -675,12 +656,8 @@ void Controller::handle_upload_byte(std::uint8_t b, Clock::time_point t)
         command_byte(b, t);
         return;
     }
-    LogEntry e;
-    e.time = t;
-    e.kind = LogKind::Byte;
-    e.text = hex_bytes(&b, 1);
+    LogEntry e = entry(t, LogKind::Byte, hex_bytes(&b, 1), "for record " + std::to_string(xfer_.index));
     e.reply = b == kAck ? "ACK" : "NAK";
-    e.note = "for record " + std::to_string(xfer_.index);
     log_entry(std::move(e));
     xfer_.since = t;
     if (b == kAck)
@@ -693,12 +670,9 @@ void Controller::handle_upload_byte(std::uint8_t b, Clock::time_point t)
         }
         else
         {
-            LogEntry done;
-            done.time = t;
-            done.kind = LogKind::Record;
-            done.note = std::string(list_name(xfer_.kind)) + " sent, " + std::to_string(xfer_.out.size()) +
-                        " records";
-            log_entry(std::move(done));
+            log_entry(entry(t, LogKind::Record, {},
+                            std::string(list_name(xfer_.kind)) + " sent, " +
+                                std::to_string(xfer_.out.size()) + " records"));
             mode_ = Mode::Command;
             xfer_ = Transfer{};
         }
@@ -719,11 +693,8 @@ void Controller::handle_download_byte(std::uint8_t b, Clock::time_point t)
     if (xfer_.rx.size() < kRecordSize)
         return;
     const std::size_t index = xfer_.index;
-    LogEntry e;
-    e.time = t;
-    e.kind = LogKind::Record;
-    e.text = hex_bytes(xfer_.rx.data(), xfer_.rx.size());
-    e.note = "record " + std::to_string(index);
+    LogEntry e = entry(t, LogKind::Record, hex_bytes(xfer_.rx.data(), xfer_.rx.size()),
+                       "record " + std::to_string(index));
     if (take_record_fault(FaultKind::CutLine, index))
     {
         e.note += ", fault: line cut";
@@ -791,11 +762,9 @@ void Controller::handle_download_byte(std::uint8_t b, Clock::time_point t)
 // changes, so a broken transfer leaves the old program, list or configuration in place.
 void Controller::commit_list(Clock::time_point t)
 {
-    LogEntry e;
-    e.time = t;
-    e.kind = LogKind::Record;
-    e.note =
-        std::string(list_name(xfer_.kind)) + " received, " + std::to_string(xfer_.data.size()) + " bytes";
+    LogEntry e = entry(t, LogKind::Record, {},
+                       std::string(list_name(xfer_.kind)) + " received, " +
+                           std::to_string(xfer_.data.size()) + " bytes");
     auto& d = xfer_.data;
     switch (xfer_.kind)
     {
@@ -855,10 +824,7 @@ void Controller::commit_list(Clock::time_point t)
 
 void Controller::abandon_transfer(const char* why, Clock::time_point t)
 {
-    LogEntry e;
-    e.time = t;
-    e.kind = LogKind::Record;
-    e.note = std::string(list_name(xfer_.kind)) + " abandoned: " + why;
+    LogEntry e = entry(t, LogKind::Record, {}, std::string(list_name(xfer_.kind)) + " abandoned: " + why);
     if (xfer_.kind == ListKind::MasterImage || xfer_.kind == ListKind::SlaveImage)
         model_.loader_abandoned();
     log_entry(std::move(e));

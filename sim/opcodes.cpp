@@ -5,6 +5,7 @@
 
 #include "sim/cfloat.h"
 #include "sim/observation_values.h"
+#include "sim/opcode_rows.h"
 #include "sim/commissioning.h"
 #include "sim/interpreter.h"
 #include "sim/trace.h"
@@ -39,77 +40,7 @@ bool is_extended_opcode(int)
 namespace
 {
 
-constexpr unsigned C = kUnitController, A = kUnitAxis, S = kUnitSlave, F = kUnitFieldbus;
-
-Reply ok(std::string v = {})
-{
-    return Reply::ok(std::move(v));
-}
-Reply bad()
-{
-    return Reply::bad();
-}
-Reply rejected()
-{
-    return Reply::status_only(kStatusRejected);
-}
-Reply not_possible()
-{
-    return Reply::status_only(kStatusNotPossible);
-}
-
-Reply hex(std::uint32_t v)
-{
-    return ok(fmt_hex(v));
-}
-Reply num(double v)
-{
-    return ok(fmt_number(v));
-}
-
-Axis& axis(Context& c, const Request& r)
-{
-    return c.m.axes[static_cast<std::size_t>(r.axis)];
-}
-
-// Argument helpers; std::nullopt means the argument is not in the expected form.
-std::optional<long> opt_dec(const Request& r, long dflt)
-{
-    if (r.arg.empty())
-        return dflt;
-    long v = 0;
-    if (!parse_dec(r.arg, v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<std::uint32_t> one_hex(const Request& r)
-{
-    std::uint32_t v = 0;
-    if (!parse_hex(r.arg, v))
-        return std::nullopt;
-    return v;
-}
-
-std::optional<double> one_number(const Request& r)
-{
-    double v = 0;
-    if (!parse_number(r.arg, v))
-        return std::nullopt;
-    return v;
-}
-
-// "index,value" with a decimal index and a decimal or hexadecimal value.
-bool index_value(const Request& r, long& index, std::string& value)
-{
-    const auto parts = split_args(r.arg);
-    if (parts.size() != 2)
-        return false;
-    if (!parse_dec(parts[0], index))
-        return false;
-    value = parts[1];
-    return true;
-}
+using namespace rows;
 
 std::string format_value(const Value& v)
 {
@@ -315,41 +246,6 @@ Reply write_hex_word(std::uint32_t& dest, const Request& r)
     return ok();
 }
 
-// --- programs and lists
-std::optional<int> program_number(const Request& r)
-{
-    long n = 0;
-    if (!parse_dec(r.arg, n))
-        return std::nullopt;
-    return static_cast<int>(n);
-}
-
-Reply upload(ListKind kind, std::vector<std::uint8_t> bytes, int target = 0)
-{
-    Reply rep;
-    rep.upload = kind;
-    rep.upload_bytes = std::move(bytes);
-    rep.list_target = target;
-    return rep;
-}
-
-Reply download(ListKind kind, int target)
-{
-    Reply rep;
-    rep.download = kind;
-    rep.list_target = target;
-    return rep;
-}
-
-std::vector<std::uint8_t> words_to_bytes(const std::vector<std::uint32_t>& w)
-{
-    std::vector<std::uint8_t> b;
-    for (std::uint32_t x : w)
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
-    return b;
-}
-
 // --- fieldbus
 int fieldbus_read_opcode(const Model& m)
 {
@@ -379,10 +275,8 @@ Reply station_write(Context& c, const Request& r)
 {
     if (fieldbus_read_opcode(c.m) != r.opcode - 1)
         return not_possible();
-    long idx = 0;
-    std::string text;
-    long v = 0;
-    if (!index_value(r, idx, text) || !parse_dec(text, v))
+    long idx = 0, v = 0;
+    if (!index_dec(r, idx, v))
         return bad();
     if (r.opcode == 0xE1 && idx == 0 && (v < 1 || v > 125))
         return rejected(); // limits via F0C0/F0C1
@@ -395,18 +289,10 @@ bool io_image_hex(long index)
     return index >= 0x200 && index <= 0x203;
 }
 
-std::uint32_t task_word(const Model& m)
-{
-    return (static_cast<std::uint32_t>(m.debug.next_line) & 0xFFF) |
-           ((static_cast<std::uint32_t>(m.debug.program) & 0xFF) << 12);
-}
-
 OpcodeTable build()
 {
     OpcodeTable t;
-    auto add = [&](int op, unsigned units, const char* name, Handler h) {
-        t.set(OpcodeInfo{op, units, name, std::move(h)});
-    };
+    const Adder add(t);
 
     // Identification and configuration.
     add(0x00, C | F, "found axis codes (F: fieldbus profile)", op_axis_codes);
@@ -427,12 +313,7 @@ OpcodeTable build()
                 return num(c.m.fieldbus_baud);
             return hex(c.m.configured.config_word());
         });
-    add(0x09, C, "adopt the found hardware as configuration",
-        [](Context& c, const Request&)
-        {
-            c.m.configured = c.m.found;
-            return ok();
-        });
+    add(0x09, C, "adopt the found hardware as configuration", sets([](Model& m) { m.configured = m.found; }));
     add(0x0A, C | F, "start program A (F: module state)",
         [](Context& c, const Request& r)
         { return hex(r.unit == kUnitFieldbus ? c.m.fieldbus_state : c.m.start_program_a); });
@@ -549,51 +430,11 @@ OpcodeTable build()
         });
     add(0x51, A, "axis handshake word",
         [](Context& c, const Request& r) { return hex(axis(c, r).handshake); });
-    add(0x52, A, "begin parameter download",
-        [](Context& c, const Request& r)
-        {
-            axis(c, r).param_download = true;
-            return ok();
-        });
-    add(0x53, A, "end parameter download",
-        [](Context& c, const Request& r)
-        {
-            axis(c, r).param_download = false;
-            return ok();
-        });
-    add(0x54, A, "recover axis",
-        [](Context& c, const Request& r)
-        {
-            axis(c, r).status |= 0x100;
-            return ok();
-        });
+    add(0x52, A, "begin parameter download", sets_axis([](Axis& a) { a.param_download = true; }));
+    add(0x53, A, "end parameter download", sets_axis([](Axis& a) { a.param_download = false; }));
+    add(0x54, A, "recover axis", sets_axis([](Axis& a) { a.status |= 0x100; }));
 
-    // Valve test.
-    add(0x58, A, "valve test: step", [](Context&, const Request&) { return ok(); });
-    add(0x59, A, "valve test: set value up",
-        [](Context& c, const Request& r)
-        {
-            axis(c, r).setpoint += 0.02;
-            return num(axis(c, r).setpoint);
-        });
-    add(0x5A, A, "valve test: set value down",
-        [](Context& c, const Request& r)
-        {
-            axis(c, r).setpoint -= 0.02;
-            return num(axis(c, r).setpoint);
-        });
-    add(0x5F, A, "valve test: start", [](Context&, const Request&) { return ok(); });
-    add(0x60, A, "valve test: finish", [](Context&, const Request&) { return ok(); });
-
-    // I/O records, test mode, registers.
-    add(0x5B, C, "read I/O record (decimal number)",
-        [](Context& c, const Request& r)
-        {
-            long n = 0;
-            if (!parse_dec(r.arg, n))
-                return bad();
-            return hex(c.m.io_records[static_cast<int>(n)]);
-        });
+    // I/O records (their reads are the commissioning rows'), test mode, registers.
     add(0x5C, C, "write I/O record (number,hex value)",
         [](Context& c, const Request& r)
         {
@@ -605,34 +446,19 @@ OpcodeTable build()
             c.m.io_records[static_cast<int>(n)] = v;
             return ok();
         });
-    add(0x5D, C, "test mode on",
-        [](Context& c, const Request&)
-        {
-            c.m.test_mode = true;
-            return ok();
-        });
-    add(0x5E, C, "test mode off",
-        [](Context& c, const Request&)
-        {
-            c.m.test_mode = false;
-            return ok();
-        });
+    add(0x5D, C, "test mode on", sets([](Model& m) { m.test_mode = true; }));
+    add(0x5E, C, "test mode off", sets([](Model& m) { m.test_mode = false; }));
     add(0x63, C, "read register",
         [](Context& c, const Request& r)
         {
-            long n = 0;
-            if (!parse_dec(r.arg, n))
-                return bad();
-            if (n < 0 || n > 99)
-                return rejected();
-            return num(static_cast<double>(c.m.registers[static_cast<std::size_t>(n)]));
+            return numbered(r.arg, [&](int n)
+                            { return num(static_cast<double>(c.m.registers[static_cast<std::size_t>(n)])); });
         });
     add(0x64, C, "write register (number,value)",
         [](Context& c, const Request& r)
         {
             long n = 0, v = 0;
-            std::string text;
-            if (!index_value(r, n, text) || !parse_dec(text, v))
+            if (!index_dec(r, n, v))
                 return bad();
             if (n < 0 || n > 99)
                 return rejected();
@@ -640,49 +466,8 @@ OpcodeTable build()
             return ok();
         });
 
-    // Axis identification.
-    add(0x68, A, "identification kinds 2/3: prepare (m,0) or start (m)",
-        [](Context& c, const Request& r)
-        {
-            auto& a = axis(c, r);
-            if (r.arg.find(',') != std::string::npos)
-                a.ident = {0, 0};
-            else
-                a.ident[0] = 0x0100FFFF; // finished with success
-            return ok();
-        });
-    add(0x69, A, "identification kind 1: prepare (0) or start",
-        [](Context& c, const Request& r)
-        {
-            auto& a = axis(c, r);
-            if (!r.arg.empty())
-                a.ident = {0, 0};
-            else
-                a.ident[1] = 0x0001FFFF;
-            return ok();
-        });
-    add(0x6B, A, "identification / axis status word (0 or 1)",
-        [](Context& c, const Request& r)
-        {
-            auto n = opt_dec(r, 0);
-            if (!n || *n < 0 || *n > 1)
-                return bad();
-            return hex(axis(c, r).ident[static_cast<std::size_t>(*n)]);
-        });
-    add(0x6D, A, "stop identification",
-        [](Context& c, const Request& r)
-        {
-            axis(c, r).ident = {0, 0};
-            return ok();
-        });
-
-    // Calibration.
-    add(0x70, A, "take position as first point",
-        [](Context& c, const Request& r)
-        {
-            axis(c, r).first_point = axis(c, r).position;
-            return ok();
-        });
+    // Calibration: the first point and the measured length; the rest are the commissioning rows.
+    add(0x70, A, "take position as first point", sets_axis([](Axis& a) { a.first_point = a.position; }));
     add(0x71, A, "read first point",
         [](Context& c, const Request& r) { return num(axis(c, r).first_point); });
     add(0x74, A, "store measured length",
@@ -694,31 +479,28 @@ OpcodeTable build()
             axis(c, r).cal_length = *v;
             return ok();
         });
-    add(0x76, A, "compute calibration", [](Context&, const Request&) { return ok(); });
 
     // Programs.
     add(0x81, C, "delete program",
         [](Context& c, const Request& r)
         {
-            auto n = program_number(r);
-            if (!n)
-                return bad();
-            if (*n < 0 || *n > 99)
-                return rejected();
-            c.m.programs.erase(*n);
-            return ok();
+            return numbered(r.arg,
+                            [&](int n)
+                            {
+                                c.m.programs.erase(n);
+                                return ok();
+                            });
         });
     add(0x82, C, "select program (n or n,0)",
         [](Context& c, const Request& r)
         {
             const auto parts = split_args(r.arg);
-            long n = 0;
-            if (parts.empty() || !parse_dec(parts[0], n))
-                return bad();
-            if (n < 0 || n > 99)
-                return rejected();
-            c.m.selected_program = static_cast<int>(n);
-            return ok();
+            return numbered(parts.empty() ? std::string() : parts[0],
+                            [&](int n)
+                            {
+                                c.m.selected_program = n;
+                                return ok();
+                            });
         });
     add(0x83, C, "select line",
         [](Context& c, const Request& r)
@@ -732,21 +514,20 @@ OpcodeTable build()
     add(0xA4, C, "upload program",
         [](Context& c, const Request& r)
         {
-            auto n = program_number(r);
-            if (!n)
-                return bad();
-            if (*n < 0 || *n > 99)
-                return rejected();
-            auto it = c.m.programs.find(*n);
-            return upload(ListKind::Program,
-                          it == c.m.programs.end() ? std::vector<std::uint8_t>{} : it->second, *n);
+            return numbered(r.arg,
+                            [&](int n)
+                            {
+                                auto it = c.m.programs.find(n);
+                                return upload(
+                                    ListKind::Program,
+                                    it == c.m.programs.end() ? std::vector<std::uint8_t>{} : it->second, n);
+                            });
         });
     add(0xA5, C, "download program (number,lines)",
         [](Context&, const Request& r)
         {
             long n = 0, lines = 0;
-            std::string text;
-            if (!index_value(r, n, text) || !parse_dec(text, lines))
+            if (!index_dec(r, n, lines))
                 return bad();
             if (n < 0 || n > 99 || lines < 0 || lines > 4096)
                 return rejected();
@@ -774,13 +555,12 @@ OpcodeTable build()
     add(0x90, C, "select position register",
         [](Context& c, const Request& r)
         {
-            long n = 0;
-            if (!parse_dec(r.arg, n))
-                return bad();
-            if (n < 0 || n > 99)
-                return rejected();
-            c.m.selected_position = static_cast<int>(n);
-            return ok();
+            return numbered(r.arg,
+                            [&](int n)
+                            {
+                                c.m.selected_position = n;
+                                return ok();
+                            });
         });
     add(0x91, A, "read coordinate of the selected register",
         [](Context& c, const Request& r)
@@ -813,180 +593,34 @@ OpcodeTable build()
     };
     add(0x95, A, "jog forward", jog(1));
     add(0x96, A, "jog backward", jog(-1));
-    add(0x97, A, "stop jog (with 0: answers 2 while moving)",
-        [](Context& c, const Request& r)
-        {
-            auto& a = axis(c, r);
-            c.m.advance(c.now);
-            const bool moving = a.jog != 0;
-            a.jog = 0;
-            a.status |= 0x100;
-            if (!r.arg.empty())
-                return num(moving ? 2 : 0);
-            return ok();
-        });
-    add(0x9A, A, "one step forward",
-        [](Context& c, const Request& r)
-        {
-            axis(c, r).position += 1.0;
-            return ok();
-        });
-    add(0x9B, A, "one step backward",
-        [](Context& c, const Request& r)
-        {
-            axis(c, r).position -= 1.0;
-            return ok();
-        });
-    add(0xCB, A, "reference run",
-        [](Context& c, const Request& r)
-        {
-            auto& a = axis(c, r);
-            a.position = 0;
-            a.status |= 0x101;
-            return ok();
-        });
-    add(0xCC, A, "emergency run (0) or jog (1, 2)",
-        [](Context& c, const Request& r)
-        {
-            auto n = opt_dec(r, 0);
-            if (!n)
-                return bad();
-            auto& a = axis(c, r);
-            c.m.advance(c.now);
-            if (*n == 1 || *n == 2)
-            {
-                a.jog = *n == 1 ? 1 : -1;
-                a.status &= ~0x100u;
-            }
-            else
-            {
-                a.jog = 0;
-                a.status |= 0x101;
-            }
-            return ok();
-        });
+    add(0x9A, A, "one step forward", sets_axis([](Axis& a) { a.position += 1.0; }));
+    add(0x9B, A, "one step backward", sets_axis([](Axis& a) { a.position -= 1.0; }));
     add(0xD0, A, "read axis value D0",
         [](Context& c, const Request& r) { return num(axis(c, r).pairs[0xD0][-1].number); });
-    add(0xD1, A, "actual position",
-        [](Context& c, const Request& r)
-        {
-            c.m.advance(c.now);
-            return num(axis(c, r).position);
-        });
     add(0xD4, A, "read axis value D4",
         [](Context& c, const Request& r) { return num(axis(c, r).pairs[0xD4][-1].number); });
-    add(0xDA, A, "axis status word (0x100 standstill)",
-        [](Context& c, const Request& r) { return hex(axis(c, r).status); });
-    add(0xC0, C, "stop",
-        [](Context& c, const Request&)
-        {
-            c.m.advance(c.now);
-            for (auto& a : c.m.axes)
-            {
-                a.jog = 0;
-                a.status |= 0x100;
-            }
-            return ok();
-        });
 
     // Debugger.
     add(0xB0, C, "debug: program",
         [](Context& c, const Request& r)
         {
-            auto n = program_number(r);
-            if (!n)
-                return bad();
-            if (*n < 0 || *n > 99)
-                return rejected();
-            c.m.debug.program = *n;
-            c.m.debug.next_line = 0;
-            return ok();
+            return numbered(r.arg,
+                            [&](int n)
+                            {
+                                c.m.debug.program = n;
+                                c.m.debug.next_line = 0;
+                                return ok();
+                            });
         });
-    add(0xB2, C, "debug: begin", [](Context&, const Request&) { return ok(); });
-    add(0xB3, C, "debug: end", [](Context&, const Request&) { return ok(); });
-    add(0xB6, C, "debug mode on",
-        [](Context& c, const Request&)
-        {
-            c.m.debug.debug_mode = true;
-            return ok();
-        });
-    add(0xB7, C, "debug mode off",
-        [](Context& c, const Request&)
-        {
-            c.m.debug.debug_mode = false;
-            return ok();
-        });
-    auto exec_line = [](Context& c, const Request& r)
-    {
-        long n = 0;
-        if (!parse_dec(r.arg, n))
-            return bad();
-        if (!c.m.debug.debug_mode)
-            return not_possible();
-        c.m.execute_line(static_cast<int>(n));
-        return ok();
-    };
-    add(0xB4, C, "debug: execute line", exec_line);
-    add(0xC3, C, "debug: execute line in step mode", exec_line);
-    add(0xC1, C, "debug: continue", [](Context&, const Request&) { return ok(); });
-    add(0xD5, C, "task word (0 or 1)",
-        [](Context& c, const Request& r)
-        {
-            std::uint32_t v = 0;
-            if (!r.arg.empty() && !parse_hex(r.arg, v))
-                return bad();
-            return hex(v == 0 ? task_word(c.m) : 0);
-        });
-
-    // Traces.
-    add(0xB8, A, "per-axis list: 0 download trace configuration, 1 upload trace",
-        [](Context& c, const Request& r)
-        {
-            auto n = opt_dec(r, -1);
-            if (!n)
-                return bad();
-            if (*n == 0)
-                return download(ListKind::Trace, r.axis);
-            if (*n == 1)
-            {
-                auto& t = axis(c, r).trace;
-                if (t.dump.empty())
-                    c.m.make_trace_dump(r.axis);
-                return upload(ListKind::Trace, words_to_bytes(t.dump), r.axis);
-            }
-            return rejected();
-        });
-    add(0xB9, A, "trace: 0 configured, 1 start, 2 stop",
-        [](Context& c, const Request& r)
-        {
-            auto n = opt_dec(r, -1);
-            if (!n)
-                return bad();
-            auto& t = axis(c, r).trace;
-            if (*n == 1)
-            {
-                t.running = true;
-                t.dump.clear();
-            }
-            else if (*n == 2)
-            {
-                t.running = false;
-                c.m.make_trace_dump(r.axis);
-            }
-            else if (*n != 0)
-            {
-                return rejected();
-            }
-            return ok();
-        });
+    add(0xB2, C, "debug: begin", acknowledge);
+    add(0xB3, C, "debug: end", acknowledge);
+    add(0xB6, C, "debug mode on", sets([](Model& m) { m.debug.debug_mode = true; }));
+    add(0xB7, C, "debug mode off", sets([](Model& m) { m.debug.debug_mode = false; }));
+    // Executing lines, continue, the task word and the traces are the interpreter's and the
+    // trace recorder's rows.
 
     // Errors.
-    add(0xC2, C, "acknowledge error",
-        [](Context& c, const Request&)
-        {
-            c.m.acknowledge_error();
-            return ok();
-        });
+    add(0xC2, C, "acknowledge error", sets([](Model& m) { m.acknowledge_error(); }));
     add(0xC6, C, "reset after error",
         [](Context& c, const Request&)
         {
@@ -1109,12 +743,7 @@ OpcodeTable build()
             c.m.dialog_mode = *n != 0;
             return ok();
         });
-    add(0xF9, C | S, "arm a full restart",
-        [](Context& c, const Request&)
-        {
-            c.m.full_restart_armed = true;
-            return ok();
-        });
+    add(0xF9, C | S, "arm a full restart", sets([](Model& m) { m.full_restart_armed = true; }));
     add(0xFA, C, "switch baud rate (code 0..4)",
         [](Context&, const Request& r)
         {
@@ -1127,7 +756,7 @@ OpcodeTable build()
             rep.switch_baud = baud_from_code(static_cast<int>(code));
             return rep;
         });
-    add(0xFB, C, "confirm baud rate", [](Context&, const Request&) { return ok(); });
+    add(0xFB, C, "confirm baud rate", acknowledge);
     add(0xFC, C | S, "write FC word (value, or index,value)",
         [](Context& c, const Request& r)
         {
@@ -1152,8 +781,7 @@ OpcodeTable build()
         [](Context& c, const Request& r)
         {
             long idx = 0, v = 0;
-            std::string text;
-            if (!index_value(r, idx, text) || !parse_dec(text, v))
+            if (!index_dec(r, idx, v))
                 return bad();
             switch (idx)
             {

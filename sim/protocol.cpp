@@ -65,17 +65,19 @@ std::vector<std::string> split_args(const std::string& arg)
     return out;
 }
 
+// Where the digits of a non-empty number begin: after its '-' or '+', if any.
+static std::size_t skip_sign(const std::string& s, bool& negative)
+{
+    negative = s[0] == '-';
+    return s[0] == '-' || s[0] == '+' ? 1 : 0;
+}
+
 bool parse_dec(const std::string& s, long& out)
 {
     if (s.empty())
         return false;
-    std::size_t i = 0;
     bool neg = false;
-    if (s[0] == '-' || s[0] == '+')
-    {
-        neg = s[0] == '-';
-        i = 1;
-    }
+    std::size_t i = skip_sign(s, neg);
     if (i >= s.size() || s.size() - i > 10)
         return false;
     long long v = 0;
@@ -111,13 +113,8 @@ bool parse_number(const std::string& s, double& out)
 {
     if (s.empty() || s.size() > 24)
         return false;
-    std::size_t i = 0;
     bool neg = false;
-    if (s[0] == '-' || s[0] == '+')
-    {
-        neg = s[0] == '-';
-        i = 1;
-    }
+    std::size_t i = skip_sign(s, neg);
     double v = 0;
     bool digits = false, point = false;
     double scale = 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "sim/cfloat.h"
+#include "sim/opcode_rows.h"
 
 namespace sim
 {
@@ -142,11 +143,6 @@ void stop(Model& m, int axis)
     t.armed = false;
     t.dump = trace_dump(m, axis);
 }
-
-Reply status(int s)
-{
-    return Reply::status_only(s);
-}
 } // namespace
 
 void trace_sample(Model& m, Clock::time_point now)
@@ -211,24 +207,13 @@ void add_trace_opcodes(OpcodeTable& t)
                if (!parse_dec(r.arg, n))
                    return Reply::bad();
                if (n == 0)
-               {
-                   Reply rep;
-                   rep.download = ListKind::Trace;
-                   rep.list_target = r.axis;
-                   return rep;
-               }
+                   return rows::download(ListKind::Trace, r.axis);
                if (n != 1)
-                   return status(kStatusRejected);
-               TraceState& tr = c.m.axes[static_cast<std::size_t>(r.axis)].trace;
+                   return rows::rejected();
+               TraceState& tr = rows::axis(c, r).trace;
                if (tr.running || tr.dump.empty())
                    stop(c.m, r.axis);
-               Reply rep;
-               rep.upload = ListKind::Trace;
-               for (std::uint32_t w : tr.dump)
-                   for (int k = 0; k < 4; ++k)
-                       rep.upload_bytes.push_back(static_cast<std::uint8_t>(w >> (8 * k)));
-               rep.list_target = r.axis;
-               return rep;
+               return rows::upload(ListKind::Trace, rows::words_to_bytes(tr.dump), r.axis);
            }});
     t.set({0xB9, kUnitAxis, "trace: 0 configured (armed), 1 start, 2 stop",
            [](Context& c, const Request& r)
@@ -236,7 +221,7 @@ void add_trace_opcodes(OpcodeTable& t)
                long n = -1;
                if (!parse_dec(r.arg, n))
                    return Reply::bad();
-               Axis& a = c.m.axes[static_cast<std::size_t>(r.axis)];
+               Axis& a = rows::axis(c, r);
                TraceState& tr = a.trace;
                switch (n)
                {
@@ -258,7 +243,7 @@ void add_trace_opcodes(OpcodeTable& t)
                        stop(c.m, r.axis);
                    break;
                default:
-                   return status(kStatusRejected);
+                   return rows::rejected();
                }
                return Reply::ok();
            }});

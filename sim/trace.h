@@ -16,6 +16,6 @@ namespace sim
 void trace_sample(Model& m, Clock::time_point now);
 // The dump that 0xB8 with 1 sends for an axis (header and the samples recorded).
 std::vector<std::uint32_t> trace_dump(const Model& m, int axis);
-// Rows of 0xB8 and 0xB9 that replace the plain ones of build().
+// The rows of 0xB8 and 0xB9.
 void add_trace_opcodes(OpcodeTable& t);
 } // namespace sim

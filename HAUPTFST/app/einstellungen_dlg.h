@@ -2,22 +2,16 @@
 // load the last project at start-up).
 #pragma once
 
-#include "framework/gwview.h"
+#include "HAUPTFST/app/shell_dlg.h"
 
-class GwVwEinstellungenDlg : public GwView
+class GwVwEinstellungenDlg : public GwVwShellDlg
 {
 public:
     GwVwEinstellungenDlg(const char* resourceName, GwCore* parent);
     ~GwVwEinstellungenDlg() override;
-    int Create(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int MapToInterfaceObject();
-    static int Button_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-    int OnButton(GwCore* c, GwEvent* e, const GwUD& ud);
+    int MapToInterfaceObject() override;
     int StoreSettings();
 
-    GwCore* gwCp_PBOk = nullptr;
-    GwCore* gwCp_PBAbbruch = nullptr;
-    GwCore* gwCp_PBHilfe = nullptr;
     GwCore* gwCp_RCProjekt = nullptr;
     GwCore* gwCp_TBProjectExitSave = nullptr;
     GwCore* gwCp_TBProjectCompileSave = nullptr;
@@ -25,4 +19,7 @@ public:
     GwCore* gwCp_PCProgramme = nullptr;
     GwCore* gwCp_TBProgramCompileSave = nullptr;
     GwCore* gwCp_TBProgramExitSave = nullptr;
+
+protected:
+    int Store() override { return StoreSettings(); }
 };

@@ -57,6 +57,7 @@ TEST(DinSyntaxTokens, Table)
         {"'a", "8:'a"},
         {"'a'", "5:'a'"},
         {"L'x'", "5:L'x'"},
+        {"'\\'' G1", "5:'\\'' 0:G1"}, // an escaped quote does not end the character
         {"E05 20", "0:E05 2:20"},
         {"e5", "0:e5"},
         {"E5 20", "0:E5 2:20"},

@@ -29,28 +29,6 @@ using namespace integ;
 
 namespace
 {
-// The dump the trace upload writes for one axis: position, speed and acceleration, each in the
-// controller's float as the catalogue types them.
-std::string axisDump(const ProgramDir& dir, std::uint32_t scale)
-{
-    std::string raw;
-    auto u32 = [&](std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            raw += char((v >> (8 * i)) & 0xFF);
-    };
-    for (std::uint32_t v : {3u, 2u, 3u, 4u, 0x00010000u, 0u, 0u})
-        u32(v);
-    u32(OTextManager::DoubleToControllerFloat(0.01f));
-    u32(40);
-    for (std::uint32_t s = 0; s < 40; ++s)
-        for (std::uint32_t v : {scale * s * s, 2 * scale * s, 2u})
-            u32(OTextManager::DoubleToControllerFloat(float(v)));
-    const std::string p = (dir / "trace0.tmp").string();
-    std::ofstream(p, std::ios::binary) << raw;
-    return p;
-}
-
 bool enabled(const char* item, const char* submenu)
 {
     GwCore* i = Item(item, submenu);
@@ -82,7 +60,7 @@ int filesWalk(const ProgramDir& dir)
     CHILD_CHECK(60, !enabled("MI_DATEN_SPEICHERN", "SU_ONLINE"));
 
     // the upload of axis X: its data can be saved, exported and shown; no chart is open yet
-    CHILD_CHECK(5, g->LoadTraceFile(axisDump(dir, 1), nullptr, 1 << 0, nullptr));
+    CHILD_CHECK(5, g->LoadTraceFile(AxisDump(dir, 40, 1, true), nullptr, 1 << 0, nullptr));
     for (const char* i : fileItems)
         CHILD_CHECK(6, enabled(i, "SU_DATEI") == (std::string(i) != "MI_DRUCKEN_ALLEGRAFIKEN"));
     CHILD_CHECK(7, !enabled("MI_DRUCKEN_GRAFIK", "SU_DATEI"));
@@ -200,7 +178,7 @@ int filesWalk(const ProgramDir& dir)
     CHILD_CHECK(37, !Shown("IDD_FILESELECTOR") && ReadFile(mda) == saved);
 
     // a new upload; a file opened goes beside it into data slot 1, and the charts keep the upload
-    CHILD_CHECK(20, g->LoadTraceFile(axisDump(dir, 10), nullptr, 1 << 0, nullptr));
+    CHILD_CHECK(20, g->LoadTraceFile(AxisDump(dir, 40, 10, true), nullptr, 1 << 0, nullptr));
     CHILD_CHECK(21,
                 g->ViewAt(0)->CurveCount() == 1 && firstPosition(g, 3) == 90.0 && g->OnlineFile().empty());
     gwtest::reset();

@@ -14,27 +14,6 @@ using namespace integ;
 
 namespace
 {
-// The dump the trace upload writes for one axis: position, speed and acceleration.
-std::string axisDump(const ProgramDir& dir)
-{
-    std::string raw;
-    auto u32 = [&](std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            raw += char((v >> (8 * i)) & 0xFF);
-    };
-    for (std::uint32_t v : {3u, 2u, 3u, 4u, 0x00010000u, 0u, 0u})
-        u32(v);
-    u32(OTextManager::DoubleToControllerFloat(0.01f));
-    u32(50);
-    for (std::uint32_t s = 0; s < 50; ++s)
-        for (std::uint32_t v : {s * s, 2 * s, 2u})
-            u32(v);
-    const std::string p = (dir / "trace0.tmp").string();
-    std::ofstream(p, std::ios::binary) << raw;
-    return p;
-}
-
 int chartsWalk(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
@@ -53,7 +32,7 @@ int chartsWalk(const ProgramDir& dir)
             CHILD_CHECK(3, !Item(items[f][a], "SU_GRAFIK")->is_enabled());
     }
     // the upload of axis X
-    CHILD_CHECK(4, grafik->LoadTraceFile(axisDump(dir), nullptr, 1 << 0, nullptr));
+    CHILD_CHECK(4, grafik->LoadTraceFile(AxisDump(dir, 50), nullptr, 1 << 0, nullptr));
     for (int f = 0; f < 4; ++f)
     {
         CHILD_CHECK(5, Item(submenus[f], "SU_GRAFIK")->is_enabled());

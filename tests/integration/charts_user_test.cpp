@@ -20,27 +20,6 @@ using namespace integ;
 
 namespace
 {
-// The dump the trace upload writes for one axis: position, speed and acceleration.
-std::string axisDump(const ProgramDir& dir)
-{
-    std::string raw;
-    auto u32 = [&](std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            raw += char((v >> (8 * i)) & 0xFF);
-    };
-    for (std::uint32_t v : {3u, 2u, 3u, 4u, 0x00010000u, 0u, 0u})
-        u32(v);
-    u32(OTextManager::DoubleToControllerFloat(0.01f));
-    u32(40);
-    for (std::uint32_t s = 0; s < 40; ++s)
-        for (std::uint32_t v : {s * s, 2 * s, 2u})
-            u32(v);
-    const std::string p = (dir / "trace0.tmp").string();
-    std::ofstream(p, std::ios::binary) << raw;
-    return p;
-}
-
 // Each child lays out its program directory afresh: what the tool kept between two runs waits here.
 std::filesystem::path kept(const ProgramDir& dir)
 {
@@ -58,7 +37,7 @@ int newChartBecomesUserChart(const ProgramDir& dir)
     CHILD_CHECK(1, app && grafik());
     GwCore* neu = G_op_ToolBar->Button("TBT_GRAFIK_NEU");
     CHILD_CHECK(2, neu && neu->is_enabled() && Item("MI_GRAFIK_FREI", "SU_GRAFIK")->is_enabled());
-    CHILD_CHECK(3, grafik()->LoadTraceFile(axisDump(dir), nullptr, 1 << 0, nullptr));
+    CHILD_CHECK(3, grafik()->LoadTraceFile(AxisDump(dir, 40), nullptr, 1 << 0, nullptr));
     // the speed over the position, chosen as a user chooses it
     gwtest::respond("DF_GRAFIK_KONFIG",
                     [](GwCore* w)
@@ -113,7 +92,7 @@ int userChartAfterRestart(const ProgramDir& dir)
     GwCore* item = Item("MI_GRAFIK_USER_1", "SU_GRAFIK");
     CHILD_CHECK(3, item && item->is_visible() && !item->is_enabled());
     CHILD_CHECK(4, !Item("MI_GRAFIK_USER_2", "SU_GRAFIK")->is_visible());
-    CHILD_CHECK(5, grafik()->LoadTraceFile(axisDump(dir), nullptr, 1 << 0, nullptr));
+    CHILD_CHECK(5, grafik()->LoadTraceFile(AxisDump(dir, 40), nullptr, 1 << 0, nullptr));
     CHILD_CHECK(6, item->is_enabled());
     Choose("MI_GRAFIK_USER_1", "SU_GRAFIK");
     PCcVKGrafik* v = grafik()->CurrentView();

@@ -31,76 +31,17 @@ using namespace integ;
 
 namespace
 {
-GwTree* tree()
-{
-    return G_op_ProjektLader->window->tree;
-}
-PDCcKProjekt* project()
-{
-    return G_op_ProjektLader->project;
-}
-GwTreeEntry* findEntry(const std::string& idOrText)
-{
-    GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
-    {
-        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
-            found = e;
-        for (int i = 0; i < e->child_count(); ++i)
-            walk(e->child(i));
-    };
-    for (int i = 0; i < tree()->top_count(); ++i)
-        walk(tree()->top(i));
-    return found;
-}
-void popup(GwTreeEntry* e, const char* item)
-{
-    gwtest::respond_popup(item);
-    tree()->popup_entry(e);
-    gw_process_events();
-}
-void answerCompiler()
-{
-    gwtest::respond("DF_COMPILER",
-                    [](GwCore* w)
-                    {
-                        w->fire(GwCB_TIMER);
-                        if (w->is_visible())
-                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-                    });
-}
-int newProgram(int n, const char* title)
-{
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [n, title](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text(std::to_string(n).c_str());
-                        w->child("EB_PROGRAMM_TITEL")->set_text(title);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
-    return project()->editor->op_EditorFenster->FindEditor(n) ? 1 : 0;
-}
-
 int commandsWalk(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "line.prj";
-    fs::create_directories(file.parent_path());
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("EB_PROJEKT_TITEL")->set_text("Line");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    Choose("MI_NEU", "SU_DATEI");
+    NewProject(file, "Line");
     CHILD_CHECK(2, G_op_ProjektLader);
-    PDCcKEditor* ed = project()->editor;
-    CHILD_CHECK(3, newProgram(1, "Feed") && newProgram(2, "Lift"));
+    PDCcKEditor* ed = Project()->editor;
+    CHILD_CHECK(3, NewProgram(1, "Feed") && NewProgram(2, "Lift"));
     PCcVKDEditor* e1 = ed->op_EditorFenster->FindEditor(1);
-    tree()->activate_entry(findEntry("Feed"));
+    ProjectTree()->activate_entry(FindEntry("Feed"));
     gw_process_events();
     CHILD_CHECK(4, e1->Core()->is_visible());
     e1->op_TextEditor->set_text("N1 G01 X5\nN2 M02\n");
@@ -127,42 +68,42 @@ int commandsWalk(const ProgramDir& dir)
                         w->child("EB_PROGRAMM_TITEL")->set_text("Feeder");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    popup(findEntry("Feed"), "MI_PS_INFO");
-    CHILD_CHECK(8, findEntry("Feeder") != nullptr);
+    TreePopup(FindEntry("Feed"), "MI_PS_INFO");
+    CHILD_CHECK(8, FindEntry("Feeder") != nullptr);
 
     // a popup holds only what its entry offers: what was taken out is gone, not greyed; a
     // program's "Properties" has no work yet and is disabled
-    popup(findEntry("TF_SOFTWARE"), "");
-    GwCore* menu = findEntry("TF_SOFTWARE")->popup();
+    TreePopup(FindEntry("TF_SOFTWARE"), "");
+    GwCore* menu = FindEntry("TF_SOFTWARE")->popup();
     CHILD_CHECK(30, menu && menu->child("MI_PS_NEU"));
     for (const char* gone : {"MI_PS_LOESCHEN", "MI_PS_KOPIEREN", "MI_PS_OEFFNEN", "MI_PS_EIGENSCHAFTEN"})
         CHILD_CHECK(31, menu->child(gone) == nullptr);
-    popup(findEntry("Feeder"), "");
-    menu = findEntry("Feeder")->popup();
+    TreePopup(FindEntry("Feeder"), "");
+    menu = FindEntry("Feeder")->popup();
     CHILD_CHECK(32, menu && !menu->child("MI_PS_NEU") && menu->child("MI_PS_LOESCHEN"));
     CHILD_CHECK(33, menu->child("MI_PS_EIGENSCHAFTEN") && !menu->child("MI_PS_EIGENSCHAFTEN")->is_enabled());
-    popup(findEntry("TF_POSITION"), "");
-    menu = findEntry("TF_POSITION")->popup();
+    TreePopup(FindEntry("TF_POSITION"), "");
+    menu = FindEntry("TF_POSITION")->popup();
     CHILD_CHECK(34, menu && menu->child("MI_PS_OEFFNEN") && !menu->child("MI_PS_NEU"));
 
     // Compile > Project: both programs, no errors; the object files stand in the folder
     PCcVKDEditor* e2 = ed->op_EditorFenster->FindEditor(2);
-    tree()->activate_entry(findEntry("Lift"));
+    ProjectTree()->activate_entry(FindEntry("Lift"));
     gw_process_events();
     e2->op_TextEditor->set_text("N1 M30\n");
     gwtest::reset();
     gwtest::enable();
     gwtest::respond_result("*", 8);
-    answerCompiler();
+    AnswerCompiler();
     Choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN");
     CHILD_CHECK(9, Shown("DF_COMPILER"));
-    std::string folder = project()->folder.str();
+    std::string folder = Project()->folder.str();
     CHILD_CHECK(10, fs::exists(folder + "/prg01.ob5") && fs::exists(folder + "/prg02.ob5"));
 
     // Compile > Syntax check on the active program
-    tree()->activate_entry(findEntry("Lift"));
+    ProjectTree()->activate_entry(FindEntry("Lift"));
     gw_process_events();
-    answerCompiler();
+    AnswerCompiler();
     Choose("MI_SYNTAX_CHECK", "SU_UEBERSETZEN");
     CHILD_CHECK(11, gwtest::log().back().resource == "DF_COMPILER");
     // Compile > Programs...: the program list, all ticked, compiled
@@ -178,7 +119,7 @@ int commandsWalk(const ProgramDir& dir)
                         if (w->is_visible())
                             w->child("PB_BEENDEN")->fire(GwCB_ACTIVATE);
                     });
-    answerCompiler();
+    AnswerCompiler();
     fs::remove(folder + "/prg01.ob5");
     Choose("MI_PROGRAMME_UEBERSETZEN", "SU_UEBERSETZEN");
     CHILD_CHECK(11, Shown("DF_PROGLIST") && fs::exists(folder + "/prg01.ob5"));
@@ -210,23 +151,23 @@ int commandsWalk(const ProgramDir& dir)
     CHILD_CHECK(12, ReadFile(e1->gwsPfad.str()).find("X6") != std::string::npos);
 
     // copy a program and paste it into the software folder: the info dialog gives its number
-    popup(findEntry("Lift"), "MI_PS_KOPIEREN");
+    TreePopup(FindEntry("Lift"), "MI_PS_KOPIEREN");
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
                     {
                         w->child("FB_PROGRAMM_NR")->set_text("7");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    popup(findEntry("TF_SOFTWARE"), "MI_PS_EINFUEGEN");
+    TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_EINFUEGEN");
     CHILD_CHECK(13, ed->op_EditorFenster->FindEditor(7) != nullptr);
     // and delete it again through its popup
     gwtest::respond_result("*", 10);
     GwTreeEntry* seven = nullptr;
-    for (int i = 0; i < findEntry("TF_SOFTWARE")->child_count(); ++i)
-        if (findEntry("TF_SOFTWARE")->child(i)->text().str().rfind("7 :", 0) == 0)
-            seven = findEntry("TF_SOFTWARE")->child(i);
+    for (int i = 0; i < FindEntry("TF_SOFTWARE")->child_count(); ++i)
+        if (FindEntry("TF_SOFTWARE")->child(i)->text().str().rfind("7 :", 0) == 0)
+            seven = FindEntry("TF_SOFTWARE")->child(i);
     CHILD_CHECK(14, seven);
-    popup(seven, "MI_PS_LOESCHEN");
+    TreePopup(seven, "MI_PS_LOESCHEN");
     CHILD_CHECK(15, ed->op_EditorFenster->FindEditor(7) == nullptr);
 
     // File > Save as: the project and its programs in a new folder
@@ -240,8 +181,8 @@ int commandsWalk(const ProgramDir& dir)
     Choose("MI_SPEICHERN_UNTER", "SU_DATEI");
     CHILD_CHECK(16, fs::exists(copy) && fs::exists(dir / "projects" / "line2" / "prog_01.din"));
     CHILD_CHECK(16, G_op_ProjektLader && OpenProjectFile().compare(copy.string().c_str()) == 0);
-    CHILD_CHECK(16, project()->editor->op_EditorFenster->FindEditor(1) &&
-                        project()->editor->op_EditorFenster->FindEditor(2));
+    CHILD_CHECK(16, Project()->editor->op_EditorFenster->FindEditor(1) &&
+                        Project()->editor->op_EditorFenster->FindEditor(2));
 
     // File > Import > Hardware from a project with a controller
     fs::path other = dir / "projects" / "hw.prj";
@@ -251,7 +192,7 @@ int commandsWalk(const ProgramDir& dir)
     gwtest::respond_file(other.string());
     gwtest::respond_result("MX_I_070", 8);
     Choose("MI_IMPORT_HARDWARE", "SU_DATEI");
-    CHILD_CHECK(17, project()->hardware && project()->hardware->controller);
+    CHILD_CHECK(17, Project()->hardware && Project()->hardware->controller);
     for (const std::string& u : gwtest::unanswered())
         std::fprintf(stderr, "unanswered: %s\n", u.c_str());
     return 0;
@@ -312,7 +253,7 @@ int userEventsReachTheProject(const ProgramDir& dir)
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     Choose("MI_NEU", "SU_DATEI");
-    CHILD_CHECK(3, G_op_ProjektLader && project());
+    CHILD_CHECK(3, G_op_ProjektLader && Project());
     fs::path hw = dir / "projects" / "hw.prj";
     WriteFile(hw,
               "[PROJEKT]\r\nTitel=HW\r\n[POSLIST]\r\nDatei=poslist.pst\r\n[PROGRAMME]\r\nAnzahl=0\r\n"
@@ -320,10 +261,10 @@ int userEventsReachTheProject(const ProgramDir& dir)
     gwtest::respond_file(hw.string());
     gwtest::respond_result("MX_I_070", 8);
     Choose("MI_IMPORT_HARDWARE", "SU_DATEI");
-    PDCcKQMC400* c = project()->hardware ? project()->hardware->controller : nullptr;
+    PDCcKQMC400* c = Project()->hardware ? Project()->hardware->controller : nullptr;
     CHILD_CHECK(4, c && c->strands[0]);
     gwtest::respond_button("DF_HARDWARE_EINFUEGEN", "PB_OK");
-    tree()->select_entry(c->strands[0]->Entry(), 1);
+    ProjectTree()->select_entry(c->strands[0]->Entry(), 1);
     Choose("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
     CHILD_CHECK(5, c->strands[0]->axes[0] != nullptr);
     gwtest::respond("DF_PROGRAMM_INFO",
@@ -333,8 +274,8 @@ int userEventsReachTheProject(const ProgramDir& dir)
                         w->child("EB_PROGRAMM_TITEL")->set_text("Remote one");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
-    GwDAREditorFenster* editors = project()->editor->op_EditorFenster;
+    TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    GwDAREditorFenster* editors = Project()->editor->op_EditorFenster;
     CHILD_CHECK(6, editors->FindEditor(1) && !editors->FindEditor(0));
 
     // each request now opens its window; program 0 is still missing
@@ -346,8 +287,8 @@ int userEventsReachTheProject(const ProgramDir& dir)
     send(32769);
     CHILD_CHECK(8, boxes.empty() && Shown("DF_QMC400"));
     send(32770);
-    CHILD_CHECK(9, boxes.empty() && project()->positionListWindow->Core() &&
-                       project()->positionListWindow->Core()->is_visible());
+    CHILD_CHECK(9, boxes.empty() && Project()->positionListWindow->Core() &&
+                       Project()->positionListWindow->Core()->is_visible());
     send(32772);
     PCcVKDEditor* one = editors->FindEditor(1);
     CHILD_CHECK(10, boxes.empty() && one->Core() && one->Core()->is_visible());

@@ -23,24 +23,6 @@ using namespace integ;
 
 namespace
 {
-PDCcKProjekt* project()
-{
-    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
-}
-
-// File > New with this file and title.
-void newProject(const fs::path& file)
-{
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    Choose("MI_NEU", "SU_DATEI");
-}
-
 // A folder where the project file was: the save's rename over it fails, also for root.
 void blockFile(const fs::path& file)
 {
@@ -59,8 +41,8 @@ int failedSaveOnTheWayOut(const ProgramDir& dir)
     KMVTamsio::s_exit = [](int) { ++exitCalls; };
     fs::path file = dir / "projects" / "plant.prj";
     fs::create_directories(file.parent_path());
-    newProject(file);
-    CHILD_CHECK(2, project() && fs::is_regular_file(file));
+    NewProject(file, "Plant");
+    CHILD_CHECK(2, Project() && fs::is_regular_file(file));
     const std::string written = ReadFile(file);
     blockFile(file);
 
@@ -72,7 +54,7 @@ int failedSaveOnTheWayOut(const ProgramDir& dir)
     gwtest::respond_result("MX_I_131", 15);
     Choose("MI_SCHLIESSEN", "SU_DATEI");
     CHILD_CHECK(3, Shown("MX_I_043") && Shown("MX_I_131"));
-    CHILD_CHECK(4, project() && project()->modified != 0 && project()->IsValid());
+    CHILD_CHECK(4, Project() && Project()->modified != 0 && Project()->IsValid());
     CHILD_CHECK(5, Item("MI_SPEICHERN", "SU_DATEI")->is_enabled());
 
     // File > Exit the same way: the tool stays
@@ -80,7 +62,7 @@ int failedSaveOnTheWayOut(const ProgramDir& dir)
     gwtest::respond_result("MX_I_043", 8);
     gwtest::respond_result("MX_I_131", 15);
     Choose("MI_BEENDEN", "SU_DATEI");
-    CHILD_CHECK(6, exitCalls == 0 && project() && project()->modified != 0);
+    CHILD_CHECK(6, exitCalls == 0 && Project() && Project()->modified != 0);
 
     // the user makes room and retries: the project is written, then closed
     gwtest::respond_result("MX_I_114", 10);
@@ -98,8 +80,8 @@ int failedSaveOnTheWayOut(const ProgramDir& dir)
 
     // opened again, changed, the save fails once more: this time the user lets the changes go
     Choose("MI_ALTEPRJ_1", "SU_DATEI");
-    CHILD_CHECK(9, project() && project()->modified == 0);
-    project()->SetModified(2);
+    CHILD_CHECK(9, Project() && Project()->modified == 0);
+    Project()->SetModified(2);
     blockFile(file);
     gwtest::respond_result("MX_I_114", 10);
     gwtest::respond_result("MX_I_043", 8);
@@ -126,8 +108,8 @@ int closedProjectLeavesNoHandle(const ProgramDir& dir)
     CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "plant.prj";
     fs::create_directories(file.parent_path());
-    newProject(file);
-    CHILD_CHECK(2, project());
+    NewProject(file, "Plant");
+    CHILD_CHECK(2, Project());
     GwCore* save = G_op_ToolBar->Button("TBT_SPEICHERN");
     CHILD_CHECK(3, save && save->is_enabled());
     gwtest::respond_result("MX_I_114", 10);
@@ -148,7 +130,7 @@ int closedProjectLeavesNoHandle(const ProgramDir& dir)
     CHILD_CHECK(8, dead.empty());
     // a project opened again owns them again
     Choose("MI_ALTEPRJ_1", "SU_DATEI");
-    CHILD_CHECK(9, project() && G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
+    CHILD_CHECK(9, Project() && G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
     return 0;
 }
 
@@ -223,8 +205,8 @@ int programListOverAnUnreadableFile(const ProgramDir& dir)
     fs::path file = dir / "projects" / "plant.prj";
     fs::path copy = dir / "projects" / "plant" / "plant.prj";
     fs::create_directories(file.parent_path());
-    newProject(file);
-    CHILD_CHECK(2, project() && fs::is_regular_file(copy));
+    NewProject(file, "Plant");
+    CHILD_CHECK(2, Project() && fs::is_regular_file(copy));
     const std::string inFolder = ReadFile(copy);
     fs::rename(file, dir / "projects" / "moved.prj");
     gwtest::reset();
@@ -242,7 +224,7 @@ int programListOverAnUnreadableFile(const ProgramDir& dir)
     gw_process_events();
     CHILD_CHECK(3, Shown("MX_I_043"));
     CHILD_CHECK(4, !fs::exists(file) && ReadFile(copy) == inFolder);
-    CHILD_CHECK(5, project()->modified != 0);
+    CHILD_CHECK(5, Project()->modified != 0);
     // back in its place, the next program's write holds every section and both programs
     fs::rename(dir / "projects" / "moved.prj", file);
     gwtest::reset();
@@ -298,8 +280,8 @@ int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
     CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "plant.prj";
     fs::create_directories(file.parent_path());
-    newProject(file);
-    CHILD_CHECK(2, project() && project()->hardware);
+    NewProject(file, "Plant");
+    CHILD_CHECK(2, Project() && Project()->hardware);
     PPrjDienste d = PPrjGetDienste();
     d.controllerDialog = controllerStandIn;
     PPrjSetDienste(d);
@@ -307,9 +289,9 @@ int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
     auto insertController = [&]
     {
         gwtest::respond_popup("MI_PH_CONTROLLER");
-        tree->popup_entry(project()->hardware->Entry());
+        tree->popup_entry(Project()->hardware->Entry());
         gw_process_events();
-        return project()->hardware->controller;
+        return Project()->hardware->controller;
     };
     PDCcKQMC400* c = insertController();
     CHILD_CHECK(3, c && c->strands[0] && c->strands[1]);
@@ -320,7 +302,7 @@ int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
     selectEntry(c->Entry());
     gwtest::respond_result("MX_A_015", 10);
     Choose("MI_OBJEKT_LOESCHEN", "SU_BEARBEITEN_PROJEKT");
-    CHILD_CHECK(4, Shown("MX_A_015") && !project()->hardware->controller);
+    CHILD_CHECK(4, Shown("MX_A_015") && !Project()->hardware->controller);
 
     // again, deleted through the controller's own popup while a strand's popup was built before
     c = insertController();
@@ -330,7 +312,7 @@ int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
     gwtest::respond_popup("MI_PH_LOESCHEN");
     tree->popup_entry(c->Entry());
     gw_process_events();
-    CHILD_CHECK(6, !project()->hardware->controller);
+    CHILD_CHECK(6, !Project()->hardware->controller);
 
     // the hardware replaced by the import, with a strand selected: from the Edit menu's neighbour,
     // File > Import > Hardware, and the tree's first entry selected afterwards
@@ -341,14 +323,14 @@ int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
     fs::copy_file(file, other);
     for (int round = 0; round < 2; ++round)
     {
-        selectEntry(project()->hardware->controller->strands[round]->Entry());
+        selectEntry(Project()->hardware->controller->strands[round]->Entry());
         gwtest::reset();
         gwtest::enable();
         gwtest::respond_file(other.string());
         gwtest::respond_result("MX_I_070", 8);
         Choose("MI_IMPORT_HARDWARE", "SU_DATEI");
         CHILD_CHECK(8, Shown("MX_I_070"));
-        PDCcKQMC400* now = project()->hardware->controller;
+        PDCcKQMC400* now = Project()->hardware->controller;
         CHILD_CHECK(9, now && now->strands[1] && now->strands[2]);
         CHILD_CHECK(10, tree->selected_entry() == tree->first_entry());
         c = now;
@@ -383,7 +365,7 @@ int newProjectWithoutExtension(const ProgramDir& dir)
     KATamsio* app = StartTool(dir, {"/n", "/p", (projects / "line").string()});
     CHILD_CHECK(1, app);
     CHILD_CHECK(2, !Shown("MX_I_043") && !Shown("MX_I_041"));
-    CHILD_CHECK(3, project() && project()->path.str() == (projects / "line.prj").string());
+    CHILD_CHECK(3, Project() && Project()->path.str() == (projects / "line.prj").string());
     CHILD_CHECK(4, fs::is_regular_file(projects / "line.prj") && fs::is_directory(projects / "line"));
     return 0;
 }

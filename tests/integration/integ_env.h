@@ -1,35 +1,41 @@
-// What the walks of the running tool share: menus chosen as a user chooses them and the state they
-// leave. Each case runs in a process of its own (one application object per process) with a
-// program directory of its own.
+// What the walks of the running tool share (tests/support/walk.h): menus chosen as a user chooses
+// them and the state they leave. Each case runs in a process of its own (one application object
+// per process) with a program directory of its own.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
-
-class GwCore;
-class GwTree;
+#include "tests/support/walk.h"
 
 namespace integ
 {
+using tamtest::AnswerCompiler;
+using tamtest::Choose;
+using tamtest::Dead;
+using tamtest::FindEntry;
+using tamtest::Item;
+using tamtest::NewProgram;
+using tamtest::NewProject;
 using tamtest::ProgramDir;
+using tamtest::Project;
+using tamtest::ProjectTree;
 using tamtest::ReadFile;
+using tamtest::Shown;
 using tamtest::StartTool;
+using tamtest::TreePopup;
+using tamtest::TreeText;
+using tamtest::Unowned;
 using tamtest::WriteFile;
-// A menu bar item by name in its submenu.
-GwCore* Item(const char* name, const char* submenu);
-// Chooses the item as the user does (the item's activate).
-void Choose(const char* name, const char* submenu);
-// The tree as text: "id|text" per entry, indented by depth.
-std::string TreeText(GwTree* t);
-// 1 when a box or dialog of that name was shown since the last reset.
-int Shown(const std::string& resource);
-// The entries of a menu-bar submenu that no one carries out (no owner), space-separated.
-std::string Unowned(const char* submenu);
-// The enabled entries of a submenu (nested ones included) that no one carries out.
-std::string Dead(const char* submenu);
+
+// The dump a trace upload writes for one axis: position, speed and acceleration over `samples`
+// samples 10 ms apart (s*s and 2*s times `scale`, and 2), as plain words or, with `asFloat`, each in
+// the controller's float as the catalogue types them. Returns the file's path in `dir`.
+std::string AxisDump(const ProgramDir& dir, std::uint32_t samples, std::uint32_t scale = 1,
+                     bool asFloat = false);
 } // namespace integ

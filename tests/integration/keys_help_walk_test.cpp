@@ -33,28 +33,6 @@ using namespace integ;
 
 namespace
 {
-GwTree* tree()
-{
-    return G_op_ProjektLader->window->tree;
-}
-PDCcKProjekt* project()
-{
-    return G_op_ProjektLader->project;
-}
-GwTreeEntry* findEntry(const std::string& idOrText)
-{
-    GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
-    {
-        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
-            found = e;
-        for (int i = 0; i < e->child_count(); ++i)
-            walk(e->child(i));
-    };
-    for (int i = 0; i < tree()->top_count(); ++i)
-        walk(tree()->top(i));
-    return found;
-}
 QWidget* widget(GwCore* c)
 {
     return static_cast<QWidget*>(c->window());
@@ -126,21 +104,6 @@ int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
     return 1;
 }
 
-int newProject(const fs::path& file)
-{
-    fs::create_directories(file.parent_path());
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        pressHelp(w);
-                        w->child("EB_PROJEKT_TITEL")->set_text("Cell");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    Choose("MI_NEU", "SU_DATEI");
-    return G_op_ProjektLader && G_op_ProjektLader->window ? 1 : 0;
-}
-
 int keysAndHelp(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
@@ -148,8 +111,8 @@ int keysAndHelp(const ProgramDir& dir)
     KMVTamsio* mw = app->MainWindow();
     mw->Core()->set_dimension(GwDimension(900, 600));
     gw_process_events();
-    CHILD_CHECK(2, newProject(dir / "projects" / "cell.prj"));
-    PDCcKEditor* ed = project()->editor;
+    CHILD_CHECK(2, NewProject(dir / "projects" / "cell.prj", "Cell", [](GwCore* w) { pressHelp(w); }));
+    PDCcKEditor* ed = Project()->editor;
 
     // the Menu key on the software folder opens its popup: a new program (its dialog's help too)
     gwtest::respond_popup("MI_PS_NEU");
@@ -161,8 +124,8 @@ int keysAndHelp(const ProgramDir& dir)
                         w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    tree()->select_entry(findEntry("TF_SOFTWARE"), 1);
-    press(widget(tree()), Qt::Key_Menu);
+    ProjectTree()->select_entry(FindEntry("TF_SOFTWARE"), 1);
+    press(widget(ProjectTree()), Qt::Key_Menu);
     PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(3);
     CHILD_CHECK(3, e && e->HasCore() && e->Core()->is_visible());
     // Shift+F10 on the program's entry: its popup, Open
@@ -170,8 +133,8 @@ int keysAndHelp(const ProgramDir& dir)
     frame->hide();
     gw_process_events();
     gwtest::respond_popup("MI_PS_OEFFNEN");
-    tree()->select_entry(findEntry("Pick"), 1);
-    press(widget(tree()), Qt::Key_F10, Qt::ShiftModifier);
+    ProjectTree()->select_entry(FindEntry("Pick"), 1);
+    press(widget(ProjectTree()), Qt::Key_F10, Qt::ShiftModifier);
     CHILD_CHECK(4, frame->is_visible());
 
     // the compiler's messages open inside the main window, however small it is
@@ -187,7 +150,7 @@ int keysAndHelp(const ProgramDir& dir)
                     });
     gwtest::respond_result("MX_I_106", 8);
     Choose("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN");
-    GwVwMeldungsFenster* messages = project()->messageWindow;
+    GwVwMeldungsFenster* messages = Project()->messageWindow;
     CHILD_CHECK(5, messages && messages->Core() && messages->Core()->is_visible());
     const GwRectangle r = messages->Core()->rect();
     const GwDimension area = messages->Core()->parent()->dimension();
@@ -228,20 +191,20 @@ int keysAndHelp(const ProgramDir& dir)
                         w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
                     });
     gwtest::respond_popup("MI_PH_CONTROLLER");
-    tree()->popup_entry(project()->hardware->Entry());
+    ProjectTree()->popup_entry(Project()->hardware->Entry());
     gw_process_events();
     CHILD_CHECK(11, Shown("DF_QMC400"));
     PPrjDienste d = PPrjGetDienste();
     d.controllerDialog = controllerStandIn;
     PPrjSetDienste(d);
     gwtest::respond_popup("MI_PH_CONTROLLER");
-    tree()->popup_entry(project()->hardware->Entry());
+    ProjectTree()->popup_entry(Project()->hardware->Entry());
     gw_process_events();
-    PDCcKQMC400* c = project()->hardware->controller;
+    PDCcKQMC400* c = Project()->hardware->controller;
     CHILD_CHECK(12, c && c->strands[1]);
     // a pneumatic axis, and its dialog's help
     gwtest::respond_button("DF_HARDWARE_EINFUEGEN", "PB_OK");
-    tree()->select_entry(c->strands[1]->Entry(), 1);
+    ProjectTree()->select_entry(c->strands[1]->Entry(), 1);
     Choose("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
     CHILD_CHECK(13, c->strands[1]->axes[0]);
     gwtest::respond("DF_PACHSPARAMETER",
@@ -250,7 +213,7 @@ int keysAndHelp(const ProgramDir& dir)
                         pressHelp(w);
                         w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
                     });
-    tree()->activate_entry(c->strands[1]->axes[0]->Entry());
+    ProjectTree()->activate_entry(c->strands[1]->axes[0]->Entry());
     gw_process_events();
     CHILD_CHECK(14, Shown("DF_PACHSPARAMETER"));
 
@@ -286,7 +249,7 @@ int deleteSelectsTheEntryBefore(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
-    CHILD_CHECK(2, newProject(dir / "projects" / "cell.prj"));
+    CHILD_CHECK(2, NewProject(dir / "projects" / "cell.prj", "Cell", [](GwCore* w) { pressHelp(w); }));
     for (const char* n : {"4", "7"})
     {
         gwtest::respond_popup("MI_PS_NEU");
@@ -297,21 +260,21 @@ int deleteSelectsTheEntryBefore(const ProgramDir& dir)
                             w->child("EB_PROGRAMM_TITEL")->set_text(std::string("Prog") + n);
                             w->child("PB_OK")->fire(GwCB_ACTIVATE);
                         });
-        tree()->popup_entry(findEntry("TF_SOFTWARE"));
+        ProjectTree()->popup_entry(FindEntry("TF_SOFTWARE"));
         gw_process_events();
     }
-    GwTreeEntry* four = findEntry("Prog4");
-    GwTreeEntry* seven = findEntry("Prog7");
+    GwTreeEntry* four = FindEntry("Prog4");
+    GwTreeEntry* seven = FindEntry("Prog7");
     CHILD_CHECK(3, four && seven);
     // Delete on program 7 through its popup, answered Yes
     gwtest::respond_result("MX_A_015", 10);
     gwtest::respond_popup("MI_PS_LOESCHEN");
-    tree()->popup_entry(seven);
+    ProjectTree()->popup_entry(seven);
     gw_process_events();
-    CHILD_CHECK(4, Shown("MX_A_015") && !findEntry("Prog7"));
-    CHILD_CHECK(5, project()->editor->op_EditorFenster->FindEditor(7) == nullptr);
+    CHILD_CHECK(4, Shown("MX_A_015") && !FindEntry("Prog7"));
+    CHILD_CHECK(5, Project()->editor->op_EditorFenster->FindEditor(7) == nullptr);
     // the entry before it is selected, and the project's window knows it
-    CHILD_CHECK(6, tree()->selected_entry() == four);
+    CHILD_CHECK(6, ProjectTree()->selected_entry() == four);
     CHILD_CHECK(7, G_op_ProjektLader->window->selectedEntry == four);
     return 0;
 }

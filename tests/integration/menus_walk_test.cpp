@@ -37,25 +37,6 @@ enum class Where
     Online
 };
 
-GwTree* tree()
-{
-    return G_op_ProjektLader->window->tree;
-}
-GwTreeEntry* findEntry(const std::string& idOrText)
-{
-    GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> look = [&](GwTreeEntry* e)
-    {
-        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
-            found = e;
-        for (int i = 0; i < e->child_count(); ++i)
-            look(e->child(i));
-    };
-    for (int i = 0; i < tree()->top_count(); ++i)
-        look(tree()->top(i));
-    return found;
-}
-
 // Opens the state's window again (after Close, a cancelled question or another window's turn).
 void setOnline(int on)
 {
@@ -138,7 +119,7 @@ void enter(KMVTamsio* mw, const fs::path& file, Where where)
     if (where == Where::Project)
         G_op_ProjektLader->window->Core()->activate();
     else
-        tree()->activate_entry(findEntry(where == Where::ProgramEditor ? "Pick" : "TF_POSITION"));
+        ProjectTree()->activate_entry(FindEntry(where == Where::ProgramEditor ? "Pick" : "TF_POSITION"));
     gw_process_events();
     giveWork(where);
     gw_process_events();
@@ -170,7 +151,7 @@ int walkState(const char* name, Where where)
                             w->child("PB_OK")->fire(GwCB_ACTIVATE);
                         });
         gwtest::respond_popup("MI_PS_NEU");
-        tree()->popup_entry(findEntry("TF_SOFTWARE"));
+        ProjectTree()->popup_entry(FindEntry("TF_SOFTWARE"));
         gw_process_events();
         // saved, so that a Close in the walk can open it again as it was
         Choose("MI_SPEICHERN", "SU_DATEI");

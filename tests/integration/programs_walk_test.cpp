@@ -31,89 +31,25 @@ using namespace integ;
 
 namespace
 {
-GwTree* tree()
-{
-    return G_op_ProjektLader->window->tree;
-}
-PDCcKProjekt* project()
-{
-    return G_op_ProjektLader->project;
-}
-GwTreeEntry* findEntry(const std::string& idOrText)
-{
-    GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
-    {
-        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
-            found = e;
-        for (int i = 0; i < e->child_count(); ++i)
-            walk(e->child(i));
-    };
-    for (int i = 0; i < tree()->top_count(); ++i)
-        walk(tree()->top(i));
-    return found;
-}
-void popup(GwTreeEntry* e, const char* item)
-{
-    gwtest::respond_popup(item);
-    tree()->popup_entry(e);
-    gw_process_events();
-}
-// the compiler dialog as the user sees it: its timer starts the compiler, then it is closed
-void answerCompiler()
-{
-    gwtest::respond("DF_COMPILER",
-                    [](GwCore* w)
-                    {
-                        w->fire(GwCB_TIMER);
-                        if (w->is_visible())
-                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-                    });
-}
-
-int newProject(KATamsio* app, const fs::path& file)
-{
-    (void)app;
-    fs::create_directories(file.parent_path());
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("EB_PROJEKT_TITEL")->set_text("Cell");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    Choose("MI_NEU", "SU_DATEI");
-    return G_op_ProjektLader && G_op_ProjektLader->window ? 1 : 0;
-}
-
 int programWalk(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     fs::path file = dir / "projects" / "cell.prj";
-    CHILD_CHECK(2, newProject(app, file));
-    PDCcKEditor* ed = project()->editor;
+    CHILD_CHECK(2, NewProject(file, "Cell"));
+    PDCcKEditor* ed = Project()->editor;
     CHILD_CHECK(3, ed);
 
     // Software > New program: the info dialog
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text("3");
-                        w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
-                        w->child("TX_PROGRAMM_BESCHREIBUNG")->set_text("first try");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    CHILD_CHECK(4, NewProgram(3, "Pick", "first try"));
     PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(3);
-    CHILD_CHECK(4, e);
     std::string path = ed->ProgramPath(3).str();
     CHILD_CHECK(5, fs::exists(path));
-    GwTreeEntry* entry = findEntry("Pick");
+    GwTreeEntry* entry = FindEntry("Pick");
     CHILD_CHECK(6, entry);
     // a double click opens it
-    tree()->activate_entry(entry);
+    ProjectTree()->activate_entry(entry);
     gw_process_events();
     CHILD_CHECK(7, e->Core()->is_visible() && ed->GetActiveEditor() == e);
     CHILD_CHECK(8, e->op_TextEditor->syntax_name() == GwString("DinSyntax"));
@@ -176,19 +112,19 @@ int programWalk(const ProgramDir& dir)
 
     // Compile > Current program with an error in line 2: its message, a double click goes there
     e->op_TextEditor->set_text("N100 G00 X10\nN105 FOO\nN110 M02\n");
-    answerCompiler();
+    AnswerCompiler();
     gwtest::respond_result("MX_I_106", 8); // OK: saved before it is compiled
     CHILD_CHECK(15, Item("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN")->is_enabled());
     Choose("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN");
     CHILD_CHECK(16, Shown("DF_COMPILER"));
-    CHILD_CHECK(17, project()->messageWindow && project()->messageWindow->Core());
-    const auto& msgs = project()->messageWindow->Messages();
+    CHILD_CHECK(17, Project()->messageWindow && Project()->messageWindow->Core());
+    const auto& msgs = Project()->messageWindow->Messages();
     int row = -1;
     for (size_t i = 0; i < msgs.size(); ++i)
         if (msgs[i].line == 2)
             row = (int)i;
     CHILD_CHECK(18, row >= 0);
-    GwCore* list = project()->messageWindow->Core()->child("SL_MELDUNGS_LIST");
+    GwCore* list = Project()->messageWindow->Core()->child("SL_MELDUNGS_LIST");
     CHILD_CHECK(19, list && list->item_count() == (int)msgs.size());
     // one text line per message, as the text service words it
     CHILD_CHECK(19, list->item_text(row).str().rfind("Program 3,line 2 : ", 0) == 0);
@@ -208,7 +144,7 @@ int programWalk(const ProgramDir& dir)
     gw_process_events();
     CHILD_CHECK(21, Shown("MX_I_010") && !e->Core()->is_visible());
     CHILD_CHECK(22, ReadFile(path).find("[CODE]\r\nN100 G00 X10\r\nN110 M02\r\n") != std::string::npos);
-    tree()->activate_entry(findEntry("Pick"));
+    ProjectTree()->activate_entry(FindEntry("Pick"));
     gw_process_events();
     CHILD_CHECK(23, e->Core()->is_visible() && e->Text() == GwString("N100 G00 X10\nN110 M02\n"));
 
@@ -228,9 +164,9 @@ int programWalk(const ProgramDir& dir)
     Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
     CHILD_CHECK(25, gwtest::log().size() >= 2 &&
                         gwtest::log()[gwtest::log().size() - 2].resource == "IDD_FILESELECTOR");
-    CHILD_CHECK(26, ed->op_EditorFenster->FindEditor(12) && findEntry("Imported"));
+    CHILD_CHECK(26, ed->op_EditorFenster->FindEditor(12) && FindEntry("Imported"));
     Choose("MI_SPEICHERN", "SU_DATEI");
-    CHILD_CHECK(27, project()->modified == 0);
+    CHILD_CHECK(27, Project()->modified == 0);
 
     // several files in one choice: one that is no program file does not stop the others
     fs::path second = dir / "second.din", third = dir / "third.din", bad = dir / "bad.din";
@@ -248,9 +184,9 @@ int programWalk(const ProgramDir& dir)
                             w->child("PB_OK")->fire(GwCB_ACTIVATE);
                         });
     Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
-    CHILD_CHECK(29, ed->op_EditorFenster->FindEditor(13) && findEntry("Second"));
-    CHILD_CHECK(30, ed->op_EditorFenster->FindEditor(14) && findEntry("Third"));
-    CHILD_CHECK(31, project()->modified == 2);
+    CHILD_CHECK(29, ed->op_EditorFenster->FindEditor(13) && FindEntry("Second"));
+    CHILD_CHECK(30, ed->op_EditorFenster->FindEditor(14) && FindEntry("Third"));
+    CHILD_CHECK(31, Project()->modified == 2);
     Choose("MI_SPEICHERN", "SU_DATEI");
     for (const std::string& u : gwtest::unanswered())
         std::fprintf(stderr, "unanswered: %s\n", u.c_str());
@@ -270,8 +206,8 @@ int iconsKeepTheTypedText(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
-    CHILD_CHECK(2, newProject(app, dir / "projects" / "cell.prj"));
-    PDCcKEditor* ed = project()->editor;
+    CHILD_CHECK(2, NewProject(dir / "projects" / "cell.prj", "Cell"));
+    PDCcKEditor* ed = Project()->editor;
     struct Prog
     {
         const char* number;
@@ -288,10 +224,10 @@ int iconsKeepTheTypedText(const ProgramDir& dir)
                             w->child("EB_PROGRAMM_TITEL")->set_text(p.title);
                             w->child("PB_OK")->fire(GwCB_ACTIVATE);
                         });
-        popup(findEntry("TF_SOFTWARE"), "MI_PS_NEU");
+        TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
         p.e = ed->op_EditorFenster->FindEditor(std::atoi(p.number));
         CHILD_CHECK(3, p.e);
-        tree()->activate_entry(findEntry(p.title));
+        ProjectTree()->activate_entry(FindEntry(p.title));
         gw_process_events();
         CHILD_CHECK(4, p.e->Core()->is_visible());
         TypeInto(p.e->op_TextEditor, p.typed);
@@ -339,11 +275,11 @@ int positionWalk(const ProgramDir& dir)
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
     fs::path file = dir / "projects" / "cell.prj";
-    CHILD_CHECK(2, newProject(app, file));
+    CHILD_CHECK(2, NewProject(file, "Cell"));
     // a double click on the position list opens its window
-    tree()->activate_entry(findEntry("TF_POSITION"));
+    ProjectTree()->activate_entry(FindEntry("TF_POSITION"));
     gw_process_events();
-    PCcVKPositionsListeQMC400* w = project()->positionListWindow;
+    PCcVKPositionsListeQMC400* w = Project()->positionListWindow;
     CHILD_CHECK(3, w && w->Core()->is_visible() && w->op_Sheet);
     GwSpreadSheet* s = w->op_Sheet;
     CHILD_CHECK(4, s->rows() == 101 && s->cell_text(1, 1) == GwString("POS0"));
@@ -377,7 +313,7 @@ int positionWalk(const ProgramDir& dir)
     // File > Save with the list's window active
     Choose("MI_SPEICHERN", "SU_DATEI");
     GwString listPath =
-        PPrjGetDienste().posFilePath ? PPrjGetDienste().posFilePath(project()->positionList) : GwString();
+        PPrjGetDienste().posFilePath ? PPrjGetDienste().posFilePath(Project()->positionList) : GwString();
     std::string disk = ReadFile(listPath.str());
     CHILD_CHECK(11, disk.find("\r\n0,START,12500") != std::string::npos ||
                         disk.find("\r\n0,START,") != std::string::npos);
@@ -393,9 +329,9 @@ int positionWalk(const ProgramDir& dir)
     CHILD_CHECK(13, !G_op_ProjektLader);
     Choose("MI_ALTEPRJ_1", "SU_DATEI");
     CHILD_CHECK(14, G_op_ProjektLader && G_op_ProjektLader->state == 0);
-    tree()->activate_entry(findEntry("TF_POSITION"));
+    ProjectTree()->activate_entry(FindEntry("TF_POSITION"));
     gw_process_events();
-    w = project()->positionListWindow;
+    w = Project()->positionListWindow;
     CHILD_CHECK(15, w && w->op_Sheet);
     s = w->op_Sheet;
     CHILD_CHECK(16, s->cell_text(1, 1) == GwString("START") && s->cell_text(1, 2) == GwString("12.5") &&
@@ -410,7 +346,7 @@ int positionWalk(const ProgramDir& dir)
     gwtest::respond_file(other.string());
     gwtest::respond_result("MX_W_006", 8); // Continue
     Choose("MI_IMPORT_POSLISTE", "SU_DATEI");
-    w = project()->positionListWindow;
+    w = Project()->positionListWindow;
     CHILD_CHECK(19, w && w->op_Sheet && w->op_Sheet->cell_text(1, 1) == GwString("POS0"));
     for (const std::string& u : gwtest::unanswered())
         std::fprintf(stderr, "unanswered: %s\n", u.c_str());

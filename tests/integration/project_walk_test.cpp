@@ -36,19 +36,9 @@ int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
     return 1;
 }
 
-GwTree* tree()
-{
-    return G_op_ProjektLader->window->tree;
-}
 void select(GwTreeEntry* e)
 {
-    tree()->select_entry(e, 1);
-}
-void popup(GwTreeEntry* e, const char* item)
-{
-    gwtest::respond_popup(item);
-    tree()->popup_entry(e);
-    gw_process_events();
+    ProjectTree()->select_entry(e, 1);
 }
 
 int projectWalk(const ProgramDir& dir)
@@ -70,7 +60,7 @@ int projectWalk(const ProgramDir& dir)
                     });
     Choose("MI_NEU", "SU_DATEI");
     CHILD_CHECK(2, G_op_ProjektLader && G_op_ProjektLader->window && fs::exists(file));
-    std::string t = TreeText(tree());
+    std::string t = TreeText(ProjectTree());
     CHILD_CHECK(3, t.find("TF_ROOT|Project: Plant\n") == 0);
     CHILD_CHECK(4, t.find("  TF_SOFTWARE|") != std::string::npos);
     CHILD_CHECK(5, t.find("TF_POSITION|Position list\n") != std::string::npos);
@@ -96,7 +86,7 @@ int projectWalk(const ProgramDir& dir)
     PPrjSetDienste(d);
 
     // the controller through the hardware entry's popup: Insert > Controller
-    popup(p->hardware->Entry(), "MI_PH_CONTROLLER");
+    TreePopup(p->hardware->Entry(), "MI_PH_CONTROLLER");
     PDCcKQMC400* c = p->hardware->controller;
     CHILD_CHECK(8, c && c->strands[0] && c->strands[1] && c->strands[3]);
 
@@ -109,7 +99,7 @@ int projectWalk(const ProgramDir& dir)
     CHILD_CHECK(10, zqf->axes[0] && dynamic_cast<PDCcKPAchse*>(zqf->axes[0]));
     // a stepper axis on the stepper module through the popup
     PDCcKStrang* sm = c->strands[2];
-    popup(sm->Entry(), "MI_PH_ACHSE");
+    TreePopup(sm->Entry(), "MI_PH_ACHSE");
     CHILD_CHECK(11, sm->axes[0] && dynamic_cast<PDCcKSchrittAchse*>(sm->axes[0]));
     // an RT module on the axis interface: the popup, then the RT module dialog
     gwtest::respond("DF_HARDWARE_EINFUEGEN",
@@ -127,7 +117,7 @@ int projectWalk(const ProgramDir& dir)
                             combo->select_item(0, 1);
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    popup(zqf->Entry(), "MI_PH_RTMODUL");
+    TreePopup(zqf->Entry(), "MI_PH_RTMODUL");
     CHILD_CHECK(12, zqf->rtModules[0] != nullptr);
     gwtest::reset();
     gwtest::enable();
@@ -149,13 +139,13 @@ int projectWalk(const ProgramDir& dir)
     Choose("MI_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
     CHILD_CHECK(16, other->axes[0] != nullptr && c->AxisCount() == 3);
     gwtest::respond_result("MX_A_015", 10);
-    popup(other->axes[0]->Entry(), "MI_PH_LOESCHEN");
+    TreePopup(other->axes[0]->Entry(), "MI_PH_LOESCHEN");
     CHILD_CHECK(17, other->axes[0] == nullptr && c->AxisCount() == 2);
 
     // File > Save, close, open again from the last-projects entry: the same tree and file
     Choose("MI_SPEICHERN", "SU_DATEI");
     CHILD_CHECK(18, G_op_ProjektLader->project->modified == 0);
-    std::string before = TreeText(tree());
+    std::string before = TreeText(ProjectTree());
     std::string text = ReadFile(file);
     CHILD_CHECK(19, text.find("[HARDWARE]\r\n") != std::string::npos);
     mw->Core()->set_dimension(GwDimension(1000, 640));
@@ -165,7 +155,7 @@ int projectWalk(const ProgramDir& dir)
     CHILD_CHECK(21, !G_op_ProjektLader);
     Choose("MI_ALTEPRJ_1", "SU_DATEI");
     CHILD_CHECK(22, G_op_ProjektLader && G_op_ProjektLader->state == 0);
-    CHILD_CHECK(23, TreeText(tree()) == before);
+    CHILD_CHECK(23, TreeText(ProjectTree()) == before);
     Choose("MI_SPEICHERN", "SU_DATEI");
     CHILD_CHECK(24, ReadFile(file) == text);
     for (const std::string& u : gwtest::unanswered())

@@ -18,35 +18,14 @@
 #include "platform/ui.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
+#include "tests/support/walk.h"
 
 namespace
 {
-GwCore* item(const char* name)
-{
-    return G_op_MenuBar->HasItem(name, "SU_ONLINE");
-}
-
-void toggle_online(int on)
-{
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item("TI_ONLINE_MODUS")->fire(a);
-    gw_process_events();
-}
-
-bool shown(const char* resource)
-{
-    const auto& log = gwtest::log();
-    return std::any_of(log.begin(), log.end(),
-                       [&](const gwtest::Shown& s) { return s.resource == resource; });
-}
-
-bool offered(const char* name)
-{
-    GwCore* i = item(name);
-    return i && gwtest::open_menu(i->parent()) && i->is_enabled();
-}
+using tamtest::Item;
+using tamtest::Offered;
+using tamtest::SetOnline;
+using tamtest::Shown;
 
 bool sent(tamtest::ToolOnSim& tool, const char* command)
 {
@@ -74,11 +53,11 @@ int both_dialogs_from_the_menu()
 {
     tamtest::ToolOnSim tool("integ_kalib_stepper");
     CHILD_CHECK(1, tool.Start());
-    toggle_online(1);
+    SetOnline(1);
     CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
-    CHILD_CHECK(3, offered("MI_KALIBRIEREN"));
-    CHILD_CHECK(4, offered("MI_SCHRITTMOTOR"));
-    CHILD_CHECK(5, offered("MI_NOTFAHRT"));
+    CHILD_CHECK(3, Offered("MI_KALIBRIEREN"));
+    CHILD_CHECK(4, Offered("MI_SCHRITTMOTOR"));
+    CHILD_CHECK(5, Offered("MI_NOTFAHRT"));
     gwtest::close_menus();
 
     // calibration of X: both points taken where the axis stands, the distance stored
@@ -103,9 +82,9 @@ int both_dialogs_from_the_menu()
                         calibrationHelp = help_of(w);
                         activate(w->child("PB_BEENDEN"));
                     });
-    CHILD_CHECK(10, gwtest::choose(item("MI_KALIBRIEREN")));
+    CHILD_CHECK(10, gwtest::choose(Item("MI_KALIBRIEREN")));
     gw_process_events();
-    CHILD_CHECK(11, calibrated && shown("MX_I_097"));
+    CHILD_CHECK(11, calibrated && Shown("MX_I_097"));
     CHILD_CHECK(12, sent(tool, "170") && sent(tool, "172") && sent(tool, "174100.0") && sent(tool, "176"));
     CHILD_CHECK(13, sent(tool, "1F70"));
 
@@ -125,7 +104,7 @@ int both_dialogs_from_the_menu()
                         stepperHelp = help_of(w);
                         activate(w->child("PB_BEENDEN"));
                     });
-    CHILD_CHECK(20, gwtest::choose(item("MI_SCHRITTMOTOR")));
+    CHILD_CHECK(20, gwtest::choose(Item("MI_SCHRITTMOTOR")));
     gw_process_events();
     CHILD_CHECK(21, ended);
     // the stepper axis Z, not the pneumatic axis Y
@@ -151,10 +130,10 @@ int no_stepper_axis()
     m.configured = m.found;
     tamtest::ToolOnSim tool("integ_no_stepper", m);
     CHILD_CHECK(1, tool.Start());
-    toggle_online(1);
+    SetOnline(1);
     CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
-    CHILD_CHECK(3, offered("MI_KALIBRIEREN"));
-    CHILD_CHECK(4, !offered("MI_SCHRITTMOTOR"));
+    CHILD_CHECK(3, Offered("MI_KALIBRIEREN"));
+    CHILD_CHECK(4, !Offered("MI_SCHRITTMOTOR"));
     gwtest::close_menus();
     return 0;
 }
@@ -167,7 +146,7 @@ std::string offers()
     for (const char* n :
          {"MI_VENTILTEST1", "MI_VENTILTEST2", "MI_VENTILTEST3", "MI_VENTILTEST4", "MI_IDENTIFIKATION",
           "MI_KALIBRIEREN", "MI_SCHRITTMOTOR", "MI_NOTFAHRT", "MI_POSITION_OPTIMIEREN"})
-        s += item(n) && item(n)->is_enabled() ? '+' : '-';
+        s += Item(n) && Item(n)->is_enabled() ? '+' : '-';
     return s;
 }
 
@@ -233,7 +212,7 @@ int entries_by_rack()
                 m.found.axis_class = r.cls;
                 m.configured = m.found;
             });
-        toggle_online(1);
+        SetOnline(1);
         CHILD_CHECK(n, G_op_Online && G_op_Online->IsOnline());
         const std::string got = offers();
         if (got != r.expected)
@@ -247,7 +226,7 @@ int entries_by_rack()
             std::fprintf(stderr, ")\n");
             return n + 1;
         }
-        toggle_online(0);
+        SetOnline(0);
         CHILD_CHECK(n + 2, !G_op_Online || !G_op_Online->IsOnline());
         n += 10;
     }
@@ -261,8 +240,8 @@ int emergency_run_and_operating_panel()
     tamtest::ToolOnSim tool("integ_emergency_run");
     CHILD_CHECK(1, tool.Start());
     CHILD_CHECK(2, !G_op_Online || !G_op_Online->IsOnline());
-    CHILD_CHECK(3, offered("MI_NOTFAHRT"));
-    CHILD_CHECK(4, offered("MI_BEDIENGERAET"));
+    CHILD_CHECK(3, Offered("MI_NOTFAHRT"));
+    CHILD_CHECK(4, Offered("MI_BEDIENGERAET"));
     gwtest::close_menus();
     std::string axes;
     bool emergency = false, reference = true;
@@ -280,7 +259,7 @@ int emergency_run_and_operating_panel()
                         gwtest::respond_result("MX_I_077", 0);
                         activate(w->child("PB_BEENDEN"));
                     });
-    CHILD_CHECK(10, gwtest::choose(item("MI_NOTFAHRT")));
+    CHILD_CHECK(10, gwtest::choose(Item("MI_NOTFAHRT")));
     gw_process_events();
     CHILD_CHECK(11, G_op_Online && G_op_Online->IsOnline());
     if (axes != "--+-")
@@ -289,13 +268,13 @@ int emergency_run_and_operating_panel()
         return 12;
     }
     CHILD_CHECK(13, emergency && !reference);
-    CHILD_CHECK(14, shown("MX_I_030") && sent(tool, "4CC0"));
+    CHILD_CHECK(14, Shown("MX_I_030") && sent(tool, "4CC0"));
 
-    toggle_online(0);
+    SetOnline(0);
     gwtest::reset();
-    CHILD_CHECK(20, gwtest::choose(item("MI_BEDIENGERAET")));
+    CHILD_CHECK(20, gwtest::choose(Item("MI_BEDIENGERAET")));
     gw_process_events();
-    CHILD_CHECK(21, shown("MX_I_023"));
+    CHILD_CHECK(21, Shown("MX_I_023"));
     return 0;
 }
 

@@ -17,11 +17,15 @@
 #include "ONLINE/link/oonline.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
+#include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
+using tamtest::Item;
+using tamtest::SetOnline;
+using tamtest::Shown;
 // The tool's own busy window, plus one picture of it while the master's blocks go out.
 class Pictures : public OLinkBusyOps
 {
@@ -64,27 +68,6 @@ private:
     int m_steps = 0;
 };
 
-GwCore* item(const char* name)
-{
-    return G_op_MenuBar->HasItem(name, "SU_ONLINE");
-}
-
-void toggle_online(int on)
-{
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item("TI_ONLINE_MODUS")->fire(a);
-    gw_process_events();
-}
-
-bool shown(const char* resource)
-{
-    const auto& log = gwtest::log();
-    return std::any_of(log.begin(), log.end(),
-                       [&](const gwtest::Shown& s) { return s.resource == resource; });
-}
-
 int firmware_through_the_menu()
 {
     sim::Model m;
@@ -96,18 +79,18 @@ int firmware_through_the_menu()
     for (const char* f : {"QMC400.FSH", "QMC400S.FSH", "DEVNET.HEX"})
         fs::copy_file(std::string(TAM_SOURCE_DIR "/tests/data/firmware/") + f, tool.dir / f);
     CHILD_CHECK(1, tool.Start({.baud = 38400}));
-    toggle_online(1);
+    SetOnline(1);
     CHILD_CHECK(2, G_op_Online && G_op_Online->Info().Firmware() == 0x490);
-    CHILD_CHECK(3, item("MI_FIRMWARE_DOWNLOAD_GESAMT")->is_enabled());
+    CHILD_CHECK(3, Item("MI_FIRMWARE_DOWNLOAD_GESAMT")->is_enabled());
 
     Pictures pictures(OnlineBusyOps(), TAM_BIN_DIR "/../firmware-download-tool.png");
     OLinkBusyOps& views = OnlineBusyOps();
     OnlineSetBusyOps(&pictures);
     gwtest::respond_result("MX_I_066", 8);
-    CHILD_CHECK(4, gwtest::choose(item("MI_FIRMWARE_DOWNLOAD_GESAMT")));
+    CHILD_CHECK(4, gwtest::choose(Item("MI_FIRMWARE_DOWNLOAD_GESAMT")));
     gw_process_events();
     OnlineSetBusyOps(&views);
-    CHILD_CHECK(5, shown("MX_I_066"));
+    CHILD_CHECK(5, Shown("MX_I_066"));
     CHILD_CHECK(6, pictures.taken);
     sim::Model after = tool.sim.controller().snapshot();
     CHILD_CHECK(7, (after.version & 0xFFF) == 0x491);
@@ -118,17 +101,17 @@ int firmware_through_the_menu()
     CHILD_CHECK(11,
                 G_op_StatusBar && G_op_StatusBar->Field(1) &&
                     std::string(G_op_StatusBar->Field(1)->text().c_str()).find("V4.91") != std::string::npos);
-    CHILD_CHECK(12, !shown("MX_I_162"));
+    CHILD_CHECK(12, !Shown("MX_I_162"));
 
     tool.sim.controller().clear_log();
     gwtest::respond_result("MX_I_032", 8);
-    CHILD_CHECK(20, item("MI_FIRMWARE_DEVICENET")->is_enabled());
-    CHILD_CHECK(21, gwtest::choose(item("MI_FIRMWARE_DEVICENET")));
+    CHILD_CHECK(20, Item("MI_FIRMWARE_DEVICENET")->is_enabled());
+    CHILD_CHECK(21, gwtest::choose(Item("MI_FIRMWARE_DEVICENET")));
     gw_process_events();
     const auto c = tool.sim.controller().commands();
     CHILD_CHECK(22, std::find(c.begin(), c.end(), "F172") != c.end());
     CHILD_CHECK(23, std::find(c.begin(), c.end(), "F1D") != c.end());
-    CHILD_CHECK(24, !shown("MX_I_033"));
+    CHILD_CHECK(24, !Shown("MX_I_033"));
     CHILD_CHECK(25, G_op_Online && G_op_Online->IsOnline());
     return 0;
 }

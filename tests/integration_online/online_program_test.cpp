@@ -34,46 +34,17 @@
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
+#include "tests/support/walk.h"
 #include "tests/support/wait_events.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-class Env : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char arg0[] = "integration_online_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
-        pf::set_box_responder(
-            [](const std::string& title, const std::string& text)
-            {
-                std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
-                return pf::IDOK;
-            });
-        pf::set_help_responder([](const std::string&) {});
-        pf::set_beep_hook([](unsigned, unsigned) {});
-    }
-};
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new Env);
-
-GwCore* item(const char* name, const char* sub = "SU_ONLINE")
-{
-    return G_op_MenuBar->HasItem(name, sub);
-}
-
-// A click on the toggle: the kit turns its value and reports it.
-void toggle_online(int on)
-{
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item("TI_ONLINE_MODUS")->fire(a);
-    gw_process_events();
-}
+using tamtest::Item;
+using tamtest::SetOnline;
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new tamtest::ToolEnvironment("integration_online_tests"));
 
 std::size_t index_of(const std::vector<std::string>& v, const std::string& s, std::size_t from = 0)
 {
@@ -89,10 +60,10 @@ int online_through_the_menu()
     tamtest::ToolOnSim tool("integ_online");
     CHILD_CHECK(1, tool.Start({.baud = 38400, .comview = 4000}));
     sim::PtyServer& sim = tool.sim;
-    CHILD_CHECK(3, item("TI_ONLINE_MODUS") && item("TI_ONLINE_MODUS")->is_enabled());
+    CHILD_CHECK(3, Item("TI_ONLINE_MODUS") && Item("TI_ONLINE_MODUS")->is_enabled());
     CHILD_CHECK(4, G_op_OnlineStatusBar && !G_op_OnlineStatusBar->PollRegistered());
 
-    toggle_online(1);
+    SetOnline(1);
     CHILD_CHECK(10, G_op_Online && G_op_Online->IsOnline());
     CHILD_CHECK(11, G_op_Online->Driver().LGETBAUDRATE() == 38400 && sim.controller().line().baud == 38400);
     const auto c = sim.controller().commands();
@@ -122,10 +93,10 @@ int online_through_the_menu()
                         std::chrono::milliseconds(3000)));
     // online, the transfer entries of a project without hardware stay off; the upload into a
     // new project is there
-    CHILD_CHECK(20, item("MI_PROJEKT_UPLOAD")->is_enabled());
+    CHILD_CHECK(20, Item("MI_PROJEKT_UPLOAD")->is_enabled());
 
     sim.controller().clear_log();
-    toggle_online(0);
+    SetOnline(0);
     CHILD_CHECK(30, G_op_Online == nullptr);
     CHILD_CHECK(31, !G_op_OnlineStatusBar->PollRegistered());
     CHILD_CHECK(32, sim.controller().line().baud == 9600);
@@ -144,11 +115,11 @@ int online_falls_back_to_38400()
 {
     tamtest::ToolOnSim tool("integ_online", sim::Model{}, {38400, 'e'});
     CHILD_CHECK(1, tool.Start({.baud = 19200, .comview = 4000}));
-    toggle_online(1);
+    SetOnline(1);
     CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
     CHILD_CHECK(4, G_op_Online->Driver().LGETBAUDRATE() == 38400);
     CHILD_CHECK(5, G_op_OnlineStatusBar->PollRegistered());
-    toggle_online(0);
+    SetOnline(0);
     CHILD_CHECK(6, G_op_Online == nullptr);
     return 0;
 }

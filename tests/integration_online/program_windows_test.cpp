@@ -24,48 +24,14 @@
 #include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
+#include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-// The submenu opens (its entries are set as the project allows), then the item is chosen.
-bool choose(const char* menu, const char* sub, const char* name)
-{
-    if (sub)
-        if (GwCore* s = G_op_MenuBar->HasItem(sub, menu))
-            s->fire(GwCB_SHOW);
-    GwCore* i = G_op_MenuBar->HasItem(name, menu);
-    if (!i || !i->is_enabled())
-    {
-        std::fprintf(stderr, "%s is %s\n", name, i ? "disabled" : "missing");
-        return false;
-    }
-    GwEvent a(GwCB_ACTIVATE);
-    i->fire(a);
-    gw_process_events();
-    return true;
-}
-
-void answer_compiler()
-{
-    gwtest::respond("DF_COMPILER",
-                    [](GwCore* w)
-                    {
-                        w->fire(GwCB_TIMER);
-                        if (w->is_visible())
-                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-                    });
-}
-
-void online(int on)
-{
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")->fire(a);
-    gw_process_events();
-}
+using tamtest::AnswerCompiler;
+using tamtest::SetOnline;
 
 PDCcKProjekt* current()
 {
@@ -104,7 +70,7 @@ int open_many_and_send_unshown()
     sim::PtyServer& sim = tool.sim;
     const fs::path file = tool.dir / "projects" / "many.prj";
     fs::create_directories(file.parent_path());
-    online(1);
+    SetOnline(1);
     CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
 
     // a project with the controller's hardware, saved and closed; then many programs in it
@@ -115,14 +81,14 @@ int open_many_and_send_unshown()
                         w->child("EB_PROJEKT_TITEL")->set_text("Many");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    CHILD_CHECK(3, choose("SU_ONLINE", nullptr, "MI_PROJEKT_UPLOAD"));
+    CHILD_CHECK(3, tamtest::Choose("MI_PROJEKT_UPLOAD", "SU_ONLINE"));
     CHILD_CHECK(4, current() && current()->hardware);
     const fs::path folder = current()->folder.c_str();
-    CHILD_CHECK(5, choose("SU_DATEI", nullptr, "MI_SPEICHERN"));
-    online(0);
+    CHILD_CHECK(5, tamtest::Choose("MI_SPEICHERN", "SU_DATEI"));
+    SetOnline(0);
     G_op_ProjektLader->window->Core()->activate(); // File > Close is the project window's
     gw_process_events();
-    CHILD_CHECK(6, choose("SU_DATEI", nullptr, "MI_SCHLIESSEN") && !G_op_ProjektLader);
+    CHILD_CHECK(6, tamtest::Choose("MI_SCHLIESSEN", "SU_DATEI") && !G_op_ProjektLader);
     GwProfile p;
     p.load(file.c_str());
     p.set_section("PROGRAMME", 1);
@@ -137,10 +103,10 @@ int open_many_and_send_unshown()
 
     // opened again from the last-projects entry: every program there, no window built
     gwtest::reset();
-    CHILD_CHECK(10, choose("SU_DATEI", nullptr, "MI_ALTEPRJ_1") && current());
+    CHILD_CHECK(10, tamtest::Choose("MI_ALTEPRJ_1", "SU_DATEI") && current());
     CHILD_CHECK(11, programs() && programs()->Count() == kPrograms);
     CHILD_CHECK(12, windows_built() == 0);
-    online(1);
+    SetOnline(1);
     CHILD_CHECK(13, G_op_Online && G_op_Online->IsOnline());
 
     // saved without its window: the file keeps the program's text
@@ -153,8 +119,8 @@ int open_many_and_send_unshown()
     CHILD_CHECK(15, r.title == "P7" && windows_built() == 0);
 
     // Compile > Project: the objects of texts never shown
-    answer_compiler();
-    CHILD_CHECK(20, choose("SU_UEBERSETZEN", nullptr, "MI_PROJEKT_UEBERSETZEN"));
+    AnswerCompiler();
+    CHILD_CHECK(20, tamtest::Choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
     for (int n = 0; n < kPrograms; ++n)
         CHILD_CHECK(21, fs::exists(folder / DinObjectFileName(n)));
     CHILD_CHECK(22, windows_built() == 0);
@@ -175,7 +141,7 @@ int open_many_and_send_unshown()
                             w->child("PB_BEENDEN")->fire(GwCB_ACTIVATE);
                     });
     gwtest::respond_result("MX_I_111", 8); // the programs change on the controller: the user agrees
-    CHILD_CHECK(30, choose("SU_ONLINE", "SU_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD"));
+    CHILD_CHECK(30, tamtest::Choose("MI_PROGRAMM_DOWNLOAD", "SU_ONLINE"));
     const std::string obj = tamtest::ReadFile(folder / DinObjectFileName(7));
     CHILD_CHECK(31, sim.controller().with_model(
                         [&](sim::Model& s)

@@ -22,42 +22,14 @@
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
+#include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-GwCore* item(const char* name)
-{
-    return G_op_MenuBar->HasItem(name, "SU_ONLINE");
-}
-bool choose(const char* sub, const char* name)
-{
-    if (GwCore* s = item(sub))
-        s->fire(GwCB_SHOW);
-    GwCore* i = item(name);
-    if (!i || !i->is_enabled())
-        return false;
-    GwEvent a(GwCB_ACTIVATE);
-    i->fire(a);
-    gw_process_events();
-    return true;
-}
-void toggle_online(int on)
-{
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item("TI_ONLINE_MODUS")->fire(a);
-    gw_process_events();
-}
-bool shown(const char* box)
-{
-    for (const auto& s : gwtest::log())
-        if (s.resource == box)
-            return true;
-    return false;
-}
+using tamtest::SetOnline;
+using tamtest::Shown;
 // Commands that write a program or the position list into the controller.
 bool wrote_anything(sim::PtyServer& sim)
 {
@@ -79,7 +51,7 @@ int stages_before_a_transfer()
     CHILD_CHECK(1, tool.Start({.compiler = true}));
     sim::PtyServer& sim = tool.sim;
     fs::create_directories(tool.dir / "projects");
-    toggle_online(1);
+    SetOnline(1);
     CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
     // a project to work on: what the controller holds
     gwtest::respond_file((tool.dir / "projects" / "d.prj").string());
@@ -89,13 +61,13 @@ int stages_before_a_transfer()
                         w->child("EB_PROJEKT_TITEL")->set_text("Dispatch");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    CHILD_CHECK(3, choose(nullptr, "MI_PROJEKT_UPLOAD"));
+    CHILD_CHECK(3, tamtest::Choose("MI_PROJEKT_UPLOAD", "SU_ONLINE"));
     PDCcKProjekt* p = G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
     CHILD_CHECK(4, p && p->window && p->window->rootData && p->hardware);
     CHILD_CHECK(5, p->positionList != nullptr);
 
     // offline, the root entry's download switches online mode on, then asks; a refusal sends nothing
-    toggle_online(0);
+    SetOnline(0);
     CHILD_CHECK(10, G_op_Online == nullptr);
     gwtest::reset();
     gwtest::respond_popup("MI_PS_DOWNLOAD");
@@ -103,15 +75,15 @@ int stages_before_a_transfer()
     p->window->tree->popup_entry(p->window->rootData->entry);
     gw_process_events();
     CHILD_CHECK(11, G_op_Online && G_op_Online->IsOnline());
-    CHILD_CHECK(12, shown("MX_I_110"));
+    CHILD_CHECK(12, Shown("MX_I_110"));
     CHILD_CHECK(13, !wrote_anything(sim));
 
     // a pending controller error stops the position list before its question
     gwtest::reset();
     sim.controller().clear_log();
     sim.controller().raise_error(0x13001);
-    CHILD_CHECK(30, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
-    CHILD_CHECK(31, !shown("MX_I_109"));
+    CHILD_CHECK(30, tamtest::Choose("MI_POSITIONSLISTE_DOWNLOAD", "SU_ONLINE"));
+    CHILD_CHECK(31, !Shown("MX_I_109"));
     CHILD_CHECK(32, !wrote_anything(sim));
     sim.controller().with_model([](sim::Model& s) { s.pending_error = 0; });
 
@@ -121,11 +93,11 @@ int stages_before_a_transfer()
     G_op_Online->SetReportErrors(0);
     G_op_Online->SetReportTimeouts(0);
     gwtest::respond_result("MX_I_109", 8);
-    CHILD_CHECK(40, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
-    CHILD_CHECK(41, shown("MX_I_109"));
+    CHILD_CHECK(40, tamtest::Choose("MI_POSITIONSLISTE_DOWNLOAD", "SU_ONLINE"));
+    CHILD_CHECK(41, Shown("MX_I_109"));
     CHILD_CHECK(43, G_op_Online->GetReportErrors() == 1 && G_op_Online->GetReportTimeouts() == 1);
 
-    toggle_online(0);
+    SetOnline(0);
     return 0;
 }
 

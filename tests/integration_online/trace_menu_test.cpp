@@ -15,23 +15,13 @@
 #include "ONLINE/link/oonline.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
+#include "tests/support/walk.h"
 #include "tests/support/wait_events.h"
 
 namespace
 {
-GwCore* item(const char* name, const char* menu = "SU_ONLINE")
-{
-    return G_op_MenuBar->HasItem(name, menu);
-}
-
-void toggle_online(int on)
-{
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item("TI_ONLINE_MODUS")->fire(a);
-    gw_process_events();
-}
+using tamtest::Item;
+using tamtest::SetOnline;
 
 // The controller moves axis X on its own for a while (as a program or the jog keys would).
 void move_x(tamtest::ToolOnSim& tool, double speed, int ms)
@@ -57,9 +47,9 @@ int trace_through_the_menus()
 {
     tamtest::ToolOnSim tool("integ_trace");
     CHILD_CHECK(1, tool.Start());
-    toggle_online(1);
+    SetOnline(1);
     CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
-    CHILD_CHECK(3, item("MI_KONFIGURIEREN")->is_enabled() && item("MI_DATEN_LADEN")->is_enabled());
+    CHILD_CHECK(3, Item("MI_KONFIGURIEREN")->is_enabled() && Item("MI_DATEN_LADEN")->is_enabled());
 
     // position and speed of X every 10 ms; Y off
     gwtest::respond_result("MX_I_109", 8);
@@ -81,13 +71,13 @@ int trace_through_the_menus()
                         gw_grab_png(w, TAM_BIN_DIR "/../trace-variables-tool.png");
                         w->child("PB_OK")->fire(e);
                     });
-    CHILD_CHECK(4, gwtest::choose(item("MI_KONFIGURIEREN")));
+    CHILD_CHECK(4, gwtest::choose(Item("MI_KONFIGURIEREN")));
     gw_process_events();
     const auto cfg = tool.sim.controller().with_model([](sim::Model& m) { return m.axes[0].trace.config; });
     CHILD_CHECK(5, (cfg == std::vector<std::uint32_t>{3, 2, 3, 5, 0x000A0000, 0, 0}));
 
     move_x(tool, 40.0, 600);
-    CHILD_CHECK(6, gwtest::choose(item("MI_DATEN_LADEN")));
+    CHILD_CHECK(6, gwtest::choose(Item("MI_DATEN_LADEN")));
     gw_process_events();
     auto* g = dynamic_cast<PDCcKGTamsioGrafik*>(G_op_Grafik);
     CHILD_CHECK(7, g && g->StandardAvailable(StandardGraph::PositionOverTime, 0));
@@ -96,7 +86,7 @@ int trace_through_the_menus()
     // 40 mm/s: 0.4 mm from one sample to the next while moving
     CHILD_CHECK(9, std::abs(s->ValueAt(10) - s->ValueAt(9) - 0.4) < 1e-3);
 
-    GwCore* st = item("MI_GRAFIK_ST_XACHSE", "SU_GRAFIK");
+    GwCore* st = Item("MI_GRAFIK_ST_XACHSE", "SU_GRAFIK");
     CHILD_CHECK(10, st && st->is_enabled());
     CHILD_CHECK(11, gwtest::choose(st));
     gw_process_events();
@@ -110,7 +100,7 @@ int trace_through_the_menus()
 
     // a second upload keeps the chart open and its curve on the new data
     move_x(tool, -20.0, 300);
-    CHILD_CHECK(13, gwtest::choose(item("MI_DATEN_LADEN")));
+    CHILD_CHECK(13, gwtest::choose(Item("MI_DATEN_LADEN")));
     gw_process_events();
     ODynObjArray* s2 = g->GetChannel(0, 0, 2);
     CHILD_CHECK(14, g->CountViews() == 1 && g->ViewAt(0) == v && v->Core() && v->Core()->is_visible());

@@ -33,36 +33,13 @@
 #include "tests/support/child.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
+#include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-GwCore* item(const char* name)
-{
-    return G_op_MenuBar->HasItem(name, "SU_ONLINE");
-}
-// The menus open as a click opens them (the submenu's entries are set as the project allows),
-// then the item is chosen.
-bool choose(const char* sub, const char* name)
-{
-    (void)sub;
-    GwCore* i = item(name);
-    if (!i || !gwtest::choose(i))
-    {
-        std::fprintf(stderr, "%s is %s\n", name, i ? "disabled" : "missing");
-        return false;
-    }
-    return true;
-}
-void toggle_online(int on)
-{
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item("TI_ONLINE_MODUS")->fire(a);
-    gw_process_events();
-}
+using tamtest::SetOnline;
 
 // The new-project questions of the upload: the file, the project's title.
 void answer_new_project(const fs::path& file)
@@ -187,12 +164,12 @@ int transfers_through_the_menu(bool parts)
     sim::PtyServer& sim = tool.sim;
     const fs::path& dir = tool.dir;
     fs::create_directories(dir / "projects");
-    toggle_online(1);
+    SetOnline(1);
     CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
 
     // ---- A: what the controller holds, uploaded into a new project
     answer_new_project(dir / "projects" / "a.prj");
-    CHILD_CHECK(10, choose(nullptr, "MI_PROJEKT_UPLOAD"));
+    CHILD_CHECK(10, tamtest::Choose("MI_PROJEKT_UPLOAD", "SU_ONLINE"));
     PDCcKProjekt* a = current();
     CHILD_CHECK(11, a && a->hardware && a->hardware->controller);
     const fs::path fa = a->folder.c_str();
@@ -220,7 +197,7 @@ int transfers_through_the_menu(bool parts)
         answer_compile(2);
         gwtest::respond_result("MX_I_132", 8);
         gwtest::respond_result("MX_I_110", 8); // the controller's data change: the user agrees
-        CHILD_CHECK(16, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+        CHILD_CHECK(16, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
         bool told = false;
         for (const auto& shown : gwtest::log())
             told |= shown.resource == "MX_I_132";
@@ -231,7 +208,7 @@ int transfers_through_the_menu(bool parts)
         sim.controller().clear_log();
         gwtest::respond_result("MX_I_110", 8);
         answer_compile(2);
-        CHILD_CHECK(20, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+        CHILD_CHECK(20, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
         CHILD_CHECK(21, sim.controller().with_model(
                             [&](sim::Model& s) {
                                 return s.programs.size() == 2 && s.programs[1] == obj1 &&
@@ -247,7 +224,7 @@ int transfers_through_the_menu(bool parts)
         gwtest::reset();
         gwtest::respond_result("MX_W_005", 8);
         answer_new_project(dir / "projects" / "b.prj");
-        CHILD_CHECK(30, choose(nullptr, "MI_PROJEKT_UPLOAD"));
+        CHILD_CHECK(30, tamtest::Choose("MI_PROJEKT_UPLOAD", "SU_ONLINE"));
         PDCcKProjekt* b = current();
         CHILD_CHECK(31, b && b->hardware && std::string(b->folder.c_str()) != fa.string());
         const fs::path fb = b->folder.c_str();
@@ -256,7 +233,7 @@ int transfers_through_the_menu(bool parts)
         CHILD_CHECK(34, tamtest::ReadFile(fb / "prog_01.din") == tamtest::ReadFile(fa / "prog_01.din"));
         CHILD_CHECK(35, gwtest::unanswered().empty());
 
-        toggle_online(0);
+        SetOnline(0);
         CHILD_CHECK(36, G_op_Online == nullptr);
         return 0;
     }
@@ -269,7 +246,7 @@ int transfers_through_the_menu(bool parts)
     gwtest::respond_result("MX_I_111", 8);
     answer_program_list("SL_PROGRAMMLISTE");
     answer_compile(2);
-    CHILD_CHECK(40, choose("SU_DOWNLOAD", "MI_PROGRAMM_DOWNLOAD"));
+    CHILD_CHECK(40, tamtest::Choose("MI_PROGRAMM_DOWNLOAD", "SU_ONLINE"));
     CHILD_CHECK(41, sim.controller().with_model(
                         [&](sim::Model& s) {
                             return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3;
@@ -282,7 +259,7 @@ int transfers_through_the_menu(bool parts)
     answer_compile(0);
     gwtest::respond_result("MX_A_017", 8);
     sim.controller().clear_log();
-    CHILD_CHECK(70, choose("SU_DOWNLOAD", "MI_PROJEKT_DOWNLOAD"));
+    CHILD_CHECK(70, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
     bool stopped = false;
     for (const auto& s : gwtest::log())
         if (s.resource == "MX_A_017" && s.text.find('3') != std::string::npos)
@@ -300,7 +277,7 @@ int transfers_through_the_menu(bool parts)
         });
     gwtest::reset();
     gwtest::respond_result("MX_I_109", 8);
-    CHILD_CHECK(50, choose("SU_DOWNLOAD", "MI_POSITIONSLISTE_DOWNLOAD"));
+    CHILD_CHECK(50, tamtest::Choose("MI_POSITIONSLISTE_DOWNLOAD", "SU_ONLINE"));
     CHILD_CHECK(51, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
                         OTextManager::DoubleToControllerFloat(12.5f));
     sim.controller().with_model(
@@ -309,7 +286,7 @@ int transfers_through_the_menu(bool parts)
                               0x10000000};
         });
     gwtest::respond_result("MX_W_004", 8);
-    CHILD_CHECK(52, choose("SU_UPLOAD", "MI_POSITIONSLISTE_UPLOAD"));
+    CHILD_CHECK(52, tamtest::Choose("MI_POSITIONSLISTE_UPLOAD", "SU_ONLINE"));
     // the list came into its window; saving writes the file
     CHILD_CHECK(55, b->positionListWindow);
     b->positionListWindow->Save(0, nullptr);
@@ -319,15 +296,15 @@ int transfers_through_the_menu(bool parts)
     // ---- the configuration down and up on its own
     sim.controller().clear_log();
     gwtest::respond_result("MX_I_110", 8);
-    CHILD_CHECK(60, choose("SU_DOWNLOAD", "MI_KONFIGURATION_DOWNLOAD"));
+    CHILD_CHECK(60, tamtest::Choose("MI_KONFIGURATION_DOWNLOAD", "SU_ONLINE"));
     CHILD_CHECK(61, !sim.controller().commands().empty());
     sim.controller().clear_log();
-    CHILD_CHECK(62, choose("SU_UPLOAD", "MI_KONFIGURATION_UPLOAD"));
+    CHILD_CHECK(62, tamtest::Choose("MI_KONFIGURATION_UPLOAD", "SU_ONLINE"));
     CHILD_CHECK(63, !sim.controller().commands().empty());
     CHILD_CHECK(64, hardware_text(b->hardware) == hwA);
     CHILD_CHECK(65, gwtest::unanswered().empty());
 
-    toggle_online(0);
+    SetOnline(0);
     CHILD_CHECK(80, G_op_Online == nullptr);
     return 0;
 }

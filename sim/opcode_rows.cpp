@@ -1,0 +1,75 @@
+#include "sim/opcode_rows.h"
+
+namespace sim::rows
+{
+
+Reply upload(ListKind kind, std::vector<std::uint8_t> bytes, int target)
+{
+    Reply rep;
+    rep.upload = kind;
+    rep.upload_bytes = std::move(bytes);
+    rep.list_target = target;
+    return rep;
+}
+
+Reply download(ListKind kind, int target)
+{
+    Reply rep;
+    rep.download = kind;
+    rep.list_target = target;
+    return rep;
+}
+
+std::vector<std::uint8_t> words_to_bytes(const std::vector<std::uint32_t>& w)
+{
+    std::vector<std::uint8_t> b;
+    for (std::uint32_t x : w)
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+    return b;
+}
+
+std::optional<long> opt_dec(const Request& r, long dflt)
+{
+    if (r.arg.empty())
+        return dflt;
+    long v = 0;
+    if (!parse_dec(r.arg, v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<std::uint32_t> one_hex(const Request& r)
+{
+    std::uint32_t v = 0;
+    if (!parse_hex(r.arg, v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> one_number(const Request& r)
+{
+    double v = 0;
+    if (!parse_number(r.arg, v))
+        return std::nullopt;
+    return v;
+}
+
+bool index_value(const Request& r, long& index, std::string& value)
+{
+    const auto parts = split_args(r.arg);
+    if (parts.size() != 2)
+        return false;
+    if (!parse_dec(parts[0], index))
+        return false;
+    value = parts[1];
+    return true;
+}
+
+bool index_dec(const Request& r, long& index, long& value)
+{
+    std::string text;
+    return index_value(r, index, text) && parse_dec(text, value);
+}
+
+} // namespace sim::rows

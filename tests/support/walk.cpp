@@ -1,0 +1,211 @@
+#include "tests/support/walk.h"
+
+#include <cstdio>
+
+#include "DINPROG/editor.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "gw/gwtree.h"
+#include "platform/ui.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+
+namespace fs = std::filesystem;
+
+namespace tamtest
+{
+void ToolEnvironment::SetUp()
+{
+    static char arg0[64];
+    std::snprintf(arg0, sizeof arg0, "%s", m_name);
+    static char* argv[] = {arg0, nullptr};
+    GwInitApplication(1, argv);
+    pf::set_box_responder(
+        [](const std::string& title, const std::string& text)
+        {
+            std::fprintf(stderr, "box: %s: %s\n", title.c_str(), text.c_str());
+            return pf::IDOK;
+        });
+    pf::set_help_responder([](const std::string&) {});
+    pf::set_beep_hook([](unsigned, unsigned) {});
+}
+
+GwCore* Item(const char* name, const char* submenu)
+{
+    return G_op_MenuBar ? G_op_MenuBar->HasItem(name, submenu) : nullptr;
+}
+
+bool Choose(const char* name, const char* submenu)
+{
+    GwCore* c = Item(name, submenu);
+    // the menus open as under the mouse (each sends its show event), then the click
+    const bool chosen = c && gwtest::choose(c);
+    if (!chosen)
+        std::fprintf(stderr, "menu item %s is %s\n", name,
+                     c ? "disabled or its menu does not open" : "missing");
+    gw_process_events();
+    return chosen;
+}
+
+bool Offered(const char* name, const char* submenu)
+{
+    GwCore* i = Item(name, submenu);
+    return i && gwtest::open_menu(i->parent()) && i->is_enabled();
+}
+
+void SetOnline(int on)
+{
+    if (G_op_MenuBar && G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") != on)
+        gwtest::choose(Item("TI_ONLINE_MODUS", "SU_ONLINE"));
+    gw_process_events();
+}
+
+int Shown(const std::string& resource)
+{
+    for (const auto& s : gwtest::log())
+        if (s.resource == resource)
+            return 1;
+    return 0;
+}
+
+std::string Unowned(const char* submenu)
+{
+    std::string out;
+    GwCore* m = G_op_MenuBar ? G_op_MenuBar->Submenu(submenu) : nullptr;
+    if (!m)
+        return std::string("no submenu ") + submenu;
+    for (int i = 0; i < m->child_count(); ++i)
+    {
+        GwCore* it = m->child_at(i);
+        if (it->is_subclass(GwITEM_CLASS) && !G_op_MenuBar->GetItemOwner(it->id(), submenu))
+            out += it->id().str() + " ";
+    }
+    return out;
+}
+
+std::string Dead(const char* submenu)
+{
+    std::string out;
+    GwCore* m = G_op_MenuBar ? G_op_MenuBar->Submenu(submenu) : nullptr;
+    if (!m)
+        return std::string("no submenu ") + submenu;
+    std::function<void(GwCore*)> walk = [&](GwCore* sub)
+    {
+        for (int i = 0; i < sub->child_count(); ++i)
+        {
+            GwCore* it = sub->child_at(i);
+            if (it->is_subclass(GwSUBITEM_CLASS))
+            {
+                if (it->is_enabled())
+                    walk(it);
+            }
+            else if ((it->is_subclass(GwITEM_CLASS) || it->is_subclass(GwTOGGLEITEM_CLASS)) &&
+                     it->is_enabled() && it->is_visible() && !G_op_MenuBar->GetItemOwner(it->id(), submenu))
+                out += it->id().str() + " ";
+        }
+    };
+    walk(m);
+    return out;
+}
+
+PDCcKProjekt* Project()
+{
+    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
+}
+
+GwTree* ProjectTree()
+{
+    return G_op_ProjektLader && G_op_ProjektLader->window ? G_op_ProjektLader->window->tree : nullptr;
+}
+
+GwTreeEntry* FindEntry(const std::string& idOrText)
+{
+    GwTree* tree = ProjectTree();
+    if (!tree)
+        return nullptr;
+    GwTreeEntry* found = nullptr;
+    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
+    {
+        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
+            found = e;
+        for (int i = 0; i < e->child_count(); ++i)
+            walk(e->child(i));
+    };
+    for (int i = 0; i < tree->top_count(); ++i)
+        walk(tree->top(i));
+    return found;
+}
+
+void TreePopup(GwTreeEntry* e, const char* item)
+{
+    gwtest::respond_popup(item);
+    if (GwTree* tree = ProjectTree())
+        tree->popup_entry(e);
+    gw_process_events();
+}
+
+std::string TreeText(GwTree* t)
+{
+    std::string out;
+    std::function<void(GwTreeEntry*, int)> walk = [&](GwTreeEntry* e, int depth)
+    {
+        out += std::string((size_t)depth * 2, ' ') + e->id().str() + "|" + e->text().str() + "\n";
+        for (int i = 0; i < e->child_count(); ++i)
+            walk(e->child(i), depth + 1);
+    };
+    for (int i = 0; i < t->top_count(); ++i)
+        walk(t->top(i), 0);
+    return out;
+}
+
+int NewProject(const fs::path& file, const char* title, const std::function<void(GwCore*)>& inDialog)
+{
+    fs::create_directories(file.parent_path());
+    gwtest::respond_file(file.string());
+    const std::string name = title;
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [name, inDialog](GwCore* w)
+                    {
+                        if (inDialog)
+                            inDialog(w);
+                        w->child("EB_PROJEKT_TITEL")->set_text(name.c_str());
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    Choose("MI_NEU", "SU_DATEI");
+    return G_op_ProjektLader && G_op_ProjektLader->window ? 1 : 0;
+}
+
+int NewProgram(int number, const char* title, const char* description)
+{
+    const std::string name = title, text = description ? description : "";
+    const bool described = description != nullptr;
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [number, name, text, described](GwCore* w)
+                    {
+                        w->child("FB_PROGRAMM_NR")->set_text(std::to_string(number).c_str());
+                        w->child("EB_PROGRAMM_TITEL")->set_text(name.c_str());
+                        if (described)
+                            w->child("TX_PROGRAMM_BESCHREIBUNG")->set_text(text.c_str());
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    PDCcKProjekt* p = Project();
+    return p && p->editor && p->editor->op_EditorFenster && p->editor->op_EditorFenster->FindEditor(number)
+               ? 1
+               : 0;
+}
+
+void AnswerCompiler()
+{
+    gwtest::respond("DF_COMPILER",
+                    [](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        if (w->is_visible())
+                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+}
+} // namespace tamtest

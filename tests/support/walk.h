@@ -1,0 +1,68 @@
+// What the walks through the running tool share: menus chosen as a user chooses them, the online
+// switch clicked, the project tree and its popups, the dialogs of a new project and of the
+// compiler answered as a user answers them, and the process's test environment. For cases that
+// run in a process of their own with the tool started (tests/support/tool.h).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class GwCore;
+class GwTree;
+class GwTreeEntry;
+class PDCcKProjekt;
+
+namespace tamtest
+{
+// The kit starts once per process with this program name; boxes without an owner print what
+// they say (a failed step shows what the tool said), help and beeps go nowhere.
+class ToolEnvironment : public ::testing::Environment
+{
+public:
+    explicit ToolEnvironment(const char* programName) : m_name(programName) {}
+    void SetUp() override;
+
+private:
+    const char* m_name;
+};
+
+// ---- menus
+// A menu-bar item by name in its submenu; null when there is none.
+GwCore* Item(const char* name, const char* submenu = "SU_ONLINE");
+// Chooses the item as a click does (its menus open first); false, printed, when it is missing
+// or disabled.
+bool Choose(const char* name, const char* submenu);
+// The item's menus open and the item is enabled.
+bool Offered(const char* name, const char* submenu = "SU_ONLINE");
+// A click on Online > Online mode when the switch does not show `on` yet.
+void SetOnline(int on);
+// 1 when a box or dialog of that name was shown since the kit's test log was reset.
+int Shown(const std::string& resource);
+// The entries of a menu-bar submenu that no one carries out (no owner), space-separated.
+std::string Unowned(const char* submenu);
+// The enabled entries of a submenu (nested ones included) that no one carries out.
+std::string Dead(const char* submenu);
+
+// ---- the project and its tree
+PDCcKProjekt* Project(); // the open project; null when none is open
+GwTree* ProjectTree();
+// The first entry whose id is `idOrText` or whose text contains it; null when none.
+GwTreeEntry* FindEntry(const std::string& idOrText);
+// The entry's popup with `item` chosen in it.
+void TreePopup(GwTreeEntry* e, const char* item);
+// The tree as text: "id|text" per entry, indented by depth.
+std::string TreeText(GwTree* t);
+
+// ---- dialogs answered
+// File > New with this file and title; `inDialog` runs in the project dialog before its OK.
+// 1 when the project's window is open.
+int NewProject(const std::filesystem::path& file, const char* title,
+               const std::function<void(GwCore*)>& inDialog = {});
+// Software > New program with this number and title (and description); 1 when its editor exists.
+int NewProgram(int number, const char* title, const char* description = nullptr);
+// The compiler dialog as the user sees it: its timer starts the compiler, then it is closed.
+void AnswerCompiler();
+} // namespace tamtest
