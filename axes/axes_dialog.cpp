@@ -272,7 +272,7 @@ void AxParameterDialog::WritePage(const std::vector<PrintLine>& lines, int page)
         {
             if (l.page != page)
                 continue;
-            const bool match = l.number == kAnyNumber  ? r->index == l.index
+            const bool match = l.number == kAnyNumber ? r->index == l.index
                                : l.index == kAnyIndex ? r->number == l.number
                                                       : r->number == l.number && r->index == l.index;
             if (match)

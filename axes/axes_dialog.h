@@ -39,8 +39,8 @@ public:
 
     // The first control named is the pages' tab control. `selection` is the axis selection's kind of
     // file (0 pneumatic, 1 stepper).
-    AxParameterDialog(PDCcKAchse* axis, std::span<const char* const> controlNames, std::span<const Range> ranges,
-                      int selection);
+    AxParameterDialog(PDCcKAchse* axis, std::span<const char* const> controlNames,
+                      std::span<const Range> ranges, int selection);
     virtual ~AxParameterDialog();
     AxParameterDialog(const AxParameterDialog&) = delete;
     AxParameterDialog& operator=(const AxParameterDialog&) = delete;

@@ -17,21 +17,12 @@
 namespace
 {
 constexpr int kTextStart = 106, kTextStop = 107;
-constexpr int kHelpContext = 2;
 constexpr int kFirmwareDialogMode = 0x482;
 
-GwCore* find(GwCore* w, const char* name)
-{
-    return w ? w->frame_child(name) : nullptr;
-}
 void enable(GwCore* c, bool yes)
 {
     if (c)
         yes ? c->enable() : c->disable();
-}
-bool is_axis_toggle(const GwString& name)
-{
-    return name == "TB_X" || name == "TB_Y" || name == "TB_Z" || name == "TB_U";
 }
 } // namespace
 
@@ -48,13 +39,8 @@ GwVwSchrittmotorDlg::~GwVwSchrittmotorDlg() = default;
 
 int GwVwSchrittmotorDlg::MapToInterfaceObject()
 {
-    GwCore* w = Core();
-    if (!w || !G_op_Online)
-    {
-        iStatus = 1;
+    if (!MapOnlineControls())
         return 1;
-    }
-    GwVwOnlineDlg::MapToInterfaceObject();
     const std::pair<GwCore**, const char*> controls[] = {{&gwCp_PB_STARTSTOP, "PB_START"},
                                                          {&gwCp_TB_POS_ENDSCHALTER, "TB_POS_ENDSCHALTER"},
                                                          {&gwCp_TB_NEG_ENDSCHALTER, "TB_NEG_ENDSCHALTER"},
@@ -69,7 +55,7 @@ int GwVwSchrittmotorDlg::MapToInterfaceObject()
                                                          {&gwCp_LB_POSITION, "LB_POSITION"}};
     for (auto [field, name] : controls)
     {
-        *field = find(w, name);
+        *field = Find(name);
         if (!*field)
             iStatus = 1;
     }
@@ -209,16 +195,6 @@ void GwVwSchrittmotorDlg::StopRun()
     Sync();
     if (iStatus != -1)
         EnableRunChoice(true);
-}
-
-void GwVwSchrittmotorDlg::QuietStop()
-{
-    const int errors = G_op_Online->GetReportErrors(), timeouts = G_op_Online->GetReportTimeouts();
-    G_op_Online->SetReportErrors(0);
-    G_op_Online->SetReportTimeouts(0);
-    G_op_Online->SendCommand(iAchse, comm::kOpJogStop, nullptr, nullptr);
-    G_op_Online->SetReportErrors(errors);
-    G_op_Online->SetReportTimeouts(timeouts);
 }
 
 int GwVwSchrittmotorDlg::Show(GwCore*, GwEvent*, const GwUD&)
@@ -399,7 +375,7 @@ int GwVwSchrittmotorDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
         return 1;
     }
     else if (name == "PB_HILFE")
-        Core()->show_help(kHelpContext, Core()->help_id().c_str());
+        ShowHelp();
     else if (IsStepperJog(c))
     {
         m_run.iStatus = iStatus;
@@ -430,18 +406,9 @@ int GwVwSchrittmotorDlg::Value(GwCore* c, GwEvent*, const GwUD&)
             c->set_value(1, 0);
         return 1;
     }
-    if (!is_axis_toggle(c->id()))
+    if (!ChooseAxis(c))
         return 1;
-    if (!ToggleOn(c))
-    {
-        c->set_value(1, 0); // one axis is always chosen
-        return 1;
-    }
-    for (int i = 0; i < 4; ++i)
-        if (Toggle(i) && Toggle(i) != c)
-            Toggle(i)->set_value(0, 0);
     G_op_Online->SetReportErrors(1);
-    iAchse = GetSelectedAxis();
     ShowReferenceMode();
     UpdateEmergencyRun();
     return 1;
@@ -460,14 +427,13 @@ void GwVwSchrittmotorDlg::Open(GwCore* parent, bool emergencyRun)
         OnlineShowMessage("MX_I_035", parent);
         return;
     }
-    OThreadManager::SuspendPolling();
-    if (OnlineShowMessage("MX_I_065", parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
-    {
-        auto* d = new GwVwSchrittmotorDlg("DF_SCHRITTMOTOR", parent);
-        d->m_emergencyFirst = emergencyRun;
-        RunOnlineDialog(d, d->Core() != nullptr && d->IsReady());
-    }
-    OThreadManager::ResumePolling();
+    OpenOnlineDialog(parent, "MX_I_065",
+                     [parent, emergencyRun]
+                     {
+                         auto* d = new GwVwSchrittmotorDlg("DF_SCHRITTMOTOR", parent);
+                         d->m_emergencyFirst = emergencyRun;
+                         return d;
+                     });
 }
 
 const GwFuncDesc* GwVwSchrittmotorDlg::Callbacks()
@@ -483,18 +449,8 @@ const GwFuncDesc* GwVwSchrittmotorDlg::Callbacks()
 void CommissioningInstallStepper()
 {
     gw_def_mgr()->use_func_desc(GwVwSchrittmotorDlg::Callbacks());
-    OnlineRegisterCommand(kCmdStepperMotor,
-                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
-                          {
-                              if (event && event->reason() != GwCB_ACTIVATE)
-                                  return;
-                              GwVwSchrittmotorDlg::Open(OnlineDialogParent(control));
-                          });
-    OnlineRegisterCommand(kCmdEmergencyRun,
-                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
-                          {
-                              if (event && event->reason() != GwCB_ACTIVATE)
-                                  return;
-                              GwVwSchrittmotorDlg::Open(OnlineDialogParent(control), true);
-                          });
+    RegisterOnlineDialogCommand<[](GwCore* parent, int) { GwVwSchrittmotorDlg::Open(parent); }>(
+        kCmdStepperMotor);
+    RegisterOnlineDialogCommand<[](GwCore* parent, int) { GwVwSchrittmotorDlg::Open(parent, true); }>(
+        kCmdEmergencyRun);
 }
