@@ -191,20 +191,17 @@ int GwVwKalibDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwKalibDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 {
-    if (!Core())
-        return 1;
-    Core()->stop_timer();
-    if (bBeendet)
-        return 1;
-    G_op_Online->SetReportErrors(1);
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    m_run.ReadPosition();
-    iStatus = m_run.iStatus;
-    ShowPosition();
-    if (!Failed())
-        Core()->start_timer(RefreshMs);
-    return 1;
+    return LiveTick(RefreshMs,
+                    [this]
+                    {
+                        G_op_Online->SetReportErrors(1);
+                        m_run.iStatus = iStatus;
+                        m_run.iAchse = iAchse;
+                        m_run.ReadPosition();
+                        iStatus = m_run.iStatus;
+                        ShowPosition();
+                        return !Failed();
+                    });
 }
 
 int GwVwKalibDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)

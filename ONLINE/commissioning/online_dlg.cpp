@@ -153,6 +153,19 @@ bool GwVwOnlineDlg::ChooseAxis(GwCore* toggle)
     return true;
 }
 
+int GwVwOnlineDlg::LiveTick(unsigned periodMs, const std::function<bool()>& tick)
+{
+    GwCore* w = Core();
+    if (!w)
+        return 1;
+    w->stop_timer();
+    if (bBeendet)
+        return 1;
+    if (tick())
+        w->start_timer(periodMs);
+    return 1;
+}
+
 void GwVwOnlineDlg::ShowHelp()
 {
     if (GwCore* w = Core())

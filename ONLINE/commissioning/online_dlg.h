@@ -44,6 +44,10 @@ public:
     bool ChooseAxis(GwCore* toggle);
     // The dialog's help page.
     void ShowHelp();
+    // One tick of the live display, the body of a member's Timer: the window's timer stops, `tick`
+    // runs unless the dialog has ended, and the timer starts again after `periodMs` when it answers
+    // true. Returns 1 as the event operations do.
+    int LiveTick(unsigned periodMs, const std::function<bool()>& tick);
 
     // ---- event operations (1 = handled); Show, Hide, Create and Timer are the view's own
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;

@@ -266,44 +266,40 @@ int GwVwSchrittmotorDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwSchrittmotorDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 {
-    if (!Core())
-        return 1;
-    Core()->stop_timer();
-    if (bBeendet)
-        return 1;
-    G_op_Online->SetReportErrors(1);
-    // a failed action of the user is followed up first: sent again or its error reported
-    if (iStatus != 0)
-        G_op_Online->RepeatLastCommand(Core());
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    KSchrittLauf::Switches sw;
-    if (m_run.ReadSwitches(sw))
-    {
-        gwCp_TB_POS_ENDSCHALTER->set_value(sw.positiveLimit, 0);
-        gwCp_TB_NEG_ENDSCHALTER->set_value(sw.negativeLimit, 0);
-        gwCp_TB_REFERENZSCHALTER->set_value(sw.reference, 0);
-        gwCp_TB_SERVO_READY->set_value(sw.servoReady, 0);
-    }
-    double position = 0;
-    if (m_run.ReadPosition(position))
-    {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%.2f mm", position);
-        gwCp_LB_POSITION->set_text(buf);
-    }
-    const bool ended = m_runActive && m_run.RunEnded();
-    Sync();
-    if (ended)
-        StopRun();
-    if (iStatus != 0)
-    {
-        StopRun();
-        AfterCommand();
-        return 1;
-    }
-    Core()->start_timer(RefreshMs);
-    return 1;
+    return LiveTick(RefreshMs,
+                    [this]
+                    {
+                        G_op_Online->SetReportErrors(1);
+                        // a failed action of the user is followed up first: sent again or its error reported
+                        if (iStatus != 0)
+                            G_op_Online->RepeatLastCommand(Core());
+                        m_run.iStatus = iStatus;
+                        m_run.iAchse = iAchse;
+                        KSchrittLauf::Switches sw;
+                        if (m_run.ReadSwitches(sw))
+                        {
+                            gwCp_TB_POS_ENDSCHALTER->set_value(sw.positiveLimit, 0);
+                            gwCp_TB_NEG_ENDSCHALTER->set_value(sw.negativeLimit, 0);
+                            gwCp_TB_REFERENZSCHALTER->set_value(sw.reference, 0);
+                            gwCp_TB_SERVO_READY->set_value(sw.servoReady, 0);
+                        }
+                        double position = 0;
+                        if (m_run.ReadPosition(position))
+                        {
+                            char buf[48];
+                            std::snprintf(buf, sizeof buf, "%.2f mm", position);
+                            gwCp_LB_POSITION->set_text(buf);
+                        }
+                        const bool ended = m_runActive && m_run.RunEnded();
+                        Sync();
+                        if (ended)
+                            StopRun();
+                        if (iStatus == 0)
+                            return true;
+                        StopRun();
+                        AfterCommand();
+                        return false;
+                    });
 }
 
 int GwVwSchrittmotorDlg::Key(GwCore* c, GwEvent* e, const GwUD&)

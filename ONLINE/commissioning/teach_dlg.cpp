@@ -211,19 +211,16 @@ int GwVwTeachDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwTeachDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 {
-    if (!Core())
-        return 1;
-    Core()->stop_timer();
-    if (bBeendet)
-        return 1;
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    m_run.ReadActualPosition(false);
-    iStatus = m_run.iStatus;
-    ShowLive();
-    if (!Failed())
-        Core()->start_timer(RefreshMs);
-    return 1;
+    return LiveTick(RefreshMs,
+                    [this]
+                    {
+                        m_run.iStatus = iStatus;
+                        m_run.iAchse = iAchse;
+                        m_run.ReadActualPosition(false);
+                        iStatus = m_run.iStatus;
+                        ShowLive();
+                        return !Failed();
+                    });
 }
 
 void GwVwTeachDlg::ShowChosenPosition()

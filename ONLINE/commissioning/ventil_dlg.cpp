@@ -225,29 +225,26 @@ int GwVwVentiltestDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwVentiltestDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 {
-    GwCore* w = Core();
-    if (!w)
-        return 1;
-    w->stop_timer();
-    if (bBeendet)
-        return 1;
-    const bool going = m_run.Tick();
-    iStatus = m_run.iStatus;
-    ShowSetValue();
-    if (!going)
-    {
-        AfterCommand();
-        return 1;
-    }
-    if (bErsteAnzeige)
-    {
-        m_bild.SetDrawn(m_run.AxisKind() == KVentilBild::kCylinder ? 0.0 : m_run.Position());
-        bErsteAnzeige = false;
-    }
-    Animate();
-    if (!bBeendet)
-        w->start_timer(TickMs);
-    return 1;
+    return LiveTick(TickMs,
+                    [this]
+                    {
+                        const bool going = m_run.Tick();
+                        iStatus = m_run.iStatus;
+                        ShowSetValue();
+                        if (!going)
+                        {
+                            AfterCommand();
+                            return false;
+                        }
+                        if (bErsteAnzeige)
+                        {
+                            m_bild.SetDrawn(m_run.AxisKind() == KVentilBild::kCylinder ? 0.0
+                                                                                       : m_run.Position());
+                            bErsteAnzeige = false;
+                        }
+                        Animate();
+                        return !bBeendet;
+                    });
 }
 
 int GwVwVentiltestDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
