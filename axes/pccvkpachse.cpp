@@ -110,7 +110,7 @@ struct Row
     Kind kind;
 };
 
-constexpr long kAny = -2;
+constexpr long kAny = AxParameterDialog::kAnyIndex;
 
 const Row kRows[] = {
     {0x1011, kAny, P::CB_ZYLINDERTYP, kList},
@@ -183,12 +183,7 @@ const Row* rowOf(const QMCParameter* r)
 
 // Ranges of the number fields: what the records and the controller can take. Fields not listed
 // take any finite number that fits a 32-bit record.
-struct Range
-{
-    int ctl;
-    double min, max;
-};
-const Range kRanges[] = {
+const AxParameterDialog::Range kRanges[] = {
     {P::FB_ZYLINDERLAENGE, 0, 100000},
     {P::FB_ZYLINDERDURCHMESSER, 0, 1000},
     {P::FB_MESSSYSTEMLAENGE, 0, 100000},
@@ -208,8 +203,6 @@ const Range kRanges[] = {
     {P::FB_DK_MODE, 0, 65535},
     {P::FB_DKR_TK, 0, 65535},
 };
-constexpr double kMaxAny = 2147483647.0;
-
 GwCore* named(GwCore* frame, const char* name)
 {
     return frame ? frame->child(name) : nullptr;
@@ -219,22 +212,12 @@ bool isPage(GwCore* c)
 {
     return c && c->is_subclass(GwTABPAGE_CLASS);
 }
-
-// text with one blank taken off each end, where there is one
-GwString trimmedOnce(GwString t)
-{
-    if (t.length() > 0 && t.at(0) == ' ')
-        t.remove_first(1);
-    if (t.length() > 0 && t.at(t.length() - 1) == ' ')
-        t.remove_last(1);
-    return t;
-}
 } // namespace
 
 // =========================================================================================================
 
 PCcVKPAchse::PCcVKPAchse(PDCcKPAchse* ax, const GwString& name, GwCore* parent)
-    : GwVwDialog(name.c_str(), parent, ax), axis(ax)
+    : GwVwDialog(name.c_str(), parent, ax), AxParameterDialog(ax, kControlNames, kRanges, 0), axis(ax)
 {
     if (axis && axis->parameterSet)
         workingCopy = new ODynQMCParameterPtrArray(*axis->parameterSet);
@@ -242,15 +225,9 @@ PCcVKPAchse::PCcVKPAchse(PDCcKPAchse* ax, const GwString& name, GwCore* parent)
         workingCopy = new ODynQMCParameterPtrArray(0, 10, 10);
     if (!HasCore())
         return;
+    SetUpControls({"CN_TRANSFER_2", "CN_TRANSFER_3", "CN_TRANSFER_4", "CN_TRANSFER_5", "CN_TRANSFER_6"});
     BindControls();
-    AxAddPageButtons(Core(),
-                     {"CN_TRANSFER_2", "CN_TRANSFER_3", "CN_TRANSFER_4", "CN_TRANSFER_5", "CN_TRANSFER_6"});
     PDCcKQMC400* c = AxControllerOf(axis);
-    if (axis && c)
-    {
-        fieldbusModules = c->AnzahlModuleVomTyp(7) + c->AnzahlModuleVomTyp(9) + c->AnzahlModuleVomTyp(14);
-        code3Modules = c->AnzahlModuleVomTyp(3);
-    }
     forceControl = 0;
     if (G_bPfControl && axis && code3Modules >= 1)
     {
@@ -267,18 +244,15 @@ PCcVKPAchse::PCcVKPAchse(PDCcKPAchse* ax, const GwString& name, GwCore* parent)
 
 PCcVKPAchse::~PCcVKPAchse()
 {
-    if (HasCore() && OThreadManager::Exists())
-        OThreadManager::UnregisterFrameJobs(Core());
-    delete workingCopy;
+    ForgetJobs();
 }
 
+// The callbacks that the description file does not name.
 int PCcVKPAchse::BindControls()
 {
     GwCore* f = Core();
     if (!f)
         return 1;
-    for (int i = 0; i < kControlCount; ++i)
-        controls[i] = f->frame_child(kControlNames[i]);
     const GwUD none;
     const struct
     {
@@ -295,8 +269,8 @@ int PCcVKPAchse::BindControls()
                {FB_NUTZLAST, GwCB_FOCUSOUT, &GwVwDialog_FocusOut_CB},
                {FB_GRUNDLAST, GwCB_FOCUSOUT, &GwVwDialog_FocusOut_CB}};
     for (const auto& cb : cbs)
-        if (controls[cb.ctl])
-            controls[cb.ctl]->set_callback(cb.reason, GwCallback(cb.fn), none);
+        if (Ctl(cb.ctl))
+            Ctl(cb.ctl)->set_callback(cb.reason, GwCallback(cb.fn), none);
     f->set_callback(GwCB_HIDE, GwCallback(&GwView_Hide_CB), none);
     return 1;
 }
@@ -348,15 +322,6 @@ void PCcVKPAchse::remember(int ctl)
         shownText[ctl] = c->text();
 }
 
-bool PCcVKPAchse::touched(int ctl) const
-{
-    GwCore* c = Ctl(ctl);
-    if (!c)
-        return false;
-    auto it = shownText.find(ctl);
-    return it == shownText.end() || it->second.compare(c->text()) != 0;
-}
-
 bool PCcVKPAchse::comboTouched(int ctl) const
 {
     GwCore* c = Ctl(ctl);
@@ -380,14 +345,8 @@ void PCcVKPAchse::considerAnalog()
 
 void PCcVKPAchse::pageShown(GwCore* page)
 {
-    if (!isPage(page))
+    if (!TakePageButtons(page))
         return;
-    pageDownload = page->child("PB_DOWNLOAD");
-    pageUpload = page->child("PB_UPLOAD");
-    if (pageDownload)
-        pageDownload->enable();
-    if (pageUpload)
-        pageUpload->enable();
     for (const char* n : {"LB_ACHS_BEZEICHNUNG", "FB_WERKZEUGLAST", "FB_VERSTAERKUNG", "CB_POS_KANAL",
                           "FB_DKR_MAX_PD", "FB_DKR_MAX_SD"})
         if (GwCore* c = page->child(n))
@@ -725,24 +684,8 @@ int PCcVKPAchse::OtherEvent(GwCore* c, GwEvent* e, const GwUD& ud)
 
 int PCcVKPAchse::Ok(GwCore*, GwEvent*, const GwUD&)
 {
-    if (m_closed || !workingCopy)
+    if (!TakeOk())
         return 1;
-    if (!CheckFields())
-        return 1;
-    if (!FieldsToParameters())
-        return 1;
-    if (axis)
-    {
-        ODynQMCParameterPtrArray* old = axis->parameterSet;
-        const bool same = old && old->ParameterSetsEqual(*workingCopy) &&
-                          old->description.compare(workingCopy->description) == 0;
-        if (!same)
-            axis->MarkChanged();
-        axis->parameterSet = workingCopy;
-        workingCopy = nullptr;
-        delete old;
-        axis->AssignAxisLetter(axis->axisBit);
-    }
     SetClosed();
     if (GwCore* f = Core())
     {
@@ -754,10 +697,7 @@ int PCcVKPAchse::Ok(GwCore*, GwEvent*, const GwUD&)
 
 int PCcVKPAchse::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    int answer = kAnswerOk;
-    if (transferChanged)
-        answer = PPrjMessage("MX_W_002", GwString(), 0, Core());
-    if (answer == kAnswerOk)
+    if (MayCancel())
         GwVwDialog::Cancel(c, e, ud);
     return 1;
 }
@@ -765,12 +705,7 @@ int PCcVKPAchse::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
 void PCcVKPAchse::SetClosed()
 {
     GwVwDialog::SetClosed();
-    if (GwCore* f = Core())
-    {
-        f->disable();
-        if (OThreadManager::Exists())
-            OThreadManager::UnregisterFrameJobs(f);
-    }
+    Shut();
 }
 
 // ---- the force-control pages ------------------------------------------------------------------------------
@@ -841,17 +776,6 @@ void PCcVKPAchse::TakeBaseLoad(QMCParameter* record)
     record->SetFromDouble(record->type == QMCParameter::TDouble ? r : std::trunc(r));
 }
 
-void PCcVKPAchse::EnableButtons(bool on)
-{
-    GwCore* ok = named(Core(), "PB_OK");
-    GwCore* cancel = named(Core(), "PB_ABBRUCH");
-    if (!ok || !cancel)
-        return;
-    for (GwCore* b : {ok, cancel, pageDownload, pageUpload})
-        if (b)
-            on ? b->enable() : b->disable();
-}
-
 // ---- the set and the fields -------------------------------------------------------------------------------
 
 int PCcVKPAchse::ParametersToFields()
@@ -859,19 +783,7 @@ int PCcVKPAchse::ParametersToFields()
     if (!workingCopy || !HasCore())
         return 1;
     GwCore* f = Core();
-    // the title takes the axis letter once
-    if (!titleDone)
-    {
-        titleDone = true;
-        const char letter = axis ? axis->AxisLetter() : ' ';
-        GwString t = f->title();
-        if (t.contains("%c"))
-        {
-            GwString title = t;
-            title.replace("%c", GwString(std::string(1, letter ? letter : ' ')).c_str());
-            f->set_title(title.left(127).c_str());
-        }
-    }
+    TakeTitle();
     workingCopy->description.strip_trailing(" ");
     if (GwCore* d = Ctl(LB_ACHS_BEZEICHNUNG))
     {
@@ -1056,93 +968,7 @@ int PCcVKPAchse::FieldsToParameters()
     return 1;
 }
 
-int PCcVKPAchse::CheckFields(bool report)
-{
-    for (int ctl = 0; ctl < kControlCount; ++ctl)
-    {
-        GwCore* c = Ctl(ctl);
-        if (!c || !c->is_subclass(GwFMTEDITBUTTON_CLASS) || !touched(ctl))
-            continue;
-        double lo = -kMaxAny, hi = kMaxAny;
-        for (const Range& r : kRanges)
-            if (r.ctl == ctl)
-                lo = r.min, hi = r.max;
-        const AxNumberCheck k = AxCheckNumber(c, lo, hi);
-        if (k == AxNumberCheck::Ok)
-            continue;
-        if (report)
-            AxReportBadNumber(c, k, lo, hi, Core());
-        return 0;
-    }
-    return 1;
-}
-
-// ---- files ------------------------------------------------------------------------------------------------
-
-int PCcVKPAchse::ChooseFromFile()
-{
-    GwString path;
-    PDCcKHardwareBasis* owner = axis ? dynamic_cast<PDCcKHardwareBasis*>(axis->GetParentItem()) : nullptr;
-    if (!AxRunAxisSelection(0, Core(), owner, path))
-        return 0;
-    // into a copy: the working copy changes only when the whole file was read
-    auto* fresh = new ODynQMCParameterPtrArray(*workingCopy);
-    const int r = fresh->ReadParameterFileComplete(path, true);
-    if (r != 1)
-    {
-        delete fresh;
-        if (r == -1 || PPrjFileExists(path))
-            PPrjMessage("MX_I_079", path, 0, Core());
-        return 0;
-    }
-    lastParameterFile = path;
-    delete workingCopy;
-    workingCopy = fresh;
-    ParametersToFields();
-    return 1;
-}
-
-int PCcVKPAchse::CreatePtaFile()
-{
-    if (!workingCopy || !CheckFields())
-        return 1;
-    const GwString proposed =
-        lastParameterFile.is_empty() ? GwString("*.PTA") : PPrjBuildPath(1, lastParameterFile);
-    GwString path;
-    if (!AxChooseSaveFile(Core(), proposed, path))
-        return 1;
-    FieldsToParameters();
-    workingCopy->WriteParameterFileChecked(path);
-    return 1;
-}
-
 // ---- the print text ---------------------------------------------------------------------------------------
-
-void PCcVKPAchse::writeField(GwString& t, int ctl)
-{
-    GwCore* c = Ctl(ctl);
-    if (!c)
-        return;
-    const GwString unit = c->suffix();
-    t += c->prompt() + "\t" + c->text() + "\t" + (unit.is_empty() ? GwString("-") : unit) + "\n";
-}
-
-void PCcVKPAchse::writeChoice(GwString& t, const char* label, int ctl, bool withGroup)
-{
-    GwCore* c = Ctl(ctl);
-    if (!c)
-        return;
-    GwCore* l = named(Core(), label);
-    if (withGroup)
-        t += trimmedOnce(c->parent() ? c->parent()->text() : GwString()) + "-";
-    t += (l ? l->text() : GwString()) + "\t" + c->text() + "\t \n";
-}
-
-void PCcVKPAchse::writeGroup(GwString& t, GwCore* group, bool trimmed)
-{
-    if (group)
-        t += "*****\t - " + (trimmed ? trimmedOnce(group->text()) : group->text()) + "\n";
-}
 
 GwString PCcVKPAchse::BuildParameterText(const ODynQMCParameterPtrArray* set)
 {
@@ -1158,128 +984,103 @@ GwString PCcVKPAchse::BuildParameterText(const ODynQMCParameterPtrArray* set)
     GwCore* f = Core();
     GwCore* forcePage = named(f, "TP_DRUCKKRAFT");
     const bool force = forceControl && forcePage && forcePage->considered();
-    auto heading = [&](const char* page)
+    auto group = [&](const char* name) { WriteGroup(t, named(f, name), false); };
+    auto groupField = [&](const char* name, int ctl)
     {
-        GwCore* p = named(f, page);
-        t += GwString("*****\t") + (p ? p->text() : GwString()) + "\n";
+        group(name);
+        WriteField(t, ctl);
     };
-    auto group = [&](const char* name) { writeGroup(t, named(f, name), false); };
     auto parentGroup = [&](int ctl)
     {
         if (Ctl(ctl))
-            writeGroup(t, Ctl(ctl)->parent(), false);
+            WriteGroup(t, Ctl(ctl)->parent(), false);
     };
-    heading("TP_ACHSDATEN");
+    WriteHeading(t, "TP_ACHSDATEN");
     if (GwCore* d = Ctl(LB_ACHS_BEZEICHNUNG))
     {
         GwCore* label = named(f, "LB_ZYL_BEZ");
         const GwString text = d->text();
-        t += trimmedOnce(d->parent() ? d->parent()->text() : GwString()) + "-" +
+        t += TrimmedOnce(d->parent() ? d->parent()->text() : GwString()) + "-" +
              (label ? label->text() : GwString()) + "\t" + (text.is_empty() ? GwString(" ") : text) + "\t \n";
     }
-    struct Line
-    {
-        long number, index; // index -2: the number alone; number -1: the index alone
-        int page;           // 0 axis data ... 5 extended
-        std::function<void()> write;
-    };
     const bool enabledParam = Ctl(FB_MESSSYSTEMPARAMETER) && (Ctl(FB_MESSSYSTEMPARAMETER)->state() & 1);
-    const std::vector<Line> lines = {
-        {0x1011, kAny, 0, [&] { writeChoice(t, "LB_ZYL_TYP", CB_ZYLINDERTYP, true); }},
-        {0x1213, kAny, 0, [&] { writeField(t, FB_ZYLINDERLAENGE); }},
-        {0x1415, kAny, 0, [&] { writeField(t, FB_ZYLINDERDURCHMESSER); }},
-        {0x1617, kAny, 0, [&] { writeChoice(t, "LB_MESS_TYP", CB_MESS_SYSTEM, true); }},
-        {0x1819, kAny, 0, [&] { writeField(t, FB_MESSSYSTEMLAENGE); }},
-        {0x1A1B, kAny, 0, [&] { enabledParam ? writeField(t, FB_MESSSYSTEMPARAMETER) : void(); }},
-        {0x1C1D, kAny, 0, [&] { writeChoice(t, "LB_VENTIL_TYP", CB_VENTILTYP, true); }},
-        {0x1E1F, kAny, 0, [&] { writeField(t, FB_VENTIL_CWERT); }},
-        {0x3031, kAny, 1, [&] { writeField(t, FB_WERKZEUGLAST); }},
-        {0x3233, kAny, 1, [&] { writeField(t, FB_EINBAULAGE); }},
-        {0x3435, kAny, 1, [&] { !messSystem2 ? writeField(t, FB_EINBAUVERSATZ) : void(); }},
-        {0x3637, kAny, 1, [&] { writeField(t, FB_NUTZLAST); }},
-        {0x3839, kAny, 1, [&] { writeField(t, FB_VERSORGUNGSDRUCK); }},
-        {0x3A3B, kAny, 1, [&] { writeField(t, FB_USWE); }},
-        {0x3C3D, kAny, 1, [&] { writeField(t, FB_OSWE); }},
-        {0x3E3F, kAny, 1, [&] { writeField(t, FB_POS_TOLERANZ); }},
-        {0x4041, kAny, 1, [&] { writeField(t, FB_POS_KLASSE); }},
-        {0x4243, kAny, 1, [&] { writeField(t, FB_MAX_V); }},
-        {0x4445, kAny, 1, [&] { writeField(t, FB_MAX_A); }},
-        {0x4849, kAny, 1, [&] { writeField(t, FB_PROJEKTNULLPUNKT); }},
-        {0xE4E5, 1, 1, [&] { messSystem2 ? writeField(t, FB_EINBAUVERSATZ) : void(); }},
-        {0x4A4B, kAny, 1, [&] { writeField(t, FB_REF_V); }},
-        {0xE4E5, 3, 1, [&] { writeField(t, FB_REF_MODUS); }},
-        {0x2E2F, 4130, 1, [&] { writeField(t, FB_GRUNDLAST); }},
+    // pages: 0 axis data ... 5 extended
+    const std::vector<PrintLine> lines = {
+        {0x1011, kAny, 0, [&] { WriteChoice(t, "LB_ZYL_TYP", CB_ZYLINDERTYP, true); }},
+        {0x1213, kAny, 0, [&] { WriteField(t, FB_ZYLINDERLAENGE); }},
+        {0x1415, kAny, 0, [&] { WriteField(t, FB_ZYLINDERDURCHMESSER); }},
+        {0x1617, kAny, 0, [&] { WriteChoice(t, "LB_MESS_TYP", CB_MESS_SYSTEM, true); }},
+        {0x1819, kAny, 0, [&] { WriteField(t, FB_MESSSYSTEMLAENGE); }},
+        {0x1A1B, kAny, 0, [&] { enabledParam ? WriteField(t, FB_MESSSYSTEMPARAMETER) : void(); }},
+        {0x1C1D, kAny, 0, [&] { WriteChoice(t, "LB_VENTIL_TYP", CB_VENTILTYP, true); }},
+        {0x1E1F, kAny, 0, [&] { WriteField(t, FB_VENTIL_CWERT); }},
+        {0x3031, kAny, 1, [&] { WriteField(t, FB_WERKZEUGLAST); }},
+        {0x3233, kAny, 1, [&] { WriteField(t, FB_EINBAULAGE); }},
+        {0x3435, kAny, 1, [&] { !messSystem2 ? WriteField(t, FB_EINBAUVERSATZ) : void(); }},
+        {0x3637, kAny, 1, [&] { WriteField(t, FB_NUTZLAST); }},
+        {0x3839, kAny, 1, [&] { WriteField(t, FB_VERSORGUNGSDRUCK); }},
+        {0x3A3B, kAny, 1, [&] { WriteField(t, FB_USWE); }},
+        {0x3C3D, kAny, 1, [&] { WriteField(t, FB_OSWE); }},
+        {0x3E3F, kAny, 1, [&] { WriteField(t, FB_POS_TOLERANZ); }},
+        {0x4041, kAny, 1, [&] { WriteField(t, FB_POS_KLASSE); }},
+        {0x4243, kAny, 1, [&] { WriteField(t, FB_MAX_V); }},
+        {0x4445, kAny, 1, [&] { WriteField(t, FB_MAX_A); }},
+        {0x4849, kAny, 1, [&] { WriteField(t, FB_PROJEKTNULLPUNKT); }},
+        {0xE4E5, 1, 1, [&] { messSystem2 ? WriteField(t, FB_EINBAUVERSATZ) : void(); }},
+        {0x4A4B, kAny, 1, [&] { WriteField(t, FB_REF_V); }},
+        {0xE4E5, 3, 1, [&] { WriteField(t, FB_REF_MODUS); }},
+        {0x2E2F, 4130, 1, [&] { WriteField(t, FB_GRUNDLAST); }},
         {0x2829, kAny, 2,
          [&]
          {
              parentGroup(FB_VERSTAERKUNG);
-             writeField(t, FB_VERSTAERKUNG);
+             WriteField(t, FB_VERSTAERKUNG);
          }},
-        {0x2A2B, kAny, 2, [&] { writeField(t, FB_DAEMPFUNG); }},
-        {0x2C2D, kAny, 2, [&] { writeField(t, FB_FILTER); }},
-        {0x2021, kAny, 2, [&] { writeField(t, FB_POS_TIMEOUT); }},
+        {0x2A2B, kAny, 2, [&] { WriteField(t, FB_DAEMPFUNG); }},
+        {0x2C2D, kAny, 2, [&] { WriteField(t, FB_FILTER); }},
+        {0x2021, kAny, 2, [&] { WriteField(t, FB_POS_TIMEOUT); }},
         {-1, 7313, 2,
          [&]
          {
              if (force)
              {
                  parentGroup(FB_KP);
-                 writeField(t, FB_KP);
+                 WriteField(t, FB_KP);
              }
          }},
-        {-1, 7314, 2, [&] { force ? writeField(t, FB_KI) : void(); }},
-        {-1, 7320, 2, [&] { force ? writeField(t, FB_DK_FILTER) : void(); }},
-        {-1, 7305, 2, [&] { force ? writeField(t, FB_DKR_TT) : void(); }},
+        {-1, 7314, 2, [&] { force ? WriteField(t, FB_KI) : void(); }},
+        {-1, 7320, 2, [&] { force ? WriteField(t, FB_DK_FILTER) : void(); }},
+        {-1, 7305, 2, [&] { force ? WriteField(t, FB_DKR_TT) : void(); }},
         {-1, 7000, 3,
          [&]
          {
              group("RC_POSITION");
-             writeChoice(t, "LB_POS_KANAL", CB_POS_KANAL, false);
+             WriteChoice(t, "LB_POS_KANAL", CB_POS_KANAL, false);
          }},
-        {-1, 7001, 3, [&] { writeField(t, FB_POS_GAIN); }},
-        {-1, 7002, 3, [&] { writeField(t, FB_POS_OFFSET); }},
-        {-1, 7003, 3, [&] { writeField(t, FB_POS_MODE); }},
+        {-1, 7001, 3, [&] { WriteField(t, FB_POS_GAIN); }},
+        {-1, 7002, 3, [&] { WriteField(t, FB_POS_OFFSET); }},
+        {-1, 7003, 3, [&] { WriteField(t, FB_POS_MODE); }},
         {-1, 7010, 3,
          [&]
          {
              if (force)
              {
                  group("RC_DK");
-                 writeChoice(t, "LB_DK_KANAL", CB_DK_KANAL, false);
+                 WriteChoice(t, "LB_DK_KANAL", CB_DK_KANAL, false);
              }
          }},
-        {-1, 7011, 3, [&] { force ? writeField(t, FB_DK_GAIN) : void(); }},
-        {-1, 7012, 3, [&] { force ? writeField(t, FB_DK_OFFSET) : void(); }},
-        {-1, 7013, 3, [&] { force ? writeField(t, FB_DK_MODE) : void(); }},
-        {-1, 7302, 4,
-         [&]
-         {
-             group("RC_REGELUNG");
-             writeField(t, FB_DKR_MAX_PD);
-         }},
-        {-1, 7304, 4, [&] { writeField(t, FB_DKR_ST); }},
-        {-1, 7303, 4, [&] { writeField(t, FB_DKR_TK); }},
-        {-1, 7021, 4,
-         [&]
-         {
-             group("RC_MESSWERTSKALIERUNG");
-             writeField(t, FB_IST_GAIN);
-         }},
-        {-1, 7022, 4, [&] { writeField(t, FB_IST_OFFSET); }},
-        {-1, 7311, 5,
-         [&]
-         {
-             group("RC_SOLLWERTE");
-             writeField(t, FB_DKR_MIN_SW);
-         }},
-        {-1, 7312, 5, [&] { writeField(t, FB_DKR_MAX_SW); }},
-        {-1, 7308, 5,
-         [&]
-         {
-             group("RC_DEAKTIVIERUNG");
-             writeField(t, FB_DKR_MAX_SD);
-         }},
-        {-1, 7309, 5, [&] { writeField(t, FB_DKR_MAX_V); }},
+        {-1, 7011, 3, [&] { force ? WriteField(t, FB_DK_GAIN) : void(); }},
+        {-1, 7012, 3, [&] { force ? WriteField(t, FB_DK_OFFSET) : void(); }},
+        {-1, 7013, 3, [&] { force ? WriteField(t, FB_DK_MODE) : void(); }},
+        {-1, 7302, 4, [&] { groupField("RC_REGELUNG", FB_DKR_MAX_PD); }},
+        {-1, 7304, 4, [&] { WriteField(t, FB_DKR_ST); }},
+        {-1, 7303, 4, [&] { WriteField(t, FB_DKR_TK); }},
+        {-1, 7021, 4, [&] { groupField("RC_MESSWERTSKALIERUNG", FB_IST_GAIN); }},
+        {-1, 7022, 4, [&] { WriteField(t, FB_IST_OFFSET); }},
+        {-1, 7311, 5, [&] { groupField("RC_SOLLWERTE", FB_DKR_MIN_SW); }},
+        {-1, 7312, 5, [&] { WriteField(t, FB_DKR_MAX_SW); }},
+        {-1, 7308, 5, [&] { groupField("RC_DEAKTIVIERUNG", FB_DKR_MAX_SD); }},
+        {-1, 7309, 5, [&] { WriteField(t, FB_DKR_MAX_V); }},
         {-1, 7300, 5,
          [&]
          {
@@ -1288,13 +1089,8 @@ GwString PCcVKPAchse::BuildParameterText(const ODynQMCParameterPtrArray* set)
              t += (label ? label->text() : GwString()) + "\t" + PPrjText(b && b->value() ? 278 : 279) +
                   "\t \n";
          }},
-        {-1, 7306, 5,
-         [&]
-         {
-             group("RC_SCHLEPPFEHLER");
-             writeField(t, FB_DKR_SF);
-         }},
-        {-1, 7307, 5, [&] { writeField(t, FB_DKR_SFT); }},
+        {-1, 7306, 5, [&] { groupField("RC_SCHLEPPFEHLER", FB_DKR_SF); }},
+        {-1, 7307, 5, [&] { WriteField(t, FB_DKR_SFT); }},
     };
     const char* pages[] = {"TP_ACHSDATEN", "TP_APPLIKATIONSDATEN", "TP_REGLERDATEN",
                            "TP_ANALOG",    "TP_DRUCKKRAFT",        "TP_DRUCKKRAFT_ERWEITERT"};
@@ -1303,26 +1099,8 @@ GwString PCcVKPAchse::BuildParameterText(const ODynQMCParameterPtrArray* set)
         if (page >= 4 && !force)
             break;
         if (page > 0)
-            heading(pages[page]);
-        for (int i = 0; i < workingCopy->size(); ++i)
-        {
-            const QMCParameter* r = workingCopy->At(i);
-            if (!r)
-                continue;
-            for (const Line& l : lines)
-            {
-                if (l.page != page)
-                    continue;
-                const bool match = l.number == -1    ? r->index == l.index
-                                   : l.index == kAny ? r->number == l.number
-                                                     : r->number == l.number && r->index == l.index;
-                if (match)
-                {
-                    l.write();
-                    break;
-                }
-            }
-        }
+            WriteHeading(t, pages[page]);
+        WritePage(lines, page);
     }
     return t;
 }
@@ -1350,81 +1128,8 @@ int AxRunPneumaticDialog(PDCcKPAchse* axis, GwCore* parent)
 
 // ---- transfers --------------------------------------------------------------------------------------------
 
-namespace
+void PCcVKPAchse::PrepareTransfer(AxTransfer& t) const
 {
-int pneumaticJob(GwCore* button, GwEvent*, GwUD* data)
-{
-    auto* dlg = data ? static_cast<PCcVKPAchse*>(data->pointer()) : nullptr;
-    if (dlg && button)
-        dlg->RunTransfer(button);
-    return 1;
-}
-} // namespace
-
-int PCcVKPAchse::Transfer(GwCore* button)
-{
-    if (m_closed || !button)
-        return 1;
-    if (!AxGoOnline(Core()))
-        return 1;
-    if (AxQueueTransfer(button, &pneumaticJob, this))
-        return 1;
-    return RunTransfer(button);
-}
-
-int PCcVKPAchse::RunTransfer(GwCore* button)
-{
-    bool go = false, down = false;
-    AxTransfer t;
-    ODynQMCParameterPtrArray* copy = nullptr;
-    AxOnGui(
-        [&]
-        {
-            if (m_closed || !workingCopy || !axis || (button != pageDownload && button != pageUpload))
-                return;
-            down = button == pageDownload;
-            // what would go out must be numbers of their fields first
-            if (down && !CheckFields())
-                return;
-            EnableButtons(false);
-            GwCore* page = Ctl(TC_PARAMETER) ? Ctl(TC_PARAMETER)->active_page() : nullptr;
-            t.window = Core();
-            t.pageText = page ? page->text() : GwString();
-            t.group = AxPageGroup(page ? page->id() : GwString(), false);
-            if (down)
-                FieldsToParameters();
-            copy = new ODynQMCParameterPtrArray(*workingCopy);
-            go = true;
-        });
-    if (!go)
-        return 1;
-    t.axis = axis;
-    t.download = down;
     t.statusWords = true;
     t.resetError = t.group != 2 && t.group != -1;
-    t.set = copy;
-    const int r = AxRunPageTransfer(t);
-    AxOnGui(
-        [&]
-        {
-            if (r == 0)
-            {
-                // the dialog takes the controller's values only when all of them came
-                if (!down)
-                {
-                    delete workingCopy;
-                    workingCopy = copy;
-                    copy = nullptr;
-                }
-                ParametersToFields();
-            }
-            // a transfer stopped by its checks leaves the flag as it was
-            if (t.started && axis && axis->parameterSet && workingCopy)
-                transferChanged = axis->parameterSet->ParameterSetsEqual(*workingCopy) ? 0 : 1;
-            EnableButtons(true);
-            if (Core())
-                Core()->set_focus();
-        });
-    delete copy;
-    return 1;
 }

@@ -1,10 +1,11 @@
 // The parameter dialog of a pneumatic axis "DF_PACHSPARAMETER". It edits a working copy of the
-// axis's parameter set on six pages; only OK hands the copy to the axis. Built without being shown
-// it gives the axis's print text.
+// axis's parameter set on six pages; only OK hands the copy to the axis (the shared part is
+// AxParameterDialog). Built without being shown it gives the axis's print text.
 #pragma once
 
 #include <map>
 
+#include "axes/axes_dialog.h"
 #include "framework/gwvwdialog.h"
 #include "gw/gwstring.h"
 
@@ -12,7 +13,7 @@ class PDCcKPAchse;
 class ODynQMCParameterPtrArray;
 class QMCParameter;
 
-class PCcVKPAchse : public GwVwDialog
+class PCcVKPAchse : public GwVwDialog, public AxParameterDialog
 {
 public:
     // the bound controls, in the order of their names in kControlNames
@@ -97,47 +98,32 @@ public:
     using GwVwDialog::SetNumber;
 
     int BindControls();
-    int ParametersToFields();
-    // 0 only without a working copy. Fields the user did not change leave their records alone.
-    int FieldsToParameters();
-    // 1 when every changed number field holds a number of its format and range; otherwise shows
-    // which one does not, gives it the focus and answers 0.
-    int CheckFields(bool report = true);
+    int ParametersToFields() override;
+    int FieldsToParameters() override;
     GwString BuildParameterText(const ODynQMCParameterPtrArray* set);
-    int ChooseFromFile();
-    int CreatePtaFile();
     void SetForceControlMode(int mode, int reset);
     void ShowBaseLoad(unsigned long ratio);
     void TakeBaseLoad(QMCParameter* record);
-    void EnableButtons(bool on);
-    // a press of a page's upload or download button (on the GUI thread; the link work goes to the
-    // polling worker)
-    int Transfer(GwCore* button);
-    int RunTransfer(GwCore* button);
 
-    GwCore* Ctl(int i) const { return i >= 0 && i < kControlCount ? controls[i] : nullptr; }
-    ODynQMCParameterPtrArray* WorkingCopy() const { return workingCopy; }
+    // the enum of the controls hides the shared look-up's name
+    GwCore* Ctl(int i) const { return AxParameterDialog::Ctl(i); }
     int ForceControlAvailable() const { return forceControl; }
-    int TransferChanged() const { return transferChanged; }
 
-    GwCore* controls[kControlCount] = {};
-    GwCore* pageDownload = nullptr;
-    GwCore* pageUpload = nullptr;
-    GwString lastParameterFile;
     PDCcKPAchse* axis = nullptr;
-    ODynQMCParameterPtrArray* workingCopy = nullptr;
     int forceControl = 0;
-    int transferChanged = 0;
     int messSystem2 = 0;
     int messSystem3 = 0;
     double loadOnEntry = 0;
     double baseLoad = 0;
     double payload = 0;
-    int code3Modules = 0;
-    int fieldbusModules = 0;
     GwString extendedCaption;
     bool captionTaken = false;
-    bool titleDone = false;
+
+protected:
+    GwCore* Window() override { return Core(); }
+    bool Closing() const override { return m_closed != 0; }
+    void PrepareTransfer(AxTransfer& t) const override;
+    void ShowTransferred(bool) override { ParametersToFields(); }
 
 private:
     void pageShown(GwCore* page);
@@ -145,16 +131,11 @@ private:
     void setNumber(int ctl, double v);
     void fillList(GwCore* combo, GwCore* list, int maxLines = -1);
     void listChoice(int ctl, int entry, bool withSelect);
-    bool touched(int ctl) const;
     bool comboTouched(int ctl) const;
     void remember(int ctl);
     void considerAnalog();
-    void writeField(GwString& t, int ctl);
-    void writeChoice(GwString& t, const char* label, int ctl, bool withGroup);
-    void writeGroup(GwString& t, GwCore* group, bool trimmed);
 
-    // what the display wrote into each control, so that OK keeps what the user left alone
-    std::map<int, GwString> shownText;
+    // what the display set in each combo box and button, so that OK keeps what the user left alone
     std::map<int, int> shownPos;
     int shownMessSystem2 = 0;
 };

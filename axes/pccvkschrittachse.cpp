@@ -80,12 +80,7 @@ const Plain* plainOf(const QMCParameter* r)
     return nullptr;
 }
 
-struct Range
-{
-    int ctl;
-    double min, max;
-};
-const Range kRanges[] = {
+const AxParameterDialog::Range kRanges[] = {
     {S::FB_SCHRITTE_PRO_UMDREHUNG, 1, 1e6},
     {S::FB_ZYLINDERLAENGE, 0, 100000},
     {S::FB_ZYLINDERDURCHMESSER, 0, 1000},
@@ -119,59 +114,32 @@ GwCore* named(GwCore* frame, const char* name)
 {
     return frame ? frame->child(name) : nullptr;
 }
-
-int stepperJob(GwCore* button, GwEvent*, GwUD* data)
-{
-    auto* dlg = data ? static_cast<PCcVKSchrittAchse*>(data->pointer()) : nullptr;
-    if (dlg && button)
-        dlg->RunTransfer(button);
-    return 1;
-}
 } // namespace
 
 PCcVKSchrittAchse::PCcVKSchrittAchse(PDCcKSchrittAchse* ax, const char* resourceName, GwCore* parent)
-    : PCcVKDialog(ax, resourceName, parent), axis(ax)
+    : PCcVKDialog(ax, resourceName, parent), AxParameterDialog(ax, kControlNames, kRanges, 1), axis(ax)
 {
     if (!IsValid() || !HasCore())
         return;
     workingCopy = axis && axis->parameterSet ? new ODynQMCParameterPtrArray(*axis->parameterSet)
                                              : new ODynQMCParameterPtrArray(1, 10, 10);
     BindControls();
-    AxAddPageButtons(Core(), {"CN_TRANSFER_2", "CN_TRANSFER_3"});
-    if (PDCcKQMC400* c = AxControllerOf(axis))
-    {
-        fieldbusModules = c->AnzahlModuleVomTyp(7) + c->AnzahlModuleVomTyp(14) + c->AnzahlModuleVomTyp(9);
-        code3Modules = c->AnzahlModuleVomTyp(3);
-    }
 }
 
 PCcVKSchrittAchse::~PCcVKSchrittAchse()
 {
-    if (HasCore() && OThreadManager::Exists())
-        OThreadManager::UnregisterFrameJobs(Core());
-    delete workingCopy;
+    ForgetJobs();
 }
 
 int PCcVKSchrittAchse::BindControls()
 {
-    GwCore* f = Core();
-    for (int i = 0; i < kControlCount; ++i)
-        controls[i] = f ? f->frame_child(kControlNames[i]) : nullptr;
+    SetUpControls({"CN_TRANSFER_2", "CN_TRANSFER_3"});
     return 1;
 }
 
 bool PCcVKSchrittAchse::hzmt() const
 {
     return workingCopy && workingCopy->text2.contains("HZMT");
-}
-
-bool PCcVKSchrittAchse::touched(int ctl) const
-{
-    GwCore* c = Ctl(ctl);
-    if (!c)
-        return false;
-    auto it = shownText.find(ctl);
-    return it == shownText.end() || it->second.compare(c->text()) != 0;
 }
 
 int PCcVKSchrittAchse::MicrostepFactor(int position)
@@ -314,18 +282,7 @@ int PCcVKSchrittAchse::ParametersToFields()
 {
     if (!workingCopy || !HasCore())
         return 1;
-    GwCore* f = Core();
-    if (!titleDone)
-    {
-        titleDone = true;
-        GwString t = f->title();
-        if (t.contains("%c"))
-        {
-            const char letter = axis ? axis->AxisLetter() : ' ';
-            t.replace("%c", GwString(std::string(1, letter ? letter : ' ')).c_str());
-            f->set_title(t.left(127).c_str());
-        }
-    }
+    TakeTitle();
     workingCopy->description.strip_trailing(" ");
     workingCopy->text2.strip_trailing(" ");
     workingCopy->text3.strip_trailing(" ");
@@ -379,10 +336,7 @@ int PCcVKSchrittAchse::ParametersToFields()
                 SetNumber(Ctl(p->ctl), v);
         }
     }
-    shownText.clear();
-    for (int i = 0; i < kControlCount; ++i)
-        if (Ctl(i))
-            shownText[i] = Ctl(i)->text();
+    RememberShown();
     shownChannel = AxComboPosition(Ctl(CB_POS_KANAL));
     shownMicrostep = AxComboPosition(Ctl(CB_MIKROSCHRITT));
     return 1;
@@ -446,39 +400,11 @@ int PCcVKSchrittAchse::FieldsToParameters()
     return 1;
 }
 
-int PCcVKSchrittAchse::CheckFields(bool report)
-{
-    for (int ctl = 0; ctl < kControlCount; ++ctl)
-    {
-        GwCore* c = Ctl(ctl);
-        if (!c || !c->is_subclass(GwFMTEDITBUTTON_CLASS) || !touched(ctl))
-            continue;
-        double lo = -2147483647.0, hi = 2147483647.0;
-        for (const Range& r : kRanges)
-            if (r.ctl == ctl)
-                lo = r.min, hi = r.max;
-        const AxNumberCheck k = AxCheckNumber(c, lo, hi);
-        if (k == AxNumberCheck::Ok)
-            continue;
-        if (report)
-            AxReportBadNumber(c, k, lo, hi, Core());
-        return 0;
-    }
-    return 1;
-}
-
 // ---- events ---------------------------------------------------------------------------------------------
 
 void PCcVKSchrittAchse::pageShown(GwCore* page)
 {
-    if (!page || !page->is_subclass(GwTABPAGE_CLASS))
-        return;
-    pageDownload = page->child("PB_DOWNLOAD");
-    pageUpload = page->child("PB_UPLOAD");
-    if (pageDownload)
-        pageDownload->enable();
-    if (pageUpload)
-        pageUpload->enable();
+    TakePageButtons(page);
 }
 
 int PCcVKSchrittAchse::Show(GwCore* c, GwEvent*, const GwUD&)
@@ -604,52 +530,27 @@ int PCcVKSchrittAchse::Help(GwCore* c, GwEvent*, const GwUD&)
 void PCcVKSchrittAchse::PrepareClose()
 {
     closing = 1;
-    if (GwCore* f = Core())
-    {
-        f->disable();
-        if (OThreadManager::Exists())
-            OThreadManager::UnregisterFrameJobs(f);
-    }
+    Shut();
 }
 
-void PCcVKSchrittAchse::EnableButtons(bool on)
+// the motor, the gear and the steps per revolution are the stepper's own
+bool PCcVKSchrittAchse::SameSet(const ODynQMCParameterPtrArray& old) const
 {
-    GwCore* ok = named(Core(), "PB_OK");
-    GwCore* cancel = named(Core(), "PB_ABBRUCH");
-    if (!ok || !cancel)
-        return;
-    for (GwCore* b : {ok, cancel, pageDownload, pageUpload})
-        if (b)
-            on ? b->enable() : b->disable();
+    return AxParameterDialog::SameSet(old) && old.text2.compare(workingCopy->text2) == 0 &&
+           old.text3.compare(workingCopy->text3) == 0 && old.value16 == workingCopy->value16;
 }
 
 int PCcVKSchrittAchse::Ok(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    if (closing || !workingCopy)
+    if (!TakeOk())
         return 1;
-    if (!CheckFields() || !FieldsToParameters())
-        return 1;
-    if (axis)
-    {
-        ODynQMCParameterPtrArray* old = axis->parameterSet;
-        const bool same = old && old->ParameterSetsEqual(*workingCopy) &&
-                          old->description.compare(workingCopy->description) == 0 &&
-                          old->text2.compare(workingCopy->text2) == 0 &&
-                          old->text3.compare(workingCopy->text3) == 0 && old->value16 == workingCopy->value16;
-        if (!same)
-            axis->MarkChanged();
-        axis->parameterSet = workingCopy;
-        workingCopy = nullptr;
-        delete old;
-        axis->AssignAxisLetter(axis->axisBit);
-    }
     PrepareClose();
     return PCncptVw::Ok(c, e, ud);
 }
 
 int PCcVKSchrittAchse::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    if (transferChanged && PPrjMessage("MX_W_002", GwString(), 0, Core()) != kAnswerOk)
+    if (!MayCancel())
         return 1;
     PrepareClose();
     return PCncptVw::Cancel(c, e, ud);
@@ -657,24 +558,8 @@ int PCcVKSchrittAchse::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
 
 // ---- files ------------------------------------------------------------------------------------------------
 
-int PCcVKSchrittAchse::ChooseFromFile()
+void PCcVKSchrittAchse::ShowFile()
 {
-    GwString path;
-    auto* owner = axis ? dynamic_cast<PDCcKHardwareBasis*>(axis->GetParentItem()) : nullptr;
-    if (!AxRunAxisSelection(1, Core(), owner, path))
-        return 0;
-    auto* fresh = new ODynQMCParameterPtrArray(*workingCopy);
-    const int r = fresh->ReadParameterFileComplete(path, true);
-    if (r != 1)
-    {
-        delete fresh;
-        if (r == -1 || PPrjFileExists(path))
-            PPrjMessage("MX_I_079", path, 0, Core());
-        return 0;
-    }
-    filePath = path;
-    delete workingCopy;
-    workingCopy = fresh;
     refreshAfterFileLoad = 1;
     resolutionDoubled = false;
     ParametersToFields();
@@ -682,20 +567,6 @@ int PCcVKSchrittAchse::ChooseFromFile()
     // the resolution shown at "1/2" is what OK takes
     if (resolutionDoubled)
         shownText.erase(FB_AUFLOESUNG);
-    return 1;
-}
-
-int PCcVKSchrittAchse::CreatePtaFile()
-{
-    if (!workingCopy || !CheckFields())
-        return 1;
-    const GwString proposed = filePath.is_empty() ? GwString("*.PTA") : PPrjBuildPath(1, filePath);
-    GwString path;
-    if (!AxChooseSaveFile(Core(), proposed, path))
-        return 1;
-    FieldsToParameters();
-    workingCopy->WriteParameterFileChecked(path);
-    return 1;
 }
 
 // ---- the print text ---------------------------------------------------------------------------------------
@@ -707,29 +578,9 @@ GwString PCcVKSchrittAchse::BuildParameterText()
         return t;
     ParametersToFields();
     GwCore* f = Core();
-    auto field = [&](int ctl)
-    {
-        GwCore* c = Ctl(ctl);
-        if (!c)
-            return;
-        const GwString unit = c->suffix();
-        t += c->prompt() + "\t" + c->text() + "\t" + (unit.is_empty() ? GwString("-") : unit) + "\n";
-    };
-    auto choice = [&](const char* label, int ctl)
-    {
-        GwCore* c = Ctl(ctl);
-        if (!c)
-            return;
-        GwCore* l = named(f, label);
-        t += (l ? l->text() : GwString()) + "\t" + c->text() + "\t \n";
-    };
-    struct Line
-    {
-        long number, index; // -2 any index; number -1: the index alone
-        int page;
-        std::function<void()> write;
-    };
-    const std::vector<Line> lines = {
+    auto field = [&](int ctl) { WriteField(t, ctl); };
+    auto choice = [&](const char* label, int ctl) { WriteChoice(t, label, ctl, false); };
+    const std::vector<PrintLine> lines = {
         {0x1213, -2, 0, [&] { field(FB_ZYLINDERLAENGE); }},
         {0x1415, -2, 0, [&] { field(FB_ZYLINDERDURCHMESSER); }},
         {0x1A1B, -2, 1, [&] { field(FB_AUFLOESUNG); }},
@@ -746,8 +597,7 @@ GwString PCcVKSchrittAchse::BuildParameterText()
         {-1, 7000, 2,
          [&]
          {
-             if (GwCore* g = named(f, "RC_POSITION"))
-                 t += "*****\t - " + g->text() + "\n";
+             WriteGroup(t, named(f, "RC_POSITION"), false);
              choice("LB_POS_KANAL", CB_POS_KANAL);
          }},
         {-1, 7001, 2, [&] { field(FB_POS_GAIN); }},
@@ -757,93 +607,21 @@ GwString PCcVKSchrittAchse::BuildParameterText()
     const char* pages[] = {"TP_ACHSDATEN", "TP_APPLIKATIONSDATEN", "TP_ANALOG"};
     for (int page = 0; page < 3; ++page)
     {
-        GwCore* p = named(f, pages[page]);
-        t += GwString("*****\t") + (p ? p->text() : GwString()) + "\n";
-        for (int i = 0; i < workingCopy->size(); ++i)
-        {
-            const QMCParameter* r = workingCopy->At(i);
-            if (!r)
-                continue;
-            for (const Line& l : lines)
-            {
-                if (l.page != page)
-                    continue;
-                const bool match = l.number == -1  ? r->index == l.index
-                                   : l.index == -2 ? r->number == l.number
-                                                   : r->number == l.number && r->index == l.index;
-                if (match)
-                {
-                    l.write();
-                    break;
-                }
-            }
-        }
+        WriteHeading(t, pages[page]);
+        WritePage(lines, page);
     }
     return t;
 }
 
 // ---- transfers --------------------------------------------------------------------------------------------
 
-int PCcVKSchrittAchse::Transfer(GwCore* button)
+void PCcVKSchrittAchse::ShowTransferred(bool upload)
 {
-    if (closing || !button || !AxGoOnline(Core()))
-        return 1;
-    if (AxQueueTransfer(button, &stepperJob, this))
-        return 1;
-    return RunTransfer(button);
-}
-
-int PCcVKSchrittAchse::RunTransfer(GwCore* button)
-{
-    bool go = false, down = false;
-    AxTransfer t;
-    ODynQMCParameterPtrArray* copy = nullptr;
-    AxOnGui(
-        [&]
-        {
-            if (closing || !workingCopy || !axis || (button != pageDownload && button != pageUpload))
-                return;
-            down = button == pageDownload;
-            if (down && !CheckFields())
-                return;
-            EnableButtons(false);
-            GwCore* page = Ctl(TC_PARAMETER) ? Ctl(TC_PARAMETER)->active_page() : nullptr;
-            t.window = Core();
-            t.pageText = page ? page->text() : GwString();
-            t.group = AxPageGroup(page ? page->id() : GwString(), true);
-            if (down)
-                FieldsToParameters();
-            copy = new ODynQMCParameterPtrArray(*workingCopy);
-            go = true;
-        });
-    if (!go)
-        return 1;
-    t.axis = axis;
-    t.download = down;
-    t.resetError = true;
-    t.set = copy;
-    const int r = AxRunPageTransfer(t);
-    AxOnGui(
-        [&]
-        {
-            if (r == 0 && !down)
-            {
-                delete workingCopy;
-                workingCopy = copy;
-                copy = nullptr;
-                refreshAfterUpload = 1;
-                ParametersToFields();
-                refreshAfterUpload = 0;
-            }
-            // a transfer stopped by its checks leaves the flag as it was
-            if (t.started && axis && axis->parameterSet && workingCopy)
-                transferChanged = axis->parameterSet->ParameterSetsEqual(*workingCopy) ? 0 : 1;
-            EnableButtons(true);
-            if (Core())
-                Core()->set_focus();
-        });
-    delete copy;
-    return 1;
+    if (!upload)
+        return;
+    refreshAfterUpload = 1;
+    ParametersToFields();
+    refreshAfterUpload = 0;
 }
 
 // =========================================================================================================

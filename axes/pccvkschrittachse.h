@@ -1,10 +1,11 @@
 // The parameter dialog of a stepper-motor axis "DF_SMACHSPARAMETER": axis data, application data
 // with the microstep choice and the resolutions, and the analog channel, on a working copy of the
-// axis's set that only OK hands to the axis.
+// axis's set that only OK hands to the axis (the shared part is AxParameterDialog).
 #pragma once
 
 #include <map>
 
+#include "axes/axes_dialog.h"
 #include "framework/pcncptvw.h"
 #include "gw/gwstring.h"
 
@@ -12,7 +13,7 @@ class PDCcKSchrittAchse;
 class ODynQMCParameterPtrArray;
 class QMCParameter;
 
-class PCcVKSchrittAchse : public PCcVKDialog
+class PCcVKSchrittAchse : public PCcVKDialog, public AxParameterDialog
 {
 public:
     enum Ctl
@@ -63,9 +64,8 @@ public:
     using PCncptVw::Show;
 
     int BindControls();
-    int ParametersToFields();
-    int FieldsToParameters();
-    int CheckFields(bool report = true);
+    int ParametersToFields() override;
+    int FieldsToParameters() override;
     int Select(GwCore* c, GwEvent* e, const GwUD& ud);
     void SetInteger(GwCore* field, int value);
     void ShowMicrosteps(QMCParameter* record);
@@ -74,36 +74,28 @@ public:
     void ShowClockAndTime(int position);
     static int MicrostepFactor(int position);
     void PrepareClose();
-    void EnableButtons(bool on);
-    int ChooseFromFile();
-    int CreatePtaFile();
     GwString BuildParameterText();
-    int Transfer(GwCore* button);
-    int RunTransfer(GwCore* button);
 
-    GwCore* Ctl(int i) const { return i >= 0 && i < kControlCount ? controls[i] : nullptr; }
-    ODynQMCParameterPtrArray* WorkingCopy() const { return workingCopy; }
+    // the enum of the controls hides the shared look-up's name
+    GwCore* Ctl(int i) const { return AxParameterDialog::Ctl(i); }
 
-    GwCore* controls[kControlCount] = {};
-    GwCore* pageDownload = nullptr;
-    GwCore* pageUpload = nullptr;
-    GwString filePath;
     PDCcKSchrittAchse* axis = nullptr;
-    ODynQMCParameterPtrArray* workingCopy = nullptr;
-    int transferChanged = 0;
     unsigned char refreshAfterUpload = 0;
     int refreshAfterFileLoad = 0;
-    int code3Modules = 0;
-    int fieldbusModules = 0;
     unsigned char closing = 0;
-    bool titleDone = false;
     bool resolutionDoubled = false;
+
+protected:
+    GwCore* Window() override { return Core(); }
+    bool Closing() const override { return closing != 0; }
+    void PrepareTransfer(AxTransfer& t) const override { t.resetError = true; }
+    void ShowTransferred(bool upload) override;
+    void ShowFile() override;
+    bool SameSet(const ODynQMCParameterPtrArray& old) const override;
 
 private:
     void pageShown(GwCore* page);
-    bool touched(int ctl) const;
     bool hzmt() const;
-    std::map<int, GwString> shownText;
     int shownChannel = -1;
     int shownMicrostep = -1;
 };

@@ -86,11 +86,5 @@ void CommissioningInstall()
 void CommissioningInstallRuns()
 {
     gw_def_mgr()->use_func_desc(GwVwIdentDlg::Callbacks());
-    OnlineRegisterCommand(kCmdIdentification,
-                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
-                          {
-                              if (event && event->reason() != GwCB_ACTIVATE)
-                                  return;
-                              GwVwIdentDlg::Open(OnlineDialogParent(control));
-                          });
+    RegisterOnlineDialogCommand<[](GwCore* parent, int) { GwVwIdentDlg::Open(parent); }>(kCmdIdentification);
 }

@@ -18,23 +18,14 @@
 namespace
 {
 constexpr int kTextTakePoint = 89, kTextStoreLength = 90;
-constexpr int kHelpContext = 2;
 // "X  " before the number of the position label
 constexpr std::size_t kAxisPrefix = 3;
 
-GwCore* find(GwCore* w, const char* name)
-{
-    return w ? w->frame_child(name) : nullptr;
-}
 std::string point_text(double v, const char* unit)
 {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%1.2f %s", v, unit);
     return buf;
-}
-bool is_axis_toggle(const GwString& name)
-{
-    return name == "TB_X" || name == "TB_Y" || name == "TB_Z" || name == "TB_U";
 }
 } // namespace
 
@@ -50,21 +41,16 @@ GwVwKalibDlg::~GwVwKalibDlg() = default;
 
 int GwVwKalibDlg::MapToInterfaceObject()
 {
-    GwCore* w = Core();
-    if (!w || !G_op_Online)
-    {
-        iStatus = 1;
+    if (!MapOnlineControls())
         return 1;
-    }
-    GwVwOnlineDlg::MapToInterfaceObject();
-    gwCp_TB_1 = find(w, "TB_1");
-    gwCp_TB_2 = find(w, "TB_2");
-    gwCp_TB_L = find(w, "TB_L");
-    gwCp_LB_1 = find(w, "LB_1");
-    gwCp_LB_2 = find(w, "LB_2");
-    gwCp_FB_L = find(w, "FB_L");
-    gwCp_LB_POSITION = find(w, "LB_POSITION");
-    gwCp_PB_KALIBRIEREN = find(w, "PB_KALIBRIEREN");
+    gwCp_TB_1 = Find("TB_1");
+    gwCp_TB_2 = Find("TB_2");
+    gwCp_TB_L = Find("TB_L");
+    gwCp_LB_1 = Find("LB_1");
+    gwCp_LB_2 = Find("LB_2");
+    gwCp_FB_L = Find("FB_L");
+    gwCp_LB_POSITION = Find("LB_POSITION");
+    gwCp_PB_KALIBRIEREN = Find("PB_KALIBRIEREN");
     for (GwCore* c : {gwCp_TB_1, gwCp_TB_2, gwCp_TB_L, gwCp_LB_1, gwCp_LB_2, gwCp_FB_L, gwCp_LB_POSITION,
                       gwCp_PB_KALIBRIEREN})
         if (!c)
@@ -124,15 +110,9 @@ bool GwVwKalibDlg::Failed()
         return false;
     if (Core())
         Core()->stop_timer();
-    if (m_jogging && G_op_Online)
+    if (m_jogging)
     {
-        // the axis may still be moving: one stop is tried whatever failed, without a second box
-        const int errors = G_op_Online->GetReportErrors(), timeouts = G_op_Online->GetReportTimeouts();
-        G_op_Online->SetReportErrors(0);
-        G_op_Online->SetReportTimeouts(0);
-        G_op_Online->SendCommand(iAchse, comm::kOpJogStop, nullptr, nullptr);
-        G_op_Online->SetReportErrors(errors);
-        G_op_Online->SetReportTimeouts(timeouts);
+        QuietStop();
         m_jogging = false;
     }
     AfterCommand();
@@ -211,20 +191,17 @@ int GwVwKalibDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwKalibDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 {
-    if (!Core())
-        return 1;
-    Core()->stop_timer();
-    if (bBeendet)
-        return 1;
-    G_op_Online->SetReportErrors(1);
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    m_run.ReadPosition();
-    iStatus = m_run.iStatus;
-    ShowPosition();
-    if (!Failed())
-        Core()->start_timer(RefreshMs);
-    return 1;
+    return LiveTick(RefreshMs,
+                    [this]
+                    {
+                        G_op_Online->SetReportErrors(1);
+                        m_run.iStatus = iStatus;
+                        m_run.iAchse = iAchse;
+                        m_run.ReadPosition();
+                        iStatus = m_run.iStatus;
+                        ShowPosition();
+                        return !Failed();
+                    });
 }
 
 int GwVwKalibDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
@@ -245,7 +222,7 @@ int GwVwKalibDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
         return 1;
     }
     if (name == "PB_HILFE")
-        Core()->show_help(kHelpContext, Core()->help_id().c_str());
+        ShowHelp();
     GwVwOnlineDlg::Activate(c, e, ud);
     if (IsJogButton(c))
         m_jogging = false;
@@ -266,17 +243,8 @@ int GwVwKalibDlg::Value(GwCore* c, GwEvent*, const GwUD&)
         ShowStep();
         return 1;
     }
-    if (!is_axis_toggle(c->id()))
+    if (!ChooseAxis(c))
         return 1;
-    if (!ToggleOn(c))
-    {
-        c->set_value(1, 0); // one axis is always chosen
-        return 1;
-    }
-    for (int i = 0; i < 4; ++i)
-        if (Toggle(i) && Toggle(i) != c)
-            Toggle(i)->set_value(0, 0);
-    iAchse = GetSelectedAxis();
     SetOnlineText(gwCp_PB_KALIBRIEREN, kTextTakePoint);
     G_op_Online->SetReportErrors(1);
     ReadCalibration();
@@ -323,16 +291,7 @@ int GwVwKalibDlg::Key(GwCore* c, GwEvent* e, const GwUD& ud)
 
 void GwVwKalibDlg::Open(GwCore* parent)
 {
-    OOnline* o = G_op_Online;
-    if (!o)
-        return;
-    OThreadManager::SuspendPolling();
-    if (OnlineShowMessage("MX_I_065", parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
-    {
-        auto* d = new GwVwKalibDlg("DF_KALIBRIEREN", parent);
-        RunOnlineDialog(d, d->Core() != nullptr && d->IsReady());
-    }
-    OThreadManager::ResumePolling();
+    OpenOnlineDialog(parent, "MX_I_065", [parent] { return new GwVwKalibDlg("DF_KALIBRIEREN", parent); });
 }
 
 const GwFuncDesc* GwVwKalibDlg::Callbacks()
@@ -352,11 +311,5 @@ const GwFuncDesc* GwVwKalibDlg::Callbacks()
 void CommissioningInstallCalibration()
 {
     gw_def_mgr()->use_func_desc(GwVwKalibDlg::Callbacks());
-    OnlineRegisterCommand(kCmdCalibration,
-                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
-                          {
-                              if (event && event->reason() != GwCB_ACTIVATE)
-                                  return;
-                              GwVwKalibDlg::Open(OnlineDialogParent(control));
-                          });
+    RegisterOnlineDialogCommand<[](GwCore* parent, int) { GwVwKalibDlg::Open(parent); }>(kCmdCalibration);
 }

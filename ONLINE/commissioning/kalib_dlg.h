@@ -14,9 +14,8 @@ public:
     GwVwKalibDlg(const GwString& resourceName, GwCore* parent);
     ~GwVwKalibDlg() override;
 
+    // Ready when the set-up found its controls and read the calibration.
     int MapToInterfaceObject();
-    // 1 when the set-up found its controls and read the calibration.
-    int IsReady() const { return iStatus == 0 ? 1 : 0; }
     // Prepares the axis iAchse, reads its calibration and shows it; back to the first step.
     void ReadCalibration();
 

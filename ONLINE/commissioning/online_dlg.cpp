@@ -1,6 +1,7 @@
 #include "ONLINE/commissioning/online_dlg.h"
 
 #include "framework/globals.h"
+#include "gw/gwanswers.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
@@ -16,6 +17,7 @@ constexpr int kOpAxisStatus = 0xDA;
 constexpr unsigned long kStandstillBit = 0x100;
 constexpr int kFirmwareForKind3 = 0x482;
 constexpr int kAxisKind3 = 3;
+constexpr int kHelpContext = 2;
 const char* const kToggleNames[4] = {"TB_X", "TB_Y", "TB_Z", "TB_U"};
 
 // The kit's meaning of the button event: the left button, pressed or released.
@@ -71,6 +73,17 @@ int GwVwOnlineDlg::MapToInterfaceObject()
     return iStatus;
 }
 
+bool GwVwOnlineDlg::MapOnlineControls()
+{
+    if (!Core() || !G_op_Online)
+    {
+        iStatus = 1;
+        return false;
+    }
+    GwVwOnlineDlg::MapToInterfaceObject();
+    return true;
+}
+
 int GwVwOnlineDlg::SelectFirstAvailableAxis()
 {
     ControllerInfo info{};
@@ -112,6 +125,53 @@ int GwVwOnlineDlg::GetSelectedAxis()
     return axis;
 }
 
+GwCore* GwVwOnlineDlg::Find(const char* name)
+{
+    GwCore* w = Core();
+    return w ? w->frame_child(name) : nullptr;
+}
+
+bool GwVwOnlineDlg::ChooseAxis(GwCore* toggle)
+{
+    int chosen = -1;
+    for (int i = 0; i < 4; ++i)
+        if (toggle && toggle == Toggle(i))
+            chosen = i;
+    if (chosen < 0)
+        return false;
+    if (!ToggleOn(toggle))
+    {
+        // one axis is always chosen
+        if ((1 << chosen) == iAchse)
+            toggle->set_value(1, 0);
+        return false;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (Toggle(i) && i != chosen)
+            Toggle(i)->set_value(0, 0);
+    iAchse = GetSelectedAxis();
+    return true;
+}
+
+int GwVwOnlineDlg::LiveTick(unsigned periodMs, const std::function<bool()>& tick)
+{
+    GwCore* w = Core();
+    if (!w)
+        return 1;
+    w->stop_timer();
+    if (bBeendet)
+        return 1;
+    if (tick())
+        w->start_timer(periodMs);
+    return 1;
+}
+
+void GwVwOnlineDlg::ShowHelp()
+{
+    if (GwCore* w = Core())
+        w->show_help(kHelpContext, w->help_id().c_str());
+}
+
 void GwVwOnlineDlg::AfterCommand()
 {
     bBeendet = 1;
@@ -150,6 +210,18 @@ void GwVwOnlineDlg::WaitForStandstill()
     iStatus = kStatusNoStandstill;
     if (gw_is_gui_thread())
         OnlineShowMessage("MX_IBN_001", Core());
+}
+
+void GwVwOnlineDlg::QuietStop()
+{
+    if (!G_op_Online)
+        return;
+    const int errors = G_op_Online->GetReportErrors(), timeouts = G_op_Online->GetReportTimeouts();
+    G_op_Online->SetReportErrors(0);
+    G_op_Online->SetReportTimeouts(0);
+    G_op_Online->SendCommand(iAchse, kOpJogStop, nullptr, nullptr);
+    G_op_Online->SetReportErrors(errors);
+    G_op_Online->SetReportTimeouts(timeouts);
 }
 
 void GwVwOnlineDlg::JogStart(int directionOpcode)
@@ -331,6 +403,20 @@ int RunOnlineDialog(GwVwOnlineDlg* dialog, bool run)
     if (window)
         window->destroy();
     return result;
+}
+
+void OpenOnlineDialog(GwCore* parent, const char* question, const std::function<GwVwOnlineDlg*()>& make)
+{
+    OOnline* o = G_op_Online;
+    if (!o)
+        return;
+    OThreadManager::SuspendPolling();
+    if (OnlineShowMessage(question, parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
+    {
+        GwVwOnlineDlg* d = make();
+        RunOnlineDialog(d, d && d->Core() != nullptr && d->IsReady());
+    }
+    OThreadManager::ResumePolling();
 }
 
 GwCore* OnlineDialogParent(GwCore* control)

@@ -5,10 +5,18 @@
 // The description file binds the dialog's controls to the callback names of
 // CommissioningCallbackTable ("GwVwOnlineDlg::Button_CB" ...); a subclass override is reached
 // through them.
+//
+// A member dialog provides its own controls (its MapToInterfaceObject calls the base's first), its
+// event operations, its readiness (IsReady), its callback table and an Open that passes its question
+// and its construction to OpenOnlineDialog; its menu command is registered with
+// RegisterOnlineDialogCommand.
 #pragma once
+
+#include <functional>
 
 #include "framework/gwview.h"
 #include "gw/gwcore.h"
+#include "ONLINE/link/link_commands.h"
 
 class GwVwOnlineDlg : public GwView
 {
@@ -19,6 +27,9 @@ public:
     // Looks the six controls up and binds the jog buttons' leave event; 1 when an axis toggle is
     // missing (also kept in iStatus), else iStatus.
     int MapToInterfaceObject();
+    // The start of a member's look-up: without a window or a link iStatus is 1 and the answer false;
+    // otherwise the six controls are looked up as above and the answer is true.
+    bool MapOnlineControls();
     // Disables the toggles of axes the online dialogs cannot drive and switches the first enabled
     // one on; returns iStatus.
     int SelectFirstAvailableAxis();
@@ -26,6 +37,17 @@ public:
     int GetSelectedAxis();
     // Ends the dialog: finished flag, window disabled, its poll jobs removed, window hidden.
     void AfterCommand();
+    // True when the set-up found what the dialog needs; the opener runs it only then.
+    virtual bool IsReady() const { return iStatus == 0; }
+    // An axis toggle's change of value: switching the chosen axis off keeps it on; switching another
+    // on makes it the only one on and the chosen axis iAchse. True when the axis was chosen anew.
+    bool ChooseAxis(GwCore* toggle);
+    // The dialog's help page.
+    void ShowHelp();
+    // One tick of the live display, the body of a member's Timer: the window's timer stops, `tick`
+    // runs unless the dialog has ended, and the timer starts again after `periodMs` when it answers
+    // true. Returns 1 as the event operations do.
+    int LiveTick(unsigned periodMs, const std::function<bool()>& tick);
 
     // ---- event operations (1 = handled); Show, Hide, Create and Timer are the view's own
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
@@ -53,6 +75,9 @@ public:
     // 0xDA until bit 0x100 is set or a transaction fails; bounded by StandstillTimeoutMs, after
     // which the axis is stopped, the user told and iStatus set to kStatusNoStandstill.
     void WaitForStandstill();
+    // One stop with the link's reports off, whatever went before: the axis may still be moving and
+    // no second box comes up; iStatus stays as it was.
+    void QuietStop();
 
     static constexpr int kStatusNoStandstill = 16;
     // Limit of one standstill wait (tests shorten it).
@@ -86,6 +111,8 @@ public:
 protected:
     bool IsJogButton(GwCore* c) const { return c && (c == gwCp_PB_VOR2 || c == gwCp_PB_RUECK2); }
     GwCore* Toggle(int index) const;
+    // A control of the dialog window by name.
+    GwCore* Find(const char* name);
 };
 
 // Runs an online dialog modally the way every opener does: owner window of the online exchange,
@@ -97,6 +124,23 @@ int RunOnlineDialog(GwVwOnlineDlg* dialog, bool run = true);
 // The window an online dialog opens over: the online exchange's owner window, else the frame of
 // the control that was chosen.
 GwCore* OnlineDialogParent(GwCore* control);
+
+// The opener of a dialog that moves an axis: polling rests, the user confirms `question`, the
+// axes are stopped, and only on a stop the controller confirmed `make` builds the dialog, which then
+// runs modally when it is ready.
+void OpenOnlineDialog(GwCore* parent, const char* question, const std::function<GwVwOnlineDlg*()>& make);
+
+// The online menu's command `id` calls open(the dialog's parent window, id) when it is chosen.
+template <auto Open> void RegisterOnlineDialogCommand(int id)
+{
+    OnlineRegisterCommand(id,
+                          [](PDCcKAchsenSteuern*, int command, GwCore* control, GwEvent* event, const GwUD&)
+                          {
+                              if (event && event->reason() != GwCB_ACTIVATE)
+                                  return;
+                              Open(OnlineDialogParent(control), command);
+                          });
+}
 
 // A toggle that is there and set.
 bool ToggleOn(GwCore* toggle);

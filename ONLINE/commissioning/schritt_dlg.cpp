@@ -17,21 +17,12 @@
 namespace
 {
 constexpr int kTextStart = 106, kTextStop = 107;
-constexpr int kHelpContext = 2;
 constexpr int kFirmwareDialogMode = 0x482;
 
-GwCore* find(GwCore* w, const char* name)
-{
-    return w ? w->frame_child(name) : nullptr;
-}
 void enable(GwCore* c, bool yes)
 {
     if (c)
         yes ? c->enable() : c->disable();
-}
-bool is_axis_toggle(const GwString& name)
-{
-    return name == "TB_X" || name == "TB_Y" || name == "TB_Z" || name == "TB_U";
 }
 } // namespace
 
@@ -48,13 +39,8 @@ GwVwSchrittmotorDlg::~GwVwSchrittmotorDlg() = default;
 
 int GwVwSchrittmotorDlg::MapToInterfaceObject()
 {
-    GwCore* w = Core();
-    if (!w || !G_op_Online)
-    {
-        iStatus = 1;
+    if (!MapOnlineControls())
         return 1;
-    }
-    GwVwOnlineDlg::MapToInterfaceObject();
     const std::pair<GwCore**, const char*> controls[] = {{&gwCp_PB_STARTSTOP, "PB_START"},
                                                          {&gwCp_TB_POS_ENDSCHALTER, "TB_POS_ENDSCHALTER"},
                                                          {&gwCp_TB_NEG_ENDSCHALTER, "TB_NEG_ENDSCHALTER"},
@@ -69,7 +55,7 @@ int GwVwSchrittmotorDlg::MapToInterfaceObject()
                                                          {&gwCp_LB_POSITION, "LB_POSITION"}};
     for (auto [field, name] : controls)
     {
-        *field = find(w, name);
+        *field = Find(name);
         if (!*field)
             iStatus = 1;
     }
@@ -211,16 +197,6 @@ void GwVwSchrittmotorDlg::StopRun()
         EnableRunChoice(true);
 }
 
-void GwVwSchrittmotorDlg::QuietStop()
-{
-    const int errors = G_op_Online->GetReportErrors(), timeouts = G_op_Online->GetReportTimeouts();
-    G_op_Online->SetReportErrors(0);
-    G_op_Online->SetReportTimeouts(0);
-    G_op_Online->SendCommand(iAchse, comm::kOpJogStop, nullptr, nullptr);
-    G_op_Online->SetReportErrors(errors);
-    G_op_Online->SetReportTimeouts(timeouts);
-}
-
 int GwVwSchrittmotorDlg::Show(GwCore*, GwEvent*, const GwUD&)
 {
     bBeendet = 0;
@@ -290,44 +266,40 @@ int GwVwSchrittmotorDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwSchrittmotorDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 {
-    if (!Core())
-        return 1;
-    Core()->stop_timer();
-    if (bBeendet)
-        return 1;
-    G_op_Online->SetReportErrors(1);
-    // a failed action of the user is followed up first: sent again or its error reported
-    if (iStatus != 0)
-        G_op_Online->RepeatLastCommand(Core());
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    KSchrittLauf::Switches sw;
-    if (m_run.ReadSwitches(sw))
-    {
-        gwCp_TB_POS_ENDSCHALTER->set_value(sw.positiveLimit, 0);
-        gwCp_TB_NEG_ENDSCHALTER->set_value(sw.negativeLimit, 0);
-        gwCp_TB_REFERENZSCHALTER->set_value(sw.reference, 0);
-        gwCp_TB_SERVO_READY->set_value(sw.servoReady, 0);
-    }
-    double position = 0;
-    if (m_run.ReadPosition(position))
-    {
-        char buf[48];
-        std::snprintf(buf, sizeof buf, "%.2f mm", position);
-        gwCp_LB_POSITION->set_text(buf);
-    }
-    const bool ended = m_runActive && m_run.RunEnded();
-    Sync();
-    if (ended)
-        StopRun();
-    if (iStatus != 0)
-    {
-        StopRun();
-        AfterCommand();
-        return 1;
-    }
-    Core()->start_timer(RefreshMs);
-    return 1;
+    return LiveTick(RefreshMs,
+                    [this]
+                    {
+                        G_op_Online->SetReportErrors(1);
+                        // a failed action of the user is followed up first: sent again or its error reported
+                        if (iStatus != 0)
+                            G_op_Online->RepeatLastCommand(Core());
+                        m_run.iStatus = iStatus;
+                        m_run.iAchse = iAchse;
+                        KSchrittLauf::Switches sw;
+                        if (m_run.ReadSwitches(sw))
+                        {
+                            gwCp_TB_POS_ENDSCHALTER->set_value(sw.positiveLimit, 0);
+                            gwCp_TB_NEG_ENDSCHALTER->set_value(sw.negativeLimit, 0);
+                            gwCp_TB_REFERENZSCHALTER->set_value(sw.reference, 0);
+                            gwCp_TB_SERVO_READY->set_value(sw.servoReady, 0);
+                        }
+                        double position = 0;
+                        if (m_run.ReadPosition(position))
+                        {
+                            char buf[48];
+                            std::snprintf(buf, sizeof buf, "%.2f mm", position);
+                            gwCp_LB_POSITION->set_text(buf);
+                        }
+                        const bool ended = m_runActive && m_run.RunEnded();
+                        Sync();
+                        if (ended)
+                            StopRun();
+                        if (iStatus == 0)
+                            return true;
+                        StopRun();
+                        AfterCommand();
+                        return false;
+                    });
 }
 
 int GwVwSchrittmotorDlg::Key(GwCore* c, GwEvent* e, const GwUD&)
@@ -399,7 +371,7 @@ int GwVwSchrittmotorDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
         return 1;
     }
     else if (name == "PB_HILFE")
-        Core()->show_help(kHelpContext, Core()->help_id().c_str());
+        ShowHelp();
     else if (IsStepperJog(c))
     {
         m_run.iStatus = iStatus;
@@ -430,18 +402,9 @@ int GwVwSchrittmotorDlg::Value(GwCore* c, GwEvent*, const GwUD&)
             c->set_value(1, 0);
         return 1;
     }
-    if (!is_axis_toggle(c->id()))
+    if (!ChooseAxis(c))
         return 1;
-    if (!ToggleOn(c))
-    {
-        c->set_value(1, 0); // one axis is always chosen
-        return 1;
-    }
-    for (int i = 0; i < 4; ++i)
-        if (Toggle(i) && Toggle(i) != c)
-            Toggle(i)->set_value(0, 0);
     G_op_Online->SetReportErrors(1);
-    iAchse = GetSelectedAxis();
     ShowReferenceMode();
     UpdateEmergencyRun();
     return 1;
@@ -460,14 +423,13 @@ void GwVwSchrittmotorDlg::Open(GwCore* parent, bool emergencyRun)
         OnlineShowMessage("MX_I_035", parent);
         return;
     }
-    OThreadManager::SuspendPolling();
-    if (OnlineShowMessage("MX_I_065", parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
-    {
-        auto* d = new GwVwSchrittmotorDlg("DF_SCHRITTMOTOR", parent);
-        d->m_emergencyFirst = emergencyRun;
-        RunOnlineDialog(d, d->Core() != nullptr && d->IsReady());
-    }
-    OThreadManager::ResumePolling();
+    OpenOnlineDialog(parent, "MX_I_065",
+                     [parent, emergencyRun]
+                     {
+                         auto* d = new GwVwSchrittmotorDlg("DF_SCHRITTMOTOR", parent);
+                         d->m_emergencyFirst = emergencyRun;
+                         return d;
+                     });
 }
 
 const GwFuncDesc* GwVwSchrittmotorDlg::Callbacks()
@@ -483,18 +445,8 @@ const GwFuncDesc* GwVwSchrittmotorDlg::Callbacks()
 void CommissioningInstallStepper()
 {
     gw_def_mgr()->use_func_desc(GwVwSchrittmotorDlg::Callbacks());
-    OnlineRegisterCommand(kCmdStepperMotor,
-                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
-                          {
-                              if (event && event->reason() != GwCB_ACTIVATE)
-                                  return;
-                              GwVwSchrittmotorDlg::Open(OnlineDialogParent(control));
-                          });
-    OnlineRegisterCommand(kCmdEmergencyRun,
-                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
-                          {
-                              if (event && event->reason() != GwCB_ACTIVATE)
-                                  return;
-                              GwVwSchrittmotorDlg::Open(OnlineDialogParent(control), true);
-                          });
+    RegisterOnlineDialogCommand<[](GwCore* parent, int) { GwVwSchrittmotorDlg::Open(parent); }>(
+        kCmdStepperMotor);
+    RegisterOnlineDialogCommand<[](GwCore* parent, int) { GwVwSchrittmotorDlg::Open(parent, true); }>(
+        kCmdEmergencyRun);
 }

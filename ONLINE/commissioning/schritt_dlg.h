@@ -17,9 +17,8 @@ public:
     GwVwSchrittmotorDlg(const GwString& resourceName, GwCore* parent);
     ~GwVwSchrittmotorDlg() override;
 
+    // Ready when the set-up found its controls and an axis to offer.
     int MapToInterfaceObject();
-    // 1 when the set-up found its controls.
-    int IsReady() const { return iStatus == 0 ? 1 : 0; }
     // True between the start of a run and its end (the start button then stops).
     bool RunActive() const { return m_runActive; }
 
@@ -52,8 +51,6 @@ public:
 private:
     bool IsStepperJog(GwCore* c) const { return c && (c == gwCp_PB_POSITIV || c == gwCp_PB_NEGATIV); }
     void EnableRunChoice(bool on);
-    // One stop of the axis with the link's reports off; the status stays as it was.
-    void QuietStop();
     int AxisIndex() const;
     // the run's status back into the dialog's
     void Sync();

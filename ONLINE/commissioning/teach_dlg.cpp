@@ -22,12 +22,7 @@ constexpr int kCmdOptimise = 720;
 constexpr int kCmdTeachFromList = 223;
 constexpr int kTextOptimiseTitle = 95;
 constexpr int kTextRegisterSymbol = 191;
-constexpr int kHelpContext = 2;
 
-GwCore* find(GwCore* w, const char* name)
-{
-    return w ? w->frame_child(name) : nullptr;
-}
 std::string live_placeholder(int index)
 {
     return std::string(" ") + AxisLetter(index) + "  -";
@@ -46,21 +41,17 @@ GwVwTeachDlg::~GwVwTeachDlg() = default;
 
 int GwVwTeachDlg::MapToInterfaceObject()
 {
-    GwCore* w = Core();
-    if (!w || !G_op_Online)
-    {
-        iStatus = 1;
+    if (!MapOnlineControls())
         return 1;
-    }
+    GwCore* w = Core();
     w->set_help_id(TeachMode() ? "HLP_DF_TEACHEN" : "HLP_DF_OPTIMIEREN");
-    GwVwOnlineDlg::MapToInterfaceObject();
-    gwCp_TB_RELATIV = find(w, "TB_RELATIV");
-    gwCp_LB_POSITION = find(w, "LB_POSITION");
-    gwCp_CB_COMBOBOX = find(w, "CB_COMBOBOX");
+    gwCp_TB_RELATIV = Find("TB_RELATIV");
+    gwCp_LB_POSITION = Find("LB_POSITION");
+    gwCp_CB_COMBOBOX = Find("CB_COMBOBOX");
     const char* labels[] = {"LB_X", "LB_Y", "LB_Z", "LB_U"};
     for (std::size_t i = 0; i < 4; ++i)
     {
-        gwCp_LB[i] = find(w, labels[i]);
+        gwCp_LB[i] = Find(labels[i]);
         if (!gwCp_LB[i])
             iStatus = 1;
     }
@@ -138,7 +129,7 @@ void GwVwTeachDlg::FillPositionChoice()
     }
     else
     {
-        if (GwCore* symbol = find(Core(), "CN_SYMBOL"))
+        if (GwCore* symbol = Find("CN_SYMBOL"))
         {
             const GwString t = OnlineText(kTextRegisterSymbol);
             if (!t.empty())
@@ -220,19 +211,16 @@ int GwVwTeachDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwTeachDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 {
-    if (!Core())
-        return 1;
-    Core()->stop_timer();
-    if (bBeendet)
-        return 1;
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    m_run.ReadActualPosition(false);
-    iStatus = m_run.iStatus;
-    ShowLive();
-    if (!Failed())
-        Core()->start_timer(RefreshMs);
-    return 1;
+    return LiveTick(RefreshMs,
+                    [this]
+                    {
+                        m_run.iStatus = iStatus;
+                        m_run.iAchse = iAchse;
+                        m_run.ReadActualPosition(false);
+                        iStatus = m_run.iStatus;
+                        ShowLive();
+                        return !Failed();
+                    });
 }
 
 void GwVwTeachDlg::ShowChosenPosition()
@@ -325,7 +313,7 @@ int GwVwTeachDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
     if (name == "PB_EINTRAGEN")
         Enter();
     else if (name == "PB_HILFE")
-        Core()->show_help(kHelpContext, Core()->help_id().c_str());
+        ShowHelp();
     else
     {
         GwVwOnlineDlg::Activate(c, e, ud);
@@ -355,18 +343,8 @@ int GwVwTeachDlg::Value(GwCore* c, GwEvent*, const GwUD&)
         ShowLive();
         return 1;
     }
-    const GwString name = c->id();
-    if (name == "TB_X" || name == "TB_Y" || name == "TB_Z" || name == "TB_U")
-    {
-        if (!ToggleOn(c))
-            return 1;
-        for (int i = 0; i < 4; ++i)
-            if (Toggle(i) && Toggle(i) != c)
-                Toggle(i)->set_value(0, 0);
-        iAchse = GetSelectedAxis();
-        if (PrepareAxis() && gwCp_LB_POSITION)
-            gwCp_LB_POSITION->set_text(live_placeholder(AxisIndex(iAchse)).c_str());
-    }
+    if (ChooseAxis(c) && PrepareAxis() && gwCp_LB_POSITION)
+        gwCp_LB_POSITION->set_text(live_placeholder(AxisIndex(iAchse)).c_str());
     return 1;
 }
 
@@ -383,16 +361,8 @@ int GwVwTeachDlg::Leave(GwCore* c, GwEvent*, const GwUD&)
 
 void GwVwTeachDlg::Open(GwCore* parent, PDCcKPositionsListe* list)
 {
-    OOnline* o = G_op_Online;
-    if (!o)
-        return;
-    OThreadManager::SuspendPolling();
-    if (OnlineShowMessage("MX_I_065", parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
-    {
-        auto* d = new GwVwTeachDlg("DF_TEACHEN", parent, list);
-        RunOnlineDialog(d, d->Core() != nullptr && d->IsReady());
-    }
-    OThreadManager::ResumePolling();
+    OpenOnlineDialog(parent, "MX_I_065",
+                     [parent, list] { return new GwVwTeachDlg("DF_TEACHEN", parent, list); });
 }
 
 const GwFuncDesc* GwVwTeachDlg::Callbacks()
@@ -444,13 +414,8 @@ int can_teach()
 void CommissioningInstallTeach()
 {
     gw_def_mgr()->use_func_desc(GwVwTeachDlg::Callbacks());
-    OnlineRegisterCommand(kCmdOptimise,
-                          [](PDCcKAchsenSteuern*, int, GwCore* control, GwEvent* event, const GwUD&)
-                          {
-                              if (event && event->reason() != GwCB_ACTIVATE)
-                                  return;
-                              GwVwTeachDlg::Open(OnlineDialogParent(control), nullptr);
-                          });
+    RegisterOnlineDialogCommand<[](GwCore* parent, int) { GwVwTeachDlg::Open(parent, nullptr); }>(
+        kCmdOptimise);
     PPrjDienste d = PPrjGetDienste();
     if (d.projectCommand != &project_command)
     {

@@ -19,9 +19,8 @@ public:
     GwVwTeachDlg(const GwString& resourceName, GwCore* parent, PDCcKPositionsListe* list);
     ~GwVwTeachDlg() override;
 
+    // Ready when the set-up reached the controller and found its controls.
     int MapToInterfaceObject();
-    // 1 when the set-up reached the controller and found its controls.
-    int IsReady() const { return iStatus == 0 ? 1 : 0; }
 
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Hide(GwCore* c, GwEvent* e, const GwUD& ud) override;

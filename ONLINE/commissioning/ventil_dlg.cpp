@@ -18,7 +18,6 @@ namespace
 {
 constexpr int kCmdValveTestFirst = 724; // axis X; 725 .. 727 for Y, Z, U
 constexpr int kTextAxisX = 47;          // 48 .. 50 for Y, Z, U
-constexpr int kHelpContext = 2;
 constexpr int kFirmwareForKind3 = 0x482;
 constexpr int kAxisKind3 = 3;
 
@@ -165,14 +164,6 @@ void GwVwVentiltestDlg::StopHolding()
     m_keyHold = 0;
 }
 
-bool GwVwVentiltestDlg::IsToggle(GwCore* c) const
-{
-    for (int i = 0; i < 4; ++i)
-        if (c && c == Toggle(i))
-            return true;
-    return false;
-}
-
 // ---- drawing --------------------------------------------------------------------------------------------
 
 int GwVwVentiltestDlg::DrawAxis(GwCore* c, GwEvent*, const GwUD&)
@@ -234,29 +225,26 @@ int GwVwVentiltestDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwVentiltestDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 {
-    GwCore* w = Core();
-    if (!w)
-        return 1;
-    w->stop_timer();
-    if (bBeendet)
-        return 1;
-    const bool going = m_run.Tick();
-    iStatus = m_run.iStatus;
-    ShowSetValue();
-    if (!going)
-    {
-        AfterCommand();
-        return 1;
-    }
-    if (bErsteAnzeige)
-    {
-        m_bild.SetDrawn(m_run.AxisKind() == KVentilBild::kCylinder ? 0.0 : m_run.Position());
-        bErsteAnzeige = false;
-    }
-    Animate();
-    if (!bBeendet)
-        w->start_timer(TickMs);
-    return 1;
+    return LiveTick(TickMs,
+                    [this]
+                    {
+                        const bool going = m_run.Tick();
+                        iStatus = m_run.iStatus;
+                        ShowSetValue();
+                        if (!going)
+                        {
+                            AfterCommand();
+                            return false;
+                        }
+                        if (bErsteAnzeige)
+                        {
+                            m_bild.SetDrawn(m_run.AxisKind() == KVentilBild::kCylinder ? 0.0
+                                                                                       : m_run.Position());
+                            bErsteAnzeige = false;
+                        }
+                        Animate();
+                        return !bBeendet;
+                    });
 }
 
 int GwVwVentiltestDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
@@ -265,7 +253,7 @@ int GwVwVentiltestDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
         return 1;
     if (is(c, "PB_HILFE"))
     {
-        Core()->show_help(kHelpContext, Core()->help_id().c_str());
+        ShowHelp();
         return 1;
     }
     if (is(c, "PB_BEENDEN"))
@@ -338,23 +326,11 @@ int GwVwVentiltestDlg::Leave(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwVentiltestDlg::Value(GwCore* c, GwEvent*, const GwUD&)
 {
-    if (!c || bBeendet || !IsToggle(c) || !Core())
+    if (!c || bBeendet || !Core() || !ChooseAxis(c))
         return 1;
-    if (!ToggleOn(c))
-    {
-        // one axis is always chosen: switching the chosen one off keeps it
-        for (int i = 0; i < 4; ++i)
-            if (Toggle(i) == c && (1 << i) == iAchse)
-                c->set_value(1, 0);
-        return 1;
-    }
     Core()->stop_timer();
-    for (int i = 0; i < 4; ++i)
-        if (Toggle(i) && Toggle(i) != c)
-            Toggle(i)->set_value(0, 0);
     // the old axis is finished with its message before the new one starts with its warning
     m_run.Finish(true);
-    iAchse = GetSelectedAxis();
     StartValveTest();
     if (!IsReady())
     {
@@ -372,16 +348,9 @@ int GwVwVentiltestDlg::Value(GwCore* c, GwEvent*, const GwUD&)
 
 void GwVwVentiltestDlg::Open(GwCore* parent, int axisIndex)
 {
-    OOnline* o = G_op_Online;
-    if (!o)
-        return;
-    OThreadManager::SuspendPolling();
-    if (OnlineShowMessage("MX_I_064", parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
-    {
-        auto* d = new GwVwVentiltestDlg("DF_VENTILTEST", parent, axisIndex);
-        RunOnlineDialog(d, d->Core() != nullptr && d->IsReady());
-    }
-    OThreadManager::ResumePolling();
+    OpenOnlineDialog(parent, "MX_I_064",
+                     [parent, axisIndex]
+                     { return new GwVwVentiltestDlg("DF_VENTILTEST", parent, axisIndex); });
 }
 
 const GwFuncDesc* GwVwVentiltestDlg::Callbacks()
@@ -404,11 +373,6 @@ void GwVwVentiltestDlg::Install()
 {
     gw_def_mgr()->use_func_desc(Callbacks());
     for (int axis = 0; axis < 4; ++axis)
-        OnlineRegisterCommand(kCmdValveTestFirst + axis,
-                              [](PDCcKAchsenSteuern*, int id, GwCore* control, GwEvent* event, const GwUD&)
-                              {
-                                  if (event && event->reason() != GwCB_ACTIVATE)
-                                      return;
-                                  Open(OnlineDialogParent(control), id - kCmdValveTestFirst);
-                              });
+        RegisterOnlineDialogCommand<[](GwCore* parent, int id) { Open(parent, id - kCmdValveTestFirst); }>(
+            kCmdValveTestFirst + axis);
 }

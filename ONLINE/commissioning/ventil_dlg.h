@@ -17,7 +17,7 @@ public:
     ~GwVwVentiltestDlg() override;
 
     int MapToInterfaceObject();
-    bool IsReady() const { return iStatus != -1; }
+    bool IsReady() const override { return iStatus != -1; }
 
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Hide(GwCore* c, GwEvent* e, const GwUD& ud) override;
@@ -54,7 +54,6 @@ private:
     void Animate();
     GwCore* MovingArea() const;
     void StopHolding();
-    bool IsToggle(GwCore* c) const;
 
     KVentilLauf m_run;
     KVentilBild m_bild;

@@ -294,8 +294,9 @@ void OOnline::record(int status, int address, int opcode, int index, long value,
                      int hex)
 {
     // The record is the user's: the worker's polls leave it alone, so a repeat never replays a
-    // poll, and it is written whole under the line lock.
-    if (OThreadManager::IsWorkerThread())
+    // poll, while a press the worker carries out for the user is recorded; it is written whole
+    // under the line lock.
+    if (OThreadManager::IsWorkerThread() && !OThreadManager::InOneShotJob())
         return;
     pf::CsGuard line(m_lineLock);
     m_last.status = status;

@@ -21,6 +21,8 @@ std::atomic<bool> g_stop{false};
 std::atomic<bool> g_exists{false};
 std::atomic<unsigned long> g_passes{0};
 std::atomic<pf::ThreadId> g_workerId{0};
+// set by the worker around a one-shot job
+std::atomic<bool> g_oneShot{false};
 pf::Thread* g_thread = nullptr;
 // Wakes the worker out of its pause between passes when a suspend, resume or stop comes.
 std::mutex g_wakeMutex;
@@ -241,6 +243,10 @@ bool OThreadManager::IsWorkerThread()
 {
     return g_workerId != 0 && g_workerId == pf::current_thread_id();
 }
+bool OThreadManager::InOneShotJob()
+{
+    return g_oneShot && IsWorkerThread();
+}
 int OThreadManager::SuspendCount()
 {
     return g_suspend;
@@ -283,7 +289,9 @@ bool OThreadManager::RunSlot(PollJob* table, int slot)
     if (!job.callback || g_suspend > 0)
         return false;
     // The job works on copies, so a slot freed or refilled meanwhile cannot pull them away.
+    g_oneShot = !job.keep;
     job.callback(job.owner, &job.event, &job.userData);
+    g_oneShot = false;
     if (!job.keep)
         UnregisterPollJob(job.callback, job.owner);
     return true;

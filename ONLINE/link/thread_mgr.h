@@ -59,6 +59,8 @@ public:
     // State for the link and for tests.
     static bool Exists();
     static bool IsWorkerThread();
+    // True on the worker while it runs a one-shot job: work a user's press handed over, not a poll.
+    static bool InOneShotJob();
     static int SuspendCount();
     static bool PauseAcknowledged();
     static PollJob JobAt(bool tableB, int slot);

@@ -3,7 +3,7 @@
 // would send later must go out at once meanwhile: the stop when the pointer leaves a held jog.
 #include <gtest/gtest.h>
 
-#include "run_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "ONLINE/commissioning/kalib_dlg.h"
 #include "ONLINE/commissioning/teach_dlg.h"
 #include "ONLINE/link/thread_mgr.h"
@@ -11,12 +11,12 @@
 
 namespace
 {
-class DialogPolling : public runtest::SimRun
+class DialogPolling : public onlinetest::SimLink
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
+        SimLink::SetUp();
         ASSERT_EQ(online->IdentifyController(), 0);
     }
 };

@@ -15,6 +15,7 @@
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_events.h"
 
@@ -90,6 +91,11 @@ std::string joined(const std::vector<std::string>& v)
     return s;
 }
 } // namespace commtest
+
+void onlinetest::UseTestFiles()
+{
+    commtest::use_files();
+}
 
 namespace
 {

@@ -3,19 +3,19 @@
 // off, and the payload the axis holds afterwards.
 #include <gtest/gtest.h>
 
-#include "run_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "ONLINE/commissioning/ident_lauf.h"
 
 namespace
 {
-using runtest::SimRun;
+using onlinetest::SimLink;
 
-class IdentRun : public SimRun
+class IdentRun : public SimLink
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
+        SimLink::SetUp();
         run = std::make_unique<KIdentLauf>(online);
         run->SetWait([](unsigned) {});
     }

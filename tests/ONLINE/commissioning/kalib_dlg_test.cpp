@@ -3,45 +3,23 @@
 // single step of the axis, the axis change, and the end of the dialog when the controller is gone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "comm_fixture.h"
-#include "run_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "ONLINE/commissioning/kalib_dlg.h"
 #include "tests/support/wait_events.h"
-
-namespace fs = std::filesystem;
 
 namespace
 {
 using commtest::joined;
+using onlinetest::fire;
+using onlinetest::from;
+using onlinetest::shots;
+using onlinetest::shown;
 
 constexpr int kCmdCalibrationMenu = 729;
 
-void fire(GwCore* c, int reason)
-{
-    GwEvent e(reason);
-    c->fire(e);
-}
-bool shown(const std::string& id)
-{
-    for (const auto& s : gwtest::log())
-        if (s.resource == id)
-            return true;
-    return false;
-}
-std::string shots()
-{
-    const std::string d = TAM_BIN_DIR "/../screens";
-    fs::create_directories(d);
-    return d;
-}
-std::vector<std::string> from(const std::vector<std::string>& all, const std::string& first)
-{
-    auto it = std::find(all.begin(), all.end(), first);
-    return {it, all.end()};
-}
 // Which of the three step toggles is enabled, "1", "2" or "L"; "" when not exactly one.
 std::string current_step(GwCore* w)
 {
@@ -54,13 +32,12 @@ std::string current_step(GwCore* w)
     return s;
 }
 
-class CalibrationDialog : public runtest::SimRun
+class CalibrationDialog : public onlinetest::OnlineDialogTest
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
-        ASSERT_EQ(online->IdentifyController(), 0);
+        OnlineDialogTest::SetUp();
         with_model([](sim::Model& m) { m.axes[0].pairs[0x18][-1].number = 225; });
         sim.controller().clear_log();
         GwVwKalibDlg::RefreshMs = 60000; // the position is refreshed when a test fires the timer
@@ -69,16 +46,12 @@ protected:
     void TearDown() override
     {
         GwVwOnlineDlg::StandstillTimeoutMs = 10000;
-        SimRun::TearDown();
+        OnlineDialogTest::TearDown();
     }
     // The menu command; `inside` drives the open dialog.
     void open(std::function<void(GwCore*)> inside)
     {
-        static GwCore* frame = gw_create(GwFRAME_CLASS, "TEST_KALIB_MAIN", nullptr);
-        gwtest::respond_result("MX_I_065", 8);
-        gwtest::respond("DF_KALIBRIEREN", [inside](GwCore* w) { inside(w); });
-        GwEvent e(GwCB_ACTIVATE);
-        domain()->ControlAktiviert(kCmdCalibrationMenu, frame, &e, GwUD());
+        OnlineDialogTest::open(kCmdCalibrationMenu, "MX_I_065", "DF_KALIBRIEREN", std::move(inside));
     }
     // The axis moves; the dialog's refresh shows it.
     void move_to(GwCore* w, int axis, double p)

@@ -6,18 +6,18 @@
 
 #include "ONLINE/commissioning/kalib_lauf.h"
 #include "ONLINE/commissioning/schritt_lauf.h"
-#include "run_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 
 namespace
 {
-using runtest::SimRun;
+using onlinetest::SimLink;
 
-class Calibration : public SimRun
+class Calibration : public SimLink
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
+        SimLink::SetUp();
         ASSERT_EQ(online->IdentifyController(), 0);
         with_model([](sim::Model& m) { m.axes[1].pairs[0x18][-1].number = 225; });
         sim.controller().clear_log();
@@ -133,12 +133,12 @@ TEST_F(Calibration, ASingleStepWaitsForStandstillAndLeavingEndsTheDialogMode)
     EXPECT_EQ(commands(), (std::vector<std::string>{"1F70"}));
 }
 
-class Stepper : public SimRun
+class Stepper : public SimLink
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
+        SimLink::SetUp();
         ASSERT_EQ(online->IdentifyController(), 0);
         sim.controller().clear_log();
     }

@@ -4,58 +4,25 @@
 // dialog with the axis stopped whichever way it comes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "comm_fixture.h"
-#include "run_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "ONLINE/commissioning/schritt_dlg.h"
 #include "tests/support/wait_events.h"
-
-namespace fs = std::filesystem;
 
 namespace
 {
 using commtest::joined;
+using onlinetest::fire;
+using onlinetest::from;
+using onlinetest::key;
+using onlinetest::mouse;
+using onlinetest::shots;
+using onlinetest::shown;
 
 constexpr int kCmdStepperMenu = 731;
 
-void fire(GwCore* c, int reason)
-{
-    GwEvent e(reason);
-    c->fire(e);
-}
-void mouse(GwCore* c, unsigned state)
-{
-    GwEvent e(GwCB_BUTTON);
-    e.set_button(1);
-    e.set_state(state);
-    c->fire(e);
-}
-void key(GwCore* c, int code)
-{
-    GwEvent e(GwCB_KEY);
-    e.set_key(code);
-    c->fire(e);
-}
-bool shown(const std::string& id)
-{
-    for (const auto& s : gwtest::log())
-        if (s.resource == id)
-            return true;
-    return false;
-}
-std::string shots()
-{
-    const std::string d = TAM_BIN_DIR "/../screens";
-    fs::create_directories(d);
-    return d;
-}
-std::vector<std::string> from(const std::vector<std::string>& all, const std::string& first)
-{
-    auto it = std::find(all.begin(), all.end(), first);
-    return {it, all.end()};
-}
 // "XYZU" with a letter for each axis toggle: '+' chosen, 'o' offered, '-' not offered
 std::string axes(GwCore* w)
 {
@@ -74,24 +41,18 @@ std::string inputs(GwCore* w)
     return s;
 }
 
-class StepperDialog : public runtest::SimRun
+class StepperDialog : public onlinetest::OnlineDialogTest
 {
 protected:
-    explicit StepperDialog(sim::Model m = runtest::model()) : SimRun(std::move(m)) {}
+    explicit StepperDialog(sim::Model m = onlinetest::model()) : OnlineDialogTest(std::move(m)) {}
     void SetUp() override
     {
-        SimRun::SetUp();
-        ASSERT_EQ(online->IdentifyController(), 0);
-        sim.controller().clear_log();
+        OnlineDialogTest::SetUp();
         GwVwSchrittmotorDlg::RefreshMs = 60000; // the display runs when a test fires the timer
     }
     void open(std::function<void(GwCore*)> inside)
     {
-        static GwCore* frame = gw_create(GwFRAME_CLASS, "TEST_STEPPER_MAIN", nullptr);
-        gwtest::respond_result("MX_I_065", 8);
-        gwtest::respond("DF_SCHRITTMOTOR", [inside](GwCore* w) { inside(w); });
-        GwEvent e(GwCB_ACTIVATE);
-        domain()->ControlAktiviert(kCmdStepperMenu, frame, &e, GwUD());
+        OnlineDialogTest::open(kCmdStepperMenu, "MX_I_065", "DF_SCHRITTMOTOR", std::move(inside));
     }
     static GwCore* start(GwCore* w) { return w->child("PB_START"); }
     static bool running(GwCore* w) { return w->child("PB_START")->text() == "T107"; }
@@ -272,7 +233,7 @@ TEST_F(StepperDialog, AMissingAnswerDuringARunStopsTheAxisAndEndsTheDialog)
 class StepperDialogOldFirmware : public StepperDialog
 {
 protected:
-    StepperDialogOldFirmware() : StepperDialog(runtest::model(0x470)) {}
+    StepperDialogOldFirmware() : StepperDialog(onlinetest::model(0x470)) {}
 };
 
 TEST_F(StepperDialogOldFirmware, JoggingStopsWhatMovesFirstAndKeepsTheReportsOffWhileItRuns)

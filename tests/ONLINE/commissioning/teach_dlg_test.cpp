@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "comm_fixture.h"
-#include "run_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "DINPROG/poslist.h"
 #include "DINPROG/poslistwnd.h"
 #include "gw/gwrcmgr.h"
@@ -20,49 +20,24 @@ namespace fs = std::filesystem;
 namespace
 {
 using commtest::joined;
+using onlinetest::fire;
+using onlinetest::shots;
+using onlinetest::shown;
+using onlinetest::since;
 
-void fire(GwCore* c, int reason)
-{
-    GwEvent e(reason);
-    c->fire(e);
-}
-bool shown(const std::string& id)
-{
-    for (const auto& s : gwtest::log())
-        if (s.resource == id)
-            return true;
-    return false;
-}
-std::string shots()
-{
-    const std::string d = TAM_BIN_DIR "/../screens";
-    fs::create_directories(d);
-    return d;
-}
-// the commands sent between two marks of the log
-std::vector<std::string> since(const std::vector<std::string>& all, std::size_t from)
-{
-    return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
-}
+constexpr int kCmdOptimiseMenu = 720;
 
-class TeachDialog : public runtest::SimRun
+class TeachDialog : public onlinetest::OnlineDialogTest
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
-        ASSERT_EQ(online->IdentifyController(), 0);
-        sim.controller().clear_log();
+        OnlineDialogTest::SetUp();
         GwVwTeachDlg::RefreshMs = 60000; // the live display only when a test asks
     }
     void set_position(int axis, double v)
     {
         with_model([&](sim::Model& m) { m.axes[axis].position = v; });
-    }
-    static GwCore* frame()
-    {
-        static GwCore* f = gw_create(GwFRAME_CLASS, "TEST_TEACH_MAIN", nullptr);
-        return f;
     }
 };
 
@@ -113,8 +88,7 @@ TEST_F(TeachDialog, TheMenuCommandTeachesTheControllersPositionRegisters)
             fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE);
             EXPECT_TRUE(since(commands(), mark).empty()) << "closing sends nothing";
         });
-    GwEvent e(GwCB_ACTIVATE);
-    domain()->ControlAktiviert(720, frame(), &e, GwUD());
+    choose(kCmdOptimiseMenu);
     EXPECT_TRUE(ran);
     EXPECT_TRUE(gwtest::unanswered().empty());
     // the register holds what was entered
@@ -128,8 +102,7 @@ TEST_F(TeachDialog, TheMenuCommandTeachesTheControllersPositionRegisters)
 TEST_F(TeachDialog, DecliningTheWarningOpensNothing)
 {
     gwtest::respond_result("MX_I_065", 15);
-    GwEvent e(GwCB_ACTIVATE);
-    domain()->ControlAktiviert(720, frame(), &e, GwUD());
+    choose(kCmdOptimiseMenu);
     EXPECT_FALSE(shown("DF_TEACHEN"));
     EXPECT_TRUE(commands().empty());
 }

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "run_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "DINPROG/poslist.h"
 #include "DINPROG/poslistwnd.h"
 #include "gw/gwspreadsheet.h"
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-using runtest::SimRun;
+using onlinetest::SimLink;
 
 TEST(TeachTexts, CoordinateLabelsReadBackWhatTheyShow)
 {
@@ -38,12 +38,12 @@ TEST(TeachTexts, CoordinateLabelsReadBackWhatTheyShow)
     EXPECT_EQ(teach::LiveText(" &Z  3.00"), " Z  3.00");
 }
 
-class TeachRun : public SimRun
+class TeachRun : public SimLink
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
+        SimLink::SetUp();
         ASSERT_EQ(online->IdentifyController(), 0);
         sim.controller().clear_log();
     }

@@ -16,8 +16,9 @@
 #include "HAUPTFST/services/oparametermanager.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "framework/callbacks.h"
+#include "comm_fixture.h"
 #include "ONLINE/commissioning/trace_dlg.h"
-#include "run_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "sim/cfloat.h"
 #include "tests/support/wait_events.h"
 
@@ -43,19 +44,8 @@ std::vector<std::string> items(GwCore* l)
         v.push_back(l->item_text(i).c_str());
     return v;
 }
-bool shown(const std::string& id)
-{
-    for (const auto& s : gwtest::log())
-        if (s.resource == id)
-            return true;
-    return false;
-}
-std::string shots()
-{
-    const std::string d = TAM_BIN_DIR "/../screens";
-    fs::create_directories(d);
-    return d;
-}
+using onlinetest::shots;
+using onlinetest::shown;
 
 // The parameter-list service of the shipped texts: the catalogue and the sample times.
 void useParameterService()
@@ -89,12 +79,12 @@ void useTextService()
     G_op_TextMgr = new OTextManager("DF_TEXTMANAGER_1", frame);
 }
 
-class TraceConfig : public runtest::SimRun
+class TraceConfig : public onlinetest::SimLink
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
+        SimLink::SetUp();
         useParameterService();
         useTextService();
         ASSERT_EQ(online->IdentifyController(), 0);
@@ -108,7 +98,7 @@ protected:
         G_op_Grafik = nullptr;
         delete G_op_TextMgr;
         G_op_TextMgr = nullptr;
-        SimRun::TearDown();
+        SimLink::TearDown();
     }
     GwProfile settings() { return GwProfile(online->SettingsPath().c_str()); }
     void set_heads(const std::vector<std::string>& heads)

@@ -4,28 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "comm_fixture.h"
-#include "run_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "ONLINE/commissioning/ventil_dlg.h"
 #include "ONLINE/observation/beobachten.h"
 #include "tests/support/wait_events.h"
 
-namespace fs = std::filesystem;
-
 namespace
 {
 using commtest::joined;
+using onlinetest::fire;
+using onlinetest::shots;
+using onlinetest::shown;
 
 constexpr int kCmdValveTestX = 724;
 
-void fire(GwCore* c, int reason)
-{
-    GwEvent e(reason);
-    c->fire(e);
-}
 // the left button pressed or released on a control, as the kit reports it
 void press(GwCore* c, bool down)
 {
@@ -33,19 +28,6 @@ void press(GwCore* c, bool down)
     e.set_button(1);
     e.set_state(down ? GwSTATE_PRESSED : GwSTATE_RELEASED);
     c->fire(e);
-}
-bool shown(const std::string& id)
-{
-    for (const auto& s : gwtest::log())
-        if (s.resource == id)
-            return true;
-    return false;
-}
-std::string shots()
-{
-    const std::string d = TAM_BIN_DIR "/../screens";
-    fs::create_directories(d);
-    return d;
 }
 GwVwVentiltestDlg* dialog_of(GwCore* w)
 {
@@ -56,13 +38,12 @@ std::size_t count(const std::vector<std::string>& v, const std::string& s)
     return static_cast<std::size_t>(std::count(v.begin(), v.end(), s));
 }
 
-class ValveDialog : public runtest::SimRun
+class ValveDialog : public onlinetest::OnlineDialogTest
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
-        ASSERT_EQ(online->IdentifyController(), 0);
+        OnlineDialogTest::SetUp();
         with_model(
             [](sim::Model& m)
             {
@@ -74,22 +55,8 @@ protected:
         GwVwVentiltestDlg::TickMs = 20;
         GwVwVentiltestDlg::StartWaitMs = 20;
     }
-    void TearDown() override
-    {
-        runtest::g_boxOpen = 0;
-        SimRun::TearDown();
-    }
-    static GwCore* frame()
-    {
-        static GwCore* f = gw_create(GwFRAME_CLASS, "TEST_VALVE_MAIN", nullptr);
-        return f;
-    }
     // The menu entry "Valve test axis 1" chosen.
-    void open(int command = kCmdValveTestX)
-    {
-        GwEvent e(GwCB_ACTIVATE);
-        domain()->ControlAktiviert(command, frame(), &e, GwUD());
-    }
+    void open(int command = kCmdValveTestX) { choose(command); }
     bool at_rest()
     {
         return with_model(
@@ -140,10 +107,10 @@ protected:
             {"a box open during a tick",
              [this](GwCore* w)
              {
-                 runtest::g_boxOpen = 1;
+                 onlinetest::g_boxOpen = 1;
                  EXPECT_TRUE(tamtest::WaitWithEvents([&] { return !w->is_visible(); }));
                  EXPECT_FALSE(at_rest()) << "nothing reaches the controller while the box is open";
-                 runtest::g_boxOpen = 0;
+                 onlinetest::g_boxOpen = 0;
              }},
             {"the line dead",
              [this](GwCore* w)

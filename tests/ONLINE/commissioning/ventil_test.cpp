@@ -3,20 +3,21 @@
 // off.
 #include <gtest/gtest.h>
 
-#include "run_fixture.h"
+#include "comm_fixture.h"
+#include "tests/support/online_dialog_fixture.h"
 #include "ONLINE/commissioning/ventil_lauf.h"
 
 namespace
 {
 using commtest::joined;
-using runtest::SimRun;
+using onlinetest::SimLink;
 
-class ValveTest : public SimRun
+class ValveTest : public SimLink
 {
 protected:
     void SetUp() override
     {
-        SimRun::SetUp();
+        SimLink::SetUp();
         ASSERT_EQ(online->IdentifyController(), 0);
         with_model(
             [](sim::Model& m)
@@ -28,8 +29,8 @@ protected:
     }
     void TearDown() override
     {
-        runtest::g_boxOpen = 0;
-        SimRun::TearDown();
+        onlinetest::g_boxOpen = 0;
+        SimLink::TearDown();
     }
     std::unique_ptr<KVentilLauf> make(bool testMode = false, int answer = 8)
     {
@@ -165,11 +166,11 @@ TEST_F(ValveTest, EveryWayOutLeavesTheValveAtRestAndTheOutputsOff)
         {"a box open during a tick",
          [this](auto& r)
          {
-             runtest::g_boxOpen = 1;
+             onlinetest::g_boxOpen = 1;
              EXPECT_FALSE(r->Tick());
              EXPECT_TRUE(r->FinishPending()) << "nothing reaches the controller while the box is open";
              EXPECT_FALSE(at_rest());
-             runtest::g_boxOpen = 0;
+             onlinetest::g_boxOpen = 0;
              r->Close();
          }},
     };

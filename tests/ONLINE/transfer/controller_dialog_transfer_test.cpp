@@ -3,6 +3,7 @@
 // an upload leaves the dialog's values as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "HAUPTFST/services/oparametermanager.h"
@@ -310,6 +311,44 @@ TEST_F(ControllerDialogSim, APressWhileOfflineSwitchesOnlineFirst)
     EXPECT_EQ(1, switches);
     EXPECT_TRUE(o()->IsOnline());
     EXPECT_EQ(21, dlg->startA);
+}
+
+// The controller refuses the first start program once: the busy window says the transfer failed and
+// waits for the user; once it is closed the refused command goes out again and the controller takes
+// it, while the dialog's close box stays shut for the whole transfer.
+TEST_F(ControllerDialogSim, ARefusedCommandOfADownloadIsRepeatedAfterTheUserSawTheFailure)
+{
+    showPage("TP_BETRIEBSART");
+    dlg->Core()->child("CB_A")->select_item(12);
+    sim::Match m;
+    m.opcode = kOpWriteStartProgramA;
+    sim().inject(sim::Fault::status_digit(3, m, 1));
+    gwtest::respond_result("MX_I_110", kAnswerOk);
+    std::string status;
+    std::size_t sentBeforeClose = 0;
+    bool stayed = false;
+    gwtest::respond("DF_DOWNLOAD",
+                    [&](GwCore* busy)
+                    {
+                        status = busy->child("LB_STATUS")->text().str();
+                        sentBeforeClose = sim().commands().size();
+                        gwtest::close_box(dlg->Core());
+                        gw_process_events();
+                        stayed = dlg->Core()->is_visible() != 0;
+                        busy->set_result(8);
+                        busy->hide();
+                    });
+    ASSERT_TRUE(press(dlg->downloadButton));
+    EXPECT_TRUE(stayed) << "the close box does nothing while the transfer runs";
+    EXPECT_NE(std::string::npos, status.find(PPrjText(110).str())) << status;
+    // start program A goes to address 1 as "10B" and its value
+    const std::vector<std::string> sent = sim().commands();
+    auto startA = [](const std::string& c) { return c.rfind("10B", 0) == 0; };
+    ASSERT_GE(sent.size(), sentBeforeClose);
+    const auto boxAt = sent.begin() + static_cast<long>(sentBeforeClose);
+    EXPECT_EQ(1, std::count_if(sent.begin(), boxAt, startA)) << "the download stops at the refused command";
+    EXPECT_EQ(1, std::count_if(boxAt, sent.end(), startA)) << "after the box the command goes out once more";
+    EXPECT_EQ(12u, sim().with_model([](sim::Model& md) { return md.start_program_a; }));
 }
 } // namespace
 

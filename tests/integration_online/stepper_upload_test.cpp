@@ -1,0 +1,132 @@
+// A stepper axis taken from the controller in the running tool: a new project's hardware uploaded
+// from the simulated controller with its stepper module, then the stepper axis's dialog opened from
+// the tree shows the uploaded motor and its microstep, and the dialog's own upload of the page keeps
+// them. Everything goes through the menus, the tree's popup and the dialog's buttons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/tedata.h"
+#include "gw/gwanswers.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "gw/gwtree.h"
+#include "hardware/pdckhardware.h"
+#include "hardware/qmcparameter.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
+#include "tests/support/child.h"
+#include "tests/support/tool.h"
+#include "tests/support/wait_events.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+bool choose(const char* name, const char* menu)
+{
+    GwCore* i = G_op_MenuBar ? G_op_MenuBar->HasItem(name, menu) : nullptr;
+    return i && gwtest::choose(i);
+}
+
+PDCcKProjekt* project()
+{
+    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
+}
+
+PDCcKAchse* stepper_axis()
+{
+    PDCcKHardware* hw = project() ? project()->hardware : nullptr;
+    if (!hw || !hw->controller)
+        return nullptr;
+    for (PDCcKStrang* s : hw->controller->strands)
+        if (s)
+            for (PDCcKAchse* a : s->axes)
+                if (a && a->GetTypeId() == TE_SCHRITTACHSE)
+                    return a;
+    return nullptr;
+}
+
+// The microstep word the dialog shows: index 2 of the pair 0xE4E5.
+long microstep_word(PDCcKAchse* a)
+{
+    return a && a->parameterSet ? static_cast<long>(a->parameterSet->GetParameterValue(0xE4E5, 2)) : -1;
+}
+
+int upload_and_open()
+{
+    tamtest::ToolOnSim tool("integ_stepper_upload");
+    CHILD_CHECK(1, tool.Start());
+    const fs::path file = tool.dir / "projects" / "stepper.prj";
+    fs::create_directories(file.parent_path());
+    gwtest::respond_file(file.string());
+    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) { w->child("PB_OK")->fire(GwCB_ACTIVATE); });
+    CHILD_CHECK(2, choose("MI_NEU", "SU_DATEI") && project());
+
+    // Online mode on, then Online > Upload > Hardware
+    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", 1, "SU_ONLINE", 0);
+    GwEvent on(GwCB_VALUE);
+    on.set_value(1);
+    G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")->fire(on);
+    gw_process_events();
+    CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
+    gwtest::respond_result("MX_I_070", kAnswerOk); // the new project's empty hardware is replaced
+    CHILD_CHECK(4, choose("MI_HARDWARE_UPLOAD", "SU_ONLINE"));
+    PDCcKAchse* axis = stepper_axis();
+    CHILD_CHECK(5, axis && axis->EntryData() && axis->EntryData()->entry);
+    // the controller's word: a motor other than HZMT at half step
+    CHILD_CHECK(6, microstep_word(axis) == 0x8001);
+    const std::string motor = axis->parameterSet->text2.str();
+    CHILD_CHECK(7, motor.find("HZMT") == std::string::npos);
+
+    std::string shownMotor, shownStep, afterUpload, afterUploadStep;
+    bool uploaded = false;
+    gwtest::respond("DF_SMACHSPARAMETER",
+                    [&](GwCore* w)
+                    {
+                        shownMotor = w->child("EB_MOTOR")->text().str();
+                        shownStep = w->child("CB_MIKROSCHRITT")->text().str();
+                        // the application page's own upload, carried out by the polling worker
+                        GwCore* page = w->child("TP_APPLIKATIONSDATEN");
+                        page->activate();
+                        gw_process_events();
+                        tool.sim.controller().clear_log();
+                        page->child("PB_UPLOAD")->fire(GwCB_ACTIVATE);
+                        uploaded = tamtest::WaitWithEvents(
+                            [&]
+                            {
+                                return !tool.sim.controller().commands().empty() &&
+                                       OThreadManager::JobCount(true) == 0 && w->child("PB_OK")->is_enabled();
+                            });
+                        afterUpload = w->child("EB_MOTOR")->text().str();
+                        afterUploadStep = w->child("CB_MIKROSCHRITT")->text().str();
+                        gwtest::respond_result("MX_W_002", kAnswerOk);
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_popup("MI_PH_KONFIGURIEREN");
+    G_op_ProjektLader->window->tree->popup_entry(axis->EntryData()->entry);
+    gw_process_events();
+    if (shownMotor != motor || afterUpload != motor)
+        std::fprintf(stderr, "motor '%s', shown '%s', after the page's upload '%s'\n", motor.c_str(),
+                     shownMotor.c_str(), afterUpload.c_str());
+    CHILD_CHECK(10, shownMotor == motor);
+    CHILD_CHECK(11, shownStep == "1/2");
+    CHILD_CHECK(12, uploaded);
+    CHILD_CHECK(13, afterUpload == motor && afterUpload != "HZMT-?");
+    CHILD_CHECK(14, afterUploadStep == "1/2");
+    CHILD_CHECK(15, gwtest::unanswered().empty());
+    return 0;
+}
+} // namespace
+
+TEST(StepperUpload, TheUploadedStepperAxisShowsItsMotorAndMicrostepInItsDialog)
+{
+    TAM_IN_CHILD(upload_and_open);
+}

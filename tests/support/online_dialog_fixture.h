@@ -1,0 +1,180 @@
+// The online dialogs and their runs against the simulated controller on a pseudo-terminal: the link
+// online at once (without polling), the link's texts by number ("T89"), a box that the link takes as
+// open while a test says so, and the online menu's dialogs opened by their commands with their
+// question answered. A test program that uses it defines UseTestFiles(): what its kit loads once
+// (the callbacks and the description files of its dialogs).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "framework/globals.h"
+#include "gw/gwtest.h"
+#include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
+#include "sim/pty_server.h"
+
+namespace onlinetest
+{
+// Defined by the test program; called at the start of every test.
+void UseTestFiles();
+
+// Stands in for the text service's "a box is open": the link then sends nothing.
+inline std::atomic<int> g_boxOpen{0};
+
+// The model of the default rack with a firmware of our choice.
+inline sim::Model model(std::uint32_t firmware = 0x490)
+{
+    sim::Model m;
+    m.version = 0x00010000 | firmware;
+    return m;
+}
+
+// ---- what the tests read and give
+
+inline void fire(GwCore* c, int reason)
+{
+    GwEvent e(reason);
+    c->fire(e);
+}
+// the left button pressed or released on a control, as the kit reports it
+inline void mouse(GwCore* c, unsigned state)
+{
+    GwEvent e(GwCB_BUTTON);
+    e.set_button(1);
+    e.set_state(state);
+    c->fire(e);
+}
+inline void key(GwCore* c, int code)
+{
+    GwEvent e(GwCB_KEY);
+    e.set_key(code);
+    c->fire(e);
+}
+// the box or window of that resource came up
+inline bool shown(const std::string& id)
+{
+    for (const auto& s : gwtest::log())
+        if (s.resource == id)
+            return true;
+    return false;
+}
+// the folder of the screenshots, beside the test programs
+inline std::string shots()
+{
+    const std::string d = TAM_BIN_DIR "/../screens";
+    std::filesystem::create_directories(d);
+    return d;
+}
+// the commands from the first `first` on
+inline std::vector<std::string> from(const std::vector<std::string>& all, const std::string& first)
+{
+    auto it = std::find(all.begin(), all.end(), first);
+    return {it, all.end()};
+}
+// the commands sent after the first `n` of the log
+inline std::vector<std::string> since(const std::vector<std::string>& all, std::size_t n)
+{
+    return {all.begin() + static_cast<long>(std::min(n, all.size())), all.end()};
+}
+
+// ---- the link
+
+class SimLink : public ::testing::Test
+{
+protected:
+    explicit SimLink(sim::Model m = model()) : sim(std::move(m), {9600, 'e'}) {}
+
+    void SetUp() override
+    {
+        UseTestFiles();
+        ASSERT_TRUE(sim.start()) << sim.error();
+        gwtest::reset();
+        OnlineUiHooks h;
+        h.isMessageShown = [] { return g_boxOpen.load(); };
+        h.text = [](int n) { return GwString::format("T%d", n); };
+        h.errorText = [](int n) { return GwString::format("E%d", n); };
+        h.controllerErrorText = [](unsigned long e) { return GwString::format("controller error %lX", e); };
+        OnlineSetUiHooks(h);
+        const std::string path = ::testing::TempDir() + "comm_" + std::to_string(::getpid()) + ".ini";
+        {
+            std::ofstream f(path, std::ios::binary | std::ios::trunc);
+            f << "[ONLINE]\r\nport=" << sim.device_path() << "\r\nbaud=38400\r\nparity=e\r\n" << extra_ini;
+        }
+        online = new OOnline(nullptr, GwString(path.c_str()));
+        G_op_Online = online;
+        ASSERT_EQ(online->GoOnline(nullptr, nullptr, GwUD()), 1);
+        ASSERT_TRUE(online->DriverLoaded());
+        online->Driver().SETTIMEOUTCHAR(150);
+        online->Driver().SETTIMEOUTSTRING(150);
+        sim.controller().clear_log();
+    }
+    void TearDown() override
+    {
+        if (online)
+        {
+            online->GoOffline(nullptr, nullptr, GwUD());
+            delete online;
+        }
+        online = nullptr;
+        G_op_Online = nullptr;
+        sim.stop();
+        g_boxOpen = 0;
+        OnlineSetUiHooks(OnlineUiHooks{});
+        gwtest::reset();
+    }
+
+    std::vector<std::string> commands() { return sim.controller().commands(); }
+    PDCcKAchsenSteuern* domain() { return online->Domain(); }
+    template <class F> auto with_model(F&& f) { return sim.controller().with_model(std::forward<F>(f)); }
+
+    std::string extra_ini;
+    sim::PtyServer sim;
+    OOnline* online = nullptr;
+};
+
+// ---- a dialog of the online menu
+
+// The controller is identified first, as going online does; the log starts after it.
+class OnlineDialogTest : public SimLink
+{
+protected:
+    using SimLink::SimLink;
+
+    void SetUp() override
+    {
+        SimLink::SetUp();
+        ASSERT_EQ(online->IdentifyController(), 0);
+        sim.controller().clear_log();
+    }
+    // the main window the openers put their dialogs over
+    static GwCore* frame()
+    {
+        static GwCore* f = gw_create(GwFRAME_CLASS, "TEST_ONLINE_MAIN", nullptr);
+        return f;
+    }
+    // The online menu's command chosen.
+    void choose(int command)
+    {
+        GwEvent e(GwCB_ACTIVATE);
+        domain()->ControlAktiviert(command, frame(), &e, GwUD());
+    }
+    // The command chosen, its `question` answered OK; `inside` drives the dialog `resource` while it is
+    // open.
+    void open(int command, const char* question, const char* resource, std::function<void(GwCore*)> inside)
+    {
+        gwtest::respond_result(question, 8);
+        gwtest::respond(resource, [inside](GwCore* w) { inside(w); });
+        choose(command);
+    }
+};
+} // namespace onlinetest
