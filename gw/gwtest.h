@@ -56,6 +56,11 @@ GwRectangle screen_rect(GwCore* control);
 GwCore* focused();
 // Writes a picture of a popup menu, opened for the moment without a modal loop, into a PNG file.
 bool grab_menu(GwCore* popup, const char* pngPath);
+// Writes a picture of a shown window, as it stands on the screen, into a PNG file.
+bool grab_window(GwCore* window, const char* pngPath);
+// True when a label shows the whole of its text: it needs no more room than it has, and that room
+// lies inside its window and the window inside the screen.
+bool text_fits(GwCore* label);
 // Moves a scroll bar's thumb (to a position of its range) or a slider (to a value) as a drag does.
 void slide(GwCore* bar, double position);
 
