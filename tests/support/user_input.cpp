@@ -12,7 +12,8 @@ void Click(GwCore* control)
     const GwRectangle r = gwtest::screen_rect(control);
     const int h = r.height() > 0 ? r.height() : 1;
     // a toggle's or radio button's box stands at its left end; a wide one's label may not reach its middle
-    const bool box = control->class_id() == GwTOGGLEBUTTON_CLASS || control->class_id() == GwRADIOBUTTON_CLASS;
+    const bool box =
+        control->class_id() == GwTOGGLEBUTTON_CLASS || control->class_id() == GwRADIOBUTTON_CLASS;
     const int x = box ? (h < 12 ? h / 2 : 6) : r.width() / 2;
     gwtest::mouse(control, gwtest::kMousePress, 1, x, h / 2);
     gwtest::mouse(control, gwtest::kMouseRelease, 1, x, h / 2);
