@@ -56,6 +56,8 @@ const GwFuncDesc kHardware[] = {
     {"PCcVKDQMC400::Value_CB", Trampoline<GV, &GV::DefaultEvent>},
     {"PCcVKDQMC400::Activate_CB", Trampoline<KD, &KD::Activate>},
     {"PCcVKDQMC400::Key_CB", Trampoline<GV, &GV::Key>},
+    // its close box asks what Cancel asks
+    {"PCcVKDQMC400::Close_CB", Trampoline<CV, &CV::Cancel>},
     // the axis parameter dialogs: the pneumatic one takes its export in its other-event operation,
     // the stepper one its selections in its default event and its export in ValueSetKey
     {"PCcVKPAchse::Show_CB", Trampoline<GV, &GV::Show>},

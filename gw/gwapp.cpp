@@ -1,5 +1,6 @@
 // The application and its event loop; sound, wait cursor, splash, tool tips, modules, file selector.
 #include "gw/gwcore.h"
+#include "gw/gwcursor.h"
 #include "gw/gwfield.h"
 #include "gw/gwpost.h"
 
@@ -41,6 +42,25 @@ GwWaitObject::GwWaitObject()
 GwWaitObject::~GwWaitObject()
 {
     if (qApp)
+        QApplication::restoreOverrideCursor();
+}
+
+int GwCursor::current()
+{
+    return qApp && QApplication::overrideCursor() ? kBusy : kArrow;
+}
+
+void GwCursor::set(int shape)
+{
+    if (!qApp)
+        return;
+    if (shape == kBusy)
+    {
+        if (!QApplication::overrideCursor())
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
 

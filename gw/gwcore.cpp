@@ -943,6 +943,9 @@ int GwCore::set_callback(int reason, const GwCallback& cb, const GwUD& ud)
     if (!cb.func())
         return 0;
     d->callbacks.push_back(GwCbEntry{reason, cb.func(), std::shared_ptr<GwUD>(ud.clone().release())});
+    // a control that hears mouse moves hears them without a button held, too
+    if (reason == GwCB_MOUSEMOVE && d->w)
+        d->w->setMouseTracking(true);
     return 1;
 }
 int GwCore::remove_callback(int reason, const GwCallback& cb)

@@ -176,6 +176,14 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Escape && o == d->w && d->w->property("gwKeepOnEscape").toBool())
             return true;
+        // Esc ends a dialog as its close box does: through the dialog's close callback when it has
+        // one (which may ask first or refuse)
+        if (k->key() == Qt::Key_Escape && o == d->w && d->cls == GwDIALOGFRAME_CLASS &&
+            has_callback(c, GwCB_CLOSE))
+        {
+            c->fire(GwCB_CLOSE);
+            return true;
+        }
         GwEvent ev(GwCB_KEY);
         ev.set_key(translate_key(k->key()));
         QString t = k->text();

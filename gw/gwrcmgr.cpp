@@ -741,6 +741,10 @@ struct GwRcLoader
         if (auto* pb = qobject_cast<QPushButton*>(w))
             if (n.get("default") == "1")
                 pb->setDefault(true);
+        // a label whose text can be longer than a line (a failure text) breaks it at words
+        if (auto* lb = qobject_cast<QLabel*>(w))
+            if (n.get("wrap") == "1")
+                lb->setWordWrap(true);
         if (auto* l = qobject_cast<QListWidget*>(w))
             if (n.get("multi") == "1")
                 l->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -285,6 +286,12 @@ void key(GwCore* control, int key, unsigned modifiers)
     QWidget* w = control ? control->impl()->w.data() : nullptr;
     if (!w)
         return;
+    // the keyboard types into the active window: the control's window becomes it first
+    if (QApplication::activeWindow() != w->window())
+    {
+        w->window()->activateWindow();
+        QApplication::processEvents();
+    }
     w->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
@@ -324,6 +331,19 @@ void key(GwCore* control, int key, unsigned modifiers)
     case GwKEY_SPACE:
         qk = Qt::Key_Space;
         text = QStringLiteral(" ");
+        break;
+    case GwKEY_BACKSPACE:
+        qk = Qt::Key_Backspace;
+        text = QStringLiteral("\b");
+        break;
+    case GwKEY_DELETE:
+        qk = Qt::Key_Delete;
+        break;
+    case GwKEY_HOME:
+        qk = Qt::Key_Home;
+        break;
+    case GwKEY_END:
+        qk = Qt::Key_End;
         break;
     default:
         if (key > 0x20 && key < 0x7F)
@@ -389,6 +409,33 @@ bool grab_menu(GwCore* popup, const char* pngPath)
     const bool ok = m->grab().save(QString::fromLocal8Bit(pngPath), "PNG");
     m->hide();
     return ok;
+}
+
+bool grab_window(GwCore* window, const char* pngPath)
+{
+    QWidget* w = window ? window->impl()->w.data() : nullptr;
+    if (!w || !pngPath)
+        return false;
+    QApplication::processEvents();
+    return w->window()->grab().save(QString::fromLocal8Bit(pngPath), "PNG");
+}
+
+bool text_fits(GwCore* label)
+{
+    auto* l = label ? qobject_cast<QLabel*>(label->impl()->w.data()) : nullptr;
+    if (!l || !l->isVisible())
+        return false;
+    QApplication::processEvents();
+    const QSize need =
+        l->wordWrap() ? QSize(l->minimumSizeHint().width(), l->heightForWidth(l->width())) : l->sizeHint();
+    if (need.width() > l->width() || need.height() > l->height())
+        return false;
+    QWidget* top = l->window();
+    const QRect inTop(l->mapTo(top, QPoint(0, 0)), l->size());
+    if (!top->rect().contains(inTop))
+        return false;
+    const QScreen* screen = top->screen();
+    return !screen || screen->geometry().contains(top->frameGeometry());
 }
 
 void slide(GwCore* bar, double position)

@@ -61,6 +61,11 @@ bool grab_menu(GwCore* popup, const char* pngPath);
 bool grab_picture(GwCore* area, const char* pngPath);
 // The size of that picture (0 x 0 while it holds none).
 GwDimension picture_size(GwCore* area);
+// Writes a picture of a shown window, as it stands on the screen, into a PNG file.
+bool grab_window(GwCore* window, const char* pngPath);
+// True when a label shows the whole of its text: it needs no more room than it has, and that room
+// lies inside its window and the window inside the screen.
+bool text_fits(GwCore* label);
 // Moves a scroll bar's thumb (to a position of its range) or a slider (to a value) as a drag does.
 void slide(GwCore* bar, double position);
 

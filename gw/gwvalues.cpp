@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
@@ -27,6 +28,23 @@
 #include "gw/gwrcmgr.h"
 
 // ---- texts and values ------------------------------------------------------------------------------
+
+namespace
+{
+// A label that breaks its text into lines needs more height for a longer text: it asks for all
+// of its lines, and its window grows to give them (a window does not grow by itself for a
+// height that follows the width).
+void grow_to_wrapped(QLabel* l)
+{
+    if (!l->wordWrap())
+        return;
+    const int h = l->heightForWidth(std::max(l->width(), l->minimumWidth()));
+    if (h > 0)
+        l->setMinimumHeight(h);
+    if (QWidget* top = l->window(); top && top != l && top->layout())
+        top->layout()->activate();
+}
+} // namespace
 
 GwString GwCore::text() const
 {
@@ -116,6 +134,7 @@ int GwCore::set_text(const char* t)
         }
         else
             static_cast<QLabel*>(w)->setText(q);
+        grow_to_wrapped(static_cast<QLabel*>(w));
         break;
     case GwPUSHBUTTON_CLASS:
     case GwTOGGLEBUTTON_CLASS:

@@ -471,11 +471,20 @@ int PCcVKDQMC400::Value(GwCore* c, GwEvent* e, const GwUD&)
     return 1;
 }
 
+// Answers 0 when it moved the focus itself: the kit's own Tab step would take it one control on.
 int PCcVKDQMC400::Key(GwCore* c, GwEvent* e, const GwUD&)
 {
     if (!c || !e || !(e->state() & GwSTATE_PRESSED))
         return 1;
     const bool shift = (e->state() & (GwSTATE_SHIFT_TAB | GwSTATE_SHIFT)) != 0;
+    const bool tab = e->key() == GwKEY_TAB;
+    auto to = [](GwCore* target)
+    {
+        if (!target)
+            return 1;
+        target->set_focus();
+        return 0;
+    };
     if (c == selectedSlot)
     {
         int slot = selectedSlot->order();
@@ -483,32 +492,21 @@ int PCcVKDQMC400::Key(GwCore* c, GwEvent* e, const GwUD&)
             SelectSlot(SlotButton(slot + 1));
         else if (e->key() == GwKEY_LEFT && slot > 0)
             SelectSlot(SlotButton(slot - 1));
-        else if (e->key() == GwKEY_TAB && !shift)
-        {
-            if (moduleChoice && (moduleChoice->state() & 1))
-                moduleChoice->set_focus();
-            else if (cpu4)
-                cpu4->set_focus();
-            return 1;
-        }
-        else if (e->key() == GwKEY_TAB && okButton)
-        {
-            okButton->set_focus();
-            return 1;
-        }
+        else if (tab && !shift)
+            return to(moduleChoice && (moduleChoice->state() & 1) ? moduleChoice : cpu4);
+        else if (tab)
+            return to(okButton);
         if (selectedSlot)
             selectedSlot->set_focus();
         return 1;
     }
     const GwString id = c->id();
-    const bool tab = e->key() == GwKEY_TAB;
     if ((tab && !shift && id == "PB_OK") || (tab && (id == "PB_ABBRUCH" || id == "PB_HILFE")) ||
         (tab && shift && c == moduleChoice))
     {
         if (!selectedSlot)
             SelectSlot(SlotButton(1));
-        if (selectedSlot)
-            selectedSlot->set_focus();
+        return to(selectedSlot);
     }
     return 1;
 }
@@ -528,6 +526,10 @@ int PCcVKDQMC400::Ok(GwCore* c, GwEvent* e, const GwUD& ud)
 
 int PCcVKDQMC400::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
 {
+    // the close box comes here too: while a transfer runs (OK and Cancel off) it does nothing
+    if (GwCore* cancel = Core() ? Core()->frame_child("PB_ABBRUCH") : nullptr;
+        cancel && !cancel->is_enabled())
+        return 1;
     if (changedByTransfer && PPrjMessage("MX_W_002", GwString(), 0, Core()) != kAnswerOk)
         return 1;
     PrepareClose();

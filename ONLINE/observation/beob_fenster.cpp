@@ -2,11 +2,15 @@
 
 #include <map>
 
+#include "gw/gwcursor.h"
 #include "gw/gwrcmgr.h"
+#include "framework/globals.h"
 #include "HAUPTFST/services/prjdienste.h"
 #include "ONLINE/link/link_ui.h"
+#include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "ONLINE/observation/beobachten.h"
+#include "ONLINE/observation/obs_rules.h"
 
 namespace
 {
@@ -18,6 +22,9 @@ std::map<const GwVwBeobachtenFenster*, std::uint64_t>& liveWindows()
     return m;
 }
 std::atomic<std::uint64_t> g_serial{1};
+// The cursor that stood when the last window was made; a mouse move over a window brings it back
+// (a busy cursor left standing by a box or a transfer goes then).
+int g_savedCursor = -1;
 
 struct GuiCall
 {
@@ -35,12 +42,9 @@ void runGuiCall(void* arg)
     delete c;
 }
 
-template <int (GwVwBeobachtenFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* w = dynamic_cast<GwVwBeobachtenFenster*>(GwView::ViewFromCore(c));
-    return w ? (w->*M)(c, e, ud) : 1;
-}
+constexpr int kAddress = 1;
+constexpr int kOpReadRecord = 0x5B;
+constexpr int kOpWriteRecord = 0x5C;
 } // namespace
 
 int ObservationPollJob(GwCore*, GwEvent*, GwUD* data)
@@ -60,7 +64,30 @@ GwVwBeobachtenFenster::GwVwBeobachtenFenster(PDCcKBeobachten* domain, const char
     : GwView(resource, parentArea), m_domain(domain), m_kind(kind), m_serial(g_serial.fetch_add(1))
 {
     liveWindows()[this] = m_serial;
+    g_savedCursor = GwCursor::current();
     bindFrame();
+}
+
+void GwVwBeobachtenFenster::HookMouseMove(GwCore* parent)
+{
+    for (int i = 0; parent && i < parent->child_count(); ++i)
+    {
+        GwCore* c = parent->child_at(i);
+        c->set_callback(GwCB_MOUSEMOVE, GwCallback(ObsEvent<&GwVwBeobachtenFenster::MouseMove>), GwUD());
+        HookMouseMove(c);
+    }
+}
+
+void GwVwBeobachtenFenster::RestoreCursor()
+{
+    if (g_savedCursor >= 0)
+        GwCursor::set(g_savedCursor);
+}
+
+int GwVwBeobachtenFenster::MouseMove(GwCore*, GwEvent*, const GwUD&)
+{
+    RestoreCursor();
+    return 1;
 }
 
 void GwVwBeobachtenFenster::bindFrame()
@@ -71,11 +98,12 @@ void GwVwBeobachtenFenster::bindFrame()
     m_created = 1;
     f->hide();
     f->set_close_mode(0);
-    f->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwBeobachtenFenster::Show>), GwUD());
-    f->set_callback(GwCB_CLOSE, GwCallback(tramp<&GwVwBeobachtenFenster::Close>), GwUD());
-    f->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(tramp<&GwVwBeobachtenFenster::Activate>), GwUD());
-    f->set_callback(GwCB_RESIZE, GwCallback(tramp<&GwVwBeobachtenFenster::FrameStateChanged>), GwUD());
+    f->set_callback(GwCB_SHOW, GwCallback(ObsEvent<&GwVwBeobachtenFenster::Show>), GwUD());
+    f->set_callback(GwCB_CLOSE, GwCallback(ObsEvent<&GwVwBeobachtenFenster::Close>), GwUD());
+    f->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(ObsEvent<&GwVwBeobachtenFenster::Activate>), GwUD());
+    f->set_callback(GwCB_RESIZE, GwCallback(ObsEvent<&GwVwBeobachtenFenster::FrameStateChanged>), GwUD());
     m_iconic.store(false);
+    HookMouseMove(f);
     if ((m_info = f->child("LB_INFO")) != nullptr)
     {
         m_infoText = m_info->text();
@@ -265,4 +293,74 @@ int GwVwBeobachtenFenster::RunRequest(int action, long arg)
     if (Request(action, arg) == -1)
         m_domain->ReportLinkLost();
     return 1;
+}
+
+// ---- what the I/O, flag and record windows share ---------------------------------------------------
+
+void GwVwBeobachtenFenster::CollectToggleButton(GwCore* parent, GwCore** out, int& n, int max)
+{
+    for (int i = 0; parent && i < parent->child_count() && n < max; ++i)
+    {
+        GwCore* c = parent->child_at(i);
+        if (c->class_id() == GwTOGGLEBUTTON_CLASS)
+        {
+            c->set_value(0, 0);
+            out[n++] = c;
+        }
+        else
+            CollectToggleButton(c, out, n, max);
+    }
+}
+
+void GwVwBeobachtenFenster::UpdateEditable(bool force)
+{
+    const int tm = m_domain ? m_domain->TestMode() : 0;
+    if (tm == m_testCopy && !force)
+        return;
+    m_testCopy = tm;
+    ApplyTestMode(tm);
+}
+
+int GwVwBeobachtenFenster::HexFieldKey(const GwEvent* e)
+{
+    if (e->key() == GwKEY_RETURN)
+        return -1;
+    const int ch = e->key_char();
+    if (ch >= 0x20 && ch < 0x7F && !obs::IsHexDigit(ch))
+    {
+        GwSound::beep(1000, 100);
+        return 0;
+    }
+    return 1;
+}
+
+bool GwVwBeobachtenFenster::TakeHexEntry(GwCore* field, std::uint32_t max, std::uint32_t shown, int digits,
+                                         std::uint32_t* value)
+{
+    if (obs::ParseHexEntry(field->text().c_str(), value) && *value <= max)
+        return true;
+    GwSound::beep(1000, 100);
+    field->set_text(GwString::format("%0*lX", digits, static_cast<unsigned long>(shown)).c_str());
+    return false;
+}
+
+int GwVwBeobachtenFenster::ReadRecord(int record, std::uint32_t* value)
+{
+    if (!G_op_Online)
+        return -1;
+    long r = record;
+    unsigned long v = 0;
+    const int st = G_op_Online->QueryValues(kOpReadRecord, &r, &v, 1, kAddress, 0, 0);
+    if (obs::Answered(st) && value)
+        *value = static_cast<std::uint32_t>(v);
+    return obs::Answered(st) ? 0 : st;
+}
+
+int GwVwBeobachtenFenster::WriteRecord(int record, std::uint32_t value)
+{
+    if (!G_op_Online)
+        return -1;
+    int r = record;
+    long v = static_cast<long>(value);
+    return G_op_Online->SendIndexedValue(kAddress, kOpWriteRecord, &r, &v, 1);
 }

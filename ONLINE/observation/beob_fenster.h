@@ -1,12 +1,20 @@
 // The common observation window: a form of the description files as an MDI child of the main
 // window, a kept poll job that runs the window's pass on the polling worker, one-shot jobs for the
-// user's writes, the blinking test-mode label and closing by hiding.
+// user's writes, the blinking test-mode label and closing by hiding; and what the I/O, flag and
+// record windows share: their toggle rows, the test mode followed into the controls, hexadecimal
+// entries and the controller's I/O records.
+//
+// A new window derives from it and provides Layout (GUI thread: find its controls, bind their
+// events with ObsEvent), Pass (worker: read, hand what it shows to the GUI thread with PostToGui),
+// Request (worker: the writes its events queued with Defer) and, when the test mode opens
+// controls, ApplyTestMode; the domain makes it for its kind.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 
+#include "framework/callbacks.h"
 #include "framework/gwview.h"
 #include "gw/gwstring.h"
 
@@ -33,6 +41,10 @@ public:
     // The frame iconified or restored (its resize event): the worker's passes follow.
     int FrameStateChanged(GwCore* c, GwEvent* e, const GwUD& ud);
     bool IsIconic() const { return m_iconic.load(); }
+    // A mouse move over any of the form's controls sets the cursor saved when the last window
+    // was made.
+    static void RestoreCursor();
+    int MouseMove(GwCore* c, GwEvent* e, const GwUD& ud);
 
     // The poll job and the one-shot requests run these on the worker.
     int RunPass();
@@ -59,6 +71,26 @@ protected:
     // resource does not load: the old form stays.
     bool ReplaceForm(const char* resource);
 
+    // What the I/O, flag and record windows share.
+    // GUI thread: the toggle buttons below a control, in order and at most max, each switched off
+    // without notification.
+    static void CollectToggleButton(GwCore* parent, GwCore** out, int& n, int max);
+    // GUI thread: follows the domain's test mode into the window's controls (ApplyTestMode) when
+    // it differs from the window's copy, or always with force.
+    void UpdateEditable(bool force);
+    virtual void ApplyTestMode(int testMode) { (void)testMode; }
+    // GUI thread: a key in a hexadecimal entry field. A typed character that is no hexadecimal
+    // digit beeps and stays out (0); Return is the caller's (-1); every other key passes (1).
+    static int HexFieldKey(const GwEvent* e);
+    // GUI thread: Return in a hexadecimal entry field. Its value when it reads and is at most max;
+    // otherwise a beep, and the field shows `shown` again (in that many digits) and sends nothing.
+    static bool TakeHexEntry(GwCore* field, std::uint32_t max, std::uint32_t shown, int digits,
+                             std::uint32_t* value);
+    // Worker: one of the controller's 32-bit I/O records read (0, or the exchange's status:
+    // -1 the link failed) and written (the exchange's status).
+    static int ReadRecord(int record, std::uint32_t* value);
+    static int WriteRecord(int record, std::uint32_t value);
+
     PDCcKBeobachten* m_domain;
     int m_kind;
     int m_created = 0;
@@ -67,9 +99,11 @@ protected:
     GwString m_infoText;
     bool m_infoLit = false; // worker's idea of the label
     std::atomic<unsigned long> m_passes{0};
+    int m_testCopy = -1; // the domain's test mode as the window's controls last followed it
 
 private:
     void bindFrame();
+    static void HookMouseMove(GwCore* parent);
     std::uint64_t m_serial;
     bool m_jobRegistered = false;
     bool m_closing = false;
@@ -79,3 +113,15 @@ private:
 // The poll job's callback and the request's callback (the link's worker calls them).
 int ObservationPollJob(GwCore* owner, GwEvent* event, GwUD* data);
 int ObservationRequestJob(GwCore* owner, GwEvent* event, GwUD* data);
+
+// The framework's trampoline to a window's own event operation, the window's class taken from the
+// operation: ObsEvent<&GwVwEAFenster::BitChanged>.
+template <class Op> struct ObsOwnerOf;
+template <class W> struct ObsOwnerOf<int (W::*)(GwCore*, GwEvent*, const GwUD&)>
+{
+    using type = W;
+};
+template <auto Op> int ObsEvent(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return Trampoline<typename ObsOwnerOf<decltype(Op)>::type, Op>(c, e, ud);
+}

@@ -6,17 +6,12 @@
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "ONLINE/observation/beob_fenster.h"
 #include "ONLINE/observation/beobachten.h"
 #include "ONLINE/observation/obs_rules.h"
 
 namespace
 {
-template <int (PCcVKDBeobachtenDialog::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* v = dynamic_cast<PCcVKDBeobachtenDialog*>(GwView::ViewFromCore(c));
-    return v ? (v->*M)(c, e, ud) : 1;
-}
 
 // Menu captions without their mnemonic marks.
 std::string plain(const GwString& t)
@@ -34,21 +29,22 @@ PCcVKDBeobachtenDialog::PCcVKDBeobachtenDialog(PDCcKBeobachten* domain, GwCore* 
     if (!f)
         return;
     f->set_close_mode(0);
-    f->set_callback(GwCB_CLOSE, GwCallback(tramp<&PCcVKDBeobachtenDialog::Close>), GwUD());
+    f->set_callback(GwCB_CLOSE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::Close>), GwUD());
     if ((m_list = f->child("SO_FENSTER")) != nullptr)
         if (GwCore* first = m_list->child("TB_FENSTER"))
         {
             // the copies take the template's callback with them
-            first->set_callback(GwCB_VALUE, GwCallback(tramp<&PCcVKDBeobachtenDialog::RowToggled>), GwUD());
+            first->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::RowToggled>),
+                                GwUD());
             m_rows.push_back(first);
         }
     if ((m_all = f->child("TB_ALLE")) != nullptr)
-        m_all->set_callback(GwCB_VALUE, GwCallback(tramp<&PCcVKDBeobachtenDialog::AllChanged>), GwUD());
+        m_all->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::AllChanged>), GwUD());
     if ((m_testMode = f->child("TB_TESTMODUS")) != nullptr)
-        m_testMode->set_callback(GwCB_VALUE, GwCallback(tramp<&PCcVKDBeobachtenDialog::TestModeChanged>),
+        m_testMode->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::TestModeChanged>),
                                  GwUD());
     if (GwCore* ok = f->child("PB_SCHLIESSEN"))
-        ok->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&PCcVKDBeobachtenDialog::Close>), GwUD());
+        ok->set_callback(GwCB_ACTIVATE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::Close>), GwUD());
 }
 
 PCcVKDBeobachtenDialog::~PCcVKDBeobachtenDialog()

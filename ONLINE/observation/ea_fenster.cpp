@@ -7,35 +7,6 @@
 #include "ONLINE/observation/obs_quiet.h"
 #include "ONLINE/observation/obs_rules.h"
 
-namespace
-{
-constexpr int kAddress = 1;
-constexpr int kOpReadRecord = 0x5B;
-constexpr int kOpWriteRecord = 0x5C;
-
-template <int (GwVwEAFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* w = dynamic_cast<GwVwEAFenster*>(GwView::ViewFromCore(c));
-    return w ? (w->*M)(c, e, ud) : 1;
-}
-
-// The toggle buttons below a group control, in order.
-void collectToggles(GwCore* parent, GwCore** out, int& n)
-{
-    for (int i = 0; parent && i < parent->child_count() && n < 16; ++i)
-    {
-        GwCore* c = parent->child_at(i);
-        if (c->class_id() == GwTOGGLEBUTTON_CLASS)
-            out[n++] = c;
-        else
-            collectToggles(c, out, n);
-    }
-}
-
-// The controller-error boxes stay shut while a window talks to the controller.
-} // namespace
-
 GwVwEAFenster::GwVwEAFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea, int kind,
                              int inputs, int outputs)
     : GwVwBeobachtenFenster(domain, resource, parentArea, kind)
@@ -71,15 +42,15 @@ int GwVwEAFenster::Layout()
                 m_group[row]->set_title(
                     (OnlineText(captions[row]) + GwString(g->group) + GwString(".")).c_str());
             int n = 0;
-            collectToggles(m_group[row], m_bits[row], n);
+            CollectToggleButton(m_group[row], m_bits[row], n, 16);
         }
         m_hex[row] = f->child(fields[row]);
         if (m_hex[row])
         {
             m_hex[row]->set_text("");
-            m_hex[row]->set_callback(GwCB_FOCUSIN, GwCallback(tramp<&GwVwEAFenster::FieldFocus>), GwUD());
-            m_hex[row]->set_callback(GwCB_FOCUSOUT, GwCallback(tramp<&GwVwEAFenster::FieldFocus>), GwUD());
-            m_hex[row]->set_callback(GwCB_KEY, GwCallback(tramp<&GwVwEAFenster::FieldKey>), GwUD());
+            m_hex[row]->set_callback(GwCB_FOCUSIN, GwCallback(ObsEvent<&GwVwEAFenster::FieldFocus>), GwUD());
+            m_hex[row]->set_callback(GwCB_FOCUSOUT, GwCallback(ObsEvent<&GwVwEAFenster::FieldFocus>), GwUD());
+            m_hex[row]->set_callback(GwCB_KEY, GwCallback(ObsEvent<&GwVwEAFenster::FieldKey>), GwUD());
             if (m_count[row] == 0)
                 m_hex[row]->disable();
         }
@@ -90,27 +61,22 @@ int GwVwEAFenster::Layout()
                 continue;
             if (g->group != -1)
                 b->set_text(GwString::format("%02d", i).c_str());
-            b->set_value(0, 0);
             if (i < m_count[row])
             {
                 m_mask[row] |= 1u << (i + m_shift);
                 if (G_op_Online)
-                    b->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwEAFenster::BitChanged>), GwUD());
+                    b->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&GwVwEAFenster::BitChanged>), GwUD());
             }
             else
                 b->disable();
         }
     }
-    updateEditable(true);
+    UpdateEditable(true);
     return 1;
 }
 
-void GwVwEAFenster::updateEditable(bool force)
+void GwVwEAFenster::ApplyTestMode(int tm)
 {
-    const int tm = m_domain ? m_domain->TestMode() : 0;
-    if (tm == m_testCopy && !force)
-        return;
-    m_testCopy = tm;
     if (m_hex[kIn] && m_count[kIn] > 0)
         tm ? m_hex[kIn]->enable() : m_hex[kIn]->disable();
     for (int i = 0; i < m_count[kIn]; ++i)
@@ -120,39 +86,18 @@ void GwVwEAFenster::updateEditable(bool force)
 
 // ---- the pass (worker) --------------------------------------------------------------------------
 
-int GwVwEAFenster::readRecord(int record, std::uint32_t* value)
-{
-    if (!G_op_Online)
-        return -1;
-    long r = record;
-    unsigned long v = 0;
-    const int st = G_op_Online->QueryValues(kOpReadRecord, &r, &v, 1, kAddress, 0, 0);
-    if (obs::Answered(st) && value)
-        *value = static_cast<std::uint32_t>(v);
-    return obs::Answered(st) ? 0 : st;
-}
-
-int GwVwEAFenster::writeRecord(int record, std::uint32_t value)
-{
-    if (!G_op_Online)
-        return -1;
-    int r = record;
-    long v = static_cast<long>(value);
-    return G_op_Online->SendIndexedValue(kAddress, kOpWriteRecord, &r, &v, 1);
-}
-
 int GwVwEAFenster::Pass()
 {
     ObsQuietLink quiet;
     BlinkTestMode();
     std::uint32_t in = 0, out = 0;
-    int st = readRecord(m_record[kIn], &in);
+    int st = ReadRecord(m_record[kIn], &in);
     if (st == -1)
         return -1;
     const bool withOut = m_count[kOut] > 0;
     if (withOut)
     {
-        const int so = readRecord(m_record[kOut], &out);
+        const int so = ReadRecord(m_record[kOut], &out);
         if (so == -1)
             return -1;
         st = st ? st : so;
@@ -168,7 +113,7 @@ int GwVwEAFenster::Pass()
 
 void GwVwEAFenster::show(std::uint32_t in, std::uint32_t out, bool withOut)
 {
-    updateEditable(false);
+    UpdateEditable(false);
     const std::uint32_t v[2] = {in, out};
     for (int row = 0; row < (withOut ? 2 : 1); ++row)
     {
@@ -206,28 +151,15 @@ int GwVwEAFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
     const int row = c == m_hex[kIn] ? kIn : (c == m_hex[kOut] ? kOut : -1);
     if (row < 0)
         return 1;
-    if (e->key() != GwKEY_RETURN)
-    {
-        const int ch = e->key_char();
-        if (ch >= 0x20 && ch < 0x7F && !obs::IsHexDigit(ch))
-        {
-            GwSound::beep(1000, 100);
-            return 0;
-        }
-        return 1;
-    }
+    if (const int passed = HexFieldKey(e); passed >= 0)
+        return passed;
     if (row == kIn && !(m_domain && m_domain->TestMode()))
         return 1;
     if (m_count[row] == 0)
         return 1;
     std::uint32_t v = 0;
-    if (!obs::ParseHexEntry(c->text().c_str(), &v) || v > 0xFFFF)
-    {
-        // nothing goes to the controller: the field shows what it held
-        GwSound::beep(1000, 100);
-        c->set_text(GwString::format("%04X", static_cast<unsigned>(m_shown[row])).c_str());
+    if (!TakeHexEntry(c, 0xFFFF, m_shown[row], 4, &v))
         return 0;
-    }
     Defer(kWriteRow, row * 0x10000L + static_cast<long>(v));
     m_editing[row] = false;
     if (GwCore* b = m_bits[row][0])
@@ -259,10 +191,10 @@ int GwVwEAFenster::Request(int action, long arg)
         if (row < 0 || row > 1 || m_count[row] == 0)
             return 0;
         std::uint32_t cur = 0;
-        int st = readRecord(m_record[row], &cur);
+        int st = ReadRecord(m_record[row], &cur);
         if (st != 0)
             return st;
-        st = writeRecord(m_record[row], obs::MergeRow(cur, entered, m_mask[row], m_shift));
+        st = WriteRecord(m_record[row], obs::MergeRow(cur, entered, m_mask[row], m_shift));
         if (st == 0 && row == kIn)
             updateMirror(true, entered, 0, false);
         return st;
@@ -274,11 +206,11 @@ int GwVwEAFenster::Request(int action, long arg)
         if (row < 0 || row > 1 || bit >= m_count[row])
             return 0;
         std::uint32_t cur = 0;
-        int st = readRecord(m_record[row], &cur);
+        int st = ReadRecord(m_record[row], &cur);
         if (st != 0)
             return st;
         const std::uint32_t now = obs::ToggleRowBit(cur, bit, m_shift);
-        st = writeRecord(m_record[row], now);
+        st = WriteRecord(m_record[row], now);
         if (st == 0 && row == kIn)
             updateMirror(false, 0, bit, (now >> (bit + m_shift)) & 1u);
         if (st != -1)
@@ -304,12 +236,12 @@ void GwVwEAFenster::updateMirror(bool whole, std::uint32_t value, int bit, bool 
         return;
     const int rec = m_record[kIn] - 1;
     std::uint32_t mirror = 0;
-    if (readRecord(rec, &mirror) != 0)
+    if (ReadRecord(rec, &mirror) != 0)
         return;
     std::uint32_t next = mirror;
     if (m_kind == 14)
         next = whole ? obs::MirrorGroup1(mirror, value) : obs::MirrorGroup1Bit(mirror, bit, on);
     else
         next = whole ? obs::MirrorGroup2(mirror, value) : obs::MirrorGroup2Bit(mirror, bit, on);
-    writeRecord(rec, next);
+    WriteRecord(rec, next);
 }

@@ -42,11 +42,9 @@ private:
         kWriteRow = 1, // arg: row * 0x10000 + value
         kToggleBit = 2 // arg: row * 0x100 + bit
     };
-    int readRecord(int record, std::uint32_t* value);
-    int writeRecord(int record, std::uint32_t value);
     void updateMirror(bool whole, std::uint32_t value, int bit, bool on);
     void show(std::uint32_t in, std::uint32_t out, bool withOut);
-    void updateEditable(bool force);
+    void ApplyTestMode(int testMode) override;
 
     GwCore* m_group[2] = {};
     GwCore* m_hex[2] = {};
@@ -55,7 +53,6 @@ private:
     int m_record[2] = {};
     int m_shift = 0;
     std::uint32_t m_mask[2] = {};
-    int m_testCopy = -1;
     bool m_editing[2] = {};
     std::uint32_t m_shown[2] = {};
 };

@@ -9,50 +9,8 @@
 
 namespace
 {
-constexpr int kOpReadRecord = 0x5B;
-constexpr int kOpWriteRecord = 0x5C;
 constexpr int kWriteHalf = 1; // arg: half * 0x100000000 + value
 constexpr int kToggle = 2;    // arg: flag
-
-template <int (GwVwMerkerFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* w = dynamic_cast<GwVwMerkerFenster*>(GwView::ViewFromCore(c));
-    return w ? (w->*M)(c, e, ud) : 1;
-}
-
-void collectToggles(GwCore* parent, GwCore** out, int& n, int max)
-{
-    for (int i = 0; parent && i < parent->child_count() && n < max; ++i)
-    {
-        GwCore* c = parent->child_at(i);
-        if (c->class_id() == GwTOGGLEBUTTON_CLASS)
-            out[n++] = c;
-        else
-            collectToggles(c, out, n, max);
-    }
-}
-
-int readRecord(int record, std::uint32_t* value)
-{
-    if (!G_op_Online)
-        return -1;
-    long r = record;
-    unsigned long v = 0;
-    const int st = G_op_Online->QueryValues(kOpReadRecord, &r, &v, 1, 1, 0, 0);
-    if (obs::Answered(st))
-        *value = static_cast<std::uint32_t>(v);
-    return obs::Answered(st) ? 0 : st;
-}
-
-int writeRecord(int record, std::uint32_t value)
-{
-    if (!G_op_Online)
-        return -1;
-    int r = record;
-    long v = static_cast<long>(value);
-    return G_op_Online->SendIndexedValue(1, kOpWriteRecord, &r, &v, 1);
-}
 } // namespace
 
 GwVwMerkerFenster::GwVwMerkerFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea,
@@ -69,24 +27,23 @@ int GwVwMerkerFenster::Layout()
     for (GwCore*& c : m_flags)
         c = nullptr;
     int n = 0;
-    collectToggles(f, m_flags, n, kFlags);
+    CollectToggleButton(f, m_flags, n, kFlags);
     m_low = f->child("EB_LOW");
     m_high = f->child("EB_HIGH");
     for (GwCore* e : {m_low, m_high})
         if (e)
         {
             e->set_text("");
-            e->set_callback(GwCB_FOCUSIN, GwCallback(tramp<&GwVwMerkerFenster::FieldFocus>), GwUD());
-            e->set_callback(GwCB_FOCUSOUT, GwCallback(tramp<&GwVwMerkerFenster::FieldFocus>), GwUD());
-            e->set_callback(GwCB_KEY, GwCallback(tramp<&GwVwMerkerFenster::FieldKey>), GwUD());
+            e->set_callback(GwCB_FOCUSIN, GwCallback(ObsEvent<&GwVwMerkerFenster::FieldFocus>), GwUD());
+            e->set_callback(GwCB_FOCUSOUT, GwCallback(ObsEvent<&GwVwMerkerFenster::FieldFocus>), GwUD());
+            e->set_callback(GwCB_KEY, GwCallback(ObsEvent<&GwVwMerkerFenster::FieldKey>), GwUD());
         }
     for (int i = 0; i < kFlags; ++i)
         if (GwCore* c = m_flags[i])
         {
             c->set_text(GwString::format("%02d", i).c_str());
-            c->set_value(0, 0);
             if (G_op_Online)
-                c->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwMerkerFenster::FlagChanged>), GwUD());
+                c->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&GwVwMerkerFenster::FlagChanged>), GwUD());
         }
     return 1;
 }
@@ -96,9 +53,9 @@ int GwVwMerkerFenster::Pass()
     ObsQuietLink quiet;
     BlinkTestMode();
     std::uint32_t low = 0, high = 0;
-    int st = readRecord(kLowRecord, &low);
+    int st = ReadRecord(kLowRecord, &low);
     if (st == 0)
-        st = readRecord(kHighRecord, &high);
+        st = ReadRecord(kHighRecord, &high);
     if (st != 0)
         return st;
     PostToGui([low, high](GwVwBeobachtenFenster* w) { static_cast<GwVwMerkerFenster*>(w)->show(low, high); });
@@ -142,23 +99,11 @@ int GwVwMerkerFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
         (c != m_low && c != m_high))
         return 1;
     const int half = c == m_low ? 0 : 1;
-    if (e->key() != GwKEY_RETURN)
-    {
-        const int ch = e->key_char();
-        if (ch >= 0x20 && ch < 0x7F && !obs::IsHexDigit(ch))
-        {
-            GwSound::beep(1000, 100);
-            return 0;
-        }
-        return 1;
-    }
+    if (const int passed = HexFieldKey(e); passed >= 0)
+        return passed;
     std::uint32_t v = 0;
-    if (!obs::ParseHexEntry(c->text().c_str(), &v))
-    {
-        GwSound::beep(1000, 100);
-        c->set_text(GwString::format("%08lX", static_cast<unsigned long>(m_shown[half])).c_str());
+    if (!TakeHexEntry(c, 0xFFFFFFFFu, m_shown[half], 8, &v))
         return 0;
-    }
     Defer(kWriteHalf, static_cast<long>((static_cast<unsigned long long>(half) << 32) | v));
     m_editing[half] = false;
     if (m_flags[0])
@@ -182,7 +127,7 @@ int GwVwMerkerFenster::Request(int action, long arg)
     if (action == kWriteHalf)
     {
         const int half = static_cast<int>((static_cast<unsigned long long>(arg) >> 32) & 1u);
-        return writeRecord(half ? kHighRecord : kLowRecord, static_cast<std::uint32_t>(arg & 0xFFFFFFFFL));
+        return WriteRecord(half ? kHighRecord : kLowRecord, static_cast<std::uint32_t>(arg & 0xFFFFFFFFL));
     }
     if (action != kToggle || arg < 0 || arg >= kFlags)
         return 0;
@@ -190,11 +135,11 @@ int GwVwMerkerFenster::Request(int action, long arg)
     const int bit = static_cast<int>(arg % 32);
     std::uint32_t cur = 0;
     // a flag is switched from what the controller holds now; without that, nothing is written
-    int st = readRecord(rec, &cur);
+    int st = ReadRecord(rec, &cur);
     if (st != 0)
         return st;
     const std::uint32_t now = cur ^ (1u << bit);
-    st = writeRecord(rec, now);
+    st = WriteRecord(rec, now);
     if (st != -1)
     {
         const long shown = ((st == 0 ? now : cur) >> bit) & 1u;

@@ -23,13 +23,6 @@ constexpr int kOpWritePosition = 0x92;
 constexpr double kNotSet = 65536.0;
 constexpr int kWrite = 1; // arg: the entry's number in the window's pending writes
 
-template <int (GwVwRegisterFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* w = dynamic_cast<GwVwRegisterFenster*>(GwView::ViewFromCore(c));
-    return w ? (w->*M)(c, e, ud) : 1;
-}
-
 } // namespace
 
 GwVwRegisterFenster::GwVwRegisterFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea,
@@ -64,7 +57,7 @@ int GwVwRegisterFenster::Layout()
         m_field->set_prompt(isPosition() ? "@--:" : "R--:");
         m_field->set_text("");
         m_field->disable();
-        m_field->set_callback(GwCB_KEY, GwCallback(tramp<&GwVwRegisterFenster::FieldKey>), GwUD());
+        m_field->set_callback(GwCB_KEY, GwCallback(ObsEvent<&GwVwRegisterFenster::FieldKey>), GwUD());
     }
     if (isPosition())
     {
@@ -75,7 +68,7 @@ int GwVwRegisterFenster::Layout()
     if (m_list)
     {
         m_list->delete_all_items();
-        m_list->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwRegisterFenster::SelectRow>), GwUD());
+        m_list->set_callback(GwCB_SELECT, GwCallback(ObsEvent<&GwVwRegisterFenster::SelectRow>), GwUD());
         for (int r = 0; r < kRows; ++r)
             m_list->add_item(
                 (isPosition() ? GwString::format("@%d\t   -", r) : GwString::format("R%02d\t     0", r))

@@ -10,29 +10,8 @@
 namespace
 {
 constexpr int kAddress = 1;
-constexpr int kOpReadRecord = 0x5B;
-constexpr int kOpWriteRecord = 0x5C;
 constexpr int kOpControlWord = 0x06;
 constexpr int kMirrorRecord = 12;
-
-template <int (GwVwSatzFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* w = dynamic_cast<GwVwSatzFenster*>(GwView::ViewFromCore(c));
-    return w ? (w->*M)(c, e, ud) : 1;
-}
-
-void collectToggles(GwCore* parent, GwCore** out, int& n, int max)
-{
-    for (int i = 0; parent && i < parent->child_count() && n < max; ++i)
-    {
-        GwCore* c = parent->child_at(i);
-        if (c->class_id() == GwTOGGLEBUTTON_CLASS)
-            out[n++] = c;
-        else
-            collectToggles(c, out, n, max);
-    }
-}
 } // namespace
 
 GwVwSatzFenster::GwVwSatzFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea, int kind)
@@ -59,7 +38,7 @@ int GwVwSatzFenster::Layout()
     if (m_newNumber)
     {
         m_newNumber->set_text("");
-        m_newNumber->set_callback(GwCB_KEY, GwCallback(tramp<&GwVwSatzFenster::FieldKey>), GwUD());
+        m_newNumber->set_callback(GwCB_KEY, GwCallback(ObsEvent<&GwVwSatzFenster::FieldKey>), GwUD());
     }
     const char* groups[2] = {"CN_EINGANG", "CN_AUSGANG"};
     const int captions[2] = {309, 310};
@@ -80,25 +59,17 @@ int GwVwSatzFenster::Layout()
                 m_group[side]->set_title((caption + GwString(g->group) + GwString(".")).c_str());
         }
         int n = 0;
-        collectToggles(m_group[side], m_bits[side], n, kBits);
-        for (int i = 0; i < n; ++i)
-        {
-            m_bits[side][i]->set_value(0, 0);
-            if (G_op_Online)
-                m_bits[side][i]->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwSatzFenster::BitChanged>),
-                                              GwUD());
-        }
+        CollectToggleButton(m_group[side], m_bits[side], n, kBits);
+        for (int i = 0; i < n && G_op_Online; ++i)
+            m_bits[side][i]->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&GwVwSatzFenster::BitChanged>),
+                                          GwUD());
     }
-    updateEditable(true);
+    UpdateEditable(true);
     return 1;
 }
 
-void GwVwSatzFenster::updateEditable(bool force)
+void GwVwSatzFenster::ApplyTestMode(int tm)
 {
-    const int tm = m_domain ? m_domain->TestMode() : 0;
-    if (tm == m_testCopy && !force)
-        return;
-    m_testCopy = tm;
     if (m_newNumber)
         tm ? m_newNumber->enable() : m_newNumber->disable();
     for (GwCore* b : m_bits[kIn])
@@ -107,27 +78,6 @@ void GwVwSatzFenster::updateEditable(bool force)
 }
 
 // ---- the pass (worker) --------------------------------------------------------------------------
-
-int GwVwSatzFenster::readRecord(int record, std::uint32_t* value)
-{
-    if (!G_op_Online)
-        return -1;
-    long r = record;
-    unsigned long v = 0;
-    const int st = G_op_Online->QueryValues(kOpReadRecord, &r, &v, 1, kAddress, 0, 0);
-    if (obs::Answered(st) && value)
-        *value = static_cast<std::uint32_t>(v);
-    return obs::Answered(st) ? 0 : st;
-}
-
-int GwVwSatzFenster::writeRecord(int record, std::uint32_t value)
-{
-    if (!G_op_Online)
-        return -1;
-    int r = record;
-    long v = static_cast<long>(value);
-    return G_op_Online->SendIndexedValue(kAddress, kOpWriteRecord, &r, &v, 1);
-}
 
 int GwVwSatzFenster::Pass()
 {
@@ -151,10 +101,10 @@ int GwVwSatzFenster::Pass()
         }
     }
     std::uint32_t in = 0, out = 0;
-    int st = readRecord(m_record[kIn], &in);
+    int st = ReadRecord(m_record[kIn], &in);
     if (st == -1)
         return -1;
-    const int so = readRecord(m_record[kOut], &out);
+    const int so = ReadRecord(m_record[kOut], &out);
     if (so == -1)
         return -1;
     st = st ? st : so;
@@ -166,7 +116,7 @@ int GwVwSatzFenster::Pass()
 
 void GwVwSatzFenster::show(std::uint32_t in, std::uint32_t out)
 {
-    updateEditable(false);
+    UpdateEditable(false);
     if (m_number)
     {
         const GwString t = GwString::format("%u", obs::RecordNumber(m_kind, in));
@@ -247,16 +197,16 @@ int GwVwSatzFenster::Request(int action, long arg)
         if (!(m_domain && m_domain->TestMode()) || !obs::RecordNumberFits(m_kind, arg))
             return 0;
         std::uint32_t cur = 0;
-        int st = readRecord(m_record[kIn], &cur);
+        int st = ReadRecord(m_record[kIn], &cur);
         if (st != 0)
             return st;
-        st = writeRecord(m_record[kIn], obs::WithRecordNumber(m_kind, cur, arg));
+        st = WriteRecord(m_record[kIn], obs::WithRecordNumber(m_kind, cur, arg));
         if (st == 0 && m_kind == obs::kKindFieldbusRecord)
         {
             std::uint32_t mirror = 0;
-            st = readRecord(kMirrorRecord, &mirror);
+            st = ReadRecord(kMirrorRecord, &mirror);
             if (st == 0)
-                st = writeRecord(kMirrorRecord, obs::RecordMirror(mirror, arg));
+                st = WriteRecord(kMirrorRecord, obs::RecordMirror(mirror, arg));
         }
         return st == -1 ? -1 : 0;
     }
@@ -268,19 +218,19 @@ int GwVwSatzFenster::Request(int action, long arg)
         return 0;
     const int bit = side == kIn ? obs::RecordInputBit(m_kind, i) : obs::RecordOutputBit(m_kind, i);
     std::uint32_t cur = 0;
-    int st = readRecord(m_record[side], &cur);
+    int st = ReadRecord(m_record[side], &cur);
     std::uint32_t now = cur;
     if (st == 0)
     {
         now = cur ^ (1u << bit);
-        st = writeRecord(m_record[side], now);
+        st = WriteRecord(m_record[side], now);
         if (st != 0)
             now = cur;
         else if (side == kIn && m_kind == obs::kKindFieldbusRecord)
         {
             std::uint32_t mirror = 0;
-            if (readRecord(kMirrorRecord, &mirror) == 0)
-                st = writeRecord(kMirrorRecord, obs::RecordMirrorBit(mirror, i, (now >> bit) & 1u));
+            if (ReadRecord(kMirrorRecord, &mirror) == 0)
+                st = WriteRecord(kMirrorRecord, obs::RecordMirrorBit(mirror, i, (now >> bit) & 1u));
         }
     }
     const bool known = st != -1 || now != cur;

@@ -44,18 +44,15 @@ private:
         kWriteNumber = 1, // arg: the record number
         kToggleBit = 2    // arg: side * 0x100 + bit
     };
-    int readRecord(int record, std::uint32_t* value);
-    int writeRecord(int record, std::uint32_t value);
     void show(std::uint32_t in, std::uint32_t out);
     void swapForm(int flag);
-    void updateEditable(bool force);
+    void ApplyTestMode(int testMode) override;
 
     GwCore* m_number = nullptr;
     GwCore* m_newNumber = nullptr;
     GwCore* m_group[2] = {};
     GwCore* m_bits[2][kBits] = {};
     int m_record[2] = {0, 2};
-    int m_testCopy = -1;
     std::atomic<int> m_formFlag{0};
     bool m_pending[2][kBits] = {}; // a click waits for the worker: further clicks are ignored
 };

@@ -20,12 +20,6 @@ const char* const kFieldNames[GwVwSollPosFenster::kAxes] = {"FB_X_SOLL", "FB_Y_S
 // the entered values are written on the GUI thread and read by the worker's job
 std::mutex g_entered;
 
-template <int (GwVwSollPosFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* w = dynamic_cast<GwVwSollPosFenster*>(GwView::ViewFromCore(c));
-    return w ? (w->*M)(c, e, ud) : 1;
-}
 } // namespace
 
 GwVwSollPosFenster::GwVwSollPosFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea,
@@ -60,9 +54,9 @@ int GwVwSollPosFenster::Layout()
             continue;
         }
         fld->enable();
-        fld->set_callback(GwCB_FOCUSIN, GwCallback(tramp<&GwVwSollPosFenster::FieldFocus>), GwUD());
-        fld->set_callback(GwCB_FOCUSOUT, GwCallback(tramp<&GwVwSollPosFenster::FieldFocus>), GwUD());
-        fld->set_callback(GwCB_KEY, GwCallback(tramp<&GwVwSollPosFenster::FieldKey>), GwUD());
+        fld->set_callback(GwCB_FOCUSIN, GwCallback(ObsEvent<&GwVwSollPosFenster::FieldFocus>), GwUD());
+        fld->set_callback(GwCB_FOCUSOUT, GwCallback(ObsEvent<&GwVwSollPosFenster::FieldFocus>), GwUD());
+        fld->set_callback(GwCB_KEY, GwCallback(ObsEvent<&GwVwSollPosFenster::FieldKey>), GwUD());
     }
     // leaving the test mode asks whether the set positions should stay
     if (m_domain && m_testCopy)

@@ -40,5 +40,4 @@ private:
     std::atomic<bool> m_editing[kAxes] = {};
     double m_entered[kAxes] = {};
     double m_shownValue[kAxes] = {};
-    int m_testCopy = 0;
 };

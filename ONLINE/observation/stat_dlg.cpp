@@ -37,13 +37,6 @@ constexpr int kMotionStatus = 251;
 constexpr int kTogglePages[] = {0, 1, 3, 5, 6};
 const char* const kAxisToggle[4] = {"TB_X", "TB_Y", "TB_Z", "TB_U"};
 
-template <int (GwVwStatusFenster::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* w = dynamic_cast<GwVwStatusFenster*>(GwView::ViewFromCore(c));
-    return w ? (w->*M)(c, e, ud) : 1;
-}
-
 int axisKind(const ControllerInfo& info, int axis)
 {
     return (info.axisCodeWord >> (8 * axis)) & 0xF;
@@ -152,7 +145,7 @@ int GwVwStatusFenster::Layout()
                 m_labels[p][r][c] =
                     m_pages[p] ? m_pages[p]->child(GwString::format("LB_%d%d%d", p, r, c).c_str()) : nullptr;
         if (m_pages[p])
-            m_pages[p]->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwStatusFenster::PageShown>), GwUD());
+            m_pages[p]->set_callback(GwCB_SHOW, GwCallback(ObsEvent<&GwVwStatusFenster::PageShown>), GwUD());
     }
     for (int p : kTogglePages)
         for (int i = 0; i < 4; ++i)
@@ -163,7 +156,7 @@ int GwVwStatusFenster::Layout()
                 p == kPageAxis ? GwString(kAxisToggle[i]) : GwString::format("%s_0%d", kAxisToggle[i], p);
             t = m_pages[p] ? m_pages[p]->child(name.c_str()) : nullptr;
             if (t)
-                t->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwStatusFenster::AxisChanged>), GwUD());
+                t->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&GwVwStatusFenster::AxisChanged>), GwUD());
         }
     m_errorList = f->child("SO_FEHLER");
     m_errorText = f->child("LB_FEHLER");
@@ -176,7 +169,8 @@ int GwVwStatusFenster::Layout()
             m_errorList->add_item(i == 0 ? (pending.is_empty() ? "0" : pending.c_str())
                                          : GwString::format("%d", i).c_str());
         m_errorList->select_item(0, 0);
-        m_errorList->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwStatusFenster::ErrorSelected>), GwUD());
+        m_errorList->set_callback(GwCB_SELECT, GwCallback(ObsEvent<&GwVwStatusFenster::ErrorSelected>),
+                                  GwUD());
     }
     showErrorIndex(m_errorIndex.load());
     // kept from the first layout: a later one may find a stepper axis's captions in their place
@@ -184,7 +178,7 @@ int GwVwStatusFenster::Layout()
         if (GwCore* l = Label(kPageVersions, 5 + i, 0); l && m_flagCaptions[i].is_empty())
             m_flagCaptions[i] = l->text();
     if (GwCore* b = f->child("PB_LOESCHEN"))
-        b->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwStatusFenster::ClearPressed>), GwUD());
+        b->set_callback(GwCB_ACTIVATE, GwCallback(ObsEvent<&GwVwStatusFenster::ClearPressed>), GwUD());
     UpdatePages();
     if (m_first && m_tabs && m_pages[kPageErrors])
         ActivatePage(m_pages[kPageErrors]);

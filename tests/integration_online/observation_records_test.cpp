@@ -24,6 +24,7 @@
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
+#include "tests/support/user_input.h"
 #include "tests/support/wait_events.h"
 
 namespace
@@ -35,29 +36,20 @@ GwCore* item(const char* name, const char* sub = "SU_ONLINE")
     return G_op_MenuBar->HasItem(name, sub);
 }
 
+// A click on a toggle entry of the online menu, when it does not show `on` yet.
 void toggle(const char* name, int on)
 {
-    G_op_MenuBar->SetItemValue(name, on, "SU_ONLINE", 0);
-    GwEvent a(GwCB_VALUE);
-    a.set_value(on);
-    item(name)->fire(a);
-    gw_process_events();
+    if (G_op_MenuBar->GetItemValue(name, "SU_ONLINE") != on)
+        gwtest::choose(item(name));
 }
 
+// A click on a menu entry.
 void choose(const char* name)
 {
-    GwEvent a(GwCB_ACTIVATE);
-    item(name)->fire(a);
-    gw_process_events();
+    gwtest::choose(item(name));
 }
 
-void click(GwCore* c)
-{
-    c->set_value(c->value() ? 0 : 1, 0);
-    GwEvent v(GwCB_VALUE);
-    v.set_value(c->value());
-    c->fire(v);
-}
+using tamtest::Click;
 
 void key(GwCore* field, int k)
 {
@@ -166,7 +158,7 @@ int io_record_window()
     CHILD_CHECK(7, !w->NewNumberField()->is_enabled() && !w->Bit(GwVwSatzFenster::kIn, 0)->is_enabled());
     CHILD_CHECK(8, w->Bit(GwVwSatzFenster::kOut, 0)->is_enabled());
     sim.controller().clear_log();
-    click(w->Bit(GwVwSatzFenster::kOut, 0));
+    Click(w->Bit(GwVwSatzFenster::kOut, 0));
     CHILD_CHECK(10, waitCommand(sim, "15C2,F0000008")); // output bit 0 is bit 3
     CHILD_CHECK(11, tamtest::WaitWithEvents([&] { return w->Bit(GwVwSatzFenster::kOut, 0)->value() == 1; },
                                             milliseconds(2000)));
@@ -176,19 +168,19 @@ int io_record_window()
         21, tamtest::WaitWithEvents([&] { return w->NewNumberField()->is_enabled(); }, milliseconds(3000)));
     // a new number replaces bits 0..4 only
     sim.controller().clear_log();
-    enter(w->NewNumberField(), "17");
+    tamtest::TypeAndReturn(w->NewNumberField(), "17");
     CHILD_CHECK(22, waitCommand(sim, "15C0,2B1"));
     CHILD_CHECK(23, w->NewNumberField()->text() == "");
     CHILD_CHECK(
         24, tamtest::WaitWithEvents([&] { return w->NumberLabel()->text() == "17"; }, milliseconds(3000)));
     // input bit 4 is bit 9 of record 0
-    click(w->Bit(GwVwSatzFenster::kIn, 4));
+    Click(w->Bit(GwVwSatzFenster::kIn, 4));
     CHILD_CHECK(25, waitCommand(sim, "15C0,B1"));
     // numbers the record cannot hold, empty and foreign entries send nothing
     for (const char* bad : {"32", "-1", "", "x"})
     {
         sim.controller().clear_log();
-        enter(w->NewNumberField(), bad);
+        tamtest::TypeAndReturn(w->NewNumberField(), bad);
         CHILD_CHECK(30, w->NewNumberField()->text() == "");
         CHILD_CHECK(31, sentNothing(sim, w, "15C"));
     }
@@ -246,7 +238,7 @@ int fieldbus_record_window()
     setRecord(sim, 13, 0x0000FFFF);
     setRecord(sim, 12, 0xFFFFFFFF);
     sim.controller().clear_log();
-    enter(w->NewNumberField(), "258");
+    tamtest::TypeAndReturn(w->NewNumberField(), "258");
     // the bytes swapped into the high half, then record 12 mirrors the number
     CHILD_CHECK(10, waitCommand(sim, "15C13,201FFFF"));
     CHILD_CHECK(11, waitCommand(sim, "15C12,23E2"));
@@ -254,7 +246,7 @@ int fieldbus_record_window()
     // an input bit switched off, and its mirror at bit 9 - i with it
     setRecord(sim, 12, 0xFFFFFFFF);
     sim.controller().clear_log();
-    click(w->Bit(GwVwSatzFenster::kIn, 1));
+    Click(w->Bit(GwVwSatzFenster::kIn, 1));
     CHILD_CHECK(20, waitCommand(sim, "15C13,201FFFD"));
     CHILD_CHECK(21, waitCommand(sim, "15C12,FFFFFEFF"));
     gwtest::respond_result("MX_W_012", 2);
@@ -401,13 +393,13 @@ int status_axis_pages(bool oldFirmware)
                         label(w, S::kPagePneumatic, 6, 1) == "2");
     // a stepper axis has no pneumatic or motion page to show, nor rows 2 and 3 of the axis page
     w->ActivatePage(w->Page(S::kPageAxis));
-    click(w->AxisToggle(S::kPageAxis, 2));
+    Click(w->AxisToggle(S::kPageAxis, 2));
     CHILD_CHECK(14, !w->Page(S::kPagePneumatic)->is_enabled() && !w->Page(S::kPageMotion)->is_enabled() &&
                         w->AxisBit() == 4);
     CHILD_CHECK(14, !w->Label(S::kPageAxis, 2, 0)->is_visible() &&
                         !w->Label(S::kPageAxis, 3, 1)->is_visible() &&
                         w->Label(S::kPageAxis, 1, 0)->is_visible());
-    click(w->AxisToggle(S::kPageAxis, 0));
+    Click(w->AxisToggle(S::kPageAxis, 0));
     CHILD_CHECK(15, w->Page(S::kPagePneumatic)->is_enabled() &&
                         w->AxisToggle(S::kPagePneumatic, 0)->value() == 1);
     CHILD_CHECK(15, w->Label(S::kPageAxis, 2, 0)->is_visible());
@@ -434,7 +426,7 @@ int status_axis_pages(bool oldFirmware)
     shot(w->Frame(), "status_motion");
 
     // the pressure page shows an axis with a sensor: Y has none, so X is taken
-    click(w->AxisToggle(S::kPageAxis, 1));
+    Click(w->AxisToggle(S::kPageAxis, 1));
     CHILD_CHECK(30, w->AxisBit() == 2);
     sim.controller().clear_log();
     w->ActivatePage(w->Page(S::kPagePressure));

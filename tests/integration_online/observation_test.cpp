@@ -13,6 +13,7 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "gw/gwcore.h"
+#include "gw/gwcursor.h"
 #include "gw/gwtest.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
@@ -29,6 +30,7 @@
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
+#include "tests/support/user_input.h"
 #include "tests/support/wait_events.h"
 
 namespace
@@ -71,23 +73,11 @@ int shown(const char* resource)
     return n;
 }
 
-// A click on a toggle button of a window: the kit turns it and reports the value.
-void click(GwCore* c)
-{
-    c->set_value(c->value() ? 0 : 1, 0);
-    GwEvent v(GwCB_VALUE);
-    v.set_value(c->value());
-    c->fire(v);
-}
-
-// Typing into a field and pressing Return there.
+// The user's hand on a window's controls: a click, or typing into a field and Return.
+using tamtest::Click;
 void enter(GwCore* field, const char* text)
 {
-    field->set_text(text);
-    GwEvent k(GwCB_KEY);
-    k.set_key(GwKEY_RETURN);
-    k.set_key_char('\r');
-    field->fire(k);
+    tamtest::TypeAndReturn(field, text);
 }
 
 bool has(const std::vector<std::string>& c, const std::string& s)
@@ -152,7 +142,7 @@ int io_window_shows_and_writes()
 
     // a click on output bit 3: read, switch the bit, write back with the foreign bits kept
     sim.controller().clear_log();
-    click(w->BitControl(1, 3));
+    Click(w->BitControl(1, 3));
     CHILD_CHECK(20, waitCommand(sim, "15C2,FF00000D"));
     CHILD_CHECK(21, record(sim, 2) == 0xFF00000D);
     CHILD_CHECK(
@@ -179,8 +169,7 @@ int io_window_shows_and_writes()
     }
 
     // closed, the window stops polling; opened again it is the same window
-    GwEvent close(GwCB_CLOSE);
-    w->Frame()->fire(close);
+    gwtest::close_box(w->Frame());
     CHILD_CHECK(50, !w->Frame()->is_visible());
     const unsigned long passes = w->PassCount();
     tamtest::WaitWithEvents([] { return false; }, milliseconds(300));
@@ -188,6 +177,13 @@ int io_window_shows_and_writes()
     choose("MI_KOMMUNIKATIONS_EA");
     CHILD_CHECK(52, G_op_Beobachten->Window(7) == w && w->Frame()->is_visible());
     CHILD_CHECK(53, waitCommand(sim, "15B0"));
+    // a busy cursor left standing goes when the mouse moves over the window's controls
+    {
+        GwWaitObject leftBusy;
+        CHILD_CHECK(55, GwCursor::current() == GwCursor::kBusy);
+        gwtest::mouse(w->HexField(GwVwEAFenster::kOut), gwtest::kMouseMove, 0, 4, 4);
+        CHILD_CHECK(56, GwCursor::current() == GwCursor::kArrow);
+    }
     toggle("TI_ONLINE_MODUS", 0);
     CHILD_CHECK(60, !G_op_Online && !G_op_Beobachten);
     return 0;
@@ -242,17 +238,16 @@ int test_mode_makes_inputs_writable()
     sim.controller().clear_log();
     enter(w->HexField(GwVwEAFenster::kIn), "FFFF");
     CHILD_CHECK(30, waitCommand(sim, "15C0,FFFF03FF"));
-    click(w->BitControl(0, 9));
+    Click(w->BitControl(0, 9));
     CHILD_CHECK(31, waitCommand(sim, "15C0,FFFF01FF"));
 
     // closing the last window asks; keeping the test mode keeps the window
     gwtest::respond_result("MX_W_012", 15);
-    GwEvent close(GwCB_CLOSE);
-    w->Frame()->fire(close);
+    gwtest::close_box(w->Frame());
     CHILD_CHECK(40, w->Frame()->is_visible() && G_op_Beobachten->TestMode() == 1);
     sim.controller().clear_log();
     gwtest::respond_result("MX_W_012", 2);
-    w->Frame()->fire(close);
+    gwtest::close_box(w->Frame());
     CHILD_CHECK(41, !w->Frame()->is_visible() && G_op_Beobachten->TestMode() == 0);
     CHILD_CHECK(42, has(sim.controller().commands(), "15E") && !sim.controller().snapshot().test_mode);
     CHILD_CHECK(43, !has(sim.controller().commands(), "1C0")); // "No": the axes were not stopped
@@ -346,7 +341,7 @@ int flags_read_and_write()
                        w->Flag(33)->value() == 0);
     // outside test mode too: a flag click switches the one bit, a field writes all 32
     sim.controller().clear_log();
-    click(w->Flag(33));
+    Click(w->Flag(33));
     CHILD_CHECK(10, waitCommand(sim, "15C5,3"));
     enter(w->HexField(0), "deadbeef");
     CHILD_CHECK(11, waitCommand(sim, "15C4,DEADBEEF"));
@@ -456,7 +451,7 @@ int status_pages_follow_the_hardware(bool fieldbus)
                        text(S::kPageVersions, 7, 1) == " ");
     shot(w->Frame(), fieldbus ? "status_versions_pneumatic_fb" : "status_versions_pneumatic");
     // Z runs on the stepper module of slot 1: its version from the rack, its ready flag
-    click(w->AxisToggle(S::kPageVersions, 2));
+    Click(w->AxisToggle(S::kPageVersions, 2));
     CHILD_CHECK(9, w->AxisBit() == 4 && waitCommand(sim, "42E5404"));
     CHILD_CHECK(9, shows(S::kPageVersions, 1, 1, "V 1.12"));
     CHILD_CHECK(9, shows(S::kPageVersions, 5, 1, OnlineText(278)));
@@ -464,13 +459,13 @@ int status_pages_follow_the_hardware(bool fieldbus)
                        text(S::kPageVersions, 6, 0) == " " && text(S::kPageVersions, 6, 1) == " ");
     shot(w->Frame(), "status_versions_stepper");
     // back on a pneumatic axis the flag captions return
-    click(w->AxisToggle(S::kPageVersions, 0));
+    Click(w->AxisToggle(S::kPageVersions, 0));
     CHILD_CHECK(9, shows(S::kPageVersions, 5, 0, "Identified") &&
                        shows(S::kPageVersions, 6, 0, "Axis status flag"));
     // the axis page: four positions of the selected axis and the tasks' program and line
     sim.controller().clear_log();
     w->ActivatePage(w->Page(S::kPageAxis));
-    click(w->Frame()->child("TB_Y"));
+    Click(w->Frame()->child("TB_Y"));
     CHILD_CHECK(10, w->AxisBit() == 2);
     for (const char* c : {"2D0", "2D1", "2D4", "22E214", "1D50", "106", "1D51"})
         CHILD_CHECK(10, waitCommand(sim, c));
@@ -532,23 +527,23 @@ int selection_dialog_opens_and_closes_windows()
                        d->Row(io)->text() == PCcVKDBeobachtenDialog::RowText(7));
     CHILD_CHECK(4, d->Row(reg)->text() == PCcVKDBeobachtenDialog::RowText(5));
     CHILD_CHECK(5, !d->Core()->child("TB_TESTMODUS")->is_enabled());
-    click(d->Row(io));
+    Click(d->Row(io));
     CHILD_CHECK(6, G_op_Beobachten->IsWindowVisible(7) == 1 && d->Row(io)->value() == 1);
     CHILD_CHECK(7, d->Core()->child("TB_TESTMODUS")->is_enabled());
     // one click on another row opens that window and closes none
-    click(d->Row(reg));
+    Click(d->Row(reg));
     CHILD_CHECK(8, G_op_Beobachten->IsWindowVisible(5) == 1 && G_op_Beobachten->IsWindowVisible(7) == 1);
     choose("MI_MERKER");
     CHILD_CHECK(8, d->Row(flags)->value() == 1); // opened from the menu, the row follows
     // switched off, only that window goes
-    click(d->Row(io));
+    Click(d->Row(io));
     CHILD_CHECK(9, G_op_Beobachten->IsWindowVisible(7) == 0 && G_op_Beobachten->IsWindowVisible(5) == 1 &&
                        G_op_Beobachten->IsWindowVisible(6) == 1 && d->Row(io)->value() == 0);
-    click(d->Core()->child("TB_ALLE"));
+    Click(d->Core()->child("TB_ALLE"));
     for (int i = 0; i < n; ++i)
         CHILD_CHECK(10, G_op_Beobachten->IsWindowVisible(G_op_Beobachten->AvailableKind(i)) == 1 &&
                             d->Row(i)->value() == 1);
-    click(d->Core()->child("TB_ALLE"));
+    Click(d->Core()->child("TB_ALLE"));
     CHILD_CHECK(11, G_op_Beobachten->CountVisibleWindows() == 0);
     shot(d->Core(), "observation_selection");
     toggle("TI_ONLINE_MODUS", 0);

@@ -95,8 +95,13 @@ protected:
     GwCore* child(const char* name) { return dlg->Core()->child(name); }
     void pressSlot(int slot)
     {
-        ASSERT_NE(nullptr, dlg->SlotButton(slot));
-        dlg->SlotButton(slot)->fire(GwCB_ACTIVATE);
+        GwCore* b = dlg->SlotButton(slot);
+        ASSERT_NE(nullptr, b);
+        // a click in the button's middle
+        const GwRectangle r = gwtest::screen_rect(b);
+        gwtest::mouse(b, gwtest::kMousePress, 1, r.width() / 2, r.height() / 2);
+        gwtest::mouse(b, gwtest::kMouseRelease, 1, r.width() / 2, r.height() / 2);
+        gw_process_events();
     }
     void choose(const char* comboName, const std::string& text)
     {
@@ -559,24 +564,55 @@ TEST_F(ControllerDialog, CancelAfterATransferAsksBeforeDiscarding)
 TEST_F(ControllerDialog, ArrowKeysMoveTheSlotSelection)
 {
     open(controller({15, 1, 11, 0}));
-    // the key as the kit hands it to the slot button's key callback
-    auto key = [](GwCore* c, int k)
-    {
-        GwEvent e(GwCB_KEY);
-        e.set_key(k);
-        e.set_state(GwSTATE_PRESSED);
-        c->fire(e);
-    };
+    showPage("TP_BAUGRUPPEN");
     pressSlot(1);
-    key(dlg->selectedSlot, GwKEY_RIGHT);
+    // the keys as the keyboard gives them to the focused slot button
+    gwtest::key(dlg->selectedSlot, GwKEY_RIGHT);
     EXPECT_EQ(2, dlg->selectedIndex);
     EXPECT_EQ(11, dlg->modules[2]);
-    key(dlg->selectedSlot, GwKEY_RIGHT);
-    key(dlg->selectedSlot, GwKEY_RIGHT);
+    gwtest::key(dlg->selectedSlot, GwKEY_RIGHT);
+    gwtest::key(dlg->selectedSlot, GwKEY_RIGHT);
     EXPECT_EQ(3, dlg->selectedIndex) << "the last slot of four stays selected";
     for (int i = 0; i < 4; ++i)
-        key(dlg->selectedSlot, GwKEY_LEFT);
+        gwtest::key(dlg->selectedSlot, GwKEY_LEFT);
     EXPECT_EQ(0, dlg->selectedIndex);
     EXPECT_FALSE(child("CX_MODULE")->is_enabled());
+}
+
+// Tab and Shift+Tab as the keyboard gives them: each lands where the rack page's rule puts the
+// focus, not one control further.
+TEST_F(ControllerDialog, TabOnTheRackPageLandsWhereItsRulesSay)
+{
+    open(controller({15, 1, 11, 0}));
+    showPage("TP_BAUGRUPPEN");
+    GwCore* choice = child("CX_MODULE");
+    GwCore* cpu4 = child("TB_QMC400_CPU_4");
+    GwCore* ok = dlg->Core()->frame_child("PB_OK");
+    ASSERT_TRUE(choice && cpu4 && ok);
+    const auto name = [](GwCore* c) { return c ? c->id().str() : std::string("none"); };
+    struct Step
+    {
+        int slot;         // the slot selected first
+        const char* from; // "" the selected slot, else the control's name
+        unsigned mods;
+        const char* to; // "" the selected slot
+    } steps[] = {
+        {1, "", 0, "CX_MODULE"},       // a slot whose module can change: its choice
+        {0, "", 0, "TB_QMC400_CPU_4"}, // the CPU's slot offers no choice: the CPU variant
+        {2, "", GwSTATE_SHIFT, "PB_OK"}, {2, "PB_OK", 0, ""},
+        {1, "PB_ABBRUCH", 0, ""},        {1, "PB_ABBRUCH", GwSTATE_SHIFT, ""},
+        {3, "PB_HILFE", 0, ""},          {2, "CX_MODULE", GwSTATE_SHIFT, ""},
+    };
+    for (const Step& s : steps)
+    {
+        pressSlot(s.slot);
+        GwCore* from = *s.from ? dlg->Core()->frame_child(s.from) : dlg->selectedSlot;
+        GwCore* to = *s.to ? dlg->Core()->frame_child(s.to) : dlg->selectedSlot;
+        ASSERT_TRUE(from && to) << s.from << " " << s.to;
+        gwtest::key(from, GwKEY_TAB, s.mods);
+        EXPECT_EQ(to, gwtest::focused())
+            << "slot " << s.slot << ": " << name(from) << (s.mods ? " Shift+Tab" : " Tab") << " -> "
+            << name(gwtest::focused());
+    }
 }
 } // namespace

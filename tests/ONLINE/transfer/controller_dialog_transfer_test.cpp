@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "HAUPTFST/services/oparametermanager.h"
 #include "HAUPTFST/services/prjdienste.h"
@@ -207,10 +209,15 @@ TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
     // while the transfer runs
     std::string status;
     bool stayed = false;
+    bool textShown = false;
     gwtest::respond("DF_DOWNLOAD",
                     [&](GwCore* busy)
                     {
                         status = busy->child("LB_STATUS")->text().str();
+                        // the whole failure text stands in the window
+                        textShown = gwtest::text_fits(busy->child("LB_STATUS"));
+                        if (const char* dir = std::getenv("TAM_SCREENSHOTS"))
+                            gwtest::grab_window(busy, (std::string(dir) + "/busy_failure.png").c_str());
                         gwtest::close_box(dlg->Core());
                         gw_process_events();
                         stayed = dlg->Core()->is_visible() != 0;
@@ -221,6 +228,7 @@ TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
     EXPECT_TRUE(stayed);
     EXPECT_NE(std::string::npos, status.find(PPrjText(364).str())) << status;
     EXPECT_NE(std::string::npos, status.find(PPrjText(110).str())) << status;
+    EXPECT_TRUE(textShown) << status;
     // after the transfer the close box closes again
     gwtest::close_box(dlg->Core());
     gw_process_events();
@@ -236,6 +244,44 @@ TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
     for (const gwtest::Shown& s : gwtest::log())
         busyWaited = busyWaited || s.resource == "DF_DOWNLOAD";
     EXPECT_TRUE(busyWaited);
+}
+
+// The close box and Esc end the dialog as Cancel does: after an upload changed the dialog they
+// ask first, and keeping the values keeps the dialog.
+TEST_F(ControllerDialogSim, CloseBoxAndEscapeAskLikeCancelAfterAnUpload)
+{
+    showPage("TP_BETRIEBSART");
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.start_program_a = 33;
+            m.start_program_b = 44;
+        });
+    ASSERT_TRUE(press(dlg->uploadButton));
+    ASSERT_EQ(33, dlg->startA);
+    const auto asked = []
+    {
+        int n = 0;
+        for (const gwtest::Shown& s : gwtest::log())
+            n += s.resource == "MX_W_002";
+        return n;
+    };
+    gwtest::respond_result("MX_W_002", kAnswerCancel);
+    gwtest::close_box(dlg->Core());
+    EXPECT_EQ(1, asked());
+    EXPECT_TRUE(dlg->Core()->is_visible());
+    gwtest::respond_result("MX_W_002", kAnswerCancel);
+    gwtest::key(dlg->Core()->child("CB_A"), GwKEY_ESCAPE);
+    EXPECT_EQ(2, asked());
+    EXPECT_TRUE(dlg->Core()->is_visible());
+    EXPECT_EQ(33, dlg->startA);
+    gwtest::respond_result("MX_W_002", kAnswerOk);
+    gwtest::close_box(dlg->Core());
+    EXPECT_EQ(3, asked());
+    EXPECT_FALSE(dlg->Core()->is_visible());
+    // nothing of the upload reached the project
+    EXPECT_EQ(1, root->startProgramA);
+    EXPECT_TRUE(gwtest::unanswered().empty());
 }
 
 TEST_F(ControllerDialogSim, FieldbusPagesGoDownAndComeBackUp)
