@@ -155,9 +155,12 @@ GwCore::~GwCore()
     }
     if (d->timerId && d->w)
         d->w->killTimer(d->timerId);
+    // Only our own connections go (their receiver is the sender itself): Qt's own, the
+    // accessibility cache's among them, must still hear the object's end, or they keep what
+    // they hold on it for good.
     if (d->action)
     {
-        QObject::disconnect(d->action, nullptr, nullptr, nullptr);
+        QObject::disconnect(d->action, nullptr, d->action, nullptr);
         delete d->action.data();
     }
     if (d->menu && d->menu.data() != d->w.data())
@@ -165,7 +168,7 @@ GwCore::~GwCore()
     if (d->w)
     {
         // the widget dies later; nothing it sends may reach this object any more
-        QObject::disconnect(d->w, nullptr, nullptr, nullptr);
+        QObject::disconnect(d->w, nullptr, d->w, nullptr);
         d->w->removeEventFilter(d->filter);
         d->w->setProperty("gwcore", QVariant());
         QWidget* w = d->w;

@@ -1,9 +1,14 @@
 // Menus, popup menus, tool bars and accelerators.
 #include "gw/gwcore.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QIcon>
 #include <QKeySequence>
 #include <QToolBar>
+
+#include <map>
+#include <string>
 
 #include "gw/gwcore_p.h"
 #include "gw/gwtest.h"
@@ -132,6 +137,9 @@ GwCore* GwPopupMenu::run_menu(const GwPosition* p)
         std::string item;
         gwtest::Shown s;
         s.resource = d->name;
+        const QPoint at = p ? QPoint(p->x(), p->y()) : QCursor::pos();
+        s.x = at.x();
+        s.y = at.y();
         if (!gwtest::take_popup(item))
         {
             s.result = -1;
@@ -153,22 +161,27 @@ GwCore* GwPopupMenu::run_menu(const GwPosition* p)
     return a && !d->destroyPending ? core_of(a) : nullptr;
 }
 
-GwCore* GwToolBar::add_button(const char* name, const char* bmUp, const char* bmDown, const char* bmDisabled,
-                              const char* tip, int pos)
+namespace
 {
-    (void)pos;
-    GwCore* b = gw_create(GwTOOLBUTTON_CLASS, name ? name : "", this);
+// A button's three bitmaps as one icon, made once per set: the windows that add their buttons
+// each time they show would otherwise leave a new icon in Qt's pixmap cache every time.
+QIcon button_icon(const std::string& bmUp, const std::string& bmDown, const std::string& bmDisabled)
+{
+    static auto* cache = new std::map<std::string, QIcon>;
+    const std::string key = bmUp + '|' + bmDown + '|' + bmDisabled;
+    if (auto it = cache->find(key); it != cache->end())
+        return it->second;
     QIcon ic;
-    QIcon up = gw_icon(bmUp ? bmUp : "");
+    QIcon up = gw_icon(bmUp);
     for (const QSize& s : up.availableSizes())
         ic.addPixmap(up.pixmap(s), QIcon::Normal);
-    if (bmDown && *bmDown)
+    if (!bmDown.empty())
     {
         QIcon dn = gw_icon(bmDown);
         for (const QSize& s : dn.availableSizes())
             ic.addPixmap(dn.pixmap(s), QIcon::Active);
     }
-    if (bmDisabled && *bmDisabled)
+    if (!bmDisabled.empty())
     {
         QIcon ds = gw_icon(bmDisabled);
         for (const QSize& s : ds.availableSizes())
@@ -176,6 +189,18 @@ GwCore* GwToolBar::add_button(const char* name, const char* bmUp, const char* bm
     }
     if (ic.isNull())
         ic = up;
+    if (!qApp)
+        return ic;
+    return cache->emplace(key, ic).first->second;
+}
+} // namespace
+
+GwCore* GwToolBar::add_button(const char* name, const char* bmUp, const char* bmDown, const char* bmDisabled,
+                              const char* tip, int pos)
+{
+    (void)pos;
+    GwCore* b = gw_create(GwTOOLBUTTON_CLASS, name ? name : "", this);
+    QIcon ic = button_icon(bmUp ? bmUp : "", bmDown ? bmDown : "", bmDisabled ? bmDisabled : "");
     b->impl()->bitmap = bmUp ? bmUp : "";
     if (b->impl()->action)
         b->impl()->action->setIcon(ic);

@@ -588,7 +588,15 @@ QIcon gw_icon(const std::string& name)
         return gw_theme_icon(f.substr(6), QStyle::SP_FileIcon);
     if (f.empty())
         return QIcon();
-    return QIcon(QString::fromLocal8Bit(f.c_str()));
+    // one icon per file: every new icon is new to Qt's pixmap cache too, so a window or button
+    // built again and again would grow it each time
+    static auto* cache = new std::map<std::string, QIcon>;
+    if (auto it = cache->find(f); it != cache->end())
+        return it->second;
+    QIcon ic(QString::fromLocal8Bit(f.c_str()));
+    if (!qApp)
+        return ic;
+    return cache->emplace(f, ic).first->second;
 }
 
 // ---- building --------------------------------------------------------------------------------------

@@ -87,7 +87,8 @@ struct Shown
     int buttons = 0;
     int result = 0;
     bool answered = false;
-    int width = 0; // file selectors: the width they open with
+    int width = 0;    // file selectors: the width they open with
+    int x = 0, y = 0; // popup menus: where they open, on the screen
 };
 // Every modal loop run while enabled, in order.
 const std::vector<Shown>& log();

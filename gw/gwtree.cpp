@@ -498,7 +498,7 @@ int GwTree::activate_entry(GwTreeEntry* e)
     return fire(GwCB_DEFAULT);
 }
 
-GwCore* GwTree::popup_entry(GwTreeEntry* e)
+GwCore* GwTree::popup_entry(GwTreeEntry* e, bool atEntry)
 {
     if (!e || e->d->tree != this)
         return nullptr;
@@ -508,7 +508,18 @@ GwCore* GwTree::popup_entry(GwTreeEntry* e)
     if (!p || !p->is_subclass(GwPOPUPMENU_CLASS))
         return nullptr;
     p->fire(GwCB_SHOW);
-    return static_cast<GwPopupMenu*>(p)->go_at(nullptr);
+    GwPosition at;
+    const GwPosition* where = nullptr;
+    QTreeWidget* t = widget_of(this);
+    if (atEntry && t && e->d->item)
+    {
+        t->scrollToItem(e->d->item);
+        const QRect r = t->visualItemRect(e->d->item);
+        const QPoint g = t->viewport()->mapToGlobal(QPoint(r.left() + r.height(), r.bottom()));
+        at = GwPosition(g.x(), g.y());
+        where = &at;
+    }
+    return static_cast<GwPopupMenu*>(p)->go_at(where);
 }
 
 namespace
@@ -532,7 +543,7 @@ public:
         if (!menuKey && !shiftF10)
             return false;
         if (GwTreeEntry* sel = m_tree->selected_entry())
-            m_tree->popup_entry(sel);
+            m_tree->popup_entry(sel, true);
         return true;
     }
 

@@ -120,7 +120,8 @@ public:
     // What a double click and a right click do, for code and tests: the default callback with the
     // entry selected, and the entry's popup menu.
     int activate_entry(GwTreeEntry* e);
-    GwCore* popup_entry(GwTreeEntry* e);
+    // the entry's popup at the pointer, or below the entry itself (the keyboard's way to it)
+    GwCore* popup_entry(GwTreeEntry* e, bool atEntry = false);
 
     // Kit internals.
     void forget(GwTreeEntry* e);

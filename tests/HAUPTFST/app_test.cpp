@@ -670,4 +670,47 @@ TEST(ShellProgram, DeletingAProjectStaysInsideItsFolder)
     ProgramDir dir("delete_project");
     TAM_IN_CHILD([&] { return deleteProject(dir); });
 }
+// Every start form that names a project opens it: a full path, and a bare name (with or without
+// ".prj") that stands in the projects folder, after "/p" or alone.
+int startWithProject(const ProgramDir& dir, const std::vector<std::string>& args)
+{
+    const std::string d = dir.path().string();
+    fs::path projects = dir / "projects";
+    fs::create_directories(projects / "cell");
+    tamtest::WriteFile(dir / "tamsio.ini",
+                       "[TAMSIO]\r\nbin=" + d + "\r\nprojects=" + projects.string() + "\r\npttool=" + d +
+                           "\r\ngraphics=" + d + "\r\nmeasure=" + d +
+                           "\r\n[COUNTRY]\r\nlanguage=1\r\n[STATISTICS]\r\ncalls=1\r\n[LASTPROJECTS]\r\n"
+                           "[OPTIONS]\r\n[ONLINE]\r\nport=COM1:\r\nbaud=9600\r\n");
+    tamtest::WriteFile(projects / "cell.prj", "[PROJEKT]\r\nTitel=Cell\r\n[POSLIST]\r\nDatei=poslist.pst\r\n"
+                                              "[PROGRAMME]\r\nAnzahl=0\r\n[HARDWARE]\r\nController=0\r\n");
+    std::vector<std::string> a;
+    for (const std::string& s : args)
+        a.push_back(s == "FULL" ? (projects / "cell.prj").string() : s);
+    gwtest::reset();
+    gwtest::enable();
+    KATamsio* app = StartTool(dir, a);
+    CHILD_CHECK(1, app);
+    CHILD_CHECK(2, G_op_ProjektLader);
+    CHILD_CHECK(3, OpenProjectFile().compare((projects / "cell.prj").string().c_str()) == 0);
+    // opened, not asked for or created anew
+    CHILD_CHECK(4, !logged("DF_PROJEKT_INFO") && !logged("MX_I_044") && !logged("MX_I_011"));
+    return 0;
+}
+
+TEST(ShellProgram, EveryStartFormThatNamesAProjectOpensIt)
+{
+    const std::vector<std::vector<std::string>> forms = {
+        {"/p", "cell"}, {"/p", "cell.prj"}, {"/p", "FULL"}, {"FULL"}, {"cell"}, {"/l", "de", "/p", "cell"}};
+    int n = 0;
+    for (const auto& f : forms)
+    {
+        std::string shown;
+        for (const std::string& s : f)
+            shown += s + " ";
+        SCOPED_TRACE(shown);
+        ProgramDir dir("start_form_" + std::to_string(n++));
+        TAM_IN_CHILD([&] { return startWithProject(dir, f); });
+    }
+}
 } // namespace
