@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -104,10 +105,14 @@ OAchsenKonfig::OAchsenKonfig(const GwString& text)
         scaleType = p[0].to_int();
     if (p.size() > 1)
         autoscale = p[1].to_int();
+    // A bound beyond any double ("1e400") would be written back as "inf", which reads as 0, and
+    // no axis can be drawn to it: it stays at its default.
     if (p.size() > 2)
-        minimum = p[2].to_double();
+        if (const double v = p[2].to_double(); std::isfinite(v))
+            minimum = v;
     if (p.size() > 3)
-        maximum = p[3].to_double();
+        if (const double v = p[3].to_double(); std::isfinite(v))
+            maximum = v;
 }
 
 GwString OAchsenKonfig::ToText() const

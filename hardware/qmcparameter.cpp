@@ -326,33 +326,51 @@ double QMCParameter::AsDouble() const
     }
 }
 
+namespace
+{
+// The low 32 bits of v truncated toward zero. A field's number can be far beyond any integer
+// type (or no number at all), and a plain cast of such a double is undefined: the bits come
+// from the exact integer instead, and NaN and the infinities hold none.
+std::uint32_t lowBits(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    constexpr double kTwo32 = 4294967296.0;
+    double t = std::fmod(std::trunc(v), kTwo32); // exact: an integer in (-2^32, 2^32)
+    if (t < 0)
+        t += kTwo32;
+    return static_cast<std::uint32_t>(t);
+}
+} // namespace
+
 void QMCParameter::SetFromDouble(double v)
 {
     if (!value)
         return;
+    const std::uint32_t bits = type == TDouble ? 0 : lowBits(v);
     switch (type)
     {
     case TInt:
     case TLong:
-        *static_cast<std::int32_t*>(value) = (std::int32_t)(long long)v;
+        *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(bits);
         break;
     case TDouble:
         *static_cast<double*>(value) = v;
         break;
     case TChar:
-        *static_cast<char*>(value) = (char)(long long)v;
+        *static_cast<char*>(value) = static_cast<char>(bits);
         break;
     case TShort:
-        *static_cast<std::int16_t*>(value) = (std::int16_t)(long long)v;
+        *static_cast<std::int16_t*>(value) = static_cast<std::int16_t>(bits);
         break;
     case TUChar:
-        *static_cast<std::uint8_t*>(value) = (std::uint8_t)(long long)v;
+        *static_cast<std::uint8_t*>(value) = static_cast<std::uint8_t>(bits);
         break;
     case TUShort:
-        *static_cast<std::uint16_t*>(value) = (std::uint16_t)(long long)v;
+        *static_cast<std::uint16_t*>(value) = static_cast<std::uint16_t>(bits);
         break;
     case TULong:
-        *static_cast<std::uint32_t*>(value) = (std::uint32_t)(long long)v;
+        *static_cast<std::uint32_t*>(value) = bits;
         break;
     default:
         break;

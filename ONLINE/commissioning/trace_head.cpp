@@ -121,9 +121,12 @@ std::string Rebuild(const std::string& head, const std::vector<int>& ids, int sa
     std::string out;
     for (int id : ids)
         out += std::to_string(id) + ",";
-    out += rest;
-    if (out.find('x') == std::string::npos)
-        out = kEmptyHead;
+    // A head without a configuration word (hand-edited) takes the fallback's word and trigger
+    // fields; the variables the list shows stay, as they are what the user confirmed.
+    if (rest.find('x') == std::string::npos)
+        out = ids.empty() ? std::string(kEmptyHead) : out + kEmptyTail;
+    else
+        out += rest;
     const std::size_t x = out.find('x');
     const char* code = SampleCode(sampleIndex);
     // A configuration word shorter than its digits (hand-edited) gets them filled in.

@@ -13,8 +13,10 @@ namespace trace_head
 {
 // Variables 1 to 9, mode 0, multiplier 1, traced.
 inline constexpr const char* kDefaultHead = "1,2,3,4,5,6,7,8,9,0x00010000,0,0.0";
-// What a head without a configuration word becomes when it is stored again.
+// What a head without a configuration word becomes when it is stored again: its variables, or
+// these nine when it has none, then this configuration word and trigger.
 inline constexpr const char* kEmptyHead = "1,2,3,4,5,6,7,8,9,0x00000000,0,0.0";
+inline constexpr const char* kEmptyTail = "0x00000000,0,0.0";
 inline constexpr int kWords = 15;
 inline constexpr int kMaxVariables = 10;
 

@@ -1,5 +1,6 @@
 #include "ONLINE/link/oonline.h"
 
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -185,8 +186,23 @@ int OOnline::GoOffline(GwCore* control, GwEvent* event, const GwUD& ud)
     return r;
 }
 
+namespace
+{
+std::atomic<OOnline::WaitHook> g_waitHook{nullptr};
+} // namespace
+
+void OOnline::SetWaitHook(WaitHook hook)
+{
+    g_waitHook.store(hook);
+}
+
 void OOnline::WaitMilliseconds(unsigned ms)
 {
+    if (const WaitHook hook = g_waitHook.load(std::memory_order_relaxed))
+    {
+        hook(ms);
+        return;
+    }
     // To the tenth of a millisecond: every exchange pauses 1 ms after its reply, and a sleep of
     // the system ends late by its timer slack. Sleep most of it, then yield up to the end.
     using namespace std::chrono;

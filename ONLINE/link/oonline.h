@@ -74,6 +74,10 @@ public:
     int GoOffline(GwCore* control, GwEvent* event, const GwUD& ud);
     int IsOnline() const { return m_online; }
     static void WaitMilliseconds(unsigned ms);
+    // Takes the place of every wait on the line (null: the waits are real). A line that answers
+    // at once, as the fuzz targets' does, has nothing to wait for.
+    using WaitHook = void (*)(unsigned ms);
+    static void SetWaitHook(WaitHook hook);
 
     // ---- senders (address, opcode ...): each returns the transaction status
     int SendCommand(int address, int opcode, long* value, long* reply);

@@ -198,6 +198,8 @@ TEST(GraphConfig, PiecesAreReadAsTheKitReadsThemAndOneBadPieceCostsNoGraph)
         {"a number that is none", "Y1_0=0,zwei,3\r\n", "0,0,3,0,1,0,black;", "0,1,0,1"},
         {"a trace axis beyond U", "Y1_0=0,4,3\r\n", "0,4,3,0,1,0,black;", "0,1,0,1"},
         {"a broken range", "Y1_0=1,0,2\r\nSCALE_1=0,1,x,2\r\n", "1,0,2,0,1,0,black;", "0,1,0,2"},
+        {"a range beyond any number", "Y1_0=1,0,2\r\nSCALE_1=0,1,-1e400,1e400\r\n", "1,0,2,0,1,0,black;",
+         "0,1,0,1"},
         {"a line that is no key", "Y1_0 0,1,2\r\nY1_0=2,1,3\r\n", "2,1,3,0,1,0,black;", "0,1,0,1"},
         {"a colour with a lone CR", "Y1_0=0,0,2,0,1,0,bl\rue\r\n", "0,0,2,0,1,0,bl\rue;", "0,1,0,1"},
     };

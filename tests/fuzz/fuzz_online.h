@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <string>
 
 #include "ONLINE/link/oachsst.h"
@@ -24,11 +25,23 @@ namespace fuzz
 inline std::deque<std::string> g_replies;
 inline std::deque<std::string> g_records;
 inline int g_reads = 0;
+// Reads one input may take: a transaction that keeps asking past any sane number of retries is
+// itself the fault (a target of single exchanges sets it lower).
+inline int g_readLimit = 100000;
 
 inline void count_read()
 {
-    // a transaction that keeps asking past any sane number of retries is itself the fault
-    if (++g_reads > 100000)
+    if (++g_reads > g_readLimit)
+        std::abort();
+}
+
+// The line answers at once, so its waits pass in no time; what they add up to stands for the
+// time a real line would take, and ten minutes of it for one input is a hang.
+inline long long g_waitedMs = 0;
+inline void line_wait(unsigned ms)
+{
+    g_waitedMs += ms;
+    if (g_waitedMs > 10 * 60 * 1000)
         std::abort();
 }
 
@@ -67,8 +80,15 @@ inline int record_read(char* buf, int n)
 inline OOnline* start_online()
 {
     start_kit();
-    pf::set_program_path(TAM_FUZZ_BIN_DIR "/tamfuzz");
+    // The program directory, where an upload writes its list files, is the scratch folder's,
+    // with the driver linked in.
+    const std::string dir = scratch() + "/program";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_symlink(TAM_FUZZ_BIN_DIR "/liblnkdrv32.so", dir + "/liblnkdrv32.so", ec);
+    pf::set_program_path(dir + "/tamfuzz");
     pf::set_beep_hook([](unsigned, unsigned) {});
+    OOnline::SetWaitHook(line_wait);
     if (!gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsonline.cgw"))
         std::abort();
     auto* o = new OOnline(nullptr, GwString(""));
@@ -84,12 +104,13 @@ inline OOnline* start_online()
     return o;
 }
 
-// Before each input: no answers left over, a fresh count, boxes answered at once.
+// Before each input: no answers left over, fresh counts, boxes answered at once.
 inline void reset_line()
 {
     g_replies.clear();
     g_records.clear();
     g_reads = 0;
+    g_waitedMs = 0;
     gwtest::reset();
     gwtest::enable(true);
 }

@@ -4,61 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <string>
 
 #include "ONLINE/link/blocktransfer.h"
-#include "ONLINE/link/oachsst.h"
-#include "ONLINE/link/oonline.h"
-#include "framework/globals.h"
-#include "fuzz_support.h"
-#include "gw/gwrcmgr.h"
-#include "gw/gwtest.h"
-#include "platform/program.h"
-#include "platform/ui.h"
+#include "fuzz_online.h"
 
 namespace
 {
-std::deque<std::string> g_replies;
-int g_reads = 0;
-
-int line_write(const char*, int)
-{
-    return 0;
-}
-int line_read(char* buf, int max, char)
-{
-    // a transaction that keeps asking past any sane number of retries is itself the fault
-    if (++g_reads > 1000)
-        std::abort();
-    if (g_replies.empty())
-    {
-        buf[0] = '\0';
-        return -1;
-    }
-    std::snprintf(buf, static_cast<std::size_t>(max) + 1, "%s", g_replies.front().c_str());
-    g_replies.pop_front();
-    return 0;
-}
-
-OOnline* start_online()
-{
-    fuzz::start_kit();
-    pf::set_program_path(TAM_FUZZ_BIN_DIR "/tamfuzz");
-    pf::set_beep_hook([](unsigned, unsigned) {});
-    if (!gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/tsonline.cgw"))
-        std::abort();
-    auto* o = new OOnline(nullptr, GwString(""));
-    G_op_Online = o;
-    if (o->LoadSerialDriver() != 1)
-        std::abort();
-    o->Driver().IWRITESTRING = line_write;
-    o->Driver().IREADSTRINGENDE = line_read;
-    o->Domain()->SetReportErrors(0);
-    o->Domain()->SetReportTimeouts(0);
-    return o;
-}
-
 void check_record(const std::uint8_t* data, std::size_t size)
 {
     unsigned char rec[kTransferRecordSize] = {};
@@ -78,7 +29,12 @@ void check_record(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static OOnline* online = start_online();
+    static OOnline* online = []
+    {
+        // one exchange: its retries stay far below this
+        fuzz::g_readLimit = 1000;
+        return fuzz::start_online();
+    }();
     if (size < 1)
         return 0;
     check_record(data + 1, size - 1);
@@ -88,12 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* cmd = commands[data[0] % (sizeof commands / sizeof *commands)];
     ++data;
     --size;
-    g_replies.clear();
-    g_reads = 0;
+    fuzz::reset_line();
     while (size > 0)
-        g_replies.push_back(fuzz::take_part(data, size));
-    gwtest::reset();
-    gwtest::enable(true);
+        fuzz::g_replies.push_back(fuzz::take_part(data, size));
     char buf[80];
     std::snprintf(buf, sizeof buf, "%s", cmd);
     long value = 0;

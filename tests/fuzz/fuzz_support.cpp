@@ -18,7 +18,14 @@ struct Scratch
     std::string path;
     Scratch()
     {
-        std::string t = (std::filesystem::temp_directory_path() / "tamfuzz.XXXXXX").string();
+        // In memory where the machine has it: the writers sync every file they finish, and on a
+        // disk that alone takes most of an input's time.
+        std::error_code ec;
+        std::filesystem::path base = std::getenv("TMPDIR") ? std::filesystem::temp_directory_path(ec)
+                                                           : std::filesystem::path("/dev/shm");
+        if (ec || access(base.c_str(), W_OK) != 0)
+            base = std::filesystem::temp_directory_path();
+        std::string t = (base / "tamfuzz.XXXXXX").string();
         if (!mkdtemp(t.data()))
             std::abort();
         path = t;

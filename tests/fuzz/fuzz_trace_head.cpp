@@ -1,8 +1,8 @@
 // The trace heads of the settings ("tracehead0".."tracehead3", "traceinfo"): read, turned into the
 // controller's configuration words under every set of limits, and rebuilt as the dialog stores
-// them. A rebuilt head says the sample time it was given, keeps its ids (a head without a
-// configuration word becomes the stored fallback), and rebuilding it with the ids it holds changes
-// nothing; the info line reads back as written.
+// them. A rebuilt head says the sample time it was given, keeps its ids in front (a head without a
+// configuration word takes the fallback's word behind them), and rebuilding it with the ids it
+// holds changes nothing; the info line reads back as written.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string rebuilt = trace_head::Rebuild(head, ids, sample);
     if (trace_head::SampleIndex(rebuilt) != sample)
         std::abort();
-    // the ids stay in front, unless the head had no configuration word: then it is the fallback
+    // the ids stay in front, with or without a configuration word in the head
     const std::vector<std::string> fields = trace_head::VariableFields(rebuilt);
     std::vector<int> held;
     for (const std::string& f : fields)
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool kept = fields.size() >= ids.size();
     for (std::size_t i = 0; kept && i < ids.size(); ++i)
         kept = fields[i] == std::to_string(ids[i]);
-    if (!kept && rebuilt != trace_head::Rebuild(std::string(), {}, sample))
+    if (!kept)
         std::abort();
     trace_head::Words again = w;
     std::string copy = rebuilt;

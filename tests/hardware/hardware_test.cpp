@@ -1,6 +1,10 @@
 // Parameter sets and their files.
 #include "tests/project/prj_fixture.h"
 
+#include <cmath>
+#include <limits>
+#include <memory>
+
 #include "gw/gwfile.h"
 #include "gw/gwprofile.h"
 #include "hardware/oadvparameter.h"
@@ -59,6 +63,82 @@ TEST(ParameterSet, CopyIsIndependentAndComparisonSeesOneValue)
     EXPECT_FALSE(a.ParameterSetsEqual(b));
     ODynQMCParameterPtrArray stepper(1);
     EXPECT_FALSE(a.ParameterSetsEqual(stepper));
+}
+
+TEST(ParameterSet, NumbersStoredInIntegerTypesAreTruncatedAndCutToTheWidth)
+{
+    // What a field's number becomes in each record type, for numbers far outside every integer
+    // (a plain cast of those is undefined) and for no number at all.
+    using T = QMCParameter;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double two64 = 18446744073709551616.0;
+    struct Case
+    {
+        unsigned char type;
+        double in, stored;
+    } cases[] = {
+        {T::TInt, 2.9, 2},
+        {T::TInt, -2.9, -2},
+        {T::TInt, 4294967295.0, -1},
+        {T::TInt, two64 + 4096, 4096},
+        {T::TInt, -(two64 + 4096), -4096},
+        {T::TInt, 9223372036854781952.0, 6144}, // 2^63 + 6144
+        {T::TInt, 1e300, 0},
+        {T::TInt, nan, 0},
+        {T::TInt, -inf, 0},
+        {T::TLong, two64 * 3 + 8192, 8192},
+        {T::TULong, -1, 4294967295.0},
+        {T::TULong, two64 + 4096, 4096},
+        {T::TULong, inf, 0},
+        {T::TShort, 40000, -25536},
+        {T::TShort, -32769.5, 32767},
+        {T::TUShort, -1, 65535},
+        {T::TUShort, two64 + 65536 * 2 + 4096, 4096},
+        {T::TUChar, 257.5, 1},
+        {T::TUChar, -1, 255},
+        {T::TChar, 300, 44},
+        {T::TChar, nan, 0},
+        {T::TDouble, 1e300, 1e300},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<QMCParameter> p;
+        switch (c.type)
+        {
+        case T::TInt:
+            p = std::make_unique<QMCParameter>(0, 1, -1, 7);
+            break;
+        case T::TLong:
+            p = std::make_unique<QMCParameter>(0, 1, -1, 7L);
+            break;
+        case T::TULong:
+            p = std::make_unique<QMCParameter>(0, 1, -1, 7UL);
+            break;
+        case T::TShort:
+            p = std::make_unique<QMCParameter>(0, 1, -1, static_cast<short>(7));
+            break;
+        case T::TUShort:
+            p = std::make_unique<QMCParameter>(0, 1, -1, static_cast<unsigned short>(7));
+            break;
+        case T::TUChar:
+            p = std::make_unique<QMCParameter>(0, 1, -1, static_cast<unsigned char>(7));
+            break;
+        case T::TChar:
+            p = std::make_unique<QMCParameter>(0, 1, -1, static_cast<char>(7));
+            break;
+        default:
+            p = std::make_unique<QMCParameter>(0, 1, -1, 7.0);
+            break;
+        }
+        ASSERT_EQ(c.type, p->type);
+        p->SetFromDouble(c.in);
+        EXPECT_EQ(c.stored, p->AsDouble()) << int(c.type) << " " << c.in;
+    }
+    // a double record keeps even what is no number
+    QMCParameter d(0, 1, -1, 1.0);
+    d.SetFromDouble(nan);
+    EXPECT_TRUE(std::isnan(d.AsDouble()));
 }
 
 class ParameterFiles : public ::testing::Test

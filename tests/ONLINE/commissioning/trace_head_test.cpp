@@ -104,9 +104,13 @@ TEST(TraceHead, RebuildKeepsConfigurationAndTrigger)
         {"1,2,3,0x7f01beef,5,2.5", {417, 3}, 2, "417,3,0x7f05beef,5,2.5"},
         // an axis switched off keeps its variables with code 00
         {"1,2,0x00020000,0,0.0", {1, 2}, -1, "1,2,0x00000000,0,0.0"},
-        // no configuration word: the stored fallback, whatever the list held
-        {"4,5,6", {4, 5, 6}, 1, "1,2,3,4,5,6,7,8,9,0x00020000,0,0.0"},
+        // no configuration word: the fallback's word and trigger behind the list's variables,
+        // its nine variables only when the list holds none
+        {"4,5,6", {4, 5, 6}, 1, "4,5,6,0x00020000,0,0.0"},
+        {"4,5,6", {417, 2}, 2, "417,2,0x00050000,0,0.0"},
+        {"1,2,xyz", {7}, 3, "7,0x000a0000,0,0.0"},
         {"", {}, 0, "1,2,3,4,5,6,7,8,9,0x00010000,0,0.0"},
+        {"4,5,6", {}, -1, "1,2,3,4,5,6,7,8,9,0x00000000,0,0.0"},
         // an empty list keeps the configuration word alone in front
         {"9,0x00010000,0,0.0", {}, 3, "0x000a0000,0,0.0"},
     };
