@@ -7,6 +7,7 @@
 #include "HAUPTFST/services/meldungsfenster.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "drivers/xlate/xlate.h"
+#include "framework/accelerator.h"
 #include "framework/globals.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
@@ -39,15 +40,6 @@ GwString shortened(const std::string& path)
     return GwString(s);
 }
 
-void append_accel(GwCore* pb)
-{
-    if (!pb)
-        return;
-    GwString t = pb->text();
-    int k = t.index('&');
-    if (k >= 0 && k + 1 < t.length())
-        pb->append_accelerator((unsigned char)t[k + 1], 0xC00, GwCB_ACTIVATE, pb);
-}
 } // namespace
 
 GwVwCompilerDlg::GwVwCompilerDlg(PDCcKProjekt* owner, GwCore* parent, const std::string& listPath,
@@ -93,7 +85,7 @@ int GwVwCompilerDlg::Show(GwCore*, GwEvent*, const GwUD&)
     GwCore* f = Core();
     if (!f)
         return 1;
-    append_accel(f->child("PB_ABBRUCH"));
+    AcceleratorFromLabel(f->child("PB_ABBRUCH"));
     if (!m_temp.empty() && m_owner && m_owner->editor && m_owner->editor->GetActiveEditor())
     {
         label("LB_DATEI", shortened(m_owner->editor->GetActiveEditor()->gwsPfad.str()));
@@ -130,7 +122,7 @@ void GwVwCompilerDlg::Compile()
             GwString t = PPrjText(105);
             if (!t.is_empty())
                 pb->set_text(t);
-            append_accel(pb);
+            AcceleratorFromLabel(pb);
         }
     if (m_autoClose && m_errorTotal <= 0 && !m_cancelled)
         Activate(nullptr, nullptr, GwUD());

@@ -1,5 +1,6 @@
 #include "project/projektinfodlg.h"
 
+#include "framework/accelerator.h"
 #include "framework/callbacks.h"
 #include "gw/gwcore.h"
 #include "project/pdckprojekt.h"
@@ -66,15 +67,7 @@ int GwVwProjektInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
 int GwVwProjektInfoDlg::SetAccelerators()
 {
     for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE"})
-    {
-        GwCore* c = FindControl(b);
-        if (!c)
-            continue;
-        GwString label = c->text();
-        int amp = label.index('&');
-        if (amp >= 0 && amp + 1 < label.length())
-            c->append_accelerator(label.at(amp + 1), 0xc00, GwCB_ACTIVATE, c);
-    }
+        AcceleratorFromLabel(FindControl(b));
     return 1;
 }
 
