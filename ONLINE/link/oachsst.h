@@ -119,7 +119,8 @@ public:
     bool HasHourglass() const { return m_hourglass != nullptr; }
 
     // ---- fields other parts of the link read
-    int m_stepCounter = 0;
+    // the two below are also written by a stop on the polling worker while the GUI reads them
+    std::atomic<int> m_stepCounter{0};
     int m_debuggedProgram = -1;
     int m_programDirectory[101];
     int m_programSizes[100];
@@ -137,7 +138,7 @@ public:
     int m_stepInProgress = 0;
     int m_errorsShown = 1;
     int m_pendingErrorFlag = 0;
-    int m_callPending = 0;
+    std::atomic<int> m_callPending{0};
     int m_stopInProgress = 0;
     int m_resetRequested = 0;
     int m_noContinuousRun = 1;
