@@ -54,6 +54,36 @@ PDCcKAchsenSteuern::PDCcKAchsenSteuern() : PDCcKorvan(0x1C0D, nullptr)
             w = 0;
 }
 
+int PDCcKAchsenSteuern::GetReportErrors() const
+{
+    const int job = gw_is_gui_thread() ? -1 : OThreadManager::ThisJob().reportErrors;
+    return job >= 0 ? job : m_reportErrors.load();
+}
+
+int PDCcKAchsenSteuern::GetReportTimeouts() const
+{
+    const int job = gw_is_gui_thread() ? -1 : OThreadManager::ThisJob().reportTimeouts;
+    return job >= 0 ? job : m_reportTimeouts.load();
+}
+
+PDCcKAchsenSteuern* PDCcKAchsenSteuern::SetReportErrors(int v)
+{
+    if (gw_is_gui_thread())
+        m_reportErrors = v;
+    else
+        OThreadManager::ThisJob().reportErrors = v;
+    return this;
+}
+
+PDCcKAchsenSteuern* PDCcKAchsenSteuern::SetReportTimeouts(int v)
+{
+    if (gw_is_gui_thread())
+        m_reportTimeouts = v;
+    else
+        OThreadManager::ThisJob().reportTimeouts = v;
+    return this;
+}
+
 PDCcKAchsenSteuern::~PDCcKAchsenSteuern()
 {
     OnlineLinkListener().CloseMonitor();
@@ -174,7 +204,8 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
         {
             bool removed = false;
             // the cursor is the GUI thread's: a poll job neither reads nor takes it away
-            if (gw_is_gui_thread() && m_hourglass && m_errorsShown && (m_reportErrors || m_reportTimeouts))
+            if (gw_is_gui_thread() && m_hourglass && m_errorsShown &&
+                (GetReportErrors() || GetReportTimeouts()))
             {
                 HourglassOff();
                 removed = true;
@@ -191,7 +222,8 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
                 }
                 // A controller error that was shown counts as handled; a link failure never
                 // turns into success.
-                if (m_reportErrors && r == 0 && status != -1 && !(status == 3 && opcode == kOpRejectionCheck))
+                if (GetReportErrors() && r == 0 && status != -1 &&
+                    !(status == 3 && opcode == kOpRejectionCheck))
                     status = 0;
             }
             if (removed)
@@ -332,8 +364,8 @@ void PDCcKAchsenSteuern::RecoverAxes()
     if (!o)
         return;
     const ControllerInfo in = o->Info();
-    const int keptErrors = m_reportErrors;
-    m_reportErrors = 0;
+    const int keptErrors = GetReportErrors();
+    SetReportErrors(0);
     PollPause pause;
     int st = 0;
     const int fw = in.Firmware();
@@ -397,7 +429,7 @@ void PDCcKAchsenSteuern::RecoverAxes()
     }
     if (st != -1)
         OOnline::WaitMilliseconds(200);
-    m_reportErrors = keptErrors;
+    SetReportErrors(keptErrors);
 }
 
 void PDCcKAchsenSteuern::RebuildProgramMemory(int program)
@@ -435,8 +467,8 @@ int PDCcKAchsenSteuern::StopAxes(int reportLink)
     OOnline* o = online();
     if (!o)
         return -1;
-    const int kept = m_reportTimeouts;
-    m_reportTimeouts = reportLink;
+    const int kept = GetReportTimeouts();
+    SetReportTimeouts(reportLink);
     m_callPending = 0;
     m_stepCounter = 0;
     int st = o->SendCommand(1, kOpStop, nullptr, nullptr);
@@ -455,7 +487,7 @@ int PDCcKAchsenSteuern::StopAxes(int reportLink)
             st = OnlineTraceUploadHook()(this, nullptr);
         m_measurementRunning = 0;
     }
-    m_reportTimeouts = kept;
+    SetReportTimeouts(kept);
     return st;
 }
 
@@ -532,11 +564,11 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore* control, GwEvent* even
             CloseDebugWindowIfOpen();
             PollPause pause;
             HourglassOn();
-            m_reportErrors = 0;
-            m_reportTimeouts = 0;
+            SetReportErrors(0);
+            SetReportTimeouts(0);
             o->SendCommand(1, kOpStop, nullptr, nullptr);
-            m_reportErrors = 1;
-            m_reportTimeouts = 1;
+            SetReportErrors(1);
+            SetReportTimeouts(1);
             OOnline::WaitMilliseconds(1000);
             o->SendCommand(1, kOpAcknowledgeError, nullptr, nullptr);
             HourglassOff();

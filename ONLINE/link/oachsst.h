@@ -54,18 +54,13 @@ public:
     // ---- flags and owner window
     void SetOwnerWindow(GwCore* w) { m_owner = w; }
     GwCore* GetOwnerWindow() const { return m_owner; }
-    int GetReportErrors() const { return m_reportErrors; }
-    int GetReportTimeouts() const { return m_reportTimeouts; }
-    PDCcKAchsenSteuern* SetReportErrors(int v)
-    {
-        m_reportErrors = v;
-        return this;
-    }
-    PDCcKAchsenSteuern* SetReportTimeouts(int v)
-    {
-        m_reportTimeouts = v;
-        return this;
-    }
+    // What the GUI thread set; a job on another thread keeps its own settings for the job's length,
+    // so a poll that quiets the link for a while never puts back what the GUI thread has changed
+    // meanwhile.
+    int GetReportErrors() const;
+    int GetReportTimeouts() const;
+    PDCcKAchsenSteuern* SetReportErrors(int v);
+    PDCcKAchsenSteuern* SetReportTimeouts(int v);
     int SkipFieldbus() const { return m_skipFieldbus; }
     void SetSkipFieldbus(int on) { m_skipFieldbus = on; }
     int InsideHandler() const { return m_insideHandler; }

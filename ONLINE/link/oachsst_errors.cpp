@@ -51,7 +51,7 @@ int PDCcKAchsenSteuern::HandleCommError(int status, const char* command)
     std::snprintf(cmd, sizeof cmd, "%s", command ? command : "");
     if (std::size_t n = std::strlen(cmd); n > 0 && cmd[n - 1] == '\r')
         cmd[n - 1] = '\0';
-    if ((m_reportTimeouts && status == -1) || (m_reportErrors && status != -1))
+    if ((GetReportTimeouts() && status == -1) || (GetReportErrors() && status != -1))
     {
         if (m_view && m_view->Core() && gw_is_gui_thread())
             if (GwCore* f = m_view->Core()->frame(); f && f->is_iconic())
@@ -61,7 +61,7 @@ int PDCcKAchsenSteuern::HandleCommError(int status, const char* command)
     switch (status)
     {
     case -1:
-        if (m_reportTimeouts)
+        if (GetReportTimeouts())
         {
             OOnline::WaitMilliseconds(500);
             // the views ask; on their answer the transaction re-establishes the link and sends again
@@ -73,15 +73,15 @@ int PDCcKAchsenSteuern::HandleCommError(int status, const char* command)
     case 0:
         break;
     case 1:
-        if (m_reportErrors)
+        if (GetReportErrors())
             OnlineShowMessage("MX_I_018", GetOwnerWindow());
         break;
     case 2:
-        if (m_reportErrors)
+        if (GetReportErrors())
             OnlineShowMessage("MX_I_019", GetOwnerWindow());
         break;
     case 3:
-        if (m_reportErrors)
+        if (GetReportErrors())
         {
             if (m_stepCounter != 0)
                 StopAxes(0);
@@ -91,7 +91,7 @@ int PDCcKAchsenSteuern::HandleCommError(int status, const char* command)
     case 4:
     case 9:
     case 15:
-        if (m_reportErrors)
+        if (GetReportErrors())
             result = read_pending(status, cmd);
         break;
     case 255:
@@ -251,8 +251,8 @@ int PDCcKAchsenSteuern::read_pending(int status, const char* cmd)
 {
     OOnline* o = online();
     int result = 0;
-    const int keptTimeouts = m_reportTimeouts;
-    m_reportTimeouts = 0;
+    const int keptTimeouts = GetReportTimeouts();
+    SetReportTimeouts(0);
     m_insideHandler = 1;
     unsigned long e = 0;
     int st = o ? o->QueryValues(kOpPendingError, nullptr, &e, 1, 1, 1, 0) : -1;
@@ -275,16 +275,16 @@ int PDCcKAchsenSteuern::read_pending(int status, const char* cmd)
     if (e == 0 && status == 4)
     {
         m_insideHandler = 0;
-        m_reportTimeouts = keptTimeouts;
+        SetReportTimeouts(keptTimeouts);
         HandleCommError(255, cmd);
-        m_reportTimeouts = 0;
+        SetReportTimeouts(0);
         m_insideHandler = 1;
     }
     if (st == 15)
         result = 1;
     if (m_stepCounter != 0)
         StopAxes(0);
-    m_reportTimeouts = keptTimeouts;
+    SetReportTimeouts(keptTimeouts);
     m_insideHandler = 0;
     return result;
 }
@@ -390,8 +390,8 @@ void PDCcKAchsenSteuern::ReestablishLink()
     Timeouts saved;
     Timeouts::set(1000);
     ReportFlags flags(this);
-    m_reportErrors = 0;
-    m_reportTimeouts = 0;
+    SetReportErrors(0);
+    SetReportTimeouts(0);
     unsigned long v = 0;
     int st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
     if (st == -1)
@@ -486,8 +486,8 @@ int PDCcKAchsenSteuern::RepeatLastCommand(GwCore* owner)
         return 0;
     PollPause pause;
     ReportFlags flags(this);
-    m_reportErrors = 1;
-    m_reportTimeouts = 0;
+    SetReportErrors(1);
+    SetReportTimeouts(0);
     SetOwnerWindow(owner);
     // a copy: the repeat's own exchanges write the record anew
     const OLastCommand last = o->LastCommand();
@@ -533,7 +533,7 @@ int PDCcKAchsenSteuern::RepeatLastCommand(GwCore* owner)
     }
     case 15:
     {
-        m_reportErrors = 0;
+        SetReportErrors(0);
         unsigned long e = 0;
         st = o->QueryValues(kOpPendingError, nullptr, &e, 1, 1, 1, 0);
         if (e != 0 && ShowControllerError(e, nullptr) == 10)
@@ -558,8 +558,8 @@ int PDCcKAchsenSteuern::ReadPendingError(GwCore* owner, int context, int report)
         return 0;
     PollPause pause;
     ReportFlags flags(this);
-    m_reportErrors = 0;
-    m_reportTimeouts = 0;
+    SetReportErrors(0);
+    SetReportTimeouts(0);
     GwCore* keptOwner = GetOwnerWindow();
     SetOwnerWindow(owner);
     unsigned long e = 0;
@@ -571,8 +571,8 @@ int PDCcKAchsenSteuern::ReadPendingError(GwCore* owner, int context, int report)
         result = 15;
         auto both = [&](const GwString& text)
         {
-            m_reportErrors = report;
-            m_reportTimeouts = report;
+            SetReportErrors(report);
+            SetReportTimeouts(report);
             m_pendingErrorText = text;
         };
         auto standard = [&]
@@ -606,7 +606,7 @@ int PDCcKAchsenSteuern::ReadPendingError(GwCore* owner, int context, int report)
         else if (context >= 613 && context <= 621)
             result = 0;
         else if (context == 720)
-            m_reportErrors = report;
+            SetReportErrors(report);
         else if (context >= 724 && context <= 727)
         {
             if ((e & 0xF00F) == 0x3004)
@@ -616,7 +616,7 @@ int PDCcKAchsenSteuern::ReadPendingError(GwCore* owner, int context, int report)
         }
         if (result != 0)
         {
-            if (m_reportErrors == 1)
+            if (GetReportErrors() == 1)
             {
                 m_pendingErrorFlag = 1;
                 unsigned long again = 0;
@@ -645,8 +645,8 @@ int PDCcKAchsenSteuern::ReadAxisValue6B(unsigned long* first, unsigned long* sec
         return -1;
     PollPause pause;
     ReportFlags flags(this);
-    m_reportErrors = 0;
-    m_reportTimeouts = 0;
+    SetReportErrors(0);
+    SetReportTimeouts(0);
     const OLastCommand kept = o->LastCommand();
     long one = 1, zero = 0;
     int st = o->QueryValues(kOpAxisStatus, &one, first, 1, address, 1, 0);

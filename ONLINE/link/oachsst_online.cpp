@@ -109,8 +109,8 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
     const bool suspended = o->PollingManager() && OThreadManager::IsPollingActive();
     if (suspended)
         OThreadManager::SuspendPolling();
-    const int keptErrors = m_reportErrors, keptTimeouts = m_reportTimeouts;
-    m_reportErrors = 0;
+    const int keptErrors = GetReportErrors(), keptTimeouts = GetReportTimeouts();
+    SetReportErrors(0);
     if (!(ud.kind() == GwUD::INTEGER && ud.to_int() != 0) && !m_hourglass)
         HourglassOn();
     m_onlineControl = control;
@@ -128,7 +128,7 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
             drv.SETBAUDRATE(9600);
             r = drv.IOPENPORT();
         }
-        m_reportTimeouts = 0;
+        SetReportTimeouts(0);
         if (r >= 0)
         {
             st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
@@ -166,7 +166,7 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
                     if (!answered(st))
                     {
                         if (m_baud == 38400)
-                            m_reportTimeouts = 1;
+                            SetReportTimeouts(1);
                         st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
                     }
                 }
@@ -186,7 +186,7 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
                     st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
                     if (!answered(st))
                     {
-                        m_reportTimeouts = 1;
+                        SetReportTimeouts(1);
                         st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
                     }
                 }
@@ -207,7 +207,7 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
                         long v450 = 0x450;
                         o->SendIndexedValue(1, kOpWriteFCWord, &idx, &v450, 1);
                     }
-                    m_reportErrors = 1;
+                    SetReportErrors(1);
                     m_errorsShown = 0;
                     if (first)
                     {
@@ -215,22 +215,22 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
                         o->QueryValues(kOpVersion, nullptr, &again, 1, 1, 1, 0);
                     }
                     m_errorsShown = 1;
-                    m_reportErrors = 0;
+                    SetReportErrors(0);
                 }
             }
             else
                 r = -20;
         }
-        m_reportTimeouts = 1;
+        SetReportTimeouts(1);
         // v is what the controller said at 9600 unless a later rate answered: a loader that
         // cannot leave 9600 is found whatever rate is configured.
         if (v == 0x15 || v == 0x50)
         {
             // A controller with only its loader: the firmware download comes with its own part.
-            m_reportErrors = 0;
-            m_reportTimeouts = 0;
+            SetReportErrors(0);
+            SetReportTimeouts(0);
             o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
-            m_reportTimeouts = 1;
+            SetReportTimeouts(1);
             result = 0;
             if (v == 0x15 || v == 0x50)
             {
@@ -284,8 +284,8 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
     enable_switch(control, true);
     if (m_view)
         m_view->UpdateOnlineMenus();
-    m_reportErrors = keptErrors;
-    m_reportTimeouts = keptTimeouts;
+    SetReportErrors(keptErrors);
+    SetReportTimeouts(keptTimeouts);
     HourglassOff();
     if (result)
         o->CheckModuleFirmware();
@@ -322,7 +322,7 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
     if (o && o->DriverLoaded())
     {
         OLinkDriver& drv = o->Driver();
-        m_reportTimeouts = 0;
+        SetReportTimeouts(0);
         m_insideHandler = 1;
         if (drv.LGETBAUDRATE() != 9600)
         {
@@ -359,7 +359,7 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
                     result = 0;
             }
         }
-        m_reportTimeouts = 1;
+        SetReportTimeouts(1);
         m_insideHandler = 0;
     }
     enable_switch(m_onlineControl, true);

@@ -279,6 +279,12 @@ int OThreadManager::JobCount(bool tableB)
 }
 
 // Runs one slot; true when a job ran.
+OThreadManager::JobSettings& OThreadManager::ThisJob()
+{
+    thread_local JobSettings settings;
+    return settings;
+}
+
 bool OThreadManager::RunSlot(PollJob* table, int slot)
 {
     PollJob job;
@@ -292,6 +298,7 @@ bool OThreadManager::RunSlot(PollJob* table, int slot)
     g_oneShot = !job.keep;
     job.callback(job.owner, &job.event, &job.userData);
     g_oneShot = false;
+    ThisJob() = JobSettings{};
     if (!job.keep)
         UnregisterPollJob(job.callback, job.owner);
     return true;

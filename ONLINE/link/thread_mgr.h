@@ -68,6 +68,15 @@ public:
     // Passes the worker has finished since it started (tests wait on it).
     static unsigned long Passes();
 
+    // Settings a job off the GUI thread made for itself (-1: none); the worker drops them when the
+    // job ends.
+    struct JobSettings
+    {
+        int reportErrors = -1;
+        int reportTimeouts = -1;
+    };
+    static JobSettings& ThisJob();
+
 private:
     static void Worker();
     static void RunTableB();
