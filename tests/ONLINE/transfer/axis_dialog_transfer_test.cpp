@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/wait_events.h"
 #include "HAUPTFST/services/oparametermanager.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
@@ -62,9 +63,9 @@ protected:
         GwCore* page = dlg->Core()->child("TP_ANALOG");
         ASSERT_TRUE(page->considered());
         page->activate();
-        gw_process_events();
-        ASSERT_NE(nullptr, dlg->pageUpload);
-        ASSERT_EQ(page, dlg->pageUpload->parent()->parent());
+        // the page's buttons come with the activation, which a loaded machine may deliver late
+        ASSERT_TRUE(tamtest::WaitWithEvents(
+            [&] { return dlg->pageUpload && dlg->pageUpload->parent()->parent() == page; }));
     }
     void TearDown() override
     {

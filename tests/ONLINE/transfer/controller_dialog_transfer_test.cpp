@@ -18,6 +18,7 @@
 #include "hardware/pccvkdqmc400.h"
 #include "hardware/pdckhardware.h"
 #include "sim_session.h"
+#include "tests/support/wait_events.h"
 #include <thread>
 
 namespace
@@ -107,8 +108,8 @@ protected:
     void showPage(const char* name)
     {
         dlg->Core()->child(name)->activate();
-        gw_process_events();
-        ASSERT_EQ(dlg->Core()->child(name), dlg->currentPage);
+        // the page changes when the kit delivers the activation, which a loaded machine may delay
+        ASSERT_TRUE(tamtest::WaitWithEvents([&] { return dlg->Core()->child(name) == dlg->currentPage; }));
     }
     // a press of the page's button as the user makes it; true once the worker's transfer ended
     bool press(GwCore* button)
