@@ -43,4 +43,31 @@ struct Timeouts
         }
     }
 };
+
+// Keeps both driver time-outs and puts them back when it goes.
+struct KeptTimeouts : Timeouts
+{
+    KeptTimeouts() = default;
+    KeptTimeouts(const KeptTimeouts&) = delete;
+    KeptTimeouts& operator=(const KeptTimeouts&) = delete;
+    ~KeptTimeouts() { restore(); }
+};
+
+// The controller's code for a line speed (0: 9600 baud or one it does not know).
+inline int baud_code(long baud)
+{
+    switch (baud)
+    {
+    case 19200:
+        return 1;
+    case 38400:
+        return 2;
+    case 57600:
+        return 3;
+    case 115200:
+        return 4;
+    default:
+        return 0;
+    }
+}
 } // namespace oachsst
