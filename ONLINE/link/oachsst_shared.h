@@ -53,21 +53,14 @@ struct KeptTimeouts : Timeouts
     ~KeptTimeouts() { restore(); }
 };
 
-// The controller's code for a line speed (0: 9600 baud or one it does not know).
+// The controller's code for a line speed: its place among the rates it knows (0: 9600 baud, or
+// one it does not know).
 inline int baud_code(long baud)
 {
-    switch (baud)
-    {
-    case 19200:
-        return 1;
-    case 38400:
-        return 2;
-    case 57600:
-        return 3;
-    case 115200:
-        return 4;
-    default:
-        return 0;
-    }
+    constexpr long kRates[] = {9600, 19200, 38400, 57600, 115200};
+    for (int code = 1; code < 5; ++code)
+        if (kRates[code] == baud)
+            return code;
+    return 0;
 }
 } // namespace oachsst
