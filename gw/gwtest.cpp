@@ -251,11 +251,40 @@ bool grab_preview(const char* pngPath)
         return false;
     return w->grab().save(QString::fromUtf8(pngPath), "PNG");
 }
+namespace
+{
+// What the window system does with a press before the widget hears it: the clicked window becomes
+// the active one, and the first widget from the pointer up whose policy takes clicks gets the
+// focus (Qt does this for the window system's own events only, not for sent ones).
+void give_click_focus(QWidget* w, QPoint at)
+{
+    if (QApplication::activeWindow() != w->window())
+    {
+        w->window()->activateWindow();
+        QApplication::processEvents();
+    }
+    for (QWidget* f = w; f; f = f->parentWidget())
+    {
+        if (f->isEnabled() && f->rect().contains(at) && (f->focusPolicy() & Qt::ClickFocus))
+        {
+            if (!f->hasFocus())
+                f->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (f->isWindow())
+            return;
+        at += f->pos();
+    }
+}
+} // namespace
+
 void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned modifiers)
 {
     QWidget* w = control ? control->impl()->w.data() : nullptr;
     if (!w)
         return;
+    if (kind == kMousePress || kind == kMouseDoubleClick)
+        give_click_focus(w, QPoint(x, y));
     const Qt::MouseButton b = button == 2 ? Qt::RightButton : button == 1 ? Qt::LeftButton : Qt::NoButton;
     Qt::KeyboardModifiers m;
     if (modifiers & GwSTATE_SHIFT)

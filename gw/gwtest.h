@@ -32,7 +32,9 @@ void respond_file(const std::string& path);
 void respond_popup(const std::string& item);
 
 // A mouse event on a control as the window system delivers it: button 1 primary, 2 secondary;
-// modifiers GwSTATE_SHIFT, GwSTATE_CONTROL. A double click is the press that follows a click.
+// modifiers GwSTATE_SHIFT, GwSTATE_CONTROL. A double click is the press that follows a click. A
+// press activates the control's window and gives the focus as a click does (to the control, or
+// the nearest one around it, whose focus policy takes clicks).
 enum MouseKind
 {
     kMousePress,

@@ -15,6 +15,7 @@
 #include "ONLINE/link/link_events.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oachsst_shared.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
@@ -121,43 +122,13 @@ GwString TransferTempFile(int kind)
 
 namespace
 {
-OOnline* online()
-{
-    return G_op_Online;
-}
+using oachsst::online;
 
 using linkscope::PollPause;
 
 using linkscope::ReportFlags;
 
-struct Timeouts
-{
-    long ch = 0, str = 0;
-    Timeouts()
-    {
-        if (OOnline* o = online(); o && o->DriverLoaded())
-        {
-            ch = o->Driver().LGETTIMEOUTCHAR();
-            str = o->Driver().LGETTIMEOUTSTRING();
-        }
-    }
-    static void set(long ms)
-    {
-        if (OOnline* o = online(); o && o->DriverLoaded())
-        {
-            o->Driver().SETTIMEOUTCHAR(ms);
-            o->Driver().SETTIMEOUTSTRING(ms);
-        }
-    }
-    ~Timeouts()
-    {
-        if (OOnline* o = online(); o && o->DriverLoaded())
-        {
-            o->Driver().SETTIMEOUTCHAR(ch);
-            o->Driver().SETTIMEOUTSTRING(str);
-        }
-    }
-};
+using Timeouts = oachsst::KeptTimeouts;
 
 bool accepted(int st)
 {

@@ -31,6 +31,7 @@ namespace
 {
 using linkscope::PollPause;
 using linkscope::ReportFlags;
+using oachsst::baud_code;
 using oachsst::online;
 using oachsst::Timeouts;
 } // namespace
@@ -283,23 +284,6 @@ void PDCcKAchsenSteuern::EnableOnlineWindows(int enable)
 }
 
 // ---- link utilities ---------------------------------------------------------------------------------
-
-static int baud_code(long baud)
-{
-    switch (baud)
-    {
-    case 19200:
-        return 1;
-    case 38400:
-        return 2;
-    case 57600:
-        return 3;
-    case 115200:
-        return 4;
-    default:
-        return 0;
-    }
-}
 
 int PDCcKAchsenSteuern::SetBaudRate(long baud)
 {

@@ -26,17 +26,6 @@ using linkscope::ReportFlags;
 using oachsst::online;
 using oachsst::Timeouts;
 
-int hexdigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 GwString wrap56(const GwString& t)
 {
     return OnlineWrapText(t, 56);
@@ -143,7 +132,7 @@ int PDCcKAchsenSteuern::explain_rejection(const char* cmd)
         OnlineShowMessageText("MX_I_021", t, GetOwnerWindow());
         return 0;
     }
-    const int addr = n > 0 ? hexdigit(cmd[0]) : 1;
+    const int addr = n > 0 ? wire::HexDigit(cmd[0]) : 1;
     int axis = 0;
     for (int i = 0; i < 4; ++i)
         if (addr > 0 && (addr & (1 << i)))

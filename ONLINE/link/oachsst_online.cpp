@@ -11,6 +11,7 @@
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oachsst_shared.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/wire/opcodes.h"
@@ -22,30 +23,11 @@ extern PDCcKAchsenSteuern::ObservationHooks g_obs;
 
 namespace
 {
-OOnline* online()
-{
-    return G_op_Online;
-}
+using oachsst::baud_code;
+using oachsst::online;
 bool answered(int s)
 {
     return s == 0 || s == 15;
-}
-
-int baud_code(long baud)
-{
-    switch (baud)
-    {
-    case 19200:
-        return 1;
-    case 38400:
-        return 2;
-    case 57600:
-        return 3;
-    case 115200:
-        return 4;
-    default:
-        return 0;
-    }
 }
 
 void enable_switch(GwCore* control, bool on)

@@ -43,4 +43,24 @@ struct Timeouts
         }
     }
 };
+
+// Keeps both driver time-outs and puts them back when it goes.
+struct KeptTimeouts : Timeouts
+{
+    KeptTimeouts() = default;
+    KeptTimeouts(const KeptTimeouts&) = delete;
+    KeptTimeouts& operator=(const KeptTimeouts&) = delete;
+    ~KeptTimeouts() { restore(); }
+};
+
+// The controller's code for a line speed: its place among the rates it knows (0: 9600 baud, or
+// one it does not know).
+inline int baud_code(long baud)
+{
+    constexpr long kRates[] = {9600, 19200, 38400, 57600, 115200};
+    for (int code = 1; code < 5; ++code)
+        if (kRates[code] == baud)
+            return code;
+    return 0;
+}
 } // namespace oachsst

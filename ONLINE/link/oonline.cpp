@@ -356,31 +356,35 @@ struct OwnerFrame
 };
 } // namespace
 
-int OOnline::SendCommand(int address, int opcode, long* value, long* reply)
+int OOnline::sendOneValue(bool plain, int address, int opcode, long* value, long* hundredths)
 {
     OwnerFrame of(Domain());
     char cmd[wire::kTextSize];
-    wire::FormatCommand(cmd, address, opcode, value);
-    long dec = kUnset;
-    int st = send(cmd, reply ? &dec : nullptr);
-    if (reply && st != -1 && dec != kUnset)
-        *reply = dec / 100;
+    if (plain)
+        wire::FormatPlainValue(cmd, address, opcode, value);
+    else
+        wire::FormatCommand(cmd, address, opcode, value);
+    const int st = send(cmd, hundredths);
     record(st, address, opcode, OLastCommand::kNoIndex, value ? *value : OLastCommand::kNoValue,
            OLastCommand::kNoDouble, value != nullptr, 0);
     return st;
 }
 
+int OOnline::SendCommand(int address, int opcode, long* value, long* reply)
+{
+    long dec = kUnset;
+    const int st = sendOneValue(false, address, opcode, value, reply ? &dec : nullptr);
+    if (reply && st != -1 && dec != kUnset)
+        *reply = dec / 100;
+    return st;
+}
+
 int OOnline::SendCommandGetDouble(int address, int opcode, long* value, double* reply)
 {
-    OwnerFrame of(Domain());
-    char cmd[wire::kTextSize];
-    wire::FormatPlainValue(cmd, address, opcode, value);
     long dec = kUnset;
-    int st = send(cmd, reply ? &dec : nullptr);
+    const int st = sendOneValue(true, address, opcode, value, reply ? &dec : nullptr);
     if (reply && st != -1 && dec != kUnset)
         *reply = dec / 100.0;
-    record(st, address, opcode, OLastCommand::kNoIndex, value ? *value : OLastCommand::kNoValue,
-           OLastCommand::kNoDouble, value != nullptr, 0);
     return st;
 }
 

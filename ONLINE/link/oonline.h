@@ -142,6 +142,9 @@ public:
 
 private:
     int send(char* cmd, long* value);
+    // A command with at most one decimal value (`plain`: the value written whatever the opcode),
+    // sent and recorded; the reply's value in hundredths goes to `hundredths` when one came.
+    int sendOneValue(bool plain, int address, int opcode, long* value, long* hundredths);
     void record(int status, int address, int opcode, int index, long value, double dvalue, bool hasArg,
                 int hex);
     int direct_exchange(const char* cmd, char* reply, int max);

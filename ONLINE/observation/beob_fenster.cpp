@@ -43,8 +43,6 @@ void runGuiCall(void* arg)
 }
 
 constexpr int kAddress = 1;
-constexpr int kOpReadRecord = 0x5B;
-constexpr int kOpWriteRecord = 0x5C;
 } // namespace
 
 int ObservationPollJob(GwCore*, GwEvent*, GwUD* data)
@@ -258,7 +256,7 @@ void GwVwBeobachtenFenster::BlinkTestMode()
     if (!m_info)
         return;
     bool lit = m_infoLit;
-    if (m_domain && m_domain->TestMode())
+    if (InTestMode())
         lit = !lit;
     else if (lit)
         lit = false;
@@ -350,7 +348,7 @@ int GwVwBeobachtenFenster::ReadRecord(int record, std::uint32_t* value)
         return -1;
     long r = record;
     unsigned long v = 0;
-    const int st = G_op_Online->QueryValues(kOpReadRecord, &r, &v, 1, kAddress, 0, 0);
+    const int st = G_op_Online->QueryValues(obs::kOpReadRecord, &r, &v, 1, kAddress, 0, 0);
     if (obs::Answered(st) && value)
         *value = static_cast<std::uint32_t>(v);
     return obs::Answered(st) ? 0 : st;
@@ -362,5 +360,34 @@ int GwVwBeobachtenFenster::WriteRecord(int record, std::uint32_t value)
         return -1;
     int r = record;
     long v = static_cast<long>(value);
-    return G_op_Online->SendIndexedValue(kAddress, kOpWriteRecord, &r, &v, 1);
+    return G_op_Online->SendIndexedValue(kAddress, obs::kOpWriteRecord, &r, &v, 1);
+}
+
+int GwVwBeobachtenFenster::ReadRecords(int inRecord, std::uint32_t* in, int outRecord, std::uint32_t* out)
+{
+    const int st = ReadRecord(inRecord, in);
+    if (st == -1 || outRecord < 0)
+        return st;
+    const int so = ReadRecord(outRecord, out);
+    if (so == -1)
+        return -1;
+    return st ? st : so;
+}
+
+bool GwVwBeobachtenFenster::InTestMode() const
+{
+    return m_domain && m_domain->TestMode();
+}
+
+GwVwBeobachtenFenster::RecordFlip GwVwBeobachtenFenster::FlipRecordBit(int record, int bit)
+{
+    RecordFlip f;
+    f.read = ReadRecord(record, &f.before);
+    f.after = f.before;
+    if (f.read != 0)
+        return f;
+    f.write = WriteRecord(record, f.before ^ (1u << bit));
+    if (f.write == 0)
+        f.after = f.before ^ (1u << bit);
+    return f;
 }

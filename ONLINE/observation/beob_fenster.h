@@ -79,6 +79,24 @@ protected:
     // it differs from the window's copy, or always with force.
     void UpdateEditable(bool force);
     virtual void ApplyTestMode(int testMode) { (void)testMode; }
+    // GUI thread: where the clicked `c` stands among a window's two rows of toggle buttons (row 0
+    // the inputs, 1 the outputs; the first count[row] of each); false when it is none of them, or
+    // an input while the test mode is off (the inputs are the controller's then).
+    template <int N>
+    bool ClickedToggle(GwCore* const (&bits)[2][N], const int (&count)[2], const GwCore* c, int* row,
+                       int* bit) const
+    {
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < count[r] && i < N; ++i)
+                if (c && bits[r][i] == c)
+                {
+                    *row = r;
+                    *bit = i;
+                    return r == 1 || InTestMode();
+                }
+        return false;
+    }
+    bool InTestMode() const;
     // GUI thread: a key in a hexadecimal entry field. A typed character that is no hexadecimal
     // digit beeps and stays out (0); Return is the caller's (-1); every other key passes (1).
     static int HexFieldKey(const GwEvent* e);
@@ -90,6 +108,21 @@ protected:
     // -1 the link failed) and written (the exchange's status).
     static int ReadRecord(int record, std::uint32_t* value);
     static int WriteRecord(int record, std::uint32_t value);
+    // Worker: a window's input and output records read (no output record below 0): 0, the first
+    // controller error, or -1 as soon as the link failed.
+    static int ReadRecords(int inRecord, std::uint32_t* in, int outRecord, std::uint32_t* out);
+    // Worker: one bit of an I/O record switched from what the controller holds now; nothing is
+    // written when that cannot be read. `after` is what the record holds then (`before` when the
+    // write failed or was not made).
+    struct RecordFlip
+    {
+        int read = 0;  // the read's status (0, or the exchange's: -1 the link failed)
+        int write = 0; // the write's status; 0 when it was not made
+        std::uint32_t before = 0;
+        std::uint32_t after = 0;
+        int status() const { return read != 0 ? read : write; }
+    };
+    static RecordFlip FlipRecordBit(int record, int bit);
 
     PDCcKBeobachten* m_domain;
     int m_kind;

@@ -35,9 +35,6 @@ constexpr int kCmdCloseAll = 910;
 constexpr int kCmdIconifyAll = 916;
 constexpr int kCmdRestoreAll = 922;
 constexpr int kCmdFileClose = 5;
-constexpr int kOpTestModeOn = 0x5D;
-constexpr int kOpTestModeOff = 0x5E;
-constexpr int kOpControlWord = 0x06;
 constexpr int kStatusErrorPending = 15;
 
 const char* const kSubmenus[] = {"SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS", "SU_SCHRITTMOTOR"};
@@ -402,7 +399,7 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
                 link->SetOwnerWindow(nullptr);
             if (OnlineShowMessage("MX_I_067", nullptr) == kAnswerOk && G_op_Online)
             {
-                status = G_op_Online->SendCommand(1, kOpTestModeOn, nullptr, nullptr);
+                status = G_op_Online->SendCommand(1, obs::kOpTestModeOn, nullptr, nullptr);
                 outcome = kSent;
             }
             else
@@ -425,7 +422,7 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
             if (a == kAnswerYes && link)
                 link->StopAxes(1);
             // leaving is always tried, also when the link is already gone
-            status = G_op_Online ? G_op_Online->SendCommand(1, kOpTestModeOff, nullptr, nullptr) : -1;
+            status = G_op_Online ? G_op_Online->SendCommand(1, obs::kOpTestModeOff, nullptr, nullptr) : -1;
             m_setPositions = false;
             outcome = (a == -1 || status == -1) ? kLost : kSent;
         }
@@ -483,7 +480,7 @@ int PDCcKBeobachten::UsesRecordWindows()
     QuietReports quiet;
     unsigned long v = 0;
     // a failed query counts as the list form
-    if (G_op_Online->QueryValues(kOpControlWord, nullptr, &v, 1, 1, 1, 0) != 0)
+    if (G_op_Online->QueryValues(obs::kOpControlWord, nullptr, &v, 1, 1, 1, 0) != 0)
         return 0;
     return (v & 0x200) ? 1 : 0;
 }

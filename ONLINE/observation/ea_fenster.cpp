@@ -91,17 +91,8 @@ int GwVwEAFenster::Pass()
     ObsQuietLink quiet;
     BlinkTestMode();
     std::uint32_t in = 0, out = 0;
-    int st = ReadRecord(m_record[kIn], &in);
-    if (st == -1)
-        return -1;
     const bool withOut = m_count[kOut] > 0;
-    if (withOut)
-    {
-        const int so = ReadRecord(m_record[kOut], &out);
-        if (so == -1)
-            return -1;
-        st = st ? st : so;
-    }
+    const int st = ReadRecords(m_record[kIn], &in, withOut ? m_record[kOut] : -1, &out);
     if (st != 0)
         return st; // a controller error: the next pass tries again
     const std::uint32_t iv = obs::ExtractRow(in, m_mask[kIn], m_shift);
@@ -153,7 +144,7 @@ int GwVwEAFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
         return 1;
     if (const int passed = HexFieldKey(e); passed >= 0)
         return passed;
-    if (row == kIn && !(m_domain && m_domain->TestMode()))
+    if (row == kIn && !InTestMode())
         return 1;
     if (m_count[row] == 0)
         return 1;
@@ -169,15 +160,9 @@ int GwVwEAFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
 
 int GwVwEAFenster::BitChanged(GwCore* c, GwEvent*, const GwUD&)
 {
-    for (int row = 0; row < 2; ++row)
-        for (int i = 0; i < m_count[row]; ++i)
-            if (m_bits[row][i] == c)
-            {
-                if (row == kIn && !(m_domain && m_domain->TestMode()))
-                    return 1;
-                Defer(kToggleBit, row * 0x100L + i);
-                return 1;
-            }
+    int row = 0, bit = 0;
+    if (ClickedToggle(m_bits, m_count, c, &row, &bit))
+        Defer(kToggleBit, row * 0x100L + bit);
     return 1;
 }
 
@@ -205,18 +190,16 @@ int GwVwEAFenster::Request(int action, long arg)
         const int bit = static_cast<int>(arg & 0xFF);
         if (row < 0 || row > 1 || bit >= m_count[row])
             return 0;
-        std::uint32_t cur = 0;
-        int st = ReadRecord(m_record[row], &cur);
-        if (st != 0)
-            return st;
-        const std::uint32_t now = obs::ToggleRowBit(cur, bit, m_shift);
-        st = WriteRecord(m_record[row], now);
+        const RecordFlip f = FlipRecordBit(m_record[row], bit + m_shift);
+        if (f.read != 0)
+            return f.read;
+        const int st = f.write;
         if (st == 0 && row == kIn)
-            updateMirror(false, 0, bit, (now >> (bit + m_shift)) & 1u);
+            updateMirror(false, 0, bit, (f.after >> (bit + m_shift)) & 1u);
         if (st != -1)
         {
             // the toggle shows what the controller holds now
-            const std::uint32_t shown = obs::ExtractRow(st == 0 ? now : cur, m_mask[row], m_shift);
+            const std::uint32_t shown = obs::ExtractRow(f.after, m_mask[row], m_shift);
             PostToGui(
                 [row, bit, shown](GwVwBeobachtenFenster* w)
                 {

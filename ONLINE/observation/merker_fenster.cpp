@@ -13,12 +13,6 @@ constexpr int kWriteHalf = 1; // arg: half * 0x100000000 + value
 constexpr int kToggle = 2;    // arg: flag
 } // namespace
 
-GwVwMerkerFenster::GwVwMerkerFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea,
-                                     int kind)
-    : GwVwBeobachtenFenster(domain, resource, parentArea, kind)
-{
-}
-
 int GwVwMerkerFenster::Layout()
 {
     GwCore* f = Frame();
@@ -133,16 +127,13 @@ int GwVwMerkerFenster::Request(int action, long arg)
         return 0;
     const int rec = arg < 32 ? kLowRecord : kHighRecord;
     const int bit = static_cast<int>(arg % 32);
-    std::uint32_t cur = 0;
-    // a flag is switched from what the controller holds now; without that, nothing is written
-    int st = ReadRecord(rec, &cur);
-    if (st != 0)
-        return st;
-    const std::uint32_t now = cur ^ (1u << bit);
-    st = WriteRecord(rec, now);
+    const RecordFlip f = FlipRecordBit(rec, bit);
+    if (f.read != 0)
+        return f.read;
+    const int st = f.write;
     if (st != -1)
     {
-        const long shown = ((st == 0 ? now : cur) >> bit) & 1u;
+        const long shown = (f.after >> bit) & 1u;
         const int flag = static_cast<int>(arg);
         PostToGui(
             [flag, shown](GwVwBeobachtenFenster* w)

@@ -13,7 +13,7 @@ public:
     static constexpr int kLowRecord = 4;
     static constexpr int kHighRecord = 5;
 
-    GwVwMerkerFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea, int kind);
+    using GwVwBeobachtenFenster::GwVwBeobachtenFenster;
 
     int Layout() override;
     int FlagChanged(GwCore* c, GwEvent* e, const GwUD& ud);

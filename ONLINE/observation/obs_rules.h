@@ -8,6 +8,27 @@
 
 namespace obs
 {
+// The controller's commands the observation windows send, by name.
+constexpr int kOpControlWord = 0x06;
+constexpr int kOpAxisKind = 0x10;
+constexpr int kOpPressureA = 0x28;
+constexpr int kOpPressureB = 0x2A;
+constexpr int kOpReadParameter = 0x2E;
+constexpr int kOpWriteParameter = 0x2F;
+constexpr int kOpDeviationBefore400 = 0x3E;
+constexpr int kOpReadRecord = 0x5B;
+constexpr int kOpWriteRecord = 0x5C;
+constexpr int kOpTestModeOn = 0x5D;
+constexpr int kOpTestModeOff = 0x5E;
+constexpr int kOpReadRegister = 0x63;
+constexpr int kOpWriteRegister = 0x64;
+constexpr int kOpSelectPosition = 0x90;
+constexpr int kOpReadPosition = 0x91;
+constexpr int kOpWritePosition = 0x92;
+constexpr int kOpSetPosition = 0xD0;
+constexpr int kOpActualPosition = 0xD1;
+constexpr int kOpTargetPosition = 0xD4;
+
 constexpr int kKindCount = 24;
 constexpr int kKindStatus = 0;
 constexpr int kKindRegister = 5;

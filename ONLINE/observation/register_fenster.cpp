@@ -15,11 +15,6 @@
 
 namespace
 {
-constexpr int kOpReadRegister = 0x63;
-constexpr int kOpWriteRegister = 0x64;
-constexpr int kOpSelectPosition = 0x90;
-constexpr int kOpReadPosition = 0x91;
-constexpr int kOpWritePosition = 0x92;
 constexpr double kNotSet = 65536.0;
 constexpr int kWrite = 1; // arg: the entry's number in the window's pending writes
 
@@ -167,14 +162,14 @@ int GwVwRegisterFenster::Request(int action, long arg)
     if (!isPosition())
     {
         long v = static_cast<long>(w.value);
-        return G_op_Online->SendIndexedValue(1, kOpWriteRegister, &r, &v, 0);
+        return G_op_Online->SendIndexedValue(1, obs::kOpWriteRegister, &r, &v, 0);
     }
     long sel = r;
-    int st = G_op_Online->SendCommand(1, kOpSelectPosition, &sel, nullptr);
+    int st = G_op_Online->SendCommand(1, obs::kOpSelectPosition, &sel, nullptr);
     if (st == -1)
         return st;
     double v = w.value, reply = 0;
-    return G_op_Online->SendDouble(m_address, kOpWritePosition, &v, &reply);
+    return G_op_Online->SendDouble(m_address, obs::kOpWritePosition, &v, &reply);
 }
 
 int GwVwRegisterFenster::read(int r, GwString* row)
@@ -184,17 +179,17 @@ int GwVwRegisterFenster::read(int r, GwString* row)
     if (!isPosition())
     {
         long n = r, v = 0;
-        const int st = G_op_Online->SendCommand(1, kOpReadRegister, &n, &v);
+        const int st = G_op_Online->SendCommand(1, obs::kOpReadRegister, &n, &v);
         if (st != -1)
             *row = RegisterRow(r, v);
         return st;
     }
     long n = r;
-    int st = G_op_Online->SendCommand(1, kOpSelectPosition, &n, nullptr);
+    int st = G_op_Online->SendCommand(1, obs::kOpSelectPosition, &n, nullptr);
     if (st == -1)
         return st;
     double pos = kNotSet;
-    st = G_op_Online->SendCommandGetDouble(m_address, kOpReadPosition, nullptr, &pos);
+    st = G_op_Online->SendCommandGetDouble(m_address, obs::kOpReadPosition, nullptr, &pos);
     if (st != -1)
         *row = PositionRow(r, pos);
     return st;

@@ -10,7 +10,6 @@
 namespace
 {
 constexpr int kAddress = 1;
-constexpr int kOpControlWord = 0x06;
 constexpr int kMirrorRecord = 12;
 } // namespace
 
@@ -87,7 +86,7 @@ int GwVwSatzFenster::Pass()
     BlinkTestMode();
     // the controller may change its mind about the form while the window is open
     unsigned long word = 0;
-    const int sw = G_op_Online->QueryValues(kOpControlWord, nullptr, &word, 1, kAddress, 1, 0);
+    const int sw = G_op_Online->QueryValues(obs::kOpControlWord, nullptr, &word, 1, kAddress, 1, 0);
     if (sw == -1)
         return -1;
     if (obs::Answered(sw))
@@ -101,13 +100,7 @@ int GwVwSatzFenster::Pass()
         }
     }
     std::uint32_t in = 0, out = 0;
-    int st = ReadRecord(m_record[kIn], &in);
-    if (st == -1)
-        return -1;
-    const int so = ReadRecord(m_record[kOut], &out);
-    if (so == -1)
-        return -1;
-    st = st ? st : so;
+    const int st = ReadRecords(m_record[kIn], &in, m_record[kOut], &out);
     if (st != 0)
         return st; // a controller error: the next pass tries again
     PostToGui([in, out](GwVwBeobachtenFenster* w) { static_cast<GwVwSatzFenster*>(w)->show(in, out); });
@@ -157,7 +150,7 @@ int GwVwSatzFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
         return 1;
     if (e->key() != GwKEY_RETURN)
         return 1;
-    if (!(m_domain && m_domain->TestMode()))
+    if (!InTestMode())
         return 1;
     long n = 0;
     const bool parsed = obs::ParseDecimalEntry(c->text().c_str(), &n);
@@ -174,18 +167,14 @@ int GwVwSatzFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
 
 int GwVwSatzFenster::BitChanged(GwCore* c, GwEvent*, const GwUD&)
 {
-    for (int side = 0; side < 2; ++side)
-        for (int i = 0; i < kBits; ++i)
-            if (c && m_bits[side][i] == c)
-            {
-                if (m_pending[side][i])
-                    return 1;
-                if (side == kIn && !(m_domain && m_domain->TestMode()))
-                    return 1;
-                m_pending[side][i] = true;
-                Defer(kToggleBit, side * 0x100L + i);
-                return 1;
-            }
+    constexpr int counts[2] = {kBits, kBits};
+    int side = 0, i = 0;
+    // a click waiting for the worker takes no further clicks
+    if (ClickedToggle(m_bits, counts, c, &side, &i) && !m_pending[side][i])
+    {
+        m_pending[side][i] = true;
+        Defer(kToggleBit, side * 0x100L + i);
+    }
     return 1;
 }
 
@@ -194,7 +183,7 @@ int GwVwSatzFenster::Request(int action, long arg)
     ObsQuietLink quiet;
     if (action == kWriteNumber)
     {
-        if (!(m_domain && m_domain->TestMode()) || !obs::RecordNumberFits(m_kind, arg))
+        if (!InTestMode() || !obs::RecordNumberFits(m_kind, arg))
             return 0;
         std::uint32_t cur = 0;
         int st = ReadRecord(m_record[kIn], &cur);
@@ -217,23 +206,16 @@ int GwVwSatzFenster::Request(int action, long arg)
     if (side < 0 || side > 1 || i < 0 || i >= kBits)
         return 0;
     const int bit = side == kIn ? obs::RecordInputBit(m_kind, i) : obs::RecordOutputBit(m_kind, i);
-    std::uint32_t cur = 0;
-    int st = ReadRecord(m_record[side], &cur);
-    std::uint32_t now = cur;
-    if (st == 0)
+    const RecordFlip f = FlipRecordBit(m_record[side], bit);
+    int st = f.status();
+    const std::uint32_t now = f.after;
+    if (st == 0 && side == kIn && m_kind == obs::kKindFieldbusRecord)
     {
-        now = cur ^ (1u << bit);
-        st = WriteRecord(m_record[side], now);
-        if (st != 0)
-            now = cur;
-        else if (side == kIn && m_kind == obs::kKindFieldbusRecord)
-        {
-            std::uint32_t mirror = 0;
-            if (ReadRecord(kMirrorRecord, &mirror) == 0)
-                st = WriteRecord(kMirrorRecord, obs::RecordMirrorBit(mirror, i, (now >> bit) & 1u));
-        }
+        std::uint32_t mirror = 0;
+        if (ReadRecord(kMirrorRecord, &mirror) == 0)
+            st = WriteRecord(kMirrorRecord, obs::RecordMirrorBit(mirror, i, (now >> bit) & 1u));
     }
-    const bool known = st != -1 || now != cur;
+    const bool known = st != -1 || now != f.before;
     const long shown = static_cast<long>((now >> bit) & 1u);
     // the toggle shows what the controller holds, and takes clicks again
     PostToGui(

@@ -12,21 +12,12 @@
 
 namespace
 {
-constexpr int kOpReadParameter = 0x2E;
-constexpr int kOpWriteParameter = 0x2F;
-constexpr int kOpAxisKind = 0x10;
 const char* const kFieldNames[GwVwSollPosFenster::kAxes] = {"FB_X_SOLL", "FB_Y_SOLL", "FB_Z_SOLL",
                                                             "FB_U_SOLL"};
 // the entered values are written on the GUI thread and read by the worker's job
 std::mutex g_entered;
 
 } // namespace
-
-GwVwSollPosFenster::GwVwSollPosFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea,
-                                       int kind)
-    : GwVwBeobachtenFenster(domain, resource, parentArea, kind)
-{
-}
 
 int GwVwSollPosFenster::Layout()
 {
@@ -88,7 +79,7 @@ int GwVwSollPosFenster::FieldFocus(GwCore* c, GwEvent* e, const GwUD&)
         return 1;
     if (e->reason() == GwCB_FOCUSIN)
     {
-        if (m_domain && m_domain->TestMode() && c->is_enabled())
+        if (InTestMode() && c->is_enabled())
         {
             c->set_editable(1);
             m_editing[i].store(true);
@@ -105,7 +96,7 @@ int GwVwSollPosFenster::FieldFocus(GwCore* c, GwEvent* e, const GwUD&)
 int GwVwSollPosFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
 {
     const int i = axisOf(c);
-    if (i < 0 || !e || !m_editing[i].load() || !(m_domain && m_domain->TestMode()))
+    if (i < 0 || !e || !m_editing[i].load() || !InTestMode())
         return 1;
     if (e->key() == GwKEY_ESCAPE)
     {
@@ -169,13 +160,13 @@ int GwVwSollPosFenster::Pass()
         if (!m_editing[i].load())
         {
             long p = obs::kSetPositionParameter;
-            const int st = G_op_Online->SendCommandGetDouble(a, kOpReadParameter, &p, &pos);
+            const int st = G_op_Online->SendCommandGetDouble(a, obs::kOpReadParameter, &p, &pos);
             if (st == -1)
                 return -1;
             withValue = obs::Answered(st);
         }
         long kind = 0;
-        const int su = G_op_Online->SendCommand(a, kOpAxisKind, nullptr, &kind);
+        const int su = G_op_Online->SendCommand(a, obs::kOpAxisKind, nullptr, &kind);
         if (su == -1)
             return -1;
         const bool withUnit = obs::Answered(su);
@@ -216,6 +207,6 @@ int GwVwSollPosFenster::Request(int action, long arg)
     }
     ObsQuietLink quiet;
     int p = obs::kSetPositionParameter;
-    const int st = G_op_Online->SendIndexedDouble(1 << i, kOpWriteParameter, &p, &v);
+    const int st = G_op_Online->SendIndexedDouble(1 << i, obs::kOpWriteParameter, &p, &v);
     return st == -1 ? -1 : 0;
 }

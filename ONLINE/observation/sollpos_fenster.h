@@ -12,7 +12,7 @@ class GwVwSollPosFenster : public GwVwBeobachtenFenster
 public:
     static constexpr int kAxes = 4;
 
-    GwVwSollPosFenster(PDCcKBeobachten* domain, const char* resource, GwCore* parentArea, int kind);
+    using GwVwBeobachtenFenster::GwVwBeobachtenFenster;
 
     int Layout() override;
     // kit events (GUI thread)

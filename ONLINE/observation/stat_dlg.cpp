@@ -16,11 +16,6 @@
 
 namespace
 {
-constexpr int kOpAxisKind = 0x10;
-constexpr int kOpSetPosition = 0xD0;
-constexpr int kOpActualPosition = 0xD1;
-constexpr int kOpTargetPosition = 0xD4;
-constexpr int kOpDeviationBefore400 = 0x3E;
 constexpr int kDeviationParameter = 214;
 constexpr int kSecondVersionParameter = 503;
 constexpr int kFlagParameter = 5404;
@@ -29,8 +24,6 @@ constexpr int kAxisKindOnPneumaticUnit = 0x0B;
 constexpr int kStepperModule = 12;
 constexpr int kFieldbusAddress = 0xF;
 constexpr int kClearError = 1;
-constexpr int kOpPressureA = 0x28;
-constexpr int kOpPressureB = 0x2A;
 constexpr int kSensorParameter = 7023;
 constexpr int kMotionStatus = 251;
 // the pages that carry the four axis toggles
@@ -394,15 +387,15 @@ int GwVwStatusFenster::passAxis(ControllerInfo& info)
     double pos[4] = {};
     if (axes)
     {
-        if (readUnits(a) == -1 || G_op_Online->SendDouble(a, kOpSetPosition, nullptr, &pos[0]) == -1 ||
-            G_op_Online->SendDouble(a, kOpActualPosition, nullptr, &pos[1]) == -1 ||
-            G_op_Online->SendDouble(a, kOpTargetPosition, nullptr, &pos[2]) == -1)
+        if (readUnits(a) == -1 || G_op_Online->SendDouble(a, obs::kOpSetPosition, nullptr, &pos[0]) == -1 ||
+            G_op_Online->SendDouble(a, obs::kOpActualPosition, nullptr, &pos[1]) == -1 ||
+            G_op_Online->SendDouble(a, obs::kOpTargetPosition, nullptr, &pos[2]) == -1)
             return -1;
         long n = kDeviationParameter;
         // firmware before 4.00 has the deviation as an axis value of its own
         const int st = info.Firmware() < 0x400
-                           ? G_op_Online->SendDouble(a, kOpDeviationBefore400, nullptr, &pos[3])
-                           : G_op_Online->SendCommandGetDouble(a, kOpReadParameter, &n, &pos[3]);
+                           ? G_op_Online->SendDouble(a, obs::kOpDeviationBefore400, nullptr, &pos[3])
+                           : G_op_Online->SendCommandGetDouble(a, obs::kOpReadParameter, &n, &pos[3]);
         if (st == -1)
             return -1;
     }
@@ -503,12 +496,12 @@ int GwVwStatusFenster::passVersions(const ControllerInfo& info)
         if (G_op_Online->QueryValues(kOpAxisStatus, &one, &flags[1], 1, a, 1, 0) == -1 ||
             G_op_Online->QueryValues(kOpAxisStatus, &zero, &flags[0], 1, a, 1, 0) == -1 ||
             (class3 &&
-             G_op_Online->QueryValues(kOpReadParameter, &flagParameter, &flags[2], 1, a, 0, 0) == -1))
+             G_op_Online->QueryValues(obs::kOpReadParameter, &flagParameter, &flags[2], 1, a, 0, 0) == -1))
             return -1;
     }
     else if (stepper)
     {
-        if (G_op_Online->QueryValues(kOpReadParameter, &flagParameter, &flags[1], 1, a, 0, 0) == -1)
+        if (G_op_Online->QueryValues(obs::kOpReadParameter, &flagParameter, &flags[1], 1, a, 0, 0) == -1)
             return -1;
     }
     const auto version = [](unsigned long v) {
@@ -746,7 +739,7 @@ void GwVwStatusFenster::postTexts(std::vector<Text> texts)
 int GwVwStatusFenster::readUnits(int address)
 {
     long kind = 0;
-    const int st = G_op_Online->SendCommand(address, kOpAxisKind, nullptr, &kind);
+    const int st = G_op_Online->SendCommand(address, obs::kOpAxisKind, nullptr, &kind);
     if (st != -1)
         m_rotary = kind == 2;
     return st;
@@ -775,9 +768,9 @@ int GwVwStatusFenster::passPneumatic(const ControllerInfo& info)
     long pc = 5102, pd = renumbered ? 6007 : 6000, pe = renumbered ? 6026 : 6001,
          pf = renumbered ? 6004 : 6011, pg = 9, ph = renumbered ? 6012 : 6002;
     const auto ok = [](int st) { return st != -1; };
-    if (!ok(G_op_Online->SendDouble(a, kOpPressureA, nullptr, &va)) ||
-        !ok(G_op_Online->SendDouble(a, kOpPressureB, nullptr, &vb)) ||
-        !ok(G_op_Online->SendCommandGetDouble(a, kOpReadParameter, &pc, &vc)) ||
+    if (!ok(G_op_Online->SendDouble(a, obs::kOpPressureA, nullptr, &va)) ||
+        !ok(G_op_Online->SendDouble(a, obs::kOpPressureB, nullptr, &vb)) ||
+        !ok(G_op_Online->SendCommandGetDouble(a, obs::kOpReadParameter, &pc, &vc)) ||
         !ok(G_op_Online->SendCommandGetDouble(a, kOpReadDriveParameter, &pd, &vd)) ||
         !ok(G_op_Online->SendCommandGetDouble(a, kOpReadDriveParameter, &pe, &ve)) ||
         !ok(G_op_Online->SendCommand(a, kOpReadDriveParameter, &pf, &vf)) ||
@@ -806,7 +799,7 @@ int GwVwStatusFenster::passMotion()
         return -1;
     long p = kMotionStatus;
     unsigned long word = 0;
-    int st = G_op_Online->QueryValues(kOpReadParameter, &p, &word, 1, a, 0, 0);
+    int st = G_op_Online->QueryValues(obs::kOpReadParameter, &p, &word, 1, a, 0, 0);
     if (st == -1)
         return -1;
     // the state stays as last read when the controller did not answer it
@@ -825,7 +818,7 @@ int GwVwStatusFenster::passMotion()
     {
         long n = number;
         double v = 0;
-        const int s = G_op_Online->SendCommandGetDouble(a, kOpReadParameter, &n, &v);
+        const int s = G_op_Online->SendCommandGetDouble(a, obs::kOpReadParameter, &n, &v);
         if (obs::Answered(s))
             *into = v;
         return s;
@@ -845,7 +838,7 @@ int GwVwStatusFenster::passMotion()
                 return -1;
         int index = 252;
         long one = 1;
-        if (G_op_Online->SendIndexedValue(a, kOpWriteParameter, &index, &one, 0) == -1)
+        if (G_op_Online->SendIndexedValue(a, obs::kOpWriteParameter, &index, &one, 0) == -1)
             return -1;
     }
     if (m_axisBit.load() != a)
@@ -907,7 +900,7 @@ int GwVwStatusFenster::passPressure(const ControllerInfo& info, bool serve)
         if (!IsPneumatic(info, i))
             continue;
         long p = kSensorParameter, v = 0;
-        const int st = G_op_Online->SendCommand(1 << i, kOpReadParameter, &p, &v);
+        const int st = G_op_Online->SendCommand(1 << i, obs::kOpReadParameter, &p, &v);
         if (st == -1)
             return -1;
         if (obs::Answered(st) && v != 0)
@@ -928,7 +921,7 @@ int GwVwStatusFenster::passPressure(const ControllerInfo& info, bool serve)
             m_axisBit.store(1 << axis);
         }
         long p = kSensorParameter, v = 0;
-        const int st = G_op_Online->SendCommand(1 << axis, kOpReadParameter, &p, &v);
+        const int st = G_op_Online->SendCommand(1 << axis, obs::kOpReadParameter, &p, &v);
         if (st == -1)
             return -1;
         force = v == 2;

@@ -26,110 +26,19 @@
 #include "tests/support/tool.h"
 #include "tests/support/user_input.h"
 #include "tests/support/wait_events.h"
+#include "tests/integration_online/observation_steps.h"
 
 namespace
 {
-using std::chrono::milliseconds;
-
-GwCore* item(const char* name, const char* sub = "SU_ONLINE")
-{
-    return G_op_MenuBar->HasItem(name, sub);
-}
-
-// A click on a toggle entry of the online menu, when it does not show `on` yet.
-void toggle(const char* name, int on)
-{
-    if (G_op_MenuBar->GetItemValue(name, "SU_ONLINE") != on)
-        gwtest::choose(item(name));
-}
-
-// A click on a menu entry.
-void choose(const char* name)
-{
-    gwtest::choose(item(name));
-}
+using namespace obstest;
 
 using tamtest::Click;
 
-void key(GwCore* field, int k)
+// The keyboard focus taken by a click into the field, as the user takes it.
+bool clickInto(GwCore* field)
 {
-    GwEvent e(GwCB_KEY);
-    e.set_key(k);
-    e.set_key_char(k == GwKEY_RETURN ? '\r' : k);
-    field->fire(e);
-}
-
-void enter(GwCore* field, const char* text)
-{
-    field->set_text(text);
-    key(field, GwKEY_RETURN);
-}
-
-void focus(GwCore* field, bool in)
-{
-    GwEvent e(in ? GwCB_FOCUSIN : GwCB_FOCUSOUT);
-    field->fire(e);
-}
-
-bool has(const std::vector<std::string>& c, const std::string& s)
-{
-    for (const auto& x : c)
-        if (x == s)
-            return true;
-    return false;
-}
-
-bool waitCommand(sim::PtyServer& sim, const std::string& text, int ms = 3000)
-{
-    return tamtest::WaitWithEvents([&] { return has(sim.controller().commands(), text); }, milliseconds(ms));
-}
-
-bool waitPasses(GwVwBeobachtenFenster* w, unsigned long n = 2)
-{
-    const unsigned long from = w->PassCount();
-    return tamtest::WaitWithEvents([&] { return w->PassCount() >= from + n; }, milliseconds(4000));
-}
-
-// Nothing that starts with `prefix` went out during a few passes of the window.
-bool sentNothing(sim::PtyServer& sim, GwVwBeobachtenFenster* w, const std::string& prefix)
-{
-    waitPasses(w, 3);
-    for (const std::string& c : sim.controller().commands())
-        if (c.rfind(prefix, 0) == 0)
-            return false;
-    return true;
-}
-
-std::uint32_t record(sim::PtyServer& sim, int n)
-{
-    return sim.controller().with_model([n](sim::Model& m) { return m.io_records[n]; });
-}
-
-void setRecord(sim::PtyServer& sim, int n, std::uint32_t v)
-{
-    sim.controller().with_model(
-        [n, v](sim::Model& m)
-        {
-            m.io_records[n] = v;
-            return 0;
-        });
-}
-
-// With TAM_SCREENSHOTS naming a folder, the window as the user sees it goes there.
-void shot(GwCore* frame, const char* name)
-{
-    const char* dir = std::getenv("TAM_SCREENSHOTS");
-    if (!dir || !frame)
-        return;
-    gw_process_events();
-    gw_grab_png(frame, (std::string(dir) + "/" + name + ".png").c_str());
-}
-
-bool testModeOn()
-{
-    gwtest::respond_result("MX_I_067", 8);
-    toggle("TI_TESTMODUS", 1);
-    return G_op_Beobachten->TestMode() == 1;
+    Click(field);
+    return tamtest::WaitWithEvents([&] { return gwtest::focused() == field; }, milliseconds(2000));
 }
 
 // ---- the I/O record window --------------------------------------------------------------------
@@ -140,13 +49,11 @@ int io_record_window()
     m.io_records[0] = 0x2A5;     // record 5, inputs 0, 2 and 4
     m.io_records[2] = 0xF0000000;
     tamtest::ToolOnSim tool("obs_rec", m);
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
     CHILD_CHECK(2, item("MI_EA_SSS")->is_enabled() && !item("MI_FB_SSS")->is_enabled());
-    choose("MI_EA_SSS");
-    auto* w = dynamic_cast<GwVwSatzFenster*>(G_op_Beobachten->Window(obs::kKindIoRecord));
-    CHILD_CHECK(3, w && w->Frame()->is_visible() && w->Frame()->id() == "DF_EA_SS" && waitPasses(w));
+    auto* w = open<GwVwSatzFenster>("MI_EA_SSS", obs::kKindIoRecord);
+    CHILD_CHECK(3, w && w->Frame()->is_visible() && w->Frame()->id() == "DF_EA_SS");
     // a pass: the form question and the two records
     const auto& log = sim.controller().commands();
     CHILD_CHECK(4, has(log, "106") && has(log, "15B0") && has(log, "15B2"));
@@ -220,13 +127,11 @@ int fieldbus_record_window()
     m.io_records[13] = 0x03010015; // record 259, inputs 0, 2 and 4
     m.io_records[16] = 0x2;
     tamtest::ToolOnSim tool("obs_fbrec", m);
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
     CHILD_CHECK(2, item("MI_FB_SSS")->is_enabled() && item("MI_FB_SOLLWERTE")->is_enabled());
-    choose("MI_FB_SSS");
-    auto* w = dynamic_cast<GwVwSatzFenster*>(G_op_Beobachten->Window(obs::kKindFieldbusRecord));
-    CHILD_CHECK(3, w && w->Frame()->id() == "DF_FB_SS" && waitPasses(w));
+    auto* w = open<GwVwSatzFenster>("MI_FB_SSS", obs::kKindFieldbusRecord);
+    CHILD_CHECK(3, w && w->Frame()->id() == "DF_FB_SS");
     CHILD_CHECK(4, has(sim.controller().commands(), "15B13") && has(sim.controller().commands(), "15B16"));
     CHILD_CHECK(5, w->NumberLabel()->text() == "259");
     CHILD_CHECK(6, w->Bit(GwVwSatzFenster::kIn, 0)->value() == 1 &&
@@ -267,12 +172,10 @@ int set_position_window()
     m.axes[0].params[235] = {12.34, false};
     m.axes[1].kind = 2; // rotary
     tamtest::ToolOnSim tool("obs_soll", m);
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
-    choose("MI_FB_SOLLWERTE");
-    auto* w = dynamic_cast<GwVwSollPosFenster*>(G_op_Beobachten->Window(obs::kKindSetPositions));
-    CHILD_CHECK(2, w && w->Frame()->is_visible() && waitPasses(w));
+    auto* w = open<GwVwSollPosFenster>("MI_FB_SOLLWERTE", obs::kKindSetPositions);
+    CHILD_CHECK(2, w && w->Frame()->is_visible());
     const auto& log = sim.controller().commands();
     // X, Y and Z are there, U is not: its field is shut and nothing goes to address 8
     CHILD_CHECK(3, has(log, "12E235") && has(log, "110") && has(log, "22E235") && has(log, "42E235"));
@@ -281,47 +184,58 @@ int set_position_window()
     CHILD_CHECK(5, !w->Field(3)->is_enabled() && w->Field(0)->is_enabled());
     CHILD_CHECK(6, w->Field(0)->text() == "12.34");
     CHILD_CHECK(7, w->Field(0)->suffix() == "mm" && w->Field(1)->suffix() == "\xB0");
-    // outside test mode a field does not open
-    focus(w->Field(0), true);
-    CHILD_CHECK(8, !w->Field(0)->editable() && !w->Editing(0));
+    // outside test mode a field does not open: what is typed stays out and nothing is sent
+    CHILD_CHECK(8, clickInto(w->Field(0)) && !w->Field(0)->editable() && !w->Editing(0));
     sim.controller().clear_log();
-    enter(w->Field(0), "5");
-    CHILD_CHECK(9, sentNothing(sim, w, "12F"));
-    focus(w->Field(0), false);
+    tamtest::TypeAndReturn(w->Field(0), "5");
+    CHILD_CHECK(9, sentNothing(sim, w, "12F") && w->Field(0)->text() == "12.34");
 
+    // in test mode the field opens when the focus comes to it (from another field)
     CHILD_CHECK(20, testModeOn());
-    focus(w->Field(0), true);
-    CHILD_CHECK(21, w->Field(0)->editable() && w->Editing(0));
+    CHILD_CHECK(21, clickInto(w->Field(1)) && w->Editing(1) && clickInto(w->Field(0)));
+    CHILD_CHECK(22, w->Field(0)->editable() && w->Editing(0) && !w->Editing(1) && !w->Field(1)->editable());
     // a field being edited is not read
     sim.controller().clear_log();
-    w->Field(0)->set_text("100.5");
-    CHILD_CHECK(22, waitPasses(w, 2) && !has(sim.controller().commands(), "12E235") &&
+    tamtest::Type(w->Field(0), "100.5");
+    CHILD_CHECK(23, waitPasses(w, 2) && !has(sim.controller().commands(), "12E235") &&
                         has(sim.controller().commands(), "22E235"));
-    CHILD_CHECK(23, w->Field(0)->text() == "100.5");
-    key(w->Field(0), GwKEY_RETURN);
-    CHILD_CHECK(24, waitCommand(sim, "12F235,100.5"));
-    CHILD_CHECK(25, !w->Field(0)->editable());
+    CHILD_CHECK(24, w->Field(0)->text() == "100.5");
+    gwtest::key(w->Field(0), GwKEY_RETURN);
+    CHILD_CHECK(25, waitCommand(sim, "12F235,100.5"));
+    CHILD_CHECK(26, !w->Field(0)->editable() && !w->Editing(0));
     // in test mode the axis goes to its set position; the field shows it read back
-    CHILD_CHECK(26,
+    CHILD_CHECK(27,
                 tamtest::WaitWithEvents([&] { return w->Field(0)->text() == "100.50"; }, milliseconds(3000)));
     shot(w->Frame(), "set_positions");
-    CHILD_CHECK(27, sim.controller().with_model([](sim::Model& md) { return md.axes[0].position; }) == 100.5);
-    // Escape drops the entry, an empty entry sends nothing
-    focus(w->Field(1), true);
-    w->Field(1)->set_text("7");
-    key(w->Field(1), GwKEY_ESCAPE);
-    CHILD_CHECK(30, !w->Field(1)->editable() && w->Field(1)->text() != "7");
-    focus(w->Field(1), true);
+    CHILD_CHECK(28, sim.controller().with_model([](sim::Model& md) { return md.axes[0].position; }) == 100.5);
+    // Escape drops the entry and leaves the window open; the next pass shows the controller's value
+    CHILD_CHECK(30, clickInto(w->Field(1)) && w->Editing(1));
     sim.controller().clear_log();
-    enter(w->Field(1), "");
-    CHILD_CHECK(31, sentNothing(sim, w, "22F"));
-    focus(w->Field(1), false);
+    tamtest::Type(w->Field(1), "7");
+    gwtest::key(w->Field(1), GwKEY_ESCAPE);
+    CHILD_CHECK(31, w->Frame()->is_visible() && G_op_Beobachten->Window(obs::kKindSetPositions) == w);
+    CHILD_CHECK(32, !w->Field(1)->editable() && w->Field(1)->text() != "7" && sentNothing(sim, w, "22F"));
+    CHILD_CHECK(33, w->Field(1)->text() == "0.00");
+    // an empty entry sends nothing
+    CHILD_CHECK(34, clickInto(w->Field(0)) && clickInto(w->Field(1)) && w->Editing(1));
+    sim.controller().clear_log();
+    tamtest::TypeAndReturn(w->Field(1), "");
+    CHILD_CHECK(35, sentNothing(sim, w, "22F"));
+    // the focus leaving a field being edited drops its entry
+    CHILD_CHECK(36, clickInto(w->Field(0)) && clickInto(w->Field(1)) && w->Editing(1));
+    tamtest::Type(w->Field(1), "9");
+    sim.controller().clear_log();
+    CHILD_CHECK(37, clickInto(w->Field(0)) && !w->Editing(1) && !w->Field(1)->editable());
+    CHILD_CHECK(38, sentNothing(sim, w, "22F") && w->Field(1)->text() == "0.00");
     // leaving the test mode with set positions asks the second question; its "yes" stops the axes
     sim.controller().clear_log();
     gwtest::respond_result("MX_W_012", 2);
     gwtest::respond_result("MX_W_013", 1);
     toggle("TI_TESTMODUS", 0);
     CHILD_CHECK(40, G_op_Beobachten->TestMode() == 0);
+    // the field still being edited closes with the test mode
+    CHILD_CHECK(42, tamtest::WaitWithEvents([&] { return !w->Field(0)->editable() && !w->Editing(0); },
+                                            milliseconds(3000)));
     bool asked = false;
     for (const auto& s : gwtest::log())
         asked = asked || s.resource == "MX_W_013";
@@ -360,9 +274,8 @@ int status_axis_pages(bool oldFirmware)
     toggle("TI_ONLINE_MODUS", 1);
     // the set positions need firmware 4.90; the fieldbus record does not
     CHILD_CHECK(9, item("MI_FB_SSS")->is_enabled() && item("MI_FB_SOLLWERTE")->is_enabled() == !oldFirmware);
-    choose("MI_FEHLERSTATUS");
-    auto* w = dynamic_cast<GwVwStatusFenster*>(G_op_Beobachten->Window(0));
-    CHILD_CHECK(2, w && waitPasses(w));
+    auto* w = open<GwVwStatusFenster>("MI_FEHLERSTATUS", 0);
+    CHILD_CHECK(2, w);
     using S = GwVwStatusFenster;
     // X and Y are pneumatic, Z a stepper: the pneumatic page is there; motion and pressure need 4.90 / 4.00
     // (the motion page's tab stays, switched off)
@@ -483,9 +396,8 @@ int link_failure_closes_the_new_windows()
     sim::Model m;
     m.extra_presence_bits = 0x102;
     tamtest::ToolOnSim tool("obs_recfail", m);
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
     for (const char* i : {"MI_EA_SSS", "MI_FB_SSS", "MI_FB_SOLLWERTE"})
         choose(i);
     for (int k : {11, 18, 19})

@@ -32,38 +32,11 @@
 #include "tests/support/tool.h"
 #include "tests/support/user_input.h"
 #include "tests/support/wait_events.h"
+#include "tests/integration_online/observation_steps.h"
 
 namespace
 {
-using std::chrono::milliseconds;
-
-// With TAM_SCREENSHOTS naming a folder, the window as the user sees it goes there.
-void shot(GwCore* frame, const char* name)
-{
-    const char* dir = std::getenv("TAM_SCREENSHOTS");
-    if (!dir || !frame)
-        return;
-    gw_process_events();
-    gw_grab_png(frame, (std::string(dir) + "/" + name + ".png").c_str());
-}
-
-GwCore* item(const char* name, const char* sub = "SU_ONLINE")
-{
-    return G_op_MenuBar->HasItem(name, sub);
-}
-
-// A click on a toggle entry of the online menu, when it does not show `on` yet.
-void toggle(const char* name, int on)
-{
-    if (G_op_MenuBar->GetItemValue(name, "SU_ONLINE") != on)
-        gwtest::choose(item(name));
-}
-
-// A click on a menu entry.
-void choose(const char* name, const char* sub = "SU_ONLINE")
-{
-    gwtest::choose(item(name, sub));
-}
+using namespace obstest;
 
 int shown(const char* resource)
 {
@@ -80,31 +53,6 @@ void enter(GwCore* field, const char* text)
     tamtest::TypeAndReturn(field, text);
 }
 
-bool has(const std::vector<std::string>& c, const std::string& s)
-{
-    for (const auto& x : c)
-        if (x == s)
-            return true;
-    return false;
-}
-
-bool waitCommand(sim::PtyServer& sim, const std::string& text, int ms = 3000)
-{
-    return tamtest::WaitWithEvents([&] { return has(sim.controller().commands(), text); }, milliseconds(ms));
-}
-
-// Passes after the current one, with the GUI thread's share of them done.
-bool waitPasses(GwVwBeobachtenFenster* w, unsigned long n = 2)
-{
-    const unsigned long from = w->PassCount();
-    return tamtest::WaitWithEvents([&] { return w->PassCount() >= from + n; }, milliseconds(4000));
-}
-
-std::uint32_t record(sim::PtyServer& sim, int n)
-{
-    return sim.controller().with_model([n](sim::Model& m) { return m.io_records[n]; });
-}
-
 sim::Model ioModel()
 {
     sim::Model m;
@@ -118,9 +66,8 @@ sim::Model ioModel()
 int io_window_shows_and_writes()
 {
     tamtest::ToolOnSim tool("obs_io", ioModel());
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
     CHILD_CHECK(2, G_op_Online && G_op_Beobachten);
     CHILD_CHECK(3, item("MI_KOMMUNIKATIONS_EA")->is_enabled());
     CHILD_CHECK(4, !item("MI_SPS_EA1")->is_enabled()); // no PLC I/O on this controller
@@ -198,9 +145,8 @@ TEST(ObservationWindows, TheIoWindowShowsTheRecordsAndWritesOutputs)
 int test_mode_makes_inputs_writable()
 {
     tamtest::ToolOnSim tool("obs_test", ioModel());
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
     CHILD_CHECK(2, G_op_Beobachten && !item("TI_TESTMODUS")->is_enabled()); // no window open yet
     choose("MI_KOMMUNIKATIONS_EA");
     auto* w = dynamic_cast<GwVwEAFenster*>(G_op_Beobachten->Window(7));
@@ -221,9 +167,7 @@ int test_mode_makes_inputs_writable()
     toggle("TI_TESTMODUS", 1);
     CHILD_CHECK(15, G_op_Beobachten->TestMode() == 0 && !has(sim.controller().commands(), "15D"));
 
-    gwtest::respond_result("MX_I_067", 8);
-    toggle("TI_TESTMODUS", 1);
-    CHILD_CHECK(20, G_op_Beobachten->TestMode() == 1 && sim.controller().snapshot().test_mode);
+    CHILD_CHECK(20, testModeOn() && sim.controller().snapshot().test_mode);
     CHILD_CHECK(21, tamtest::WaitWithEvents([&] { return w->HexField(GwVwEAFenster::kIn)->is_enabled(); },
                                             milliseconds(3000)));
     CHILD_CHECK(22, w->BitControl(0, 9)->is_enabled() && !w->BitControl(0, 10)->is_enabled());
@@ -251,8 +195,7 @@ int test_mode_makes_inputs_writable()
     CHILD_CHECK(41, !w->Frame()->is_visible() && G_op_Beobachten->TestMode() == 0);
     CHILD_CHECK(42, has(sim.controller().commands(), "15E") && !sim.controller().snapshot().test_mode);
     CHILD_CHECK(43, !has(sim.controller().commands(), "1C0")); // "No": the axes were not stopped
-    toggle("TI_ONLINE_MODUS", 0);
-    CHILD_CHECK(50, gwtest::unanswered().empty());
+    CHILD_CHECK(50, offline());
     return 0;
 }
 
@@ -267,12 +210,10 @@ int registers_read_and_write()
     sim::Model m;
     m.registers[3] = 42;
     tamtest::ToolOnSim tool("obs_reg", m);
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
-    choose("MI_REGISTER");
-    auto* w = dynamic_cast<GwVwRegisterFenster*>(G_op_Beobachten->Window(5));
-    CHILD_CHECK(2, w && waitPasses(w));
+    auto* w = open<GwVwRegisterFenster>("MI_REGISTER", 5);
+    CHILD_CHECK(2, w);
     GwCore* list = w->Frame()->child("SL_REGISTER");
     CHILD_CHECK(3, list && list->item_count() == 100);
     CHILD_CHECK(4, list->item_text(3) == GwVwRegisterFenster::RegisterRow(3, 42));
@@ -328,13 +269,11 @@ int flags_read_and_write()
     m.io_records[4] = 0x80000001;
     m.io_records[5] = 0x00000001;
     tamtest::ToolOnSim tool("obs_flags", m);
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
     CHILD_CHECK(2, item("MI_MERKER")->is_enabled());
-    choose("MI_MERKER");
-    auto* w = dynamic_cast<GwVwMerkerFenster*>(G_op_Beobachten->Window(6));
-    CHILD_CHECK(3, w && waitPasses(w));
+    auto* w = open<GwVwMerkerFenster>("MI_MERKER", 6);
+    CHILD_CHECK(3, w);
     CHILD_CHECK(4, has(sim.controller().commands(), "15B4") && has(sim.controller().commands(), "15B5"));
     CHILD_CHECK(5, w->HexField(0)->text() == "80000001" && w->HexField(1)->text() == "00000001");
     CHILD_CHECK(6, w->Flag(0)->value() == 1 && w->Flag(31)->value() == 1 && w->Flag(32)->value() == 1 &&
@@ -366,15 +305,13 @@ int position_registers_of_an_axis()
     sim::Model m;
     m.positions[1][1] = sim::double_to_cfloat(-3.25);
     tamtest::ToolOnSim tool("obs_pos", m);
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
     // the default controller has axes X and Y
     CHILD_CHECK(2, item("MI_POS1")->is_enabled() && item("MI_POS2")->is_enabled() &&
                        !item("MI_POS4")->is_enabled());
-    choose("MI_POS2");
-    auto* w = dynamic_cast<GwVwRegisterFenster*>(G_op_Beobachten->Window(2));
-    CHILD_CHECK(3, w && w->AxisAddress() == 2 && waitPasses(w));
+    auto* w = open<GwVwRegisterFenster>("MI_POS2", 2);
+    CHILD_CHECK(3, w && w->AxisAddress() == 2);
     GwCore* list = w->Frame()->child("SL_REGISTER");
     CHILD_CHECK(4, list->item_text(1) == GwVwRegisterFenster::PositionRow(1, -3.25));
     CHILD_CHECK(5, list->item_text(0) == "@0\t   -"); // 65536 is "not set"
@@ -410,12 +347,10 @@ int status_pages_follow_the_hardware(bool fieldbus)
         m.extra_presence_bits = 0x100;
     m.error_history = {0x2008};
     tamtest::ToolOnSim tool("obs_status", m);
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
-    choose("MI_FEHLERSTATUS");
-    auto* w = dynamic_cast<GwVwStatusFenster*>(G_op_Beobachten->Window(0));
-    CHILD_CHECK(2, w && w->Frame()->is_visible() && waitPasses(w));
+    auto* w = open<GwVwStatusFenster>("MI_FEHLERSTATUS", 0);
+    CHILD_CHECK(2, w && w->Frame()->is_visible());
     // opens on the error page and reads the pending error
     CHILD_CHECK(3, has(sim.controller().commands(), "1DB"));
     CHILD_CHECK(4, w->Page(GwVwStatusFenster::kPageFieldbus)->considered() == (fieldbus ? 1 : 0));
@@ -634,9 +569,8 @@ int error_page_clears_with_the_reset()
     gwtest::respond_result("MX_I_012", 8);
     gwtest::respond_result("MX_A_021", 2);
     toggle("TI_ONLINE_MODUS", 1);
-    choose("MI_FEHLERSTATUS");
-    auto* w = dynamic_cast<GwVwStatusFenster*>(G_op_Beobachten->Window(0));
-    CHILD_CHECK(2, w && waitPasses(w));
+    auto* w = open<GwVwStatusFenster>("MI_FEHLERSTATUS", 0);
+    CHILD_CHECK(2, w);
     GwCore* which = w->Frame()->child("CN_FEHLER");
     CHILD_CHECK(3, which->text() == GwVwStatusFenster::ErrorCaption(0));
     w->Frame()->child("SO_FEHLER")->select_item(2, 1);
@@ -662,8 +596,7 @@ int error_page_clears_with_the_reset()
                         at("1FD0,0") < static_cast<long>(c.size()));
     CHILD_CHECK(13, !has(c, "1C2"));
     CHILD_CHECK(14, waitCommand(sim, "1DB")); // the pending error read again
-    toggle("TI_ONLINE_MODUS", 0);
-    CHILD_CHECK(15, gwtest::unanswered().empty());
+    CHILD_CHECK(15, offline());
     return 0;
 }
 
@@ -680,12 +613,10 @@ int iconified_windows_rest_and_close()
     sim::Model m;
     m.registers[3] = 42;
     tamtest::ToolOnSim tool("obs_icon", m);
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
-    choose("MI_REGISTER");
-    auto* w = dynamic_cast<GwVwRegisterFenster*>(G_op_Beobachten->Window(5));
-    CHILD_CHECK(2, w && waitPasses(w));
+    auto* w = open<GwVwRegisterFenster>("MI_REGISTER", 5);
+    CHILD_CHECK(2, w);
     const int jobs = OThreadManager::JobCount(false);
     const auto registerReads = [&]
     {
@@ -736,9 +667,8 @@ TEST(ObservationWindows, IconifiedWindowsSendNothingAndCloseForGood)
 int link_failure_closes_every_window(bool testMode)
 {
     tamtest::ToolOnSim tool("obs_fail", ioModel());
-    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(1, startOnline(tool));
     sim::PtyServer& sim = tool.sim;
-    toggle("TI_ONLINE_MODUS", 1);
     choose("MI_KOMMUNIKATIONS_EA");
     choose("MI_REGISTER");
     choose("MI_FEHLERSTATUS");
@@ -746,9 +676,7 @@ int link_failure_closes_every_window(bool testMode)
         CHILD_CHECK(2, G_op_Beobachten->IsWindowVisible(k) && waitPasses(G_op_Beobachten->Window(k)));
     if (testMode)
     {
-        gwtest::respond_result("MX_I_067", 8);
-        toggle("TI_TESTMODUS", 1);
-        CHILD_CHECK(3, G_op_Beobachten->TestMode() == 1);
+        CHILD_CHECK(3, testModeOn());
     }
     // the box stands over no observation window; its Cancel ends the attempts
     bool windowsOpenUnderTheBox = true;

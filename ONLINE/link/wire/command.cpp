@@ -13,17 +13,6 @@ namespace wire
 {
 namespace
 {
-int hexdigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Opcodes whose exchange takes long on the controller's side.
 struct SlowOpcode
 {
@@ -40,6 +29,17 @@ constexpr SlowOpcode kSlow[] = {
 constexpr long kShortTimeout = 1000;
 constexpr int kKeepsStartupTimeout[] = {kOpDeleteProgram};
 } // namespace
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
 
 void FormatCommand(char* out, int address, int opcode, const long* value)
 {
@@ -139,7 +139,7 @@ int CommandOpcode(const char* command)
 {
     if (!command || !command[0] || !command[1])
         return -1;
-    const int h1 = hexdigit(command[1]), h2 = hexdigit(command[2]);
+    const int h1 = HexDigit(command[1]), h2 = HexDigit(command[2]);
     return h1 >= 0 && h2 >= 0 ? h1 * 16 + h2 : -1;
 }
 

@@ -25,6 +25,9 @@ void FormatQuery(char* out, int opcode, const long* value, int address, bool hex
 // "%0.2lf" with a point, and one last '0' of the two decimals cut when `cut` (2.5 -> "2.5", 3 -> "3.0")
 void DecimalText(char* out, std::size_t size, double v, bool cut);
 
+// The value of a hexadecimal digit, either case; -1 for any other character.
+int HexDigit(char c);
+
 // ---- replies
 // The opcode a command text carries in its second and third character; -1 when they are no hex digits.
 int CommandOpcode(const char* command);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "ONLINE/link/wire/command.h"
+
 namespace
 {
 std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t off)
@@ -22,17 +24,6 @@ FirmwareCheck fail(FirmwareFault f, int line = 0)
 
 FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target,
                                 std::vector<FieldbusRecord>& out);
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 } // namespace
 
 FirmwareCheck CheckBlockImage(const std::vector<std::uint8_t>& file, FirmwareTarget target)
@@ -114,7 +105,7 @@ FieldbusImage ReadFieldbusImage(const std::string& text, FirmwareTarget target)
     for (const FieldbusRecord& r : image.records)
         for (const std::string& b : r.bytes)
         {
-            image.byteSum += static_cast<std::uint32_t>(hex_digit(b[0]) * 16 + hex_digit(b[1]));
+            image.byteSum += static_cast<std::uint32_t>(wire::HexDigit(b[0]) * 16 + wire::HexDigit(b[1]));
             ++image.bytes;
         }
     return image;
@@ -180,8 +171,8 @@ FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target,
         // a last line that stops before its announced bytes: the file was cut
         if (lastLine && line[0] == ':')
         {
-            const int hi = line.size() > 2 ? hex_digit(line[1]) : -1,
-                      lo = line.size() > 2 ? hex_digit(line[2]) : -1;
+            const int hi = line.size() > 2 ? wire::HexDigit(line[1]) : -1,
+                      lo = line.size() > 2 ? wire::HexDigit(line[2]) : -1;
             if (line.size() < 11 ||
                 (hi >= 0 && lo >= 0 && line.size() < 11 + 2 * static_cast<std::size_t>(hi * 16 + lo)))
                 return fail(FirmwareFault::Truncated, lineNo);
@@ -192,7 +183,7 @@ FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target,
         std::vector<int> rec;
         for (std::size_t i = 1; i < line.size(); i += 2)
         {
-            const int hi = hex_digit(line[i]), lo = hex_digit(line[i + 1]);
+            const int hi = wire::HexDigit(line[i]), lo = wire::HexDigit(line[i + 1]);
             if (hi < 0 || lo < 0)
                 return fail(FirmwareFault::BadLine, lineNo);
             rec.push_back(hi * 16 + lo);

@@ -90,12 +90,11 @@ TEST_F(ErrorsTest, RejectedParameterWriteShowsItsPermittedRange)
         {10, 100, "from 10 to 100"}, {0.05, 1.2, "from 0.05 to 1.20"}, {2.5, 7.5, "from 2.5 to 7.5"}};
     for (const auto& c : cases)
     {
-        sim.controller().with_model(
+        edit_model(
             [&](sim::Model& m)
             {
                 m.axes[0].params[7112] = {c.min, false};
                 m.axes[0].params[7212] = {c.max, false};
-                return 0;
             });
         gwtest::reset();
         sim.controller().clear_log();
@@ -230,12 +229,7 @@ TEST_F(SystemResetTest, WithoutARequestAsksAndResetsWithoutAdopting)
 
 TEST_F(SystemResetTest, RequestedWithDifferentAxesAdoptsTheFoundHardware)
 {
-    sim.controller().with_model(
-        [](sim::Model& m)
-        {
-            m.configured.axis_module[3] = 12;
-            return 0;
-        });
+    edit_model([&](sim::Model& m) { m.configured.axis_module[3] = 12; });
     sim.controller().clear_log();
     gwtest::respond_result("MX_I_026", 8);
     domain()->m_resetRequested = 1;

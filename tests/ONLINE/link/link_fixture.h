@@ -103,6 +103,29 @@ protected:
         auto c = commands();
         return c.empty() ? std::string() : c.back();
     }
+    // The controller's model changed as the case needs it.
+    template <class F> void edit_model(F change)
+    {
+        sim.controller().with_model(
+            [&](sim::Model& m)
+            {
+                change(m);
+                return 0;
+            });
+    }
+    // A command of exactly this text reached the controller within the limit.
+    bool saw_command(const std::string& text, std::chrono::milliseconds limit = 2000ms)
+    {
+        return sim.controller().wait_for(
+            [&](const std::vector<sim::LogEntry>& l)
+            {
+                for (const sim::LogEntry& e : l)
+                    if (e.text == text)
+                        return true;
+                return false;
+            },
+            limit);
+    }
     void quiet()
     {
         domain()->SetReportErrors(0);

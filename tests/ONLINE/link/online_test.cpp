@@ -265,10 +265,7 @@ TEST_F(StatusBarTest, PollsWhileOnlineAndShowsThePendingError)
     EXPECT_TRUE(bar->PollRegistered());
     EXPECT_TRUE(bar->PaneLive(1));  // X on the built-in interface
     EXPECT_FALSE(bar->PaneLive(4)); // no axis U
-    ASSERT_TRUE(sim.controller().wait_for(
-        [](const std::vector<sim::LogEntry>& l)
-        { return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "1D50"; }); },
-        2000ms));
+    ASSERT_TRUE(saw_command("1D50"));
     sim.controller().raise_error(0x13005);
     EXPECT_TRUE(
         tamtest::WaitWithEvents([&] { return bar->SegmentColour(0, 3) == PCtrlOnlineStatusBar::kRed; }));
@@ -299,22 +296,14 @@ protected:
     }
     ExtendedIoBar()
     {
-        sim.controller().with_model(
-            [](sim::Model& m)
-            {
-                m = extended();
-                return 0;
-            });
+        edit_model([&](sim::Model& m) { m = extended(); });
     }
 };
 
 TEST_F(StatusBarTest, IoQueriesWithoutExtendedIo)
 {
     ASSERT_EQ(go_online(), 1);
-    ASSERT_TRUE(sim.controller().wait_for(
-        [](const std::vector<sim::LogEntry>& l)
-        { return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "15B2"; }); },
-        2000ms));
+    ASSERT_TRUE(saw_command("15B2"));
     const auto c = commands();
     EXPECT_NE(std::find(c.begin(), c.end(), "15B0"), c.end());
 }
@@ -322,10 +311,7 @@ TEST_F(StatusBarTest, IoQueriesWithoutExtendedIo)
 TEST_F(ExtendedIoBar, IoQueriesWithExtendedIo)
 {
     ASSERT_EQ(go_online(), 1);
-    ASSERT_TRUE(sim.controller().wait_for(
-        [](const std::vector<sim::LogEntry>& l)
-        { return std::any_of(l.begin(), l.end(), [](const sim::LogEntry& e) { return e.text == "15B16"; }); },
-        2000ms));
+    ASSERT_TRUE(saw_command("15B16"));
     const auto c = commands();
     EXPECT_NE(std::find(c.begin(), c.end(), "15B13"), c.end());
 }
@@ -429,12 +415,11 @@ TEST_F(StatusBarTest, ALostLineIsAskedAboutOnceAndThenGoesOffline)
 
 TEST_F(OnlineTest, ConfigurationMismatchDialogListsBothSides)
 {
-    sim.controller().with_model(
-        [](sim::Model& m)
+    edit_model(
+        [&](sim::Model& m)
         {
             m.configured.slot = {12, 2, 0, 0, 0};
             m.found.slot = {12, 3, 2, 0, 0};
-            return 0;
         });
     ASSERT_EQ(go_online(), 1);
     quiet();
@@ -556,14 +541,13 @@ TEST_F(OnlineTest, NoAnswerToTheFirstQueryLeavesTheRecordInvalid)
 
 TEST_F(OnlineTest, OldFirmwareConfiguredModulesFromTheConfigurationWord)
 {
-    sim.controller().with_model(
-        [](sim::Model& m)
+    edit_model(
+        [&](sim::Model& m)
         {
             m.version = 0x00010480;
             m.slave_version = 0x00010480;
             m.configured.slot = {1, 3, 0, 0, 0};
             m.found.slot = {1, 3, 0, 0, 0};
-            return 0;
         });
     ASSERT_EQ(go_online(), 1);
     quiet();
@@ -583,12 +567,11 @@ namespace
 {
 TEST_F(OnlineTest, AxesAreListedUnderTheModulesThatDriveThem)
 {
-    sim.controller().with_model(
-        [](sim::Model& m)
+    edit_model(
+        [&](sim::Model& m)
         {
             m.configured.axis_module = {15, 15, 12, 0};
             m.found.axis_module = {15, 12, 12, 0};
-            return 0;
         });
     ASSERT_EQ(go_online(), 1);
     quiet();

@@ -142,12 +142,11 @@ TEST_F(PollingUnderLoad, NestedSuspendHoldsTheWorkerUntilTheLastResume)
 // "Repeat last command" replays what the user sent: the worker's polls never write the record.
 TEST_F(PollingUnderLoad, PollsLeaveTheUsersLastCommandAlone)
 {
-    sim.controller().with_model(
-        [](sim::Model& m)
+    edit_model(
+        [&](sim::Model& m)
         {
             m.axes[0].params[7112] = {1, false};
             m.axes[0].params[7212] = {100, false};
-            return 0;
         });
     ASSERT_EQ(go_online(), 1);
     quiet();

@@ -66,12 +66,11 @@ TEST_F(SendersTest, CommandFormats)
 
 TEST_F(SendersTest, RepliesAreConverted)
 {
-    sim.controller().with_model(
-        [](sim::Model& m)
+    edit_model(
+        [&](sim::Model& m)
         {
             m.axes[0].params[7012] = {12.34, false};
             m.axes[0].params[5404] = {0x2A00001, true};
-            return 0;
         });
     long p = 7012, reply = 0;
     double dreply = 0;
@@ -98,12 +97,11 @@ TEST_F(SendersTest, RepliesAreConverted)
 
 TEST_F(SendersTest, LastCommandRecordAndRepeat)
 {
-    sim.controller().with_model(
-        [](sim::Model& m)
+    edit_model(
+        [&](sim::Model& m)
         {
             m.axes[0].params[7112] = {1, false};
             m.axes[0].params[7212] = {100, false};
-            return 0;
         });
     long v = 500;
     int idx = 7012;
