@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ONLINE/commissioning/comm_opcodes.h"
+#include "ONLINE/commissioning/comm_steps.h"
 #include "ONLINE/commissioning/teach_lauf.h"
 #include "ONLINE/link/oonline.h"
 
@@ -122,14 +123,7 @@ std::string KKalibLauf::StoreLength(double length)
 
 int KKalibLauf::StepJog(bool forward)
 {
-    if (iStatus == 0)
-        iStatus = m_on->SendCommand(iAchse, kOpJogStop, nullptr, nullptr);
-    unsigned long word = 0;
-    do
-        iStatus = m_on->QueryValues(kOpAxisStatusWord, nullptr, &word, 1, iAchse, 1, 0);
-    while (iStatus == 0 && !(word & kStandstill));
-    if (iStatus == 0)
-        iStatus = m_on->SendCommand(iAchse, forward ? kOpStepForward : kOpStepBackward, nullptr, nullptr);
+    iStatus = comm::StepAfterStandstill(m_on, iAchse, forward, iStatus);
     return iStatus;
 }
 

@@ -17,7 +17,6 @@
 namespace
 {
 constexpr int kTextStart = 106, kTextStop = 107;
-constexpr int kFirmwareDialogMode = 0x482;
 
 void enable(GwCore* c, bool yes)
 {
@@ -112,10 +111,7 @@ int GwVwSchrittmotorDlg::ReferenceModeText(int mode, bool stepperAxis)
 
 void GwVwSchrittmotorDlg::ShowReferenceMode()
 {
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    const int mode = m_run.ReferenceMode();
-    Sync();
+    const int mode = OnRun(m_run, [this] { return m_run.ReferenceMode(); });
     if (mode < 0)
         return;
     const int number = ReferenceModeText(mode, oControllerInfo.axisOnStepper[AxisIndex()] != 0);
@@ -189,10 +185,7 @@ void GwVwSchrittmotorDlg::StopRun()
         QuietStop();
         return;
     }
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    m_run.StopRun();
-    Sync();
+    OnRun(m_run, [this] { m_run.StopRun(); });
     if (iStatus != -1)
         EnableRunChoice(true);
 }
@@ -230,11 +223,7 @@ int GwVwSchrittmotorDlg::Show(GwCore*, GwEvent*, const GwUD&)
         gwCp_TB_NOTFAHRT->set_value(1, 0);
         gwCp_TB_REFERENZFAHRT->set_value(0, 0);
     }
-    if (iStatus == 0 && oControllerInfo.Firmware() >= kFirmwareDialogMode)
-    {
-        long enter = 1;
-        iStatus = G_op_Online->SendCommand(1, comm::kOpOnlineDialogMode, &enter, nullptr);
-    }
+    SetOnlineDialogMode(true);
     if (Core())
         Core()->start_timer(RefreshMs);
     return 1;
@@ -256,11 +245,7 @@ int GwVwSchrittmotorDlg::Hide(GwCore*, GwEvent*, const GwUD&)
         Sync();
         bTastenFahrt = 0;
     }
-    if (iStatus == 0 && oControllerInfo.Firmware() >= kFirmwareDialogMode)
-    {
-        long leave = 0;
-        iStatus = G_op_Online->SendCommand(1, comm::kOpOnlineDialogMode, &leave, nullptr);
-    }
+    SetOnlineDialogMode(false);
     return 1;
 }
 
@@ -374,10 +359,7 @@ int GwVwSchrittmotorDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
         ShowHelp();
     else if (IsStepperJog(c))
     {
-        m_run.iStatus = iStatus;
-        m_run.iAchse = iAchse;
-        m_run.JogStop();
-        Sync();
+        OnRun(m_run, [this] { m_run.JogStop(); });
         bTastenFahrt = 0;
     }
     if (iStatus == -1)
@@ -434,12 +416,8 @@ void GwVwSchrittmotorDlg::Open(GwCore* parent, bool emergencyRun)
 
 const GwFuncDesc* GwVwSchrittmotorDlg::Callbacks()
 {
-    using D = GwVwSchrittmotorDlg;
-    static const GwFuncDesc table[] = {{"GwVwSchrittmotorDlg::Show_CB", Trampoline<D, &D::Show>},
-                                       {"GwVwSchrittmotorDlg::Hide_CB", Trampoline<D, &D::Hide>},
-                                       {"GwVwSchrittmotorDlg::Timer_CB", Trampoline<D, &D::Timer>},
-                                       {nullptr, nullptr}};
-    return table;
+    static const OnlineDialogCallbacks rows("GwVwSchrittmotorDlg");
+    return rows.Table();
 }
 
 void CommissioningInstallStepper()
