@@ -156,18 +156,11 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         break;
     }
     case QEvent::WindowActivate:
-        if (o == d->w && is_window_class(d->cls) && d->cls != GwMDICHILD_CLASS)
-        {
-            GwEvent ev(GwCB_FRAME_ACTIVATE);
-            ev.set_value(1);
-            c->fire(ev);
-        }
-        break;
     case QEvent::WindowDeactivate:
         if (o == d->w && is_window_class(d->cls) && d->cls != GwMDICHILD_CLASS)
         {
             GwEvent ev(GwCB_FRAME_ACTIVATE);
-            ev.set_value(0);
+            ev.set_value(e->type() == QEvent::WindowActivate ? 1 : 0);
             c->fire(ev);
         }
         break;

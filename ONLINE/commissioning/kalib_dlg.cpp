@@ -43,18 +43,14 @@ int GwVwKalibDlg::MapToInterfaceObject()
 {
     if (!MapOnlineControls())
         return 1;
-    gwCp_TB_1 = Find("TB_1");
-    gwCp_TB_2 = Find("TB_2");
-    gwCp_TB_L = Find("TB_L");
-    gwCp_LB_1 = Find("LB_1");
-    gwCp_LB_2 = Find("LB_2");
-    gwCp_FB_L = Find("FB_L");
-    gwCp_LB_POSITION = Find("LB_POSITION");
-    gwCp_PB_KALIBRIEREN = Find("PB_KALIBRIEREN");
-    for (GwCore* c : {gwCp_TB_1, gwCp_TB_2, gwCp_TB_L, gwCp_LB_1, gwCp_LB_2, gwCp_FB_L, gwCp_LB_POSITION,
-                      gwCp_PB_KALIBRIEREN})
-        if (!c)
-            iStatus = 1;
+    FindAll({{&gwCp_TB_1, "TB_1"},
+             {&gwCp_TB_2, "TB_2"},
+             {&gwCp_TB_L, "TB_L"},
+             {&gwCp_LB_1, "LB_1"},
+             {&gwCp_LB_2, "LB_2"},
+             {&gwCp_FB_L, "FB_L"},
+             {&gwCp_LB_POSITION, "LB_POSITION"},
+             {&gwCp_PB_KALIBRIEREN, "PB_KALIBRIEREN"}});
     if (iStatus != 0)
         return 1;
     SelectFirstAvailableAxis();

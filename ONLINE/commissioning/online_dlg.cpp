@@ -41,29 +41,17 @@ GwVwOnlineDlg::~GwVwOnlineDlg() = default;
 
 GwCore* GwVwOnlineDlg::Toggle(int index) const
 {
-    switch (index)
-    {
-    case 0:
-        return gwCp_TB_X;
-    case 1:
-        return gwCp_TB_Y;
-    case 2:
-        return gwCp_TB_Z;
-    case 3:
-        return gwCp_TB_U;
-    default:
-        return nullptr;
-    }
+    GwCore* const toggles[4] = {gwCp_TB_X, gwCp_TB_Y, gwCp_TB_Z, gwCp_TB_U};
+    return index >= 0 && index < 4 ? toggles[index] : nullptr;
 }
 
 int GwVwOnlineDlg::MapToInterfaceObject()
 {
     GwCore* w = Core();
     auto find = [w](const char* name) { return w ? w->child(name) : nullptr; };
-    gwCp_TB_X = find("TB_X");
-    gwCp_TB_Y = find("TB_Y");
-    gwCp_TB_Z = find("TB_Z");
-    gwCp_TB_U = find("TB_U");
+    GwCore** const toggles[4] = {&gwCp_TB_X, &gwCp_TB_Y, &gwCp_TB_Z, &gwCp_TB_U};
+    for (int i = 0; i < 4; ++i)
+        *toggles[i] = find(kToggleNames[i]);
     gwCp_PB_RUECK2 = find("PB_RUECK2");
     gwCp_PB_VOR2 = find("PB_VOR2");
     for (GwCore* jog : {gwCp_PB_RUECK2, gwCp_PB_VOR2})
@@ -133,6 +121,19 @@ GwCore* GwVwOnlineDlg::Find(const char* name)
 {
     GwCore* w = Core();
     return w ? w->frame_child(name) : nullptr;
+}
+
+bool GwVwOnlineDlg::FindAll(std::initializer_list<std::pair<GwCore**, const char*>> controls)
+{
+    bool all = true;
+    for (auto [field, name] : controls)
+    {
+        *field = Find(name);
+        all = all && *field != nullptr;
+    }
+    if (!all)
+        iStatus = 1;
+    return all;
 }
 
 bool GwVwOnlineDlg::ChooseAxis(GwCore* toggle)

@@ -159,6 +159,8 @@ protected:
     GwCore* Toggle(int index) const;
     // A control of the dialog window by name.
     GwCore* Find(const char* name);
+    // Each control into its member; iStatus 1 and false when one of them is missing.
+    bool FindAll(std::initializer_list<std::pair<GwCore**, const char*>> controls);
 };
 
 // Runs an online dialog modally the way every opener does: owner window of the online exchange,

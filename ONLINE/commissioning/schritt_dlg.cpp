@@ -5,6 +5,7 @@
 #include "framework/callbacks.h"
 #include "framework/commands.h"
 #include "framework/globals.h"
+#include "gw/gwfield.h"
 #include "gw/gwanswers.h"
 #include "gw/gwrcmgr.h"
 #include "ONLINE/commissioning/comm_opcodes.h"
@@ -17,12 +18,6 @@
 namespace
 {
 constexpr int kTextStart = 106, kTextStop = 107;
-
-void enable(GwCore* c, bool yes)
-{
-    if (c)
-        yes ? c->enable() : c->disable();
-}
 } // namespace
 
 unsigned GwVwSchrittmotorDlg::RefreshMs = 250;
@@ -40,24 +35,18 @@ int GwVwSchrittmotorDlg::MapToInterfaceObject()
 {
     if (!MapOnlineControls())
         return 1;
-    const std::pair<GwCore**, const char*> controls[] = {{&gwCp_PB_STARTSTOP, "PB_START"},
-                                                         {&gwCp_TB_POS_ENDSCHALTER, "TB_POS_ENDSCHALTER"},
-                                                         {&gwCp_TB_NEG_ENDSCHALTER, "TB_NEG_ENDSCHALTER"},
-                                                         {&gwCp_TB_REFERENZSCHALTER, "TB_REFERENZSCHALTER"},
-                                                         {&gwCp_TB_SERVO_READY, "TB_SERVO_READY"},
-                                                         {&gwCp_TB_REFERENZFAHRT, "TB_REFERENZFAHRT"},
-                                                         {&gwCp_LB_REF_MODE, "LB_REF_MODE"},
-                                                         {&gwCp_CB_REF_MODE, "CB_REF_MODE"},
-                                                         {&gwCp_TB_NOTFAHRT, "TB_NOTFAHRT"},
-                                                         {&gwCp_PB_POSITIV, "PB_POSITIV"},
-                                                         {&gwCp_PB_NEGATIV, "PB_NEGATIV"},
-                                                         {&gwCp_LB_POSITION, "LB_POSITION"}};
-    for (auto [field, name] : controls)
-    {
-        *field = Find(name);
-        if (!*field)
-            iStatus = 1;
-    }
+    FindAll({{&gwCp_PB_STARTSTOP, "PB_START"},
+             {&gwCp_TB_POS_ENDSCHALTER, "TB_POS_ENDSCHALTER"},
+             {&gwCp_TB_NEG_ENDSCHALTER, "TB_NEG_ENDSCHALTER"},
+             {&gwCp_TB_REFERENZSCHALTER, "TB_REFERENZSCHALTER"},
+             {&gwCp_TB_SERVO_READY, "TB_SERVO_READY"},
+             {&gwCp_TB_REFERENZFAHRT, "TB_REFERENZFAHRT"},
+             {&gwCp_LB_REF_MODE, "LB_REF_MODE"},
+             {&gwCp_CB_REF_MODE, "CB_REF_MODE"},
+             {&gwCp_TB_NOTFAHRT, "TB_NOTFAHRT"},
+             {&gwCp_PB_POSITIV, "PB_POSITIV"},
+             {&gwCp_PB_NEGATIV, "PB_NEGATIV"},
+             {&gwCp_LB_POSITION, "LB_POSITION"}});
     if (iStatus != 0)
         return 1;
     for (GwCore* jog : {gwCp_PB_POSITIV, gwCp_PB_NEGATIV})
@@ -140,14 +129,14 @@ void GwVwSchrittmotorDlg::UpdateEmergencyRun()
 void GwVwSchrittmotorDlg::EnableRunChoice(bool yes)
 {
     for (GwCore* c : {gwCp_TB_REFERENZFAHRT, gwCp_PB_POSITIV, gwCp_PB_NEGATIV})
-        enable(c, yes);
+        gw_enable(c, yes);
     if (!yes)
         gwCp_TB_NOTFAHRT->disable();
     else
         UpdateEmergencyRun();
     for (int i = 0; i < 4; ++i)
         if (m_offered[static_cast<std::size_t>(i)])
-            enable(Toggle(i), yes);
+            gw_enable(Toggle(i), yes);
 }
 
 void GwVwSchrittmotorDlg::StartRun()
