@@ -14,9 +14,9 @@
 #include "axes/axes_transfer.h"
 #include "gw/gwcore.h"
 #include "gw/gwstring.h"
+#include "hardware/qmcparameter.h"
 
 class PDCcKAchse;
-class ODynQMCParameterPtrArray;
 
 class AxParameterDialog
 {
@@ -53,6 +53,16 @@ public:
     ODynQMCParameterPtrArray* WorkingCopy() const { return workingCopy; }
     int TransferChanged() const { return transferChanged; }
 
+    // The row of a member's table (rows with `number` and `index`) that stands for record `r`: by
+    // its number, and for the indexed records 0xE4E5 and 0x2E2F by its index too; null when none.
+    template <class Row, std::size_t N> static const Row* RowOf(const Row (&rows)[N], const QMCParameter* r)
+    {
+        const bool indexed = r->number == 0xE4E5 || r->number == 0x2E2F;
+        for (const Row& row : rows)
+            if (row.number == r->number && (!indexed || row.index == r->index))
+                return &row;
+        return nullptr;
+    }
     virtual int ParametersToFields() = 0;
     // 0 only without a working copy. Fields the user did not change leave their records alone.
     virtual int FieldsToParameters() = 0;
@@ -93,6 +103,14 @@ protected:
     virtual bool SameSet(const ODynQMCParameterPtrArray& old) const;
 
     // ---- what a member uses
+    // f(record, row) for each record of the working copy that a row of `rows` stands for.
+    template <class Row, std::size_t N, class F> void ForEachRow(const Row (&rows)[N], F&& f)
+    {
+        for (int i = 0; workingCopy && i < workingCopy->size(); ++i)
+            if (QMCParameter* r = workingCopy->At(i))
+                if (const Row* row = RowOf(rows, r))
+                    f(r, *row);
+    }
     // the controls by name, the page buttons copied into the named rows, the module counts
     void SetUpControls(std::initializer_list<const char*> transferRows);
     // the title takes the axis letter for "%c", once

@@ -172,15 +172,6 @@ const Row kRows[] = {
     {0x2E2F, 534, P::RB_SOFT_STOP, kStop},
 };
 
-const Row* rowOf(const QMCParameter* r)
-{
-    const bool indexed = r->number == 0xE4E5 || r->number == 0x2E2F;
-    for (const Row& row : kRows)
-        if (row.number == r->number && (!indexed || row.index == r->index))
-            return &row;
-    return nullptr;
-}
-
 // Ranges of the number fields: what the records and the controller can take. Fields not listed
 // take any finite number that fits a 32-bit record.
 const AxParameterDialog::Range kRanges[] = {
@@ -815,78 +806,73 @@ int PCcVKPAchse::ParametersToFields()
     for (int ctl : {CB_POS_KANAL, CB_DK_KANAL})
         fillList(Ctl(ctl), pm ? pm->gwCp_AnalogKanal : nullptr, fieldbusModules ? -1 : 4);
 
-    for (int i = 0; i < workingCopy->size(); ++i)
-    {
-        QMCParameter* r = workingCopy->At(i);
-        if (!r)
-            continue;
-        const Row* row = rowOf(r);
-        if (!row)
-            continue;
-        const double v = r->AsDouble();
-        const double whole = std::trunc(v);
-        switch (row->kind)
-        {
-        case kNumber:
-        case kRefMode:
-            setNumber(row->ctl, v);
-            break;
-        case kWhole:
-            setNumber(row->ctl, whole);
-            break;
-        case kOffsetPlain:
-            if (!messSystem2)
-                setNumber(row->ctl, v);
-            break;
-        case kOffsetMs3:
-            if (messSystem2)
-                setNumber(row->ctl, v);
-            break;
-        case kList:
-            listChoice(row->ctl, static_cast<int>(whole), true);
-            break;
-        case kListPlain:
-            listChoice(row->ctl, static_cast<int>(whole), false);
-            break;
-        case kMessSystem:
-            listChoice(row->ctl, static_cast<int>(whole) - 1, true);
-            break;
-        case kChannel:
-        case kChannelPlain:
-            if (GwCore* c = Ctl(row->ctl))
-            {
-                const int e = static_cast<int>(whole) - 1;
-                if (e >= 0 && e < c->item_count())
-                    c->select_item(e);
-                if (row->kind == kChannel)
-                    Select(c, nullptr, GwUD());
-            }
-            break;
-        case kApplication:
-            if (forceControl && Ctl(CB_ANWENDUNG))
-            {
-                const int iv = static_cast<int>(whole);
-                const int e = iv == 1 || iv == 2 ? 1 : iv == 3 ? 2 : 0;
-                SetForceControlMode(e, 0);
-                listChoice(CB_ANWENDUNG, e, false);
-                Select(Ctl(CB_ANWENDUNG), nullptr, GwUD());
-            }
-            break;
-        case kButton:
-            if (Ctl(row->ctl))
-                Ctl(row->ctl)->set_value(static_cast<long>(whole), 0);
-            break;
-        case kStop:
-            if (GwCore* b = Ctl(v > 0.0 ? RB_SOFT_STOP : RB_COME_BACK))
-                b->set_value(1, 0);
-            break;
-        case kBaseLoad:
-            ShowBaseLoad(static_cast<unsigned long>(static_cast<std::uint32_t>(v)));
-            break;
-        case kTakeOnly:
-            break;
-        }
-    }
+    ForEachRow(kRows,
+               [&](QMCParameter* r, const Row& row)
+               {
+                   const double v = r->AsDouble();
+                   const double whole = std::trunc(v);
+                   switch (row.kind)
+                   {
+                   case kNumber:
+                   case kRefMode:
+                       setNumber(row.ctl, v);
+                       break;
+                   case kWhole:
+                       setNumber(row.ctl, whole);
+                       break;
+                   case kOffsetPlain:
+                       if (!messSystem2)
+                           setNumber(row.ctl, v);
+                       break;
+                   case kOffsetMs3:
+                       if (messSystem2)
+                           setNumber(row.ctl, v);
+                       break;
+                   case kList:
+                       listChoice(row.ctl, static_cast<int>(whole), true);
+                       break;
+                   case kListPlain:
+                       listChoice(row.ctl, static_cast<int>(whole), false);
+                       break;
+                   case kMessSystem:
+                       listChoice(row.ctl, static_cast<int>(whole) - 1, true);
+                       break;
+                   case kChannel:
+                   case kChannelPlain:
+                       if (GwCore* c = Ctl(row.ctl))
+                       {
+                           const int e = static_cast<int>(whole) - 1;
+                           if (e >= 0 && e < c->item_count())
+                               c->select_item(e);
+                           if (row.kind == kChannel)
+                               Select(c, nullptr, GwUD());
+                       }
+                       break;
+                   case kApplication:
+                       if (forceControl && Ctl(CB_ANWENDUNG))
+                       {
+                           const int iv = static_cast<int>(whole);
+                           const int e = iv == 1 || iv == 2 ? 1 : iv == 3 ? 2 : 0;
+                           SetForceControlMode(e, 0);
+                           listChoice(CB_ANWENDUNG, e, false);
+                           Select(Ctl(CB_ANWENDUNG), nullptr, GwUD());
+                       }
+                       break;
+                   case kButton:
+                       if (Ctl(row.ctl))
+                           Ctl(row.ctl)->set_value(static_cast<long>(whole), 0);
+                       break;
+                   case kStop:
+                       if (GwCore* b = Ctl(v > 0.0 ? RB_SOFT_STOP : RB_COME_BACK))
+                           b->set_value(1, 0);
+                       break;
+                   case kBaseLoad:
+                       ShowBaseLoad(static_cast<unsigned long>(static_cast<std::uint32_t>(v)));
+                       break;
+                   case kTakeOnly:
+                       break;
+                   }
+               });
     // what the user sees now is what OK keeps unless it is changed
     shownText.clear();
     shownPos.clear();
@@ -904,67 +890,62 @@ int PCcVKPAchse::FieldsToParameters()
         workingCopy->description = Ctl(LB_ACHS_BEZEICHNUNG)->text();
     const bool offsetChanged = touched(FB_EINBAUVERSATZ) || messSystem2 != shownMessSystem2;
     const bool loadChanged = touched(FB_GRUNDLAST) || touched(FB_NUTZLAST);
-    for (int i = 0; i < workingCopy->size(); ++i)
-    {
-        QMCParameter* r = workingCopy->At(i);
-        if (!r)
-            continue;
-        const Row* row = rowOf(r);
-        if (!row)
-            continue;
-        GwCore* c = Ctl(row->ctl);
-        if (!c)
-            continue;
-        const double number = GwAtof(c->text().c_str());
-        switch (row->kind)
-        {
-        case kNumber:
-        case kWhole:
-        case kTakeOnly:
-            if (touched(row->ctl))
-                r->SetFromDouble(number);
-            break;
-        case kRefMode:
-            if (touched(row->ctl))
-                r->SetFromDouble(GwAtoi(c->text().c_str()));
-            break;
-        case kOffsetPlain:
-            if (offsetChanged)
-                r->SetFromDouble(messSystem2 ? 0.0 : number);
-            break;
-        case kOffsetMs3:
-            if (offsetChanged)
-                r->SetFromDouble(messSystem2 ? number : 0.0);
-            break;
-        case kList:
-        case kListPlain:
-            if (comboTouched(row->ctl))
-                r->SetFromDouble(AxComboPosition(c));
-            break;
-        case kMessSystem:
-        case kChannel:
-        case kChannelPlain:
-            if (comboTouched(row->ctl))
-                r->SetFromDouble(AxComboPosition(c) + 1);
-            break;
-        case kApplication:
-            if (comboTouched(row->ctl))
-            {
-                const int pos = AxComboPosition(c);
-                r->SetFromDouble(pos == 1 ? 2 : pos == 2 ? 3 : 0);
-            }
-            break;
-        case kButton:
-        case kStop:
-            if (comboTouched(row->ctl))
-                r->SetFromDouble(static_cast<double>(c->value()));
-            break;
-        case kBaseLoad:
-            if (loadChanged)
-                TakeBaseLoad(r);
-            break;
-        }
-    }
+    ForEachRow(kRows,
+               [&](QMCParameter* r, const Row& row)
+               {
+                   GwCore* c = Ctl(row.ctl);
+                   if (!c)
+                       return;
+                   const double number = GwAtof(c->text().c_str());
+                   switch (row.kind)
+                   {
+                   case kNumber:
+                   case kWhole:
+                   case kTakeOnly:
+                       if (touched(row.ctl))
+                           r->SetFromDouble(number);
+                       break;
+                   case kRefMode:
+                       if (touched(row.ctl))
+                           r->SetFromDouble(GwAtoi(c->text().c_str()));
+                       break;
+                   case kOffsetPlain:
+                       if (offsetChanged)
+                           r->SetFromDouble(messSystem2 ? 0.0 : number);
+                       break;
+                   case kOffsetMs3:
+                       if (offsetChanged)
+                           r->SetFromDouble(messSystem2 ? number : 0.0);
+                       break;
+                   case kList:
+                   case kListPlain:
+                       if (comboTouched(row.ctl))
+                           r->SetFromDouble(AxComboPosition(c));
+                       break;
+                   case kMessSystem:
+                   case kChannel:
+                   case kChannelPlain:
+                       if (comboTouched(row.ctl))
+                           r->SetFromDouble(AxComboPosition(c) + 1);
+                       break;
+                   case kApplication:
+                       if (comboTouched(row.ctl))
+                       {
+                           const int pos = AxComboPosition(c);
+                           r->SetFromDouble(pos == 1 ? 2 : pos == 2 ? 3 : 0);
+                       }
+                       break;
+                   case kButton:
+                   case kStop:
+                       if (comboTouched(row.ctl))
+                           r->SetFromDouble(static_cast<double>(c->value()));
+                       break;
+                   case kBaseLoad:
+                       if (loadChanged)
+                           TakeBaseLoad(r);
+                       break;
+                   }
+               });
     return 1;
 }
 

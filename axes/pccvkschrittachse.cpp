@@ -73,11 +73,7 @@ const Plain kPlain[] = {
 
 const Plain* plainOf(const QMCParameter* r)
 {
-    const bool indexed = r->number == 0xE4E5 || r->number == 0x2E2F;
-    for (const Plain& p : kPlain)
-        if (p.number == r->number && (!indexed || p.index == r->index))
-            return &p;
-    return nullptr;
+    return AxParameterDialog::RowOf(kPlain, r);
 }
 
 const AxParameterDialog::Range kRanges[] = {

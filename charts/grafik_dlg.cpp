@@ -14,22 +14,13 @@
 #include "charts/messdaten.h"
 #include "charts/offset_dlg.h"
 #include "framework/globals.h"
+#include "gw/gwfield.h"
 #include "gw/gwfilter.h"
 
 namespace
 {
 const char* const kToggleNames[4] = {"TB_X", "TB_Y", "TB_Z", "TB_U"};
 const char* const kLetters = "XYZU";
-
-void enable(GwCore* c, bool on)
-{
-    if (!c)
-        return;
-    if (on)
-        c->enable();
-    else
-        c->disable();
-}
 
 // A control copied with its children, for a control that the kit copies alone.
 void copyChildren(GwCore* src, GwCore* copy)
@@ -269,7 +260,7 @@ void PCcVKDGrafik::PageShown(GwCore* page)
             {
                 const OTraceDaten* t = trace(currentSlot, a);
                 const bool on = t && t->ulTraceBloecke > 0;
-                enable(axisToggles[a], on);
+                gw_enable(axisToggles[a], on);
                 if (on && firstOn < 0)
                     firstOn = a;
             }
@@ -331,12 +322,12 @@ void PCcVKDGrafik::axisToggled(GwCore* toggle)
 
 void PCcVKDGrafik::UpdateButtons()
 {
-    enable(deleteCurve, (y1 && y1->selected_item_count() > 0) || (y2 && y2->selected_item_count() > 0));
+    gw_enable(deleteCurve, (y1 && y1->selected_item_count() > 0) || (y2 && y2->selected_item_count() > 0));
     const bool any = values && values->selected_item_count() > 0;
-    enable(toX, any);
-    enable(toY1, any);
-    enable(toY2, any);
-    enable(closeButton, currentSlot != 0);
+    gw_enable(toX, any);
+    gw_enable(toY1, any);
+    gw_enable(toY2, any);
+    gw_enable(closeButton, currentSlot != 0);
 }
 
 void PCcVKDGrafik::addSelectedValues(GwCore* target)

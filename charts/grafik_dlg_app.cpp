@@ -195,24 +195,29 @@ void OGrafikEigene::UpdateMenus()
     }
 }
 
+namespace
+{
+// A load or save of the user graphs' file: a failure is shown in `box` with its reason.
+bool reported(bool done, const char* box, const std::string& why, GwCore* parent)
+{
+    if (!done && G_op_TextMgr)
+        G_op_TextMgr->ShowMessageText(box, GwString(why), parent);
+    return done;
+}
+} // namespace
+
 bool OGrafikEigene::LoadUserGraphs(GwCore* parent)
 {
     std::string why;
-    if (datei.Load(places, why))
-        return true;
-    if (G_op_TextMgr)
-        G_op_TextMgr->ShowMessageText("MX_I_157", GwString(why), parent);
-    return false;
+    const bool done = datei.Load(places, why);
+    return reported(done, "MX_I_157", why, parent);
 }
 
 bool OGrafikEigene::SaveUserGraphs(GwCore* parent)
 {
     std::string why;
-    if (datei.Save(places, why))
-        return true;
-    if (G_op_TextMgr)
-        G_op_TextMgr->ShowMessageText("MX_I_158", GwString(why), parent);
-    return false;
+    const bool done = datei.Save(places, why);
+    return reported(done, "MX_I_158", why, parent);
 }
 
 bool OGrafikEigene::IsUserGraph(const OGrafikKonfig* g) const

@@ -4,19 +4,7 @@
 
 #include "charts/grafik_dlg_app.h"
 #include "charts/grafik_app.h"
-
-namespace
-{
-void enable(GwCore* c, bool on)
-{
-    if (!c)
-        return;
-    if (on)
-        c->enable();
-    else
-        c->disable();
-}
-} // namespace
+#include "gw/gwfield.h"
 
 PCcVKDUserGrafik::PCcVKDUserGrafik(OGrafikEigene* o, const char* name, GwCore* parent, OGrafikKonfig* cand)
     : PCcVKDGrafikListen(o->App(), name, parent), owner(o), candidate(cand)
@@ -54,16 +42,16 @@ void PCcVKDUserGrafik::FillList()
     if (!list)
         return;
     list->delete_all_items();
-    enable(deleteButton, false);
-    enable(replaceButton, false);
+    gw_enable(deleteButton, false);
+    gw_enable(replaceButton, false);
     for (OGrafikKonfig* g : working)
         if (g)
             list->add_item(g->MenuEntry().c_str());
     if (candidate)
     {
-        enable(okButton, false);
+        gw_enable(okButton, false);
         if (list->item_count() >= kUserGraphs)
-            enable(entry, false);
+            gw_enable(entry, false);
         else if (entry)
             entry->set_focus();
     }
@@ -76,13 +64,13 @@ void PCcVKDUserGrafik::CheckEntry()
     GwString t = entry->text();
     const GwString word = GwString(t).token();
     const bool on = entry->is_enabled() && !t.is_empty() && !word.is_empty() && list->item_pos(t.c_str()) < 0;
-    enable(candidate ? okButton : replaceButton, on && (candidate || list->selected_item_count() > 0));
+    gw_enable(candidate ? okButton : replaceButton, on && (candidate || list->selected_item_count() > 0));
 }
 
 void PCcVKDUserGrafik::select()
 {
-    enable(replaceButton, false);
-    enable(deleteButton, false);
+    gw_enable(replaceButton, false);
+    gw_enable(deleteButton, false);
     const std::vector<int> sel = list->selected_item_list();
     if (sel.empty())
         return;
@@ -90,8 +78,8 @@ void PCcVKDUserGrafik::select()
         entry->set_text(list->item_text(sel.front()));
     if (!candidate)
     {
-        enable(replaceButton, true);
-        enable(deleteButton, true);
+        gw_enable(replaceButton, true);
+        gw_enable(deleteButton, true);
     }
 }
 
@@ -113,8 +101,8 @@ void PCcVKDUserGrafik::DeleteSelected()
             working[static_cast<std::size_t>(i)] = working[static_cast<std::size_t>(i + 1)];
         working[kUserGraphs - 1] = nullptr;
     }
-    enable(deleteButton, false);
-    enable(replaceButton, false);
+    gw_enable(deleteButton, false);
+    gw_enable(replaceButton, false);
 }
 
 void PCcVKDUserGrafik::ReplaceSelected()

@@ -593,6 +593,12 @@ QLineEdit* field_of(QWidget* w)
 }
 } // namespace
 
+void gw_enable(GwCore* control, bool on)
+{
+    if (control)
+        on ? control->enable() : control->disable();
+}
+
 int gw_select_field_text(GwCore* field)
 {
     QLineEdit* le = field ? field_of(field->impl()->w) : nullptr;

@@ -82,6 +82,33 @@ static unsigned translate_mods(Qt::KeyboardModifiers m)
     return s;
 }
 
+// The kit's button event of a mouse press, release or double press: where, which button (1 left,
+// 2 right, 3 another), the keys held, pressed (a double press too) or released, and `extra` bits.
+static GwEvent button_event(const QMouseEvent* m, unsigned extra = 0)
+{
+    GwEvent ev(GwCB_BUTTON);
+    ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
+    ev.set_button(m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 3);
+    ev.set_state(
+        translate_mods(m->modifiers()) |
+        (m->type() == QEvent::MouseButtonRelease ? (unsigned)GwSTATE_RELEASED : (unsigned)GwSTATE_PRESSED) |
+        extra);
+    return ev;
+}
+
+// The context bit of a right-button press.
+static unsigned right_context(const QMouseEvent* m)
+{
+    return m->button() == Qt::RightButton ? (unsigned)GwSTATE_CONTEXT : 0u;
+}
+
+// Ctrl and Shift held beside a press: the hidden gestures' bits.
+static unsigned held_context(const QMouseEvent* m)
+{
+    return (m->modifiers() & Qt::ControlModifier ? (unsigned)GwSTATE_CONTEXT_CONTROL : 0u) |
+           (m->modifiers() & Qt::ShiftModifier ? (unsigned)GwSTATE_CONTEXT_SHIFT : 0u);
+}
+
 static bool has_callback(GwCore* c, int reason)
 {
     if (!c)
@@ -156,18 +183,11 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         break;
     }
     case QEvent::WindowActivate:
-        if (o == d->w && is_window_class(d->cls) && d->cls != GwMDICHILD_CLASS)
-        {
-            GwEvent ev(GwCB_FRAME_ACTIVATE);
-            ev.set_value(1);
-            c->fire(ev);
-        }
-        break;
     case QEvent::WindowDeactivate:
         if (o == d->w && is_window_class(d->cls) && d->cls != GwMDICHILD_CLASS)
         {
             GwEvent ev(GwCB_FRAME_ACTIVATE);
-            ev.set_value(0);
+            ev.set_value(e->type() == QEvent::WindowActivate ? 1 : 0);
             c->fire(ev);
         }
         break;
@@ -244,14 +264,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         if (has_callback(c, GwCB_BUTTON) && (d->cls == GwLABEL_CLASS || d->cls == GwSCROLLEDLIST_CLASS))
         {
             auto* m = static_cast<QMouseEvent*>(e);
-            const bool right = m->button() == Qt::RightButton;
-            GwEvent ev(GwCB_BUTTON);
-            ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
-            ev.set_button(m->button() == Qt::LeftButton ? 1 : right ? 2 : 3);
-            ev.set_state(translate_mods(m->modifiers()) | (unsigned)GwSTATE_PRESSED |
-                         (right ? (unsigned)GwSTATE_CONTEXT : 0u) |
-                         (m->modifiers() & Qt::ControlModifier ? (unsigned)GwSTATE_CONTEXT_CONTROL : 0u) |
-                         (m->modifiers() & Qt::ShiftModifier ? (unsigned)GwSTATE_CONTEXT_SHIFT : 0u));
+            GwEvent ev = button_event(m, right_context(m) | held_context(m));
             ev.set_value(2);
             c->fire(ev);
         }
@@ -259,11 +272,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         if (has_callback(c, GwCB_BUTTON) && d->cls == GwDRAWINGAREA_CLASS)
         {
             auto* m = static_cast<QMouseEvent*>(e);
-            GwEvent ev(GwCB_BUTTON);
-            ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
-            ev.set_button(m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 3);
-            ev.set_state(translate_mods(m->modifiers()) | (unsigned)GwSTATE_PRESSED |
-                         (m->button() == Qt::RightButton ? (unsigned)GwSTATE_CONTEXT : 0u));
+            GwEvent ev = button_event(m, right_context(m));
             ev.set_value(2);
             c->fire(ev);
         }
@@ -275,13 +284,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         // a push button that asks for them hears its own press and release (held jog buttons)
         if (has_callback(c, GwCB_BUTTON) && d->cls == GwPUSHBUTTON_CLASS && o == d->w)
         {
-            auto* m = static_cast<QMouseEvent*>(e);
-            GwEvent ev(GwCB_BUTTON);
-            ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
-            ev.set_button(m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 3);
-            ev.set_state(translate_mods(m->modifiers()) |
-                         (e->type() == QEvent::MouseButtonPress ? (unsigned)GwSTATE_PRESSED
-                                                                : (unsigned)GwSTATE_RELEASED));
+            GwEvent ev = button_event(static_cast<QMouseEvent*>(e));
             c->fire(ev);
         }
         // a tool button hears the context button only with Ctrl or Shift held: the hidden gestures
@@ -290,15 +293,10 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             e->type() == QEvent::MouseButtonPress)
         {
             auto* m = static_cast<QMouseEvent*>(e);
-            const unsigned held =
-                (m->modifiers() & Qt::ControlModifier ? (unsigned)GwSTATE_CONTEXT_CONTROL : 0u) |
-                (m->modifiers() & Qt::ShiftModifier ? (unsigned)GwSTATE_CONTEXT_SHIFT : 0u);
+            const unsigned held = held_context(m);
             if (m->button() == Qt::RightButton && held)
             {
-                GwEvent ev(GwCB_BUTTON);
-                ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
-                ev.set_button(2);
-                ev.set_state(translate_mods(m->modifiers()) | GwSTATE_PRESSED | GwSTATE_CONTEXT | held);
+                GwEvent ev = button_event(m, GwSTATE_CONTEXT | held);
                 c->fire(ev);
                 return true;
             }
@@ -306,13 +304,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         if (has_callback(c, GwCB_BUTTON) && d->cls == GwDRAWINGAREA_CLASS)
         {
             auto* m = static_cast<QMouseEvent*>(e);
-            GwEvent ev(GwCB_BUTTON);
-            ev.set_point(GwPoint((int)m->position().x(), (int)m->position().y()));
-            ev.set_button(m->button() == Qt::LeftButton ? 1 : m->button() == Qt::RightButton ? 2 : 3);
-            ev.set_state(translate_mods(m->modifiers()) |
-                         (e->type() == QEvent::MouseButtonPress ? (unsigned)GwSTATE_PRESSED
-                                                                : (unsigned)GwSTATE_RELEASED) |
-                         (m->button() == Qt::RightButton ? (unsigned)GwSTATE_CONTEXT : 0u));
+            GwEvent ev = button_event(m, right_context(m));
             ev.set_value(1);
             c->fire(ev);
         }

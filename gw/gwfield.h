@@ -1,5 +1,6 @@
-// The keyboard focus of the program and the text of a field: what a window that keeps its field
-// for the next line asks of the kit.
+// The keyboard focus of the program, the text of a field and a control switched on or off: what a
+// window that keeps its field for the next line, or that offers only what may be done, asks of the
+// kit.
 #pragma once
 
 #include "gw/gwstring.h"
@@ -13,3 +14,6 @@ bool gw_has_focus();
 // next typing replaces it; and what is selected there now.
 int gw_select_field_text(GwCore* field);
 GwString gw_selected_field_text(GwCore* field);
+
+// A control, where there is one, enabled or disabled.
+void gw_enable(GwCore* control, bool on);

@@ -34,16 +34,22 @@ QWidget* gw_make_spreadsheet(GwCore* c);
 QWidget* gw_make_widget(GwCore* c)
 {
     GwCoreImpl* d = c->impl();
+    // a window that holds children: its column layout becomes the place they join
+    auto holder = [d](QWidget* w, int margin = -1)
+    {
+        auto* l = new QVBoxLayout(w);
+        if (margin >= 0)
+            l->setContentsMargins(margin, margin, margin, margin);
+        d->content = w;
+        d->layout = l;
+        return l;
+    };
     switch (d->cls)
     {
     case GwFRAME_CLASS:
     {
         auto* w = new QWidget(nullptr, Qt::Window);
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(0);
-        d->content = w;
-        d->layout = l;
+        holder(w, 0)->setSpacing(0);
         return w;
     }
     case GwDIALOGFRAME_CLASS:
@@ -60,18 +66,13 @@ QWidget* gw_make_widget(GwCore* c)
                              if (auto* k = static_cast<GwCore*>(w->property("gwcore").value<void*>()))
                                  k->show_help(2, k->help_id().c_str());
                          });
-        auto* l = new QVBoxLayout(w);
-        d->content = w;
-        d->layout = l;
+        holder(w);
         return w;
     }
     case GwMDICHILD_CLASS:
     {
         auto* inner = new QWidget;
-        auto* l = new QVBoxLayout(inner);
-        l->setContentsMargins(2, 2, 2, 2);
-        d->content = inner;
-        d->layout = l;
+        holder(inner, 2);
         return inner; // wrapped in a sub-window when it joins its MDI area
     }
     case GwMDICLIENT_CLASS:
@@ -125,26 +126,19 @@ QWidget* gw_make_widget(GwCore* c)
     case GwTABPAGE_CLASS:
     {
         auto* w = new QWidget;
-        auto* l = new QVBoxLayout(w);
-        d->content = w;
-        d->layout = l;
+        holder(w);
         return w;
     }
     case GwCONTAINER_CLASS:
     {
         auto* w = new QWidget;
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        d->content = w;
-        d->layout = l;
+        holder(w, 0);
         return w;
     }
     case GwGROUP_CLASS:
     {
         auto* g = new QGroupBox;
-        auto* l = new QVBoxLayout(g);
-        d->content = g;
-        d->layout = l;
+        holder(g);
         return g;
     }
     case GwPROGRESSBAR_CLASS:

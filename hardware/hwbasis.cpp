@@ -38,6 +38,13 @@ bool PDCcKHardwareBasis::fromMenu(GwCore* source, GwEvent* event, bool toolButto
     return toolButtonToo && source->is_subclass(GwTOOLBUTTON_CLASS);
 }
 
+bool PDCcKHardwareBasis::ownEntryOpened(GwCore* source, GwEvent* event, const GwUD& ud) const
+{
+    auto* data = static_cast<TEData*>(ud.pointer());
+    return source && event && source->is_subclass(GwTREE_CLASS) && event->reason() == GwCB_DEFAULT && data &&
+           data->cnpt == this;
+}
+
 PDCcKHardwareBasis* PDCcKHardwareBasis::itemOf(const GwUD& ud)
 {
     return static_cast<PDCcKHardwareBasis*>(static_cast<PDCcKorvan*>(ud.pointer()));
@@ -270,28 +277,9 @@ int PDCcKHardwareBasis::AddTreeEntry()
 
 // ---- dialogs ---------------------------------------------------------------------------------------------
 
-namespace
-{
-// Runs a hardware dialog modally and deletes it, which takes its kit window with it; 0 when its
-// resource gave no window.
-template <class Dlg> int runModal(Dlg* dlg)
-{
-    if (!dlg->Core())
-    {
-        delete dlg;
-        return 0;
-    }
-    PPrjBeginModal();
-    dlg->Go(1);
-    PPrjEndModal();
-    delete dlg;
-    return 1;
-}
-} // namespace
-
 int PDCcKHardwareBasis::OpenInsertHardwareDialog(GwCore* parentWindow)
 {
-    if (!runModal(
+    if (!HwRunModal(
             new PCcVKDHardwareEinfuegen(this, "DF_HARDWARE_EINFUEGEN", parentWindow ? parentWindow : frame)))
         return 0;
     RefreshTreeEntry();
@@ -311,7 +299,7 @@ int PDCcKHardwareBasis::OpenControllerDialog(GwCore* parentWindow)
 
 int PDCcKHardwareBasis::OpenRTModuleDialog(GwCore* parentWindow)
 {
-    if (!runModal(new PCcVKDRTModul(this, "DF_RTMODUL", parentWindow ? parentWindow : frame)))
+    if (!HwRunModal(new PCcVKDRTModul(this, "DF_RTMODUL", parentWindow ? parentWindow : frame)))
         return 0;
     RefreshTreeEntry();
     return 1;

@@ -99,6 +99,8 @@ protected:
     // the menu-item test of the edit commands
     static bool fromMenu(GwCore* source, GwEvent* event, bool toolButtonToo = false);
     static PDCcKHardwareBasis* itemOf(const GwUD& ud);
+    // the tree's default action (double click, Return) on this item's own entry
+    bool ownEntryOpened(GwCore* source, GwEvent* event, const GwUD& ud) const;
 };
 
 // Installs the popup fill step of the hardware items (the kit's popup view calls it on show).

@@ -4,6 +4,7 @@
 
 #include "framework/pcncptvw.h"
 #include "framework/pcontrol.h"
+#include "HAUPTFST/services/prjdienste.h"
 
 class PDCcKRTModul;
 class PDCcKHardwareBasis;
@@ -67,3 +68,19 @@ public:
 private:
     PDCcKHardwareBasis* item();
 };
+
+// Runs a hardware dialog modally and deletes it, which takes its kit window with it; 0 when its
+// resource gave no window.
+template <class Dlg> int HwRunModal(Dlg* dlg)
+{
+    if (!dlg->Core())
+    {
+        delete dlg;
+        return 0;
+    }
+    PPrjBeginModal();
+    dlg->Go(1);
+    PPrjEndModal();
+    delete dlg;
+    return 1;
+}

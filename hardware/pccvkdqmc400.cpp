@@ -10,6 +10,7 @@
 #include "framework/globals.h"
 #include "framework/tedata.h"
 #include "gw/gwanswers.h"
+#include "hardware/hwdialogs.h"
 #include "hardware/pdckhardware.h"
 
 namespace
@@ -1164,17 +1165,7 @@ int HwRunControllerDialog(PDCcKHardwareBasis* item, GwCore* parent)
 {
     if (!item)
         return 0;
-    auto* dlg = new PCcVKDQMC400(item, "DF_QMC400", parent, 0);
-    if (!dlg->Core())
-    {
-        delete dlg;
-        return 0;
-    }
-    PPrjBeginModal();
-    dlg->Go(1);
-    PPrjEndModal();
-    delete dlg; // takes its kit window with it
-    return 1;
+    return HwRunModal(new PCcVKDQMC400(item, "DF_QMC400", parent, 0));
 }
 
 void HwInstallControllerDialog()

@@ -103,6 +103,28 @@ private:
     GwString m_what;
 };
 
+// One page's exchange under the busy window with the link's error reports off: a download that
+// went through completes the controller's download when `completes`; a failure is sent again for
+// its report; what an upload brought is shown on the GUI thread. Returns the exchange's status.
+int pageTransfer(GwCore* window, int direction, int busyText, bool completes,
+                 const std::function<int()>& exchange, const std::function<void()>& showUploaded)
+{
+    Busy busy(window, GwString(), busyText);
+    G_op_Online->SetReportErrors(0);
+    const int r = exchange();
+    if (direction == kHwDownload && r == 0 && completes)
+        if (PDCcKAchsenSteuern* dom = G_op_Online->Domain())
+            dom->CompleteDownload(nullptr, 0);
+    const bool ok = r == 0 || (direction == kHwUpload && r != -1);
+    busy.Close(ok);
+    G_op_Online->SetReportErrors(1);
+    if (!ok)
+        G_op_Online->RepeatLastCommand(window);
+    if (ok && direction == kHwUpload)
+        onGui(showUploaded);
+    return r;
+}
+
 int ask(const char* id, GwCore* parent)
 {
     int answer = 0;
@@ -321,30 +343,23 @@ int PCcVKDQMC400::TransferOperatingMode(int direction)
             onGui([dom] { dom->CloseDebugWindowIfOpen(); });
         }
     }
-    Busy busy(Core(), GwString(), 364);
-    G_op_Online->SetReportErrors(0);
-    if (direction == kHwDownload && offered)
-        root->TransferFieldbusSettings(direction, code, &addr, &baud, &prof, &proto, &noDiag, image, nullptr);
-    const int r = root->TransferOperatingModeSettings(direction, &mode, &a, &b);
-    if (direction == kHwDownload && r == 0 && offered)
-        if (PDCcKAchsenSteuern* dom = G_op_Online->Domain())
-            dom->CompleteDownload(nullptr, 0);
-    const bool ok = r == 0 || (direction == kHwUpload && r != -1);
-    busy.Close(ok);
-    G_op_Online->SetReportErrors(1);
-    if (!ok)
-        G_op_Online->RepeatLastCommand(Core());
-    if (ok && direction == kHwUpload)
-        onGui(
-            [&]
-            {
-                operatingMode = mode;
-                startA = a;
-                startB = b;
-                FillOperatingModePage();
-                FillFieldbusPage();
-            });
-    return r;
+    return pageTransfer(
+        Core(), direction, 364, offered,
+        [&]
+        {
+            if (direction == kHwDownload && offered)
+                root->TransferFieldbusSettings(direction, code, &addr, &baud, &prof, &proto, &noDiag, image,
+                                               nullptr);
+            return root->TransferOperatingModeSettings(direction, &mode, &a, &b);
+        },
+        [&]
+        {
+            operatingMode = mode;
+            startA = a;
+            startB = b;
+            FillOperatingModePage();
+            FillFieldbusPage();
+        });
 }
 
 int PCcVKDQMC400::TransferFieldbus(int direction, GwCore* page)
@@ -374,37 +389,29 @@ int PCcVKDQMC400::TransferFieldbus(int direction, GwCore* page)
             for (int i = 0; i < 6; ++i)
                 image[i] = ioImage[i];
         });
-    Busy busy(Core(), GwString(), 363);
-    G_op_Online->SetReportErrors(0);
-    const int r =
-        root->TransferFieldbusSettings(direction, code, &addr, &baud, &prof, &proto, &noDiag, image, page);
-    if (direction == kHwDownload && r == 0 && page == fieldbusPage)
-        if (PDCcKAchsenSteuern* dom = G_op_Online->Domain())
-            dom->CompleteDownload(nullptr, 0);
-    const bool ok = r == 0 || (direction == kHwUpload && r != -1);
-    busy.Close(ok);
-    G_op_Online->SetReportErrors(1);
-    if (!ok)
-        G_op_Online->RepeatLastCommand(Core());
-    if (ok && direction == kHwUpload)
-        onGui(
-            [&]
+    return pageTransfer(
+        Core(), direction, 363, page == fieldbusPage,
+        [&]
+        {
+            return root->TransferFieldbusSettings(direction, code, &addr, &baud, &prof, &proto, &noDiag,
+                                                  image, page);
+        },
+        [&]
+        {
+            if (page == fieldbusPage)
             {
-                if (page == fieldbusPage)
-                {
-                    address = addr & 0xFF;
-                    baudIndex = baud;
-                    profile = prof;
-                    protocol = proto;
-                    noDiagnosis = noDiag;
-                    FillFieldbusPage();
-                }
-                else
-                {
-                    for (int i = 0; i < 6; ++i)
-                        ioImage[i] = image[i];
-                    FillIoAssignmentPage();
-                }
-            });
-    return r;
+                address = addr & 0xFF;
+                baudIndex = baud;
+                profile = prof;
+                protocol = proto;
+                noDiagnosis = noDiag;
+                FillFieldbusPage();
+            }
+            else
+            {
+                for (int i = 0; i < 6; ++i)
+                    ioImage[i] = image[i];
+                FillIoAssignmentPage();
+            }
+        });
 }

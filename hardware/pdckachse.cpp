@@ -197,8 +197,7 @@ void PDCcKAchse::ControlAktiviert(int id, GwCore* core, GwEvent* event, const Gw
         return;
     if (id >= TE_PNEUACHSE && id <= TE_SERVOACHSE)
     {
-        auto* data = static_cast<TEData*>(ud.pointer());
-        if (core->is_subclass(GwTREE_CLASS) && event->reason() == GwCB_DEFAULT && data && data->cnpt == this)
+        if (ownEntryOpened(core, event, ud))
             OpenParameterDialog(frame);
         return;
     }
@@ -350,8 +349,7 @@ void PDCcKRTModul::ControlAktiviert(int id, GwCore* core, GwEvent* event, const 
         return;
     if (id == TE_RTMODUL)
     {
-        auto* data = static_cast<TEData*>(ud.pointer());
-        if (core->is_subclass(GwTREE_CLASS) && event->reason() == GwCB_DEFAULT && data && data->cnpt == this)
+        if (ownEntryOpened(core, event, ud))
             OpenRTModuleDialog(frame);
         return;
     }

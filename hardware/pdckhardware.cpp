@@ -629,9 +629,7 @@ void PDCcKQMC400::ControlAktiviert(int id, GwCore* source, GwEvent* event, const
 {
     if (id == TE_CONTROLLER)
     {
-        auto* data = static_cast<TEData*>(ud.pointer());
-        if (source && event && source->is_subclass(GwTREE_CLASS) && event->reason() == GwCB_DEFAULT && data &&
-            data->cnpt == this)
+        if (ownEntryOpened(source, event, ud))
             OpenControllerDialog(frame);
         return;
     }

@@ -94,6 +94,15 @@ bool refused(Context& c, const Request& r)
     return false;
 }
 
+// An identification command: the run is prepared when `prepare` is set, else started as `kind`.
+Reply identify(Context& c, const Request& r, bool prepare, int kind)
+{
+    if (prepare)
+        ident_prepare(axis(c, r), cm(c, r).ident);
+    else
+        ident_start(axis(c, r), cm(c, r).ident, kind);
+    return ok();
+}
 } // namespace
 
 void valve_drift(Context& c, int i)
@@ -108,31 +117,16 @@ void add_commissioning_opcodes(OpcodeTable& t)
     // Identification: the run moves on with each status query, so a test decides how many
     // ticks it takes and nothing depends on the clock.
     add(0x68, A, "identification kinds 2/3: prepare (m,0) or start (m)",
-        [](Context& c, const Request& r)
-        {
-            if (r.arg.find(',') != std::string::npos)
-                ident_prepare(axis(c, r), cm(c, r).ident);
-            else
-                ident_start(axis(c, r), cm(c, r).ident, 2);
-            return ok();
-        });
+        [](Context& c, const Request& r) { return identify(c, r, r.arg.find(',') != std::string::npos, 2); });
     add(0x69, A, "identification kind 1: prepare (0) or start",
-        [](Context& c, const Request& r)
-        {
-            if (!r.arg.empty())
-                ident_prepare(axis(c, r), cm(c, r).ident);
-            else
-                ident_start(axis(c, r), cm(c, r).ident, 1);
-            return ok();
-        });
+        [](Context& c, const Request& r) { return identify(c, r, !r.arg.empty(), 1); });
     add(0x6B, A, "identification status word (0 or 1)",
         [](Context& c, const Request& r)
         {
-            long n = 0;
-            if (!r.arg.empty() && !parse_dec(r.arg, n))
+            const auto word = opt_dec(r, 0);
+            if (!word || *word < 0 || *word > 1)
                 return bad();
-            if (n < 0 || n > 1)
-                return bad();
+            const long n = *word;
             auto& run = cm(c, r).ident;
             if (run.kind != 0 && (run.kind == 1) == (n == 1))
                 ident_query(axis(c, r), run);
@@ -186,9 +180,10 @@ void add_commissioning_opcodes(OpcodeTable& t)
     add(0xCC, A, "emergency run (0) or jog (1, 2)",
         [](Context& c, const Request& r)
         {
-            long n = 0;
-            if (!r.arg.empty() && !parse_dec(r.arg, n))
+            const auto kind = opt_dec(r, 0);
+            if (!kind)
                 return bad();
+            const long n = *kind;
             auto& a = axis(c, r);
             c.m.advance(c.now);
             if (n == 1 || n == 2)
@@ -236,9 +231,10 @@ void add_commissioning_opcodes(OpcodeTable& t)
     add(0x5B, C, "read I/O record (decimal number)",
         [](Context& c, const Request& r)
         {
-            long n = 0;
-            if (!parse_dec(r.arg, n))
+            const auto record = one_dec(r);
+            if (!record)
                 return bad();
+            const long n = *record;
             std::uint32_t v = c.m.io_records[static_cast<int>(n)];
             if (n >= 18 && n <= 21 && std::fabs(c.m.axes[static_cast<std::size_t>(n - 18)].position) < 0.005)
                 v |= 0x4;

@@ -3,26 +3,22 @@
 namespace sim
 {
 
+namespace
+{
+// the codes 0 .. 4 of the line speeds
+constexpr int kRates[] = {9600, 19200, 38400, 57600, 115200};
+} // namespace
+
 int baud_code(int baud)
 {
-    switch (baud)
-    {
-    case 19200:
-        return 1;
-    case 38400:
-        return 2;
-    case 57600:
-        return 3;
-    case 115200:
-        return 4;
-    default:
-        return 0;
-    }
+    for (int code = 1; code < 5; ++code)
+        if (kRates[code] == baud)
+            return code;
+    return 0;
 }
 
 int baud_from_code(int code)
 {
-    static const int kRates[] = {9600, 19200, 38400, 57600, 115200};
     return code >= 0 && code <= 4 ? kRates[code] : 9600;
 }
 

@@ -29,30 +29,35 @@ std::vector<std::uint8_t> words_to_bytes(const std::vector<std::uint32_t>& w)
     return b;
 }
 
-std::optional<long> opt_dec(const Request& r, long dflt)
+namespace
 {
-    if (r.arg.empty())
-        return dflt;
-    long v = 0;
-    if (!parse_dec(r.arg, v))
+template <class T, bool (*Parse)(const std::string&, T&)> std::optional<T> one(const Request& r)
+{
+    T v = 0;
+    if (!Parse(r.arg, v))
         return std::nullopt;
     return v;
+}
+} // namespace
+
+std::optional<long> one_dec(const Request& r)
+{
+    return one<long, parse_dec>(r);
+}
+
+std::optional<long> opt_dec(const Request& r, long dflt)
+{
+    return r.arg.empty() ? std::optional<long>(dflt) : one_dec(r);
 }
 
 std::optional<std::uint32_t> one_hex(const Request& r)
 {
-    std::uint32_t v = 0;
-    if (!parse_hex(r.arg, v))
-        return std::nullopt;
-    return v;
+    return one<std::uint32_t, parse_hex>(r);
 }
 
 std::optional<double> one_number(const Request& r)
 {
-    double v = 0;
-    if (!parse_number(r.arg, v))
-        return std::nullopt;
-    return v;
+    return one<double, parse_number>(r);
 }
 
 bool index_value(const Request& r, long& index, std::string& value)

@@ -70,6 +70,7 @@ inline Axis& axis(Context& c, const Request& r)
 
 // ---- argument forms; std::nullopt or false: the argument is not in the form
 std::optional<long> opt_dec(const Request& r, long dflt); // a decimal, or dflt when empty
+std::optional<long> one_dec(const Request& r);            // a decimal, none when empty
 std::optional<std::uint32_t> one_hex(const Request& r);
 std::optional<double> one_number(const Request& r);
 // "index,value" with a decimal index; the value as text.

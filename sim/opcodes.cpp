@@ -505,10 +505,10 @@ OpcodeTable build()
     add(0x83, C, "select line",
         [](Context& c, const Request& r)
         {
-            long n = 0;
-            if (!parse_dec(r.arg, n))
+            const auto line = one_dec(r);
+            if (!line)
                 return bad();
-            c.m.debug.selected_line = static_cast<int>(n);
+            c.m.debug.selected_line = static_cast<int>(*line);
             return ok();
         });
     add(0xA4, C, "upload program",

@@ -7,6 +7,7 @@
 #include "ONLINE/commissioning/ident_dlg.h"
 #include "ONLINE/commissioning/kalib_dlg.h"
 #include "ONLINE/commissioning/online_dlg.h"
+#include "ONLINE/commissioning/poll_pause.h"
 #include "ONLINE/commissioning/proglist_dlg.h"
 #include "ONLINE/commissioning/schritt_dlg.h"
 #include "ONLINE/commissioning/teach_dlg.h"
@@ -22,27 +23,14 @@
 
 namespace
 {
-using OD = GwVwOnlineDlg;
-
-const GwFuncDesc kTable[] = {{"GwVwOnlineDlg::Show_CB", Trampoline<OD, &OD::Show>},
-                             {"GwVwOnlineDlg::Hide_CB", Trampoline<OD, &OD::Hide>},
-                             {"GwVwOnlineDlg::Create_CB", Trampoline<OD, &OD::Create>},
-                             {"GwVwOnlineDlg::Timer_CB", Trampoline<OD, &OD::Timer>},
-                             {"GwVwOnlineDlg::Key_CB", Trampoline<OD, &OD::Key>},
-                             {"GwVwOnlineDlg::Button_CB", Trampoline<OD, &OD::Button>},
-                             {"GwVwOnlineDlg::Activate_CB", Trampoline<OD, &OD::Activate>},
-                             {"GwVwOnlineDlg::Close_CB", Trampoline<OD, &OD::Close>},
-                             {"GwVwOnlineDlg::Value_CB", Trampoline<OD, &OD::Value>},
-                             {nullptr, nullptr}};
+const OnlineDialogCallbacks kRows("GwVwOnlineDlg");
 
 // Online > Delete programs: after the confirmation and a stop, the controller's list.
 void deletePrograms(PDCcKAchsenSteuern* d, int, GwCore*, GwEvent* e, const GwUD&)
 {
     if (!e || e->reason() != GwCB_ACTIVATE || !G_op_Online)
         return;
-    const bool pause = G_op_Online->PollingManager() && OThreadManager::IsPollingActive();
-    if (pause)
-        OThreadManager::SuspendPolling();
+    OnlinePollPause pause;
     if (OnlineShowMessage("MX_I_110", d->GetOwnerWindow()) == 8 && d->StopAxes(1) == 0)
     {
         d->CloseDebugWindowIfOpen();
@@ -57,12 +45,10 @@ void deletePrograms(PDCcKAchsenSteuern* d, int, GwCore*, GwEvent* e, const GwUD&
             RunProgramList("DF_DELETEPRGLIST", parent, list, 732);
         }
     }
-    if (pause)
-        OThreadManager::ResumePolling();
 }
 } // namespace
 
-const GwFuncDesc* CommissioningCallbackTable = kTable;
+const GwFuncDesc* CommissioningCallbackTable = kRows.Table();
 
 void CommissioningInstall()
 {

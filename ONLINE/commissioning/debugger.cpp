@@ -10,6 +10,7 @@
 #include "framework/toolbar.h"
 #include "gw/gwfield.h"
 #include "ONLINE/commissioning/proglist_dlg.h"
+#include "ONLINE/commissioning/poll_pause.h"
 #include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
@@ -59,26 +60,6 @@ OOnline* online()
 {
     return G_op_Online;
 }
-
-// Polling rests for the scope when it ran; nests with the worker's count.
-struct Pause
-{
-    bool on = false;
-    Pause()
-    {
-        OOnline* o = online();
-        on = o && o->PollingManager() && OThreadManager::IsPollingActive();
-        if (on)
-            OThreadManager::SuspendPolling();
-    }
-    ~Pause()
-    {
-        if (on)
-            OThreadManager::ResumePolling();
-    }
-    Pause(const Pause&) = delete;
-    Pause& operator=(const Pause&) = delete;
-};
 
 int query(int opcode, unsigned long* out, long* value = nullptr, int index = 0)
 {
@@ -434,7 +415,7 @@ void Install()
 
 int LoadProgramDirectory(PDCcKAchsenSteuern* d)
 {
-    Pause pause;
+    OnlinePollPause pause;
     // the busy window while the controller's program list comes up
     PCcVKAchsenSteuern* view = d->DebugView();
     GwCore* frame = view && view->OwnerWindow() ? view->OwnerWindow()->frame() : nullptr;
@@ -463,7 +444,7 @@ int LoadProgramDirectory(PDCcKAchsenSteuern* d)
 
 int OpenDebugger(PDCcKAchsenSteuern* d)
 {
-    Pause pause;
+    OnlinePollPause pause;
     LoadProgramDirectory(d);
     if (d->m_programDirectory[0] < 0)
         return 1;
@@ -508,7 +489,7 @@ int OpenDebugger(PDCcKAchsenSteuern* d)
 
 int BeginDebugging(PDCcKAchsenSteuern* d, int start)
 {
-    Pause pause;
+    OnlinePollPause pause;
     const int keptErrors = d->GetReportErrors(), keptTimeouts = d->GetReportTimeouts();
     d->SetReportErrors(0);
     d->SetReportTimeouts(0);
@@ -539,7 +520,7 @@ int BeginDebugging(PDCcKAchsenSteuern* d, int start)
 
 int EndDebugging(PDCcKAchsenSteuern* d)
 {
-    Pause pause;
+    OnlinePollPause pause;
     int st = 0;
     if (!d->m_controllerStepMode)
         st = send(kOpDebugEnd);
@@ -612,7 +593,7 @@ int LoadDebugList(PDCcKAchsenSteuern* d, int start)
 int ExecuteLine(PDCcKAchsenSteuern* d, int* line, int* endFlag)
 {
     unsigned limit = LineTimeoutMs;
-    Pause pause;
+    OnlinePollPause pause;
     d->m_callPending = 0;
     int st = checkDebugMode(d);
     const std::string text = lineText(*line);
@@ -842,7 +823,7 @@ int ExecuteStep(PDCcKAchsenSteuern* d)
     const int previous = p;
     const std::string stored = lineText(p);
     int endFlag = 0, st = 0;
-    Pause pause;
+    OnlinePollPause pause;
     // the user is in another program: nobody watches the axes
     if (!gw_has_focus())
     {
@@ -1003,7 +984,7 @@ int CloseDebugWindow(PDCcKAchsenSteuern* d)
     // a modal dialog or a box runs: the window stays
     if (OnlineIsMessageShown())
         return 1;
-    Pause pause;
+    OnlinePollPause pause;
     if (G_op_MenuBar)
         for (const char* i : {"MI_DEBUG_SCHLIESSEN", "MI_DEBUG_SYMBOLE", "MI_DEBUG_WIEDERHERSTELLEN"})
             G_op_MenuBar->DisableItem(i, "SU_FENSTER");

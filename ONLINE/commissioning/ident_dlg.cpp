@@ -12,7 +12,6 @@ namespace
 {
 constexpr int kTextIdle = 91, kTextRunning = 92, kTextStart = 106, kTextStop = 107;
 constexpr unsigned kTickMs = 500;
-constexpr int kHelpContext = 2;
 
 GwCore* child(GwCore* w, const char* name)
 {
@@ -97,13 +96,7 @@ void GwVwIdentDlg::ShowLoads()
 int GwVwIdentDlg::Show(GwCore*, GwEvent*, const GwUD&)
 {
     // the opener rests the polling around the whole dialog
-    ControllerInfo info{};
-    G_op_Online->GetControllerInfo(&info);
-    if (iStatus == 0 && info.Firmware() >= 0x482)
-    {
-        long v = 1;
-        iStatus = G_op_Online->SendCommand(1, comm::kOpOnlineDialogMode, &v, nullptr);
-    }
+    SetOnlineDialogMode(true);
     return 1;
 }
 
@@ -111,13 +104,7 @@ int GwVwIdentDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 {
     if (m_run.Running())
         StopIdentification(true, nullptr);
-    ControllerInfo info{};
-    G_op_Online->GetControllerInfo(&info);
-    if (iStatus == 0 && info.Firmware() >= 0x482)
-    {
-        long v = 0;
-        iStatus = G_op_Online->SendCommand(1, comm::kOpOnlineDialogMode, &v, nullptr);
-    }
+    SetOnlineDialogMode(false);
     return 1;
 }
 
@@ -252,7 +239,7 @@ int GwVwIdentDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
         Core()->hide();
     }
     else if (name == "PB_HILFE")
-        Core()->show_help(kHelpContext, Core()->help_id().c_str());
+        ShowHelp();
     return 1;
 }
 
@@ -314,26 +301,11 @@ int GwVwIdentDlg::FocusOut_CB(GwCore* c, GwEvent*, const GwUD&)
 
 void GwVwIdentDlg::Open(GwCore* parent)
 {
-    OOnline* o = G_op_Online;
-    if (!o)
-        return;
-    OThreadManager::SuspendPolling();
-    // the dialog moves the axis: it opens only on a stop the controller confirmed
-    if (OnlineShowMessage("MX_I_063", parent) == kAnswerOk && (!o->Domain() || o->Domain()->StopAxes(1) == 0))
-    {
-        auto* d = new GwVwIdentDlg("DF_IDENTIFIKATION", parent);
-        RunOnlineDialog(d, d->Core() != nullptr);
-    }
-    OThreadManager::ResumePolling();
+    OpenOnlineDialog(parent, "MX_I_063", [parent] { return new GwVwIdentDlg("DF_IDENTIFIKATION", parent); });
 }
 
 const GwFuncDesc* GwVwIdentDlg::Callbacks()
 {
-    using D = GwVwIdentDlg;
-    static const GwFuncDesc table[] = {{"GwVwIdentDlg::Show_CB", Trampoline<D, &D::Show>},
-                                       {"GwVwIdentDlg::Hide_CB", Trampoline<D, &D::Hide>},
-                                       {"GwVwIdentDlg::Timer_CB", Trampoline<D, &D::Timer>},
-                                       {"GwVwIdentDlg::Value_CB", Trampoline<D, &D::Value>},
-                                       {nullptr, nullptr}};
-    return table;
+    static const OnlineDialogCallbacks rows("GwVwIdentDlg");
+    return rows.Table();
 }

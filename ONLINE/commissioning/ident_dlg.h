@@ -13,6 +13,8 @@ public:
     ~GwVwIdentDlg() override;
 
     int MapToInterfaceObject();
+    // The dialog runs whatever its set-up found: a missing control only leaves its part out.
+    bool IsReady() const override { return true; }
 
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Hide(GwCore* c, GwEvent* e, const GwUD& ud) override;

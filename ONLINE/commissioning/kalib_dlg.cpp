@@ -43,18 +43,14 @@ int GwVwKalibDlg::MapToInterfaceObject()
 {
     if (!MapOnlineControls())
         return 1;
-    gwCp_TB_1 = Find("TB_1");
-    gwCp_TB_2 = Find("TB_2");
-    gwCp_TB_L = Find("TB_L");
-    gwCp_LB_1 = Find("LB_1");
-    gwCp_LB_2 = Find("LB_2");
-    gwCp_FB_L = Find("FB_L");
-    gwCp_LB_POSITION = Find("LB_POSITION");
-    gwCp_PB_KALIBRIEREN = Find("PB_KALIBRIEREN");
-    for (GwCore* c : {gwCp_TB_1, gwCp_TB_2, gwCp_TB_L, gwCp_LB_1, gwCp_LB_2, gwCp_FB_L, gwCp_LB_POSITION,
-                      gwCp_PB_KALIBRIEREN})
-        if (!c)
-            iStatus = 1;
+    FindAll({{&gwCp_TB_1, "TB_1"},
+             {&gwCp_TB_2, "TB_2"},
+             {&gwCp_TB_L, "TB_L"},
+             {&gwCp_LB_1, "LB_1"},
+             {&gwCp_LB_2, "LB_2"},
+             {&gwCp_FB_L, "FB_L"},
+             {&gwCp_LB_POSITION, "LB_POSITION"},
+             {&gwCp_PB_KALIBRIEREN, "PB_KALIBRIEREN"}});
     if (iStatus != 0)
         return 1;
     SelectFirstAvailableAxis();
@@ -65,10 +61,7 @@ int GwVwKalibDlg::MapToInterfaceObject()
 
 void GwVwKalibDlg::ReadCalibration()
 {
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    m_run.ReadCalibration();
-    iStatus = m_run.iStatus;
+    OnRun(m_run, [this] { return m_run.ReadCalibration(); });
     ShowCalibration();
     ShowStep();
 }
@@ -102,21 +95,6 @@ void GwVwKalibDlg::ShowStep()
     }
     step == KKalibLauf::kLength ? gwCp_FB_L->enable() : gwCp_FB_L->disable();
     SetOnlineText(gwCp_PB_KALIBRIEREN, step == KKalibLauf::kLength ? kTextStoreLength : kTextTakePoint);
-}
-
-bool GwVwKalibDlg::Failed()
-{
-    if (iStatus == 0)
-        return false;
-    if (Core())
-        Core()->stop_timer();
-    if (m_jogging)
-    {
-        QuietStop();
-        m_jogging = false;
-    }
-    AfterCommand();
-    return true;
 }
 
 void GwVwKalibDlg::PerformStep()
@@ -161,17 +139,6 @@ void GwVwKalibDlg::PerformStep()
         OnlineShowMessage(message.c_str(), Core());
 }
 
-void GwVwKalibDlg::StepJog(bool forward)
-{
-    if (iStatus == 0 && G_op_Online)
-        iStatus = G_op_Online->SendCommand(iAchse, comm::kOpJogStop, nullptr, nullptr);
-    if (iStatus == 0)
-        WaitForStandstill();
-    if (iStatus == 0)
-        iStatus = G_op_Online->SendCommand(iAchse, forward ? comm::kOpStepForward : comm::kOpStepBackward,
-                                           nullptr, nullptr);
-}
-
 int GwVwKalibDlg::Show(GwCore*, GwEvent*, const GwUD&)
 {
     bBeendet = 0;
@@ -195,10 +162,7 @@ int GwVwKalibDlg::Timer(GwCore*, GwEvent*, const GwUD&)
                     [this]
                     {
                         G_op_Online->SetReportErrors(1);
-                        m_run.iStatus = iStatus;
-                        m_run.iAchse = iAchse;
-                        m_run.ReadPosition();
-                        iStatus = m_run.iStatus;
+                        OnRun(m_run, [this] { return m_run.ReadPosition(); });
                         ShowPosition();
                         return !Failed();
                     });
@@ -206,14 +170,9 @@ int GwVwKalibDlg::Timer(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwKalibDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    if (!c || bBeendet)
+    if (Ended(c))
         return 1;
     const GwString name = c->id();
-    if (name == "PB_BEENDEN")
-    {
-        AfterCommand();
-        return 1;
-    }
     TimerPause pause(this);
     G_op_Online->SetReportErrors(1);
     if (c == gwCp_PB_KALIBRIEREN)
@@ -224,8 +183,6 @@ int GwVwKalibDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
     if (name == "PB_HILFE")
         ShowHelp();
     GwVwOnlineDlg::Activate(c, e, ud);
-    if (IsJogButton(c))
-        m_jogging = false;
     if (name == "PB_VOR1" || name == "PB_RUECK1")
         StepJog(name == "PB_VOR1");
     Failed();
@@ -248,19 +205,6 @@ int GwVwKalibDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     SetOnlineText(gwCp_PB_KALIBRIEREN, kTextTakePoint);
     G_op_Online->SetReportErrors(1);
     ReadCalibration();
-    Failed();
-    return 1;
-}
-
-int GwVwKalibDlg::Leave(GwCore* c, GwEvent*, const GwUD&)
-{
-    // polling rests while the dialog is open: the stop goes out at once
-    if (!IsJogButton(c) || bBeendet)
-        return 1;
-    TimerPause pause(this);
-    JogStop();
-    bTastenFahrt = 0;
-    m_jogging = false;
     Failed();
     return 1;
 }
@@ -296,16 +240,8 @@ void GwVwKalibDlg::Open(GwCore* parent)
 
 const GwFuncDesc* GwVwKalibDlg::Callbacks()
 {
-    using D = GwVwKalibDlg;
-    static const GwFuncDesc table[] = {{"GwVwKalibDlg::Show_CB", Trampoline<D, &D::Show>},
-                                       {"GwVwKalibDlg::Hide_CB", Trampoline<D, &D::Hide>},
-                                       {"GwVwKalibDlg::Timer_CB", Trampoline<D, &D::Timer>},
-                                       {"GwVwKalibDlg::Value_CB", Trampoline<D, &D::Value>},
-                                       {"GwVwKalibDlg::Activate_CB", Trampoline<D, &D::Activate>},
-                                       {"GwVwKalibDlg::Button_CB", Trampoline<D, &D::Button>},
-                                       {"GwVwKalibDlg::Key_CB", Trampoline<D, &D::Key>},
-                                       {nullptr, nullptr}};
-    return table;
+    static const OnlineDialogCallbacks rows("GwVwKalibDlg");
+    return rows.Table();
 }
 
 void CommissioningInstallCalibration()

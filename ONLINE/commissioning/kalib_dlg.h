@@ -24,7 +24,7 @@ public:
     int Timer(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Value(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Leave(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Leave(GwCore* c, GwEvent*, const GwUD&) override { return LeaveAtOnce(c); }
     int Button(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Key(GwCore* c, GwEvent* e, const GwUD& ud) override;
 
@@ -42,13 +42,8 @@ private:
     void ShowStep();
     void ShowPosition();
     void PerformStep();
-    void StepJog(bool forward);
-    // After a failed transaction: the dialog ends.
-    bool Failed();
 
     KKalibLauf m_run;
-    // a jog was started and not stopped yet
-    bool m_jogging = false;
     GwCore* gwCp_TB_1 = nullptr;
     GwCore* gwCp_TB_2 = nullptr;
     GwCore* gwCp_TB_L = nullptr;

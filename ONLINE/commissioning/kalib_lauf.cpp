@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ONLINE/commissioning/comm_opcodes.h"
+#include "ONLINE/commissioning/comm_steps.h"
 #include "ONLINE/commissioning/teach_lauf.h"
 #include "ONLINE/link/oonline.h"
 
@@ -80,15 +81,20 @@ double KKalibLauf::ProposedLength() const
     return std::fabs(m_p1 - m_p2);
 }
 
+std::string KKalibLauf::take_point(double position, double& point, int opcode, Step next)
+{
+    point = position;
+    if (iStatus == 0)
+        iStatus = m_on->SendDouble(iAchse, opcode, nullptr, nullptr);
+    m_step = next;
+    return "";
+}
+
 std::string KKalibLauf::TakeFirstPoint(double position)
 {
     if (!inside_stroke(position))
         return "MX_I_083";
-    m_p1 = position;
-    if (iStatus == 0)
-        iStatus = m_on->SendDouble(iAchse, kOpTakeFirstPoint, nullptr, nullptr);
-    m_step = kSecondPoint;
-    return "";
+    return take_point(position, m_p1, kOpTakeFirstPoint, kSecondPoint);
 }
 
 std::string KKalibLauf::TakeSecondPoint(double position)
@@ -97,11 +103,7 @@ std::string KKalibLauf::TakeSecondPoint(double position)
         return "MX_I_083";
     if (std::fabs(m_p1 - position) < kMinDistance)
         return "MX_I_081";
-    m_p2 = position;
-    if (iStatus == 0)
-        iStatus = m_on->SendDouble(iAchse, kOpTakeSecondPoint, nullptr, nullptr);
-    m_step = kLength;
-    return "";
+    return take_point(position, m_p2, kOpTakeSecondPoint, kLength);
 }
 
 std::string KKalibLauf::StoreLength(double length)
@@ -122,14 +124,7 @@ std::string KKalibLauf::StoreLength(double length)
 
 int KKalibLauf::StepJog(bool forward)
 {
-    if (iStatus == 0)
-        iStatus = m_on->SendCommand(iAchse, kOpJogStop, nullptr, nullptr);
-    unsigned long word = 0;
-    do
-        iStatus = m_on->QueryValues(kOpAxisStatusWord, nullptr, &word, 1, iAchse, 1, 0);
-    while (iStatus == 0 && !(word & kStandstill));
-    if (iStatus == 0)
-        iStatus = m_on->SendCommand(iAchse, forward ? kOpStepForward : kOpStepBackward, nullptr, nullptr);
+    iStatus = comm::StepAfterStandstill(m_on, iAchse, forward, iStatus);
     return iStatus;
 }
 

@@ -48,6 +48,8 @@ public:
 
 private:
     bool inside_stroke(double p) const;
+    // a point taken: kept, sent with `opcode`, and the calibration on at step `next`
+    std::string take_point(double position, double& point, int opcode, Step next);
     int firmware() const;
 
     OOnline* m_on;

@@ -1,7 +1,10 @@
 #include "ONLINE/commissioning/online_dlg.h"
 
+#include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "gw/gwanswers.h"
+#include "ONLINE/commissioning/comm_opcodes.h"
+#include "ONLINE/commissioning/comm_steps.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
@@ -13,8 +16,6 @@ namespace
 constexpr int kOpJogForward = 0x95;
 constexpr int kOpJogBackward = 0x96;
 constexpr int kOpJogStop = 0x97;
-constexpr int kOpAxisStatus = 0xDA;
-constexpr unsigned long kStandstillBit = 0x100;
 constexpr int kFirmwareForKind3 = 0x482;
 constexpr int kAxisKind3 = 3;
 constexpr int kHelpContext = 2;
@@ -40,29 +41,17 @@ GwVwOnlineDlg::~GwVwOnlineDlg() = default;
 
 GwCore* GwVwOnlineDlg::Toggle(int index) const
 {
-    switch (index)
-    {
-    case 0:
-        return gwCp_TB_X;
-    case 1:
-        return gwCp_TB_Y;
-    case 2:
-        return gwCp_TB_Z;
-    case 3:
-        return gwCp_TB_U;
-    default:
-        return nullptr;
-    }
+    GwCore* const toggles[4] = {gwCp_TB_X, gwCp_TB_Y, gwCp_TB_Z, gwCp_TB_U};
+    return index >= 0 && index < 4 ? toggles[index] : nullptr;
 }
 
 int GwVwOnlineDlg::MapToInterfaceObject()
 {
     GwCore* w = Core();
     auto find = [w](const char* name) { return w ? w->child(name) : nullptr; };
-    gwCp_TB_X = find("TB_X");
-    gwCp_TB_Y = find("TB_Y");
-    gwCp_TB_Z = find("TB_Z");
-    gwCp_TB_U = find("TB_U");
+    GwCore** const toggles[4] = {&gwCp_TB_X, &gwCp_TB_Y, &gwCp_TB_Z, &gwCp_TB_U};
+    for (int i = 0; i < 4; ++i)
+        *toggles[i] = find(kToggleNames[i]);
     gwCp_PB_RUECK2 = find("PB_RUECK2");
     gwCp_PB_VOR2 = find("PB_VOR2");
     for (GwCore* jog : {gwCp_PB_RUECK2, gwCp_PB_VOR2})
@@ -91,13 +80,10 @@ int GwVwOnlineDlg::SelectFirstAvailableAxis()
         G_op_Online->GetControllerInfo(&info);
     if (iStatus != 0)
         return iStatus;
-    const int firmware = info.Firmware();
     for (int i = 0; i < 4; ++i)
     {
         GwCore* t = Toggle(i);
-        const bool usable = info.axisOnAxisInterface[i] != 0 &&
-                            !(info.axisClass[i] == kAxisKind3 && firmware < kFirmwareForKind3);
-        if (t && !usable)
+        if (t && !AxisUsable(info, i))
             t->disable();
     }
     for (int i = 0; i < 4; ++i)
@@ -111,6 +97,12 @@ int GwVwOnlineDlg::SelectFirstAvailableAxis()
         }
     }
     return iStatus;
+}
+
+bool GwVwOnlineDlg::AxisUsable(const ControllerInfo& info, int index)
+{
+    return info.axisOnAxisInterface[index] != 0 &&
+           !(info.axisClass[index] == kAxisKind3 && info.Firmware() < kFirmwareForKind3);
 }
 
 int GwVwOnlineDlg::GetSelectedAxis()
@@ -129,6 +121,19 @@ GwCore* GwVwOnlineDlg::Find(const char* name)
 {
     GwCore* w = Core();
     return w ? w->frame_child(name) : nullptr;
+}
+
+bool GwVwOnlineDlg::FindAll(std::initializer_list<std::pair<GwCore**, const char*>> controls)
+{
+    bool all = true;
+    for (auto [field, name] : controls)
+    {
+        *field = Find(name);
+        all = all && *field != nullptr;
+    }
+    if (!all)
+        iStatus = 1;
+    return all;
 }
 
 bool GwVwOnlineDlg::ChooseAxis(GwCore* toggle)
@@ -166,6 +171,56 @@ int GwVwOnlineDlg::LiveTick(unsigned periodMs, const std::function<bool()>& tick
     return 1;
 }
 
+bool GwVwOnlineDlg::Failed()
+{
+    if (iStatus == 0)
+        return false;
+    if (Core())
+        Core()->stop_timer();
+    if (m_jogging)
+    {
+        QuietStop();
+        m_jogging = false;
+    }
+    AfterCommand();
+    return true;
+}
+
+bool GwVwOnlineDlg::Ended(GwCore* c)
+{
+    if (!c || bBeendet)
+        return true;
+    if (c->id() != "PB_BEENDEN")
+        return false;
+    AfterCommand();
+    return true;
+}
+
+int GwVwOnlineDlg::LeaveAtOnce(GwCore* c)
+{
+    if (!IsJogButton(c) || bBeendet)
+        return 1;
+    TimerPause pause(this);
+    JogStop();
+    bTastenFahrt = 0;
+    m_jogging = false;
+    Failed();
+    return 1;
+}
+
+void GwVwOnlineDlg::SetOnlineDialogMode(bool on)
+{
+    if (!G_op_Online)
+        return;
+    ControllerInfo info{};
+    G_op_Online->GetControllerInfo(&info);
+    if (iStatus == 0 && info.Firmware() >= kFirmwareForKind3)
+    {
+        long mode = on ? 1 : 0;
+        iStatus = G_op_Online->SendCommand(1, comm::kOpOnlineDialogMode, &mode, nullptr);
+    }
+}
+
 void GwVwOnlineDlg::ShowHelp()
 {
     if (GwCore* w = Core())
@@ -189,26 +244,9 @@ void GwVwOnlineDlg::AfterCommand()
 
 void GwVwOnlineDlg::WaitForStandstill()
 {
-    if (!G_op_Online)
-    {
-        iStatus = -1;
-        return;
-    }
-    const std::uint32_t since = pf::tick_count();
-    for (;;)
-    {
-        unsigned long word = 0;
-        iStatus = G_op_Online->QueryValues(kOpAxisStatus, nullptr, &word, 1, iAchse, 0, 0);
-        if (iStatus != 0 || (word & kStandstillBit))
-            return;
-        if (pf::ticks_passed(since, static_cast<std::uint32_t>(StandstillTimeoutMs)))
-            break;
-        pf::sleep_ms(20);
-    }
-    // The axis keeps moving: stop it whatever it does and tell the user; no jog may start now.
-    G_op_Online->SendCommand(iAchse, kOpJogStop, nullptr, nullptr);
-    iStatus = kStatusNoStandstill;
-    if (gw_is_gui_thread())
+    iStatus = comm::WaitForStandstill(G_op_Online, iAchse, StandstillTimeoutMs);
+    // no jog may start now; the user is told why
+    if (iStatus == kStatusNoStandstill && gw_is_gui_thread())
         OnlineShowMessage("MX_IBN_001", Core());
 }
 
@@ -222,6 +260,13 @@ void GwVwOnlineDlg::QuietStop()
     G_op_Online->SendCommand(iAchse, kOpJogStop, nullptr, nullptr);
     G_op_Online->SetReportErrors(errors);
     G_op_Online->SetReportTimeouts(timeouts);
+}
+
+void GwVwOnlineDlg::StepJog(bool forward)
+{
+    iStatus = comm::StepAfterStandstill(G_op_Online, iAchse, forward, iStatus, StandstillTimeoutMs);
+    if (iStatus == kStatusNoStandstill && gw_is_gui_thread())
+        OnlineShowMessage("MX_IBN_001", Core());
 }
 
 void GwVwOnlineDlg::JogStart(int directionOpcode)
@@ -340,6 +385,7 @@ int GwVwOnlineDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
     TimerPause pause(this);
     JogStop();
     bTastenFahrt = 0;
+    m_jogging = false;
     return 1;
 }
 
@@ -423,6 +469,24 @@ GwCore* OnlineDialogParent(GwCore* control)
 {
     GwCore* parent = G_op_Online ? G_op_Online->ParentWindow() : nullptr;
     return parent ? parent : (control ? control->frame() : nullptr);
+}
+
+OnlineDialogCallbacks::OnlineDialogCallbacks(const char* className, std::initializer_list<GwFuncDesc> own)
+{
+    using D = GwVwOnlineDlg;
+    const std::pair<const char*, GwCallbackFunc> base[] = {
+        {"Show", Trampoline<D, &D::Show>},         {"Hide", Trampoline<D, &D::Hide>},
+        {"Create", Trampoline<D, &D::Create>},     {"Timer", Trampoline<D, &D::Timer>},
+        {"Key", Trampoline<D, &D::Key>},           {"Button", Trampoline<D, &D::Button>},
+        {"Activate", Trampoline<D, &D::Activate>}, {"Close", Trampoline<D, &D::Close>},
+        {"Value", Trampoline<D, &D::Value>}};
+    for (auto [operation, func] : base)
+    {
+        m_names.push_back(std::string(className) + "::" + operation + "_CB");
+        m_rows.push_back({m_names.back().c_str(), func});
+    }
+    m_rows.insert(m_rows.end(), own.begin(), own.end());
+    m_rows.push_back({nullptr, nullptr});
 }
 
 bool ToggleOn(GwCore* toggle)

@@ -7,15 +7,22 @@
 // through them.
 //
 // A member dialog provides its own controls (its MapToInterfaceObject calls the base's first), its
-// event operations, its readiness (IsReady), its callback table and an Open that passes its question
-// and its construction to OpenOnlineDialog; its menu command is registered with
-// RegisterOnlineDialogCommand.
+// event operations, its readiness (IsReady), its callback table (OnlineDialogCallbacks) and an Open
+// that passes its question and its construction to OpenOnlineDialog; its menu command is
+// registered with RegisterOnlineDialogCommand.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 #include "framework/gwview.h"
 #include "gw/gwcore.h"
+#include "ONLINE/commissioning/comm_steps.h"
+#include "ONLINE/link/controller_info.h"
 #include "ONLINE/link/link_commands.h"
 
 class GwVwOnlineDlg : public GwView
@@ -48,6 +55,21 @@ public:
     // runs unless the dialog has ended, and the timer starts again after `periodMs` when it answers
     // true. Returns 1 as the event operations do.
     int LiveTick(unsigned periodMs, const std::function<bool()>& tick);
+    // After a failed transaction (iStatus not 0) the dialog ends: its timer stops, a jog the mouse
+    // holds is stopped quietly, then AfterCommand. False while the last transaction succeeded.
+    virtual bool Failed();
+    // The head of a member's Activate: true when `c` is none, the dialog has ended or `c` is the end
+    // button "PB_BEENDEN", which then ends the dialog; the member then does nothing more.
+    bool Ended(GwCore* c);
+    // A jog button's leave while polling rests (the dialog's own traffic runs on the GUI thread):
+    // the stop goes out at once and a failure ends the dialog. Returns 1.
+    int LeaveAtOnce(GwCore* c);
+    // The controller's online-dialog mode on or off, from firmware 0x482 on and only while the last
+    // transaction succeeded.
+    void SetOnlineDialogMode(bool on);
+    // An axis the online dialogs can drive: on the axis interface, and of kind 3 only from
+    // firmware 0x482 on.
+    static bool AxisUsable(const ControllerInfo& info, int index);
 
     // ---- event operations (1 = handled); Show, Hide, Create and Timer are the view's own
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
@@ -78,8 +100,30 @@ public:
     // One stop with the link's reports off, whatever went before: the axis may still be moving and
     // no second box comes up; iStatus stays as it was.
     void QuietStop();
+    // A single step (0x9A forward, 0x9B back) after a stop and the standstill, each only while the
+    // one before succeeded.
+    void StepJog(bool forward);
 
-    static constexpr int kStatusNoStandstill = 16;
+    // The dialog's status and axis into its run, `step` on the run, the run's status back; returns
+    // what `step` returns.
+    template <class Run, class Step> decltype(auto) OnRun(Run& run, Step&& step)
+    {
+        run.iStatus = iStatus;
+        run.iAchse = iAchse;
+        if constexpr (std::is_void_v<decltype(step())>)
+        {
+            step();
+            iStatus = run.iStatus;
+        }
+        else
+        {
+            auto result = step();
+            iStatus = run.iStatus;
+            return result;
+        }
+    }
+
+    static constexpr int kStatusNoStandstill = comm::kStatusNoStandstill;
     // Limit of one standstill wait (tests shorten it).
     static int StandstillTimeoutMs;
 
@@ -110,9 +154,13 @@ public:
 
 protected:
     bool IsJogButton(GwCore* c) const { return c && (c == gwCp_PB_VOR2 || c == gwCp_PB_RUECK2); }
+    // A jog the mouse started and did not stop yet (a member that tracks it sets it).
+    bool m_jogging = false;
     GwCore* Toggle(int index) const;
     // A control of the dialog window by name.
     GwCore* Find(const char* name);
+    // Each control into its member; iStatus 1 and false when one of them is missing.
+    bool FindAll(std::initializer_list<std::pair<GwCore**, const char*>> controls);
 };
 
 // Runs an online dialog modally the way every opener does: owner window of the online exchange,
@@ -141,6 +189,22 @@ template <auto Open> void RegisterOnlineDialogCommand(int id)
                               Open(OnlineDialogParent(control), command);
                           });
 }
+
+// A member's callback table: the rows "<className>::Show_CB", Hide, Create, Timer, Key, Button,
+// Activate, Close and Value reach the base's event operations, so a member's override answers them;
+// `own` adds the member's other rows.
+class OnlineDialogCallbacks
+{
+public:
+    explicit OnlineDialogCallbacks(const char* className, std::initializer_list<GwFuncDesc> own = {});
+    OnlineDialogCallbacks(const OnlineDialogCallbacks&) = delete;
+    OnlineDialogCallbacks& operator=(const OnlineDialogCallbacks&) = delete;
+    const GwFuncDesc* Table() const { return m_rows.data(); }
+
+private:
+    std::deque<std::string> m_names;
+    std::vector<GwFuncDesc> m_rows;
+};
 
 // A toggle that is there and set.
 bool ToggleOn(GwCore* toggle);

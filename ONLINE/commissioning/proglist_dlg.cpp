@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -15,11 +16,7 @@ constexpr int kOpAcknowledgeError = 0xC2;
 constexpr int kAnswerDelete = 10;
 
 template <int (PCcVKDProgListenDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* d = dynamic_cast<PCcVKDProgListenDlg*>(GwView::ViewFromCore(c));
-    return d ? (d->*M)(c, e, ud) : 1;
-}
+constexpr GwCallbackFunc tramp = Trampoline<PCcVKDProgListenDlg, M>;
 } // namespace
 
 long PCcVKDProgListenDlg::DeleteTimeoutMs = 20000;

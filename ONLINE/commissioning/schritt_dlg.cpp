@@ -5,6 +5,7 @@
 #include "framework/callbacks.h"
 #include "framework/commands.h"
 #include "framework/globals.h"
+#include "gw/gwfield.h"
 #include "gw/gwanswers.h"
 #include "gw/gwrcmgr.h"
 #include "ONLINE/commissioning/comm_opcodes.h"
@@ -17,13 +18,6 @@
 namespace
 {
 constexpr int kTextStart = 106, kTextStop = 107;
-constexpr int kFirmwareDialogMode = 0x482;
-
-void enable(GwCore* c, bool yes)
-{
-    if (c)
-        yes ? c->enable() : c->disable();
-}
 } // namespace
 
 unsigned GwVwSchrittmotorDlg::RefreshMs = 250;
@@ -41,24 +35,18 @@ int GwVwSchrittmotorDlg::MapToInterfaceObject()
 {
     if (!MapOnlineControls())
         return 1;
-    const std::pair<GwCore**, const char*> controls[] = {{&gwCp_PB_STARTSTOP, "PB_START"},
-                                                         {&gwCp_TB_POS_ENDSCHALTER, "TB_POS_ENDSCHALTER"},
-                                                         {&gwCp_TB_NEG_ENDSCHALTER, "TB_NEG_ENDSCHALTER"},
-                                                         {&gwCp_TB_REFERENZSCHALTER, "TB_REFERENZSCHALTER"},
-                                                         {&gwCp_TB_SERVO_READY, "TB_SERVO_READY"},
-                                                         {&gwCp_TB_REFERENZFAHRT, "TB_REFERENZFAHRT"},
-                                                         {&gwCp_LB_REF_MODE, "LB_REF_MODE"},
-                                                         {&gwCp_CB_REF_MODE, "CB_REF_MODE"},
-                                                         {&gwCp_TB_NOTFAHRT, "TB_NOTFAHRT"},
-                                                         {&gwCp_PB_POSITIV, "PB_POSITIV"},
-                                                         {&gwCp_PB_NEGATIV, "PB_NEGATIV"},
-                                                         {&gwCp_LB_POSITION, "LB_POSITION"}};
-    for (auto [field, name] : controls)
-    {
-        *field = Find(name);
-        if (!*field)
-            iStatus = 1;
-    }
+    FindAll({{&gwCp_PB_STARTSTOP, "PB_START"},
+             {&gwCp_TB_POS_ENDSCHALTER, "TB_POS_ENDSCHALTER"},
+             {&gwCp_TB_NEG_ENDSCHALTER, "TB_NEG_ENDSCHALTER"},
+             {&gwCp_TB_REFERENZSCHALTER, "TB_REFERENZSCHALTER"},
+             {&gwCp_TB_SERVO_READY, "TB_SERVO_READY"},
+             {&gwCp_TB_REFERENZFAHRT, "TB_REFERENZFAHRT"},
+             {&gwCp_LB_REF_MODE, "LB_REF_MODE"},
+             {&gwCp_CB_REF_MODE, "CB_REF_MODE"},
+             {&gwCp_TB_NOTFAHRT, "TB_NOTFAHRT"},
+             {&gwCp_PB_POSITIV, "PB_POSITIV"},
+             {&gwCp_PB_NEGATIV, "PB_NEGATIV"},
+             {&gwCp_LB_POSITION, "LB_POSITION"}});
     if (iStatus != 0)
         return 1;
     for (GwCore* jog : {gwCp_PB_POSITIV, gwCp_PB_NEGATIV})
@@ -112,10 +100,7 @@ int GwVwSchrittmotorDlg::ReferenceModeText(int mode, bool stepperAxis)
 
 void GwVwSchrittmotorDlg::ShowReferenceMode()
 {
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    const int mode = m_run.ReferenceMode();
-    Sync();
+    const int mode = OnRun(m_run, [this] { return m_run.ReferenceMode(); });
     if (mode < 0)
         return;
     const int number = ReferenceModeText(mode, oControllerInfo.axisOnStepper[AxisIndex()] != 0);
@@ -144,14 +129,14 @@ void GwVwSchrittmotorDlg::UpdateEmergencyRun()
 void GwVwSchrittmotorDlg::EnableRunChoice(bool yes)
 {
     for (GwCore* c : {gwCp_TB_REFERENZFAHRT, gwCp_PB_POSITIV, gwCp_PB_NEGATIV})
-        enable(c, yes);
+        gw_enable(c, yes);
     if (!yes)
         gwCp_TB_NOTFAHRT->disable();
     else
         UpdateEmergencyRun();
     for (int i = 0; i < 4; ++i)
         if (m_offered[static_cast<std::size_t>(i)])
-            enable(Toggle(i), yes);
+            gw_enable(Toggle(i), yes);
 }
 
 void GwVwSchrittmotorDlg::StartRun()
@@ -189,10 +174,7 @@ void GwVwSchrittmotorDlg::StopRun()
         QuietStop();
         return;
     }
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    m_run.StopRun();
-    Sync();
+    OnRun(m_run, [this] { m_run.StopRun(); });
     if (iStatus != -1)
         EnableRunChoice(true);
 }
@@ -230,11 +212,7 @@ int GwVwSchrittmotorDlg::Show(GwCore*, GwEvent*, const GwUD&)
         gwCp_TB_NOTFAHRT->set_value(1, 0);
         gwCp_TB_REFERENZFAHRT->set_value(0, 0);
     }
-    if (iStatus == 0 && oControllerInfo.Firmware() >= kFirmwareDialogMode)
-    {
-        long enter = 1;
-        iStatus = G_op_Online->SendCommand(1, comm::kOpOnlineDialogMode, &enter, nullptr);
-    }
+    SetOnlineDialogMode(true);
     if (Core())
         Core()->start_timer(RefreshMs);
     return 1;
@@ -256,11 +234,7 @@ int GwVwSchrittmotorDlg::Hide(GwCore*, GwEvent*, const GwUD&)
         Sync();
         bTastenFahrt = 0;
     }
-    if (iStatus == 0 && oControllerInfo.Firmware() >= kFirmwareDialogMode)
-    {
-        long leave = 0;
-        iStatus = G_op_Online->SendCommand(1, comm::kOpOnlineDialogMode, &leave, nullptr);
-    }
+    SetOnlineDialogMode(false);
     return 1;
 }
 
@@ -374,10 +348,7 @@ int GwVwSchrittmotorDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
         ShowHelp();
     else if (IsStepperJog(c))
     {
-        m_run.iStatus = iStatus;
-        m_run.iAchse = iAchse;
-        m_run.JogStop();
-        Sync();
+        OnRun(m_run, [this] { m_run.JogStop(); });
         bTastenFahrt = 0;
     }
     if (iStatus == -1)
@@ -434,12 +405,8 @@ void GwVwSchrittmotorDlg::Open(GwCore* parent, bool emergencyRun)
 
 const GwFuncDesc* GwVwSchrittmotorDlg::Callbacks()
 {
-    using D = GwVwSchrittmotorDlg;
-    static const GwFuncDesc table[] = {{"GwVwSchrittmotorDlg::Show_CB", Trampoline<D, &D::Show>},
-                                       {"GwVwSchrittmotorDlg::Hide_CB", Trampoline<D, &D::Hide>},
-                                       {"GwVwSchrittmotorDlg::Timer_CB", Trampoline<D, &D::Timer>},
-                                       {nullptr, nullptr}};
-    return table;
+    static const OnlineDialogCallbacks rows("GwVwSchrittmotorDlg");
+    return rows.Table();
 }
 
 void CommissioningInstallStepper()

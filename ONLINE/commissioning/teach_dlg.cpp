@@ -148,24 +148,15 @@ void GwVwTeachDlg::FillPositionChoice()
 
 bool GwVwTeachDlg::PrepareAxis()
 {
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    m_run.PrepareAxis();
-    iStatus = m_run.iStatus;
+    OnRun(m_run, [this] { return m_run.PrepareAxis(); });
     return !Failed();
 }
 
 bool GwVwTeachDlg::Failed()
 {
-    if (iStatus == 0)
-        return false;
-    if (Core())
-    {
-        Core()->stop_timer();
+    if (iStatus != 0 && Core())
         Core()->set_focus();
-    }
-    AfterCommand();
-    return true;
+    return GwVwOnlineDlg::Failed();
 }
 
 void GwVwTeachDlg::SetLabel(int index, const std::string& text)
@@ -214,10 +205,7 @@ int GwVwTeachDlg::Timer(GwCore*, GwEvent*, const GwUD&)
     return LiveTick(RefreshMs,
                     [this]
                     {
-                        m_run.iStatus = iStatus;
-                        m_run.iAchse = iAchse;
-                        m_run.ReadActualPosition(false);
-                        iStatus = m_run.iStatus;
+                        OnRun(m_run, [this] { return m_run.ReadActualPosition(false); });
                         ShowLive();
                         return !Failed();
                     });
@@ -262,10 +250,7 @@ int GwVwTeachDlg::Select(GwCore* c, GwEvent*, const GwUD&)
 void GwVwTeachDlg::Enter()
 {
     std::array<std::string, 4> texts = LabelTexts();
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    const bool taken = m_run.TakeReading(texts);
-    iStatus = m_run.iStatus;
+    const bool taken = OnRun(m_run, [this, &texts] { return m_run.TakeReading(texts); });
     if (Failed())
         return;
     ShowLive();
@@ -301,14 +286,9 @@ void GwVwTeachDlg::Enter()
 
 int GwVwTeachDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    if (!c || bBeendet)
+    if (Ended(c))
         return 1;
     const GwString name = c->id();
-    if (name == "PB_BEENDEN")
-    {
-        AfterCommand();
-        return 1;
-    }
     TimerPause pause(this);
     if (name == "PB_EINTRAGEN")
         Enter();
@@ -319,10 +299,8 @@ int GwVwTeachDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
         GwVwOnlineDlg::Activate(c, e, ud);
         if (name == "PB_VOR1" || name == "PB_RUECK1")
         {
-            m_run.iStatus = iStatus;
-            m_run.iAchse = iAchse;
-            m_run.StepJog(name == "PB_VOR1");
-            iStatus = m_run.iStatus;
+            StepJog(name == "PB_VOR1");
+            OnRun(m_run, [this] { return m_run.ReadActualPosition(false); });
             ShowLive();
             Failed();
         }
@@ -348,17 +326,6 @@ int GwVwTeachDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-int GwVwTeachDlg::Leave(GwCore* c, GwEvent*, const GwUD&)
-{
-    if (!IsJogButton(c) || bBeendet)
-        return 1;
-    TimerPause pause(this);
-    JogStop();
-    bTastenFahrt = 0;
-    Failed();
-    return 1;
-}
-
 void GwVwTeachDlg::Open(GwCore* parent, PDCcKPositionsListe* list)
 {
     OpenOnlineDialog(parent, "MX_I_065",
@@ -368,16 +335,9 @@ void GwVwTeachDlg::Open(GwCore* parent, PDCcKPositionsListe* list)
 const GwFuncDesc* GwVwTeachDlg::Callbacks()
 {
     using D = GwVwTeachDlg;
-    static const GwFuncDesc table[] = {
-        {"GwVwTeachDlg::Show_CB", Trampoline<D, &D::Show>},
-        {"GwVwTeachDlg::Hide_CB", Trampoline<D, &D::Hide>},
-        {"GwVwTeachDlg::Timer_CB", Trampoline<D, &D::Timer>},
-        {"GwVwTeachDlg::Select_CB", Trampoline<D, &D::Select>},
-        {"GwVwTeachDlg::Value_CB", Trampoline<D, &D::Value>},
-        {"GwVwTeachDlg::Activate_CB", Trampoline<D, &D::Activate>},
-        {"GwVwTeachDlg::Button_CB", Trampoline<GwVwOnlineDlg, &GwVwOnlineDlg::Button>},
-        {nullptr, nullptr}};
-    return table;
+    static const OnlineDialogCallbacks rows("GwVwTeachDlg",
+                                            {{"GwVwTeachDlg::Select_CB", Trampoline<D, &D::Select>}});
+    return rows.Table();
 }
 
 // ---- the openers

@@ -27,8 +27,7 @@ public:
     int Timer(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Value(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    // The polling rests while the dialog is open: the stop goes out at once, not from the worker.
-    int Leave(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    int Leave(GwCore* c, GwEvent*, const GwUD&) override { return LeaveAtOnce(c); }
     int Select(GwCore* c, GwEvent* e, const GwUD& ud);
 
     // Confirmation, axes stopped, the dialog modal; `list` null opens the optimise mode.
@@ -50,8 +49,8 @@ private:
     void Enter();
     std::array<std::string, 4> LabelTexts() const;
     void SetLabel(int index, const std::string& text);
-    // After a failed transaction: the dialog ends.
-    bool Failed();
+    // After a failed transaction the dialog ends, the focus taken from the control that failed.
+    bool Failed() override;
 
     KTeachLauf m_run;
     PDCcKPositionsListe* m_list;

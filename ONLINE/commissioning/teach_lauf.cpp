@@ -6,6 +6,7 @@
 #include "DINPROG/poslist.h"
 #include "DINPROG/poslistwnd.h"
 #include "ONLINE/commissioning/comm_opcodes.h"
+#include "ONLINE/commissioning/comm_steps.h"
 #include "ONLINE/link/oonline.h"
 
 using namespace comm;
@@ -126,14 +127,7 @@ bool KTeachLauf::TakeReading(std::array<std::string, 4>& texts)
 
 bool KTeachLauf::StepJog(bool forward)
 {
-    if (iStatus == 0)
-        iStatus = m_on->SendCommand(iAchse, kOpJogStop, nullptr, nullptr);
-    unsigned long word = 0;
-    do
-        iStatus = m_on->QueryValues(kOpAxisStatusWord, nullptr, &word, 1, iAchse, 1, 0);
-    while (iStatus == 0 && !(word & kStandstill));
-    if (iStatus == 0)
-        iStatus = m_on->SendCommand(iAchse, forward ? kOpStepForward : kOpStepBackward, nullptr, nullptr);
+    iStatus = comm::StepAfterStandstill(m_on, iAchse, forward, iStatus);
     ReadActualPosition(false);
     return iStatus == 0;
 }

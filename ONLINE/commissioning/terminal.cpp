@@ -7,6 +7,7 @@
 #include "gw/gwfield.h"
 #include "gw/gwprofile.h"
 #include "gw/gwrcmgr.h"
+#include "ONLINE/commissioning/poll_pause.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
@@ -50,26 +51,6 @@ int hide_cb(GwCore* c, GwEvent* e, const GwUD& ud)
 {
     return g_terminal && g_terminal->Core() == c ? g_terminal->Hide(c, e, ud) : 1;
 }
-
-// Polling rests for the scope when it ran.
-struct Pause
-{
-    bool on = false;
-    Pause()
-    {
-        OOnline* o = G_op_Online;
-        on = o && o->PollingManager() && OThreadManager::IsPollingActive();
-        if (on)
-            OThreadManager::SuspendPolling();
-    }
-    ~Pause()
-    {
-        if (on)
-            OThreadManager::ResumePolling();
-    }
-    Pause(const Pause&) = delete;
-    Pause& operator=(const Pause&) = delete;
-};
 
 std::string name(GwCore* c)
 {
@@ -166,7 +147,7 @@ void GwVwTerminal::SendLine(const std::string& line)
     std::string answer;
     int st = 0;
     {
-        Pause pause;
+        OnlinePollPause pause;
         st = exchange(line, answer, false);
     }
     showAnswer(st, answer);
@@ -296,7 +277,7 @@ int GwVwTerminal::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
         OOnline* o = G_op_Online;
         if (o && o->Domain() && OnlineCommandHandlerFor(kCmdLoadTraceData))
         {
-            Pause pause;
+            OnlinePollPause pause;
             GwEvent activate(e ? *e : GwEvent(GwCB_ACTIVATE), GwCB_ACTIVATE);
             o->Domain()->ControlAktiviert(kCmdLoadTraceData, Core(), &activate, ud);
         }

@@ -32,21 +32,6 @@ std::string headKey(int axis)
     return "tracehead" + std::to_string(axis);
 }
 
-int sampleIndexOfDigit(char c)
-{
-    switch (c)
-    {
-    case '2':
-        return 1;
-    case '5':
-        return 2;
-    case 'a':
-        return 3;
-    default:
-        return 0;
-    }
-}
-
 void fireValue(GwCore* toggle, long v)
 {
     // the same road as a click: the toggle's value handling runs
@@ -208,12 +193,11 @@ int GwVwTraceDlg::FillDialog()
         std::string& head = gwsTraceHead[i];
         if (head.empty())
             head = trace_head::kDefaultHead;
-        const std::size_t x = head.find('x');
-        if (x != std::string::npos && x + 4 < head.size() && head[x + 4] != '0')
+        if (const int sample = trace_head::SampleIndex(head); sample >= 0)
         {
             if (traceable)
                 fireValue(toggle, 1);
-            iAbtastIndex[i] = sampleIndexOfDigit(head[x + 4]);
+            iAbtastIndex[i] = sample;
         }
         SelectSample(a, iAbtastIndex[i]);
         if (GwCore* list = gwCp_SL_MWS[i])

@@ -10,6 +10,7 @@
 #include "hardware/qmcparameter.h"
 #include "ONLINE/commissioning/online_dlg.h"
 #include "ONLINE/commissioning/trace_dlg.h"
+#include "ONLINE/commissioning/poll_pause.h"
 #include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
@@ -143,22 +144,12 @@ int UploadTraces(PDCcKAchsenSteuern* d, GwCore* parent)
 
 namespace
 {
-void pausePolling(bool& paused)
-{
-    paused = G_op_Online && G_op_Online->PollingManager() && OThreadManager::IsPollingActive();
-    if (paused)
-        OThreadManager::SuspendPolling();
-}
-
 void configureTraces(PDCcKAchsenSteuern* d, int, GwCore*, GwEvent* e, const GwUD&)
 {
     if (!e || e->reason() != GwCB_ACTIVATE)
         return;
-    bool paused = false;
-    pausePolling(paused);
+    OnlinePollPause pause;
     OpenTraceDialog(d, 1, nullptr, 1);
-    if (paused)
-        OThreadManager::ResumePolling();
 }
 
 void loadMeasuredData(PDCcKAchsenSteuern* d, int, GwCore* control, GwEvent* e, const GwUD&)
@@ -166,8 +157,7 @@ void loadMeasuredData(PDCcKAchsenSteuern* d, int, GwCore* control, GwEvent* e, c
     OOnline* o = G_op_Online;
     if (!e || e->reason() != GwCB_ACTIVATE || !o || !d)
         return;
-    bool paused = false;
-    pausePolling(paused);
+    OnlinePollPause pause;
     OpenTraceDialog(d, 0, nullptr, 0);
     const ControllerInfo info = o->Info();
     int st = 0;
@@ -179,8 +169,6 @@ void loadMeasuredData(PDCcKAchsenSteuern* d, int, GwCore* control, GwEvent* e, c
         }
     if (st == 0)
         UploadTraces(d, OnlineDialogParent(control));
-    if (paused)
-        OThreadManager::ResumePolling();
 }
 } // namespace
 

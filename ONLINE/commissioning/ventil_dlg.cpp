@@ -18,8 +18,6 @@ namespace
 {
 constexpr int kCmdValveTestFirst = 724; // axis X; 725 .. 727 for Y, Z, U
 constexpr int kTextAxisX = 47;          // 48 .. 50 for Y, Z, U
-constexpr int kFirmwareForKind3 = 0x482;
-constexpr int kAxisKind3 = 3;
 
 bool is(GwCore* c, const char* name)
 {
@@ -86,9 +84,7 @@ int GwVwVentiltestDlg::MapToInterfaceObject()
     for (int i = 0; i < 4; ++i)
     {
         GwCore* t = Toggle(i);
-        const bool usable = info.axisOnAxisInterface[i] != 0 &&
-                            !(info.axisClass[i] == kAxisKind3 && info.Firmware() < kFirmwareForKind3);
-        if (t && !usable && (1 << i) != iAchse)
+        if (t && !AxisUsable(info, i) && (1 << i) != iAchse)
             t->disable();
         if (t)
             t->set_value((1 << i) == iAchse ? 1 : 0, 0);
@@ -356,17 +352,9 @@ void GwVwVentiltestDlg::Open(GwCore* parent, int axisIndex)
 const GwFuncDesc* GwVwVentiltestDlg::Callbacks()
 {
     using D = GwVwVentiltestDlg;
-    static const GwFuncDesc table[] = {{"GwVwVentiltestDlg::Show_CB", Trampoline<D, &D::Show>},
-                                       {"GwVwVentiltestDlg::Hide_CB", Trampoline<D, &D::Hide>},
-                                       {"GwVwVentiltestDlg::Timer_CB", Trampoline<D, &D::Timer>},
-                                       {"GwVwVentiltestDlg::Close_CB", Trampoline<D, &D::Close>},
-                                       {"GwVwVentiltestDlg::Expose_CB", Trampoline<D, &D::DrawAxis>},
-                                       {"GwVwVentiltestDlg::Button_CB", Trampoline<D, &D::Button>},
-                                       {"GwVwVentiltestDlg::Activate_CB", Trampoline<D, &D::Activate>},
-                                       {"GwVwVentiltestDlg::Key_CB", Trampoline<D, &D::Key>},
-                                       {"GwVwVentiltestDlg::Value_CB", Trampoline<D, &D::Value>},
-                                       {nullptr, nullptr}};
-    return table;
+    static const OnlineDialogCallbacks rows("GwVwVentiltestDlg",
+                                            {{"GwVwVentiltestDlg::Expose_CB", Trampoline<D, &D::DrawAxis>}});
+    return rows.Table();
 }
 
 void GwVwVentiltestDlg::Install()

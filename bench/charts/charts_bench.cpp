@@ -140,13 +140,3 @@ void BM_CursorLookupAtTheEnd(benchmark::State& state)
 }
 BENCHMARK(BM_CursorLookupAtTheEnd)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-int main(int argc, char** argv)
-{
-    GwInitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GwCleanupApplication();
-    return 0;
-}

@@ -143,13 +143,3 @@ void BM_OpenAndCloseMDA(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndCloseMDA)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
-
-int main(int argc, char** argv)
-{
-    GwInitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    GwCleanupApplication();
-    return 0;
-}

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lnkdrv
@@ -109,23 +110,13 @@ ReadOutcome receive(Driver& d, std::uint8_t* out, std::size_t maximum, int end)
 
 void logReadFailure(Driver& d, const ReadOutcome& r)
 {
-    switch (r.status)
-    {
-    case LNK_TIMEOUT:
-        d.log(eventLine("<?", "time-out, bytes received", r.count));
-        break;
-    case LNK_LINK_LOST:
-        d.log(eventLine("<?", "link lost, bytes received", r.count));
-        break;
-    case LNK_TOO_LONG:
-        d.log(eventLine("<?", "too long, bytes", r.count));
-        break;
-    case LNK_LINE_ERROR:
-        d.log(eventLine("<?", "line error, bytes", r.count));
-        break;
-    default:
-        break;
-    }
+    static const std::pair<int, const char*> kWhat[] = {{LNK_TIMEOUT, "time-out, bytes received"},
+                                                        {LNK_LINK_LOST, "link lost, bytes received"},
+                                                        {LNK_TOO_LONG, "too long, bytes"},
+                                                        {LNK_LINE_ERROR, "line error, bytes"}};
+    for (const auto& [status, what] : kWhat)
+        if (status == r.status)
+            d.log(eventLine("<?", what, r.count));
 }
 
 // Writes under the lock held by the caller; 0 or -1, with the failure logged.

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "tests/support/online_dialog_fixture.h"
 #include "DINPROG/poslist.h"
@@ -12,6 +14,8 @@
 #include "gw/gwspreadsheet.h"
 #include "gw/gwrcmgr.h"
 #include "HAUPTFST/services/prjdienste.h"
+#include "ONLINE/commissioning/comm_steps.h"
+#include "ONLINE/commissioning/kalib_lauf.h"
 #include "ONLINE/commissioning/teach_lauf.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +91,39 @@ TEST_F(TeachRun, ASingleStepWaitsForStandstillAndReadsThePosition)
     EXPECT_EQ(c[c.size() - 2], "49A");
     EXPECT_EQ(c.back(), "4D1");
     EXPECT_GT(t.Actual(2), 10.0);
+}
+
+// The single step of the teach and the calibration runs: an axis that keeps moving is stopped
+// again after the standstill wait runs out, and no step is added to its movement.
+TEST_F(TeachRun, ASingleStepOfAnAxisThatNeverStandsStillStopsItInsteadOfWaitingOnAndAddsNoStep)
+{
+    sim.controller().set_opcode({0xDA, sim::kUnitAxis, "axis status word (always moving)",
+                                 [](sim::Context&, const sim::Request&) { return sim::Reply::ok("0"); }});
+    struct ShortWait
+    {
+        int kept = comm::StepStandstillLimitMs;
+        ShortWait() { comm::StepStandstillLimitMs = 300; }
+        ~ShortWait() { comm::StepStandstillLimitMs = kept; }
+    } shortWait;
+    KTeachLauf teachRun(online);
+    KKalibLauf calibrationRun(online);
+    const std::pair<const char*, std::function<int()>> runs[] = {
+        {"teach", [&] { return teachRun.StepJog(true) ? 0 : teachRun.iStatus; }},
+        {"calibration", [&] { return calibrationRun.StepJog(false); }}};
+    for (const auto& [name, step] : runs)
+    {
+        SCOPED_TRACE(name);
+        teachRun.iAchse = calibrationRun.iAchse = 1;
+        sim.controller().clear_log();
+        EXPECT_EQ(step(), comm::kStatusNoStandstill);
+        const auto c = commands();
+        ASSERT_GE(c.size(), 3u);
+        EXPECT_EQ(c.front(), "197");
+        EXPECT_EQ(c[1], "1DA");
+        EXPECT_EQ(c.back(), "197");
+        for (const auto& s : c)
+            EXPECT_TRUE(s != "19A" && s != "19B") << s;
+    }
 }
 
 TEST_F(TeachRun, OptimiseModeReadsAndWritesTheRegisterOfTheOfferedAxes)
