@@ -36,12 +36,10 @@ int exitCalls = 0;
 // the save or lets the changes go.
 int failedSaveOnTheWayOut(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
+    fs::path file = dir / "projects" / "plant.prj";
+    KATamsio* app = StartWithNewProject(dir, file, "Plant");
     CHILD_CHECK(1, app);
     KMVTamsio::s_exit = [](int) { ++exitCalls; };
-    fs::path file = dir / "projects" / "plant.prj";
-    fs::create_directories(file.parent_path());
-    NewProject(file, "Plant");
     CHILD_CHECK(2, Project() && fs::is_regular_file(file));
     const std::string written = ReadFile(file);
     blockFile(file);
@@ -104,11 +102,9 @@ TEST(DataSafety, FailedSaveOnCloseAndExitKeepsTheProjectUntilRetriedOrDiscarded)
 // (clicked as a click does), the menu entries and the status text.
 int closedProjectLeavesNoHandle(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "plant.prj";
-    fs::create_directories(file.parent_path());
-    NewProject(file, "Plant");
+    KATamsio* app = StartWithNewProject(dir, file, "Plant");
+    CHILD_CHECK(1, app);
     CHILD_CHECK(2, Project());
     GwCore* save = G_op_ToolBar->Button("TBT_SPEICHERN");
     CHILD_CHECK(3, save && save->is_enabled());
@@ -124,10 +120,7 @@ int closedProjectLeavesNoHandle(const ProgramDir& dir)
     gw_process_events();
     for (const char* item : {"MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_SCHLIESSEN"})
         CHILD_CHECK(7, !Item(item, "SU_DATEI")->is_enabled());
-    std::string dead = Dead("SU_DATEI");
-    if (!dead.empty())
-        std::fprintf(stderr, "dead after the close: %s\n", dead.c_str());
-    CHILD_CHECK(8, dead.empty());
+    CHILD_CHECK(8, AllCarriedOut({"SU_DATEI"}, nullptr, "after the close"));
     // a project opened again owns them again
     Choose("MI_ALTEPRJ_1", "SU_DATEI");
     CHILD_CHECK(9, Project() && G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
@@ -200,12 +193,10 @@ GwTreeEntry* softwareEntry()
 // the write fails and says so, and neither the file nor its folder copy is replaced.
 int programListOverAnUnreadableFile(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "plant.prj";
     fs::path copy = dir / "projects" / "plant" / "plant.prj";
-    fs::create_directories(file.parent_path());
-    NewProject(file, "Plant");
+    KATamsio* app = StartWithNewProject(dir, file, "Plant");
+    CHILD_CHECK(1, app);
     CHILD_CHECK(2, Project() && fs::is_regular_file(copy));
     const std::string inFolder = ReadFile(copy);
     fs::rename(file, dir / "projects" / "moved.prj");
@@ -253,18 +244,6 @@ TEST(DataSafety, ProgramListIsNotWrittenOverAProjectFileThatCannotBeRead)
     TAM_IN_CHILD([&] { return programListOverAnUnreadableFile(dir); });
 }
 
-// The controller configuration dialog has its own tests: this stand-in makes the controller with the
-// built-in axis interface, an axis interface and a stepper module.
-int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
-{
-    if (auto* root = dynamic_cast<PDCcKHardware*>(item))
-    {
-        int list[6] = {15, 11, 12, 0, 0, 0};
-        root->CreateController(1)->SetzeCPUTyp(1, list);
-    }
-    return 1;
-}
-
 void selectEntry(GwTreeEntry* e)
 {
     G_op_ProjektLader->window->tree->select_entry(e, 1);
@@ -276,15 +255,11 @@ void selectEntry(GwTreeEntry* e)
 // goes on, and the new tree offers its popups again.
 int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "plant.prj";
-    fs::create_directories(file.parent_path());
-    NewProject(file, "Plant");
+    KATamsio* app = StartWithNewProject(dir, file, "Plant");
+    CHILD_CHECK(1, app);
     CHILD_CHECK(2, Project() && Project()->hardware);
-    PPrjDienste d = PPrjGetDienste();
-    d.controllerDialog = controllerStandIn;
-    PPrjSetDienste(d);
+    StandInForControllerDialog({15, 11, 12, 0, 0, 0});
     GwTree* tree = G_op_ProjektLader->window->tree;
     auto insertController = [&]
     {

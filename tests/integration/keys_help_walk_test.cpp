@@ -93,17 +93,6 @@ std::string helpFaults(const fs::path& programDir)
     return faults;
 }
 
-int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
-{
-    auto* root = dynamic_cast<PDCcKHardware*>(item);
-    if (!root)
-        return 1;
-    PDCcKQMC400* c = root->CreateController(1);
-    int list[6] = {15, 11, 12, 11, 0, 0};
-    c->SetzeCPUTyp(1, list);
-    return 1;
-}
-
 int keysAndHelp(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
@@ -194,9 +183,7 @@ int keysAndHelp(const ProgramDir& dir)
     ProjectTree()->popup_entry(Project()->hardware->Entry());
     gw_process_events();
     CHILD_CHECK(11, Shown("DF_QMC400"));
-    PPrjDienste d = PPrjGetDienste();
-    d.controllerDialog = controllerStandIn;
-    PPrjSetDienste(d);
+    StandInForControllerDialog({15, 11, 12, 11, 0, 0});
     gwtest::respond_popup("MI_PH_CONTROLLER");
     ProjectTree()->popup_entry(Project()->hardware->Entry());
     gw_process_events();

@@ -133,15 +133,7 @@ int walkState(const char* name, Where where)
     fs::path file = tool.dir / "projects" / "walk.prj";
     if (where != Where::NoProject && where != Where::Online)
     {
-        fs::create_directories(file.parent_path());
-        gwtest::respond_file(file.string());
-        gwtest::respond("DF_PROJEKT_INFO",
-                        [](GwCore* w)
-                        {
-                            w->child("EB_PROJEKT_TITEL")->set_text("Walk");
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
-        Choose("MI_NEU", "SU_DATEI");
+        NewProject(file, "Walk");
         CHILD_CHECK(2, G_op_ProjektLader);
         gwtest::respond("DF_PROGRAMM_INFO",
                         [](GwCore* w)

@@ -23,6 +23,7 @@
 #include "gw/gwpost.h"
 #include "gw/gwrcmgr.h"
 #include "ONLINE/commissioning/debugger.h"
+#include "tests/support/answers.h"
 #include "tests/support/wait_events.h"
 
 namespace
@@ -124,16 +125,7 @@ protected:
     // Online > Debugger on program 3.
     void open()
     {
-        gwtest::respond("DF_DEBUGPRGLIST",
-                        [](GwCore* w)
-                        {
-                            GwCore* l = w->child("SL_PRGLIST");
-                            for (int i = 0; i < l->item_count(); ++i)
-                                if (std::string(l->item_text(i).c_str()).find(" 3") != std::string::npos)
-                                    l->select_item(i, 0);
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
-        gwtest::respond_result("MX_I_065", 8);
+        tamtest::AnswerDebuggerProgram(3);
         GwEvent e(GwCB_ACTIVATE);
         domain()->ControlAktiviert(622, nullptr, &e, GwUD());
         ASSERT_NE(nullptr, debugger::Window());

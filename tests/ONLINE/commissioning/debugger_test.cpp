@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "comm_fixture.h"
+#include "tests/support/answers.h"
 #include "ONLINE/commissioning/debugger.h"
 #include "ONLINE/link/link_commands.h"
 #include "gw/gwfield.h"
@@ -105,19 +106,7 @@ protected:
     // Online > Debugger, choosing `program` in the controller's list and confirming the stop.
     void open(int program)
     {
-        gwtest::respond(
-            "DF_DEBUGPRGLIST",
-            [program](GwCore* w)
-            {
-                GwCore* l = w->child("SL_PRGLIST");
-                l->deselect_all_items();
-                for (int i = 0; i < l->item_count(); ++i)
-                    if (std::string(l->item_text(i).c_str()).find(" " + std::to_string(program)) !=
-                        std::string::npos)
-                        l->select_item(i, 0);
-                w->child("PB_OK")->fire(GwCB_ACTIVATE);
-            });
-        gwtest::respond_result("MX_I_065", 8);
+        tamtest::AnswerDebuggerProgram(program);
         command(622, GwCB_ACTIVATE);
     }
     void command(int id, int reason)

@@ -15,6 +15,7 @@
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
+#include "tests/support/kit_environment.h"
 #include "tests/support/online_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_events.h"
@@ -99,14 +100,13 @@ void onlinetest::UseTestFiles()
 
 namespace
 {
-class KitEnvironment : public ::testing::Environment
+class KitEnvironment : public tamtest::KitEnvironment
 {
 public:
+    KitEnvironment() : tamtest::KitEnvironment("commissioning_tests") {}
     void SetUp() override
     {
-        static char arg0[] = "commissioning_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
+        tamtest::KitEnvironment::SetUp();
         pf::set_program_path(tamtest::OwnProgramPath("commissioning_tests"));
         pf::set_beep_hook([](unsigned, unsigned) {});
         gwtest::enable(true);
