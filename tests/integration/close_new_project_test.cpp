@@ -108,8 +108,7 @@ int closeNewProject(const ProgramDir& dir)
             Choose("MI_SCHLIESSEN", "SU_DATEI");
             CHILD_CHECK(11, !Project() && fs::exists(program));
         }
-        for (const std::string& u : gwtest::unanswered())
-            std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+        PrintUnanswered();
         CHILD_CHECK(12, gwtest::unanswered().empty());
     }
     return 0;

@@ -187,8 +187,7 @@ int commandsWalk(const ProgramDir& dir)
     fs::path other = dir / "projects" / "hw.prj";
     ImportHardware(other, "15, 11, 0, 0");
     CHILD_CHECK(17, Project()->hardware && Project()->hardware->controller);
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     return 0;
 }
 
@@ -248,14 +247,7 @@ int userEventsReachTheProject(const ProgramDir& dir)
     ProjectTree()->select_entry(c->strands[0]->Entry(), 1);
     Choose("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
     CHILD_CHECK(5, c->strands[0]->axes[0] != nullptr);
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text("1");
-                        w->child("EB_PROGRAMM_TITEL")->set_text("Remote one");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    NewProgram(1, "Remote one");
     GwDAREditorFenster* editors = Project()->editor->op_EditorFenster;
     CHILD_CHECK(6, editors->FindEditor(1) && !editors->FindEditor(0));
 

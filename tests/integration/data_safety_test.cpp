@@ -86,8 +86,7 @@ int failedSaveOnTheWayOut(const ProgramDir& dir)
     gwtest::respond_result("MX_I_131", 17);
     Choose("MI_BEENDEN", "SU_DATEI");
     CHILD_CHECK(10, exitCalls == 1);
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     CHILD_CHECK(11, gwtest::unanswered().empty());
     return 0;
 }
@@ -179,16 +178,6 @@ TEST(DataSafety, AFileThatIsNoProjectIsRefusedAndLeftAsItIs)
     TAM_IN_CHILD([&] { return invalidFileIsNotOpened(dir); });
 }
 
-GwTreeEntry* softwareEntry()
-{
-    GwTree* t = G_op_ProjektLader->window->tree;
-    for (int i = 0; i < t->top_count(); ++i)
-        for (int k = 0; k < t->top(i)->child_count(); ++k)
-            if (t->top(i)->child(k)->id().str() == "TF_SOFTWARE")
-                return t->top(i)->child(k);
-    return nullptr;
-}
-
 // A new program writes the program list into the project file; while that file cannot be read
 // the write fails and says so, and neither the file nor its folder copy is replaced.
 int programListOverAnUnreadableFile(const ProgramDir& dir)
@@ -202,17 +191,8 @@ int programListOverAnUnreadableFile(const ProgramDir& dir)
     fs::rename(file, dir / "projects" / "moved.prj");
     gwtest::reset();
     gwtest::enable();
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text("1");
-                        w->child("EB_PROGRAMM_TITEL")->set_text("Feed");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
     gwtest::respond_result("MX_I_043", 8);
-    gwtest::respond_popup("MI_PS_NEU");
-    G_op_ProjektLader->window->tree->popup_entry(softwareEntry());
-    gw_process_events();
+    NewProgram(1, "Feed");
     CHILD_CHECK(3, Shown("MX_I_043"));
     CHILD_CHECK(4, !fs::exists(file) && ReadFile(copy) == inFolder);
     CHILD_CHECK(5, Project()->modified != 0);
@@ -220,16 +200,7 @@ int programListOverAnUnreadableFile(const ProgramDir& dir)
     fs::rename(dir / "projects" / "moved.prj", file);
     gwtest::reset();
     gwtest::enable();
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text("2");
-                        w->child("EB_PROGRAMM_TITEL")->set_text("Lift");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    gwtest::respond_popup("MI_PS_NEU");
-    G_op_ProjektLader->window->tree->popup_entry(softwareEntry());
-    gw_process_events();
+    NewProgram(2, "Lift");
     CHILD_CHECK(6, !Shown("MX_I_043"));
     std::string text = ReadFile(file);
     CHILD_CHECK(7,

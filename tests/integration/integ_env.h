@@ -25,6 +25,7 @@ using tamtest::FindEntry;
 using tamtest::Item;
 using tamtest::NewProgram;
 using tamtest::NewProject;
+using tamtest::PrintUnanswered;
 using tamtest::ProgramDir;
 using tamtest::Project;
 using tamtest::ProjectTree;

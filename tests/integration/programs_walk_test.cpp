@@ -177,8 +177,7 @@ int programWalk(const ProgramDir& dir)
     CHILD_CHECK(30, ed->op_EditorFenster->FindEditor(14) && FindEntry("Third"));
     CHILD_CHECK(31, Project()->modified == 2);
     Choose("MI_SPEICHERN", "SU_DATEI");
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     return 0;
 }
 
@@ -204,14 +203,7 @@ int iconsKeepTheTypedText(const ProgramDir& dir)
     } progs[] = {{"3", "Pick", "N10 G01 X10\nN20 M02\n"}, {"4", "Place", "N10 G01 Y5\n"}};
     for (Prog& p : progs)
     {
-        gwtest::respond("DF_PROGRAMM_INFO",
-                        [&](GwCore* w)
-                        {
-                            w->child("FB_PROGRAMM_NR")->set_text(p.number);
-                            w->child("EB_PROGRAMM_TITEL")->set_text(p.title);
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
-        TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+        NewProgram(std::atoi(p.number), p.title);
         p.e = ed->op_EditorFenster->FindEditor(std::atoi(p.number));
         CHILD_CHECK(3, p.e);
         ProjectTree()->activate_entry(FindEntry(p.title));
@@ -326,8 +318,7 @@ int positionWalk(const ProgramDir& dir)
     Choose("MI_IMPORT_POSLISTE", "SU_DATEI");
     w = Project()->positionListWindow;
     CHILD_CHECK(19, w && w->op_Sheet && w->op_Sheet->cell_text(1, 1) == GwString("POS0"));
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     return 0;
 }
 

@@ -126,8 +126,7 @@ int projectWalk(const ProgramDir& dir)
     CHILD_CHECK(23, TreeText(ProjectTree()) == before);
     Choose("MI_SPEICHERN", "SU_DATEI");
     CHILD_CHECK(24, ReadFile(file) == text);
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     return 0;
 }
 

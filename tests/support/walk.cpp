@@ -239,6 +239,12 @@ int NewProgram(int number, const char* title, const char* description)
                : 0;
 }
 
+void PrintUnanswered()
+{
+    for (const std::string& u : gwtest::unanswered())
+        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+}
+
 void AnswerCompiler()
 {
     gwtest::respond("DF_COMPILER",

@@ -74,6 +74,8 @@ int NewProject(const std::filesystem::path& file, const char* title,
 KATamsio* StartWithNewProject(const ProgramDir& dir, const std::filesystem::path& file, const char* title);
 // Software > New program with this number and title (and description); 1 when its editor exists.
 int NewProgram(int number, const char* title, const char* description = nullptr);
+// Prints the dialogs and boxes that came up without an answer set (a walk ends with them).
+void PrintUnanswered();
 // The compiler dialog as the user sees it: its timer starts the compiler, then it is closed.
 void AnswerCompiler();
 } // namespace tamtest

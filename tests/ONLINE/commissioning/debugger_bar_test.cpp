@@ -162,29 +162,12 @@ protected:
         static_cast<QAbstractButton*>(w)->click();
     }
     // The stop button clicked from inside a run's event processing once `command` went out
-    // `times` times (or after a generous while, so that a run that does not stop fails the case).
+    // `times` times.
     void stopOnceSent(std::string command, int times)
     {
-        m_stopCommand = std::move(command);
-        m_stopTimes = times;
-        m_stopDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        gw_post_on_gui(&DebuggerBar::stopJob, this);
+        m_stop.Post(sim.controller(), std::move(command), times, [this] { click("TBT_ACHSEN_STOPPEN"); });
     }
-    static void stopJob(void* p)
-    {
-        auto* t = static_cast<DebuggerBar*>(p);
-        const auto c = t->commands();
-        if (std::count(c.begin(), c.end(), t->m_stopCommand) < t->m_stopTimes &&
-            std::chrono::steady_clock::now() < t->m_stopDeadline)
-        {
-            gw_post_on_gui(&DebuggerBar::stopJob, p);
-            return;
-        }
-        t->click("TBT_ACHSEN_STOPPEN");
-    }
-    std::string m_stopCommand;
-    int m_stopTimes = 0;
-    std::chrono::steady_clock::time_point m_stopDeadline;
+    commtest::WhenSent m_stop;
     // The list's context menu through the context button, answered with the item.
     void popup(const char* item)
     {

@@ -129,28 +129,13 @@ protected:
         return static_cast<int>(std::count(c.begin(), c.end(), command));
     }
     // The stop command, given from inside the run's event processing once `command` went out
-    // `times` times (or after a generous while, so that a run that does not stop fails the case).
+    // `times` times.
     void stopOnceSent(std::string command, int times)
     {
-        m_stopCommand = std::move(command);
-        m_stopTimes = times;
-        m_stopDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        gw_post_on_gui(&Debugger::stopJob, this);
+        m_stop.Post(sim.controller(), std::move(command), times,
+                    [this] { this->command(627, GwCB_ACTIVATE); });
     }
-    static void stopJob(void* p)
-    {
-        auto* t = static_cast<Debugger*>(p);
-        if (t->count(t->m_stopCommand) < t->m_stopTimes &&
-            std::chrono::steady_clock::now() < t->m_stopDeadline)
-        {
-            gw_post_on_gui(&Debugger::stopJob, p);
-            return;
-        }
-        t->command(627, GwCB_ACTIVATE);
-    }
-    std::string m_stopCommand;
-    int m_stopTimes = 0;
-    std::chrono::steady_clock::time_point m_stopDeadline;
+    commtest::WhenSent m_stop;
     bool shown(const char* box)
     {
         for (const auto& s : gwtest::log())
@@ -371,6 +356,8 @@ TEST_F(Debugger, AStepWhileAnotherProgramHasTheFocusStopsTheAxesInsteadOfExecuti
     // the user went over to another program
     QApplication::setActiveWindow(nullptr);
     QApplication::processEvents();
+    // the list losing the focus stops the axes from the worker: that stop is out before the step
+    ASSERT_TRUE(worker_passes(2));
     clear();
     ASSERT_FALSE(gw_has_focus());
     command(624, GwCB_ACTIVATE);

@@ -1,12 +1,14 @@
 // The test program's environment: the kit, the description files, the link's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
 #include "comm_fixture.h"
 #include "framework/callbacks.h"
 #include "gw/gwcore.h"
+#include "gw/gwpost.h"
 #include "gw/gwrcmgr.h"
 #include "HAUPTFST/services/xlate_lib.h"
 #include "ONLINE/commissioning/commissioning.h"
@@ -82,6 +84,29 @@ bool SimOnline::worker_passes(unsigned long n)
 {
     const unsigned long start = OThreadManager::Passes();
     return tamtest::WaitWithEvents([&] { return OThreadManager::Passes() >= start + n; });
+}
+
+void WhenSent::Post(sim::Controller& controller, std::string command, int times, std::function<void()> then)
+{
+    m_controller = &controller;
+    m_command = std::move(command);
+    m_times = times;
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    m_then = std::move(then);
+    gw_post_on_gui(&WhenSent::Job, this);
+}
+
+void WhenSent::Job(void* p)
+{
+    auto* w = static_cast<WhenSent*>(p);
+    const auto c = w->m_controller->commands();
+    if (std::count(c.begin(), c.end(), w->m_command) < w->m_times &&
+        std::chrono::steady_clock::now() < w->m_deadline)
+    {
+        gw_post_on_gui(&WhenSent::Job, p);
+        return;
+    }
+    w->m_then();
 }
 
 std::string joined(const std::vector<std::string>& v)
