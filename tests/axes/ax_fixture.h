@@ -82,6 +82,15 @@ inline std::string Bytes(ODynQMCParameterPtrArray& set)
            std::to_string(set.value16);
 }
 
+// Every number of the set moved off what a field can show exactly.
+inline void OffsetEveryNumber(ODynQMCParameterPtrArray* set)
+{
+    for (int i = 0; i < set->size(); ++i)
+        if (QMCParameter* r = set->At(i))
+            if (r->type == QMCParameter::TDouble)
+                r->SetFromDouble(r->AsDouble() + 0.123456789);
+}
+
 inline double Value(ODynQMCParameterPtrArray* set, long number, long index = -1)
 {
     QMCParameter* p = set ? set->Find(number, index) : nullptr;

@@ -32,10 +32,7 @@ protected:
 TEST_F(PneumaticDialog, UntouchedFieldsHandBackTheSetByteForByte)
 {
     ODynQMCParameterPtrArray* set = axis->parameterSet;
-    for (int i = 0; i < set->size(); ++i)
-        if (QMCParameter* r = set->At(i))
-            if (r->type == QMCParameter::TDouble)
-                r->SetFromDouble(r->AsDouble() + 0.123456789);
+    OffsetEveryNumber(set);
     set->Find(0x1213, -1)->SetFromDouble(100.7); // an integer field shows 100
     set->Find(0x2E2F, 4130)->SetFromDouble(333333);
     set->Find(0x2E2F, 7023)->SetFromDouble(1); // shown as force control, stored as 2 once chosen

@@ -37,10 +37,7 @@ protected:
 TEST_F(StepperDialog, UntouchedFieldsHandBackTheSetByteForByte)
 {
     ODynQMCParameterPtrArray* set = axis->parameterSet;
-    for (int i = 0; i < set->size(); ++i)
-        if (QMCParameter* r = set->At(i))
-            if (r->type == QMCParameter::TDouble)
-                r->SetFromDouble(r->AsDouble() + 0.123456789);
+    OffsetEveryNumber(set);
     set->description = "Spindle";
     set->text2 = "VRDM 364";
     set->value16 = 500;

@@ -25,11 +25,18 @@ std::string writeAxisDump()
 }
 } // namespace
 
-TEST(GrafikApp, AnUploadOfOneAxisOffersOnlyThatAxissStandardCharts)
+// The charts of the tool with the catalogue of the test program's owner.
+class GrafikApp : public ::testing::Test
 {
+protected:
+    GrafikApp() { app.Halter().SetKatalog(&catalogue.cat); }
+
     TestOwner catalogue;
-    PDCcKGTamsioGrafik app(nullptr, nullptr, nullptr);
-    app.Halter().SetKatalog(&catalogue.cat);
+    PDCcKGTamsioGrafik app{nullptr, nullptr, nullptr};
+};
+
+TEST_F(GrafikApp, AnUploadOfOneAxisOffersOnlyThatAxissStandardCharts)
+{
     const StandardGraph all[] = {StandardGraph::PositionOverTime, StandardGraph::SpeedOverTime,
                                  StandardGraph::AccelerationOverTime, StandardGraph::SpeedOverPosition};
     for (StandardGraph g : all)
@@ -45,11 +52,8 @@ TEST(GrafikApp, AnUploadOfOneAxisOffersOnlyThatAxissStandardCharts)
             EXPECT_EQ(a == 0, app.StandardAvailable(g, a)) << static_cast<int>(g) << " axis " << a;
 }
 
-TEST(GrafikApp, AStandardChartPlotsItsChannelsOverTimeOrPosition)
+TEST_F(GrafikApp, AStandardChartPlotsItsChannelsOverTimeOrPosition)
 {
-    TestOwner catalogue;
-    PDCcKGTamsioGrafik app(nullptr, nullptr, nullptr);
-    app.Halter().SetKatalog(&catalogue.cat);
     ASSERT_NE(0, app.LoadTraceFile(writeAxisDump(), nullptr, 1, nullptr));
 
     PCcVKGrafik* st = app.ShowStandard(StandardGraph::PositionOverTime, 0);
@@ -63,11 +67,8 @@ TEST(GrafikApp, AStandardChartPlotsItsChannelsOverTimeOrPosition)
     EXPECT_NE(std::string::npos, vs->Title().find("v(s)"));
 }
 
-TEST(GrafikApp, ARubberBandZoomsOnlyWhenLargerThanFivePixelsAndUnzoomRestores)
+TEST_F(GrafikApp, ARubberBandZoomsOnlyWhenLargerThanFivePixelsAndUnzoomRestores)
 {
-    TestOwner catalogue;
-    PDCcKGTamsioGrafik app(nullptr, nullptr, nullptr);
-    app.Halter().SetKatalog(&catalogue.cat);
     ASSERT_NE(0, app.LoadTraceFile(writeAxisDump(), nullptr, 1, nullptr));
     PCcVKGrafik* v = app.ShowStandard(StandardGraph::PositionOverTime, 0);
     ASSERT_NE(nullptr, v);
@@ -99,11 +100,8 @@ TEST(GrafikApp, ARubberBandZoomsOnlyWhenLargerThanFivePixelsAndUnzoomRestores)
     EXPECT_DOUBLE_EQ(x1, v->XAxis()->Max());
 }
 
-TEST(GrafikApp, AStandardChartGetsItsCurveBackWhenLaterDataHaveItsChannel)
+TEST_F(GrafikApp, AStandardChartGetsItsCurveBackWhenLaterDataHaveItsChannel)
 {
-    TestOwner catalogue;
-    PDCcKGTamsioGrafik app(nullptr, nullptr, nullptr);
-    app.Halter().SetKatalog(&catalogue.cat);
     ASSERT_NE(0, app.LoadTraceFile(writeAxisDump(), nullptr, 1, nullptr));
     PCcVKGrafik* st = app.ShowStandard(StandardGraph::PositionOverTime, 0);
     ASSERT_NE(nullptr, st);

@@ -16,22 +16,14 @@
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "tests/charts/charts_env.h"
+#include "tests/support/kit_environment.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/wait_events.h"
 
 namespace
 {
-class GuiEnv : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "charts_tests";
-        static char* argv[] = {name, nullptr};
-        GwInitApplication(1, argv);
-    }
-};
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new GuiEnv);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new tamtest::KitEnvironment("charts_tests"));
 } // namespace
 
 TEST(ChartWindow, ShowsTraceWithCursorOverlayAndScreenshot)

@@ -9,30 +9,21 @@
 #include <vector>
 
 #include "gw/gwfile.h"
+#include "tests/support/folder_test.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-class BaseFile : public ::testing::Test
+class BaseFile : public tamtest::FolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/tam_file_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        path_ = dir_ + "/data.MDA";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    BaseFile() : FolderTest("tam_file", "data.MDA") {}
     std::vector<unsigned char> bytes()
     {
         std::ifstream in(path_, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
-    std::string dir_;
-    std::string path_;
 };
 
 TEST_F(BaseFile, NumbersAreLittleEndianOfFixedWidth)

@@ -9,23 +9,16 @@
 #include <sys/resource.h>
 
 #include "gw/gwprofile.h"
+#include "tests/support/folder_test.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-class BaseProfile : public ::testing::Test
+class BaseProfile : public tamtest::FolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/tam_profile_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        path_ = dir_ + "/tamsio.ini";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    BaseProfile() : FolderTest("tam_profile", "tamsio.ini") {}
 
     void write(const std::string& text, const std::string& path = "")
     {
@@ -39,9 +32,6 @@ protected:
         return ss.str();
     }
     int files_in_dir() { return int(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
-
-    std::string dir_;
-    std::string path_;
 };
 
 // A settings file as another installation may have left it: LF line ends,

@@ -19,20 +19,12 @@
 #include "gw/gwfilter.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
+#include "tests/support/kit_environment.h"
 
 namespace
 {
-class KitEnv : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char arg0[] = "gw_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
-    }
-};
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new KitEnv);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new tamtest::KitEnvironment("gw_tests"));
 
 int g_showCount = 0;
 int g_okCount = 0;

@@ -1,6 +1,5 @@
 // Closing a new project that was never saved, with "No" to saving it: the project goes, but a
 // program the user saved into its folder goes only when a question that names it says so.
-#include <functional>
 #include <string>
 
 #include "DINPROG/editor.h"
@@ -21,62 +20,18 @@ using namespace integ;
 
 namespace
 {
-GwTree* tree()
-{
-    return G_op_ProjektLader->window->tree;
-}
-PDCcKProjekt* project()
-{
-    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
-}
-GwTreeEntry* findEntry(const std::string& idOrText)
-{
-    GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
-    {
-        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
-            found = e;
-        for (int i = 0; i < e->child_count(); ++i)
-            walk(e->child(i));
-    };
-    for (int i = 0; i < tree()->top_count(); ++i)
-        walk(tree()->top(i));
-    return found;
-}
-// File > New with this file
-void newProject(const fs::path& file)
-{
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("EB_PROJEKT_TITEL")->set_text("Cell");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    Choose("MI_NEU", "SU_DATEI");
-}
 // New program through the software folder's popup, typed into and saved with the tool bar's save
 bool savedProgram(int n, const char* title)
 {
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [n, title](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text(std::to_string(n).c_str());
-                        w->child("EB_PROGRAMM_TITEL")->set_text(title);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    gwtest::respond_popup("MI_PS_NEU");
-    tree()->popup_entry(findEntry("TF_SOFTWARE"));
-    gw_process_events();
-    PCcVKDEditor* e = project()->editor->op_EditorFenster->FindEditor(n);
-    if (!e)
+    if (!NewProgram(n, title))
         return false;
-    tree()->activate_entry(findEntry(title));
+    PCcVKDEditor* e = Project()->editor->op_EditorFenster->FindEditor(n);
+    ProjectTree()->activate_entry(FindEntry(title));
     gw_process_events();
     e->op_TextEditor->set_text("N1 G01 X5\nN2 M02\n");
     G_op_ToolBar->Button("TBT_SPEICHERN")->fire(GwCB_ACTIVATE);
     gw_process_events();
-    return !e->IsModified() && fs::exists(project()->editor->ProgramPath(n).str());
+    return !e->IsModified() && fs::exists(Project()->editor->ProgramPath(n).str());
 }
 std::string lastProject()
 {
@@ -108,13 +63,13 @@ int closeNewProject(const ProgramDir& dir)
         fs::path folder = dir / "projects" / c.name;
         gwtest::reset();
         gwtest::enable();
-        newProject(file);
-        CHILD_CHECK(2, project() && fs::exists(file));
+        NewProject(file, "Cell");
+        CHILD_CHECK(2, Project() && fs::exists(file));
         std::string program;
         if (c.program)
         {
             CHILD_CHECK(3, savedProgram(3, "Gripper"));
-            program = project()->editor->ProgramPath(3).str();
+            program = Project()->editor->ProgramPath(3).str();
         }
         // File > Close with the project window active (the program's editor would take it)
         G_op_ProjektLader->window->Core()->activate();
@@ -136,7 +91,7 @@ int closeNewProject(const ProgramDir& dir)
                     text = s.text;
             CHILD_CHECK(6, text.find("3 Gripper") != std::string::npos);
         }
-        CHILD_CHECK(7, (project() == nullptr) == c.closed);
+        CHILD_CHECK(7, (Project() == nullptr) == c.closed);
         CHILD_CHECK(8, fs::exists(file) == c.keptFile && fs::exists(folder) == c.keptFile);
         if (c.program)
             CHILD_CHECK(9, fs::exists(program) == c.keptFile);
@@ -151,10 +106,9 @@ int closeNewProject(const ProgramDir& dir)
             G_op_ProjektLader->window->Core()->activate();
             gw_process_events();
             Choose("MI_SCHLIESSEN", "SU_DATEI");
-            CHILD_CHECK(11, !project() && fs::exists(program));
+            CHILD_CHECK(11, !Project() && fs::exists(program));
         }
-        for (const std::string& u : gwtest::unanswered())
-            std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+        PrintUnanswered();
         CHILD_CHECK(12, gwtest::unanswered().empty());
     }
     return 0;

@@ -33,10 +33,9 @@ namespace
 {
 int commandsWalk(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "line.prj";
-    NewProject(file, "Line");
+    KATamsio* app = StartWithNewProject(dir, file, "Line");
+    CHILD_CHECK(1, app);
     CHILD_CHECK(2, G_op_ProjektLader);
     PDCcKEditor* ed = Project()->editor;
     CHILD_CHECK(3, NewProgram(1, "Feed") && NewProgram(2, "Lift"));
@@ -186,15 +185,9 @@ int commandsWalk(const ProgramDir& dir)
 
     // File > Import > Hardware from a project with a controller
     fs::path other = dir / "projects" / "hw.prj";
-    WriteFile(other,
-              "[PROJEKT]\r\nTitel=HW\r\n[POSLIST]\r\nDatei=poslist.pst\r\n[PROGRAMME]\r\nAnzahl=0\r\n"
-              "[HARDWARE]\r\nController=1\r\n[CONTROLLER_0]\r\nTyp=QMC400-CPU-4\r\nModule=15, 11, 0, 0\r\n");
-    gwtest::respond_file(other.string());
-    gwtest::respond_result("MX_I_070", 8);
-    Choose("MI_IMPORT_HARDWARE", "SU_DATEI");
+    ImportHardware(other, "15, 11, 0, 0");
     CHILD_CHECK(17, Project()->hardware && Project()->hardware->controller);
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     return 0;
 }
 
@@ -244,37 +237,17 @@ int userEventsReachTheProject(const ProgramDir& dir)
 
     // a project with a controller, an axis on its first strand and program 1
     fs::path file = dir / "projects" / "remote.prj";
-    fs::create_directories(file.parent_path());
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("EB_PROJEKT_TITEL")->set_text("Remote");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    Choose("MI_NEU", "SU_DATEI");
+    NewProject(file, "Remote");
     CHILD_CHECK(3, G_op_ProjektLader && Project());
     fs::path hw = dir / "projects" / "hw.prj";
-    WriteFile(hw,
-              "[PROJEKT]\r\nTitel=HW\r\n[POSLIST]\r\nDatei=poslist.pst\r\n[PROGRAMME]\r\nAnzahl=0\r\n"
-              "[HARDWARE]\r\nController=1\r\n[CONTROLLER_0]\r\nTyp=QMC400-CPU-4\r\nModule=11, 0, 0, 0\r\n");
-    gwtest::respond_file(hw.string());
-    gwtest::respond_result("MX_I_070", 8);
-    Choose("MI_IMPORT_HARDWARE", "SU_DATEI");
+    ImportHardware(hw, "11, 0, 0, 0");
     PDCcKQMC400* c = Project()->hardware ? Project()->hardware->controller : nullptr;
     CHILD_CHECK(4, c && c->strands[0]);
     gwtest::respond_button("DF_HARDWARE_EINFUEGEN", "PB_OK");
     ProjectTree()->select_entry(c->strands[0]->Entry(), 1);
     Choose("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
     CHILD_CHECK(5, c->strands[0]->axes[0] != nullptr);
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text("1");
-                        w->child("EB_PROGRAMM_TITEL")->set_text("Remote one");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    NewProgram(1, "Remote one");
     GwDAREditorFenster* editors = Project()->editor->op_EditorFenster;
     CHILD_CHECK(6, editors->FindEditor(1) && !editors->FindEditor(0));
 

@@ -36,12 +36,10 @@ int exitCalls = 0;
 // the save or lets the changes go.
 int failedSaveOnTheWayOut(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
+    fs::path file = dir / "projects" / "plant.prj";
+    KATamsio* app = StartWithNewProject(dir, file, "Plant");
     CHILD_CHECK(1, app);
     KMVTamsio::s_exit = [](int) { ++exitCalls; };
-    fs::path file = dir / "projects" / "plant.prj";
-    fs::create_directories(file.parent_path());
-    NewProject(file, "Plant");
     CHILD_CHECK(2, Project() && fs::is_regular_file(file));
     const std::string written = ReadFile(file);
     blockFile(file);
@@ -88,8 +86,7 @@ int failedSaveOnTheWayOut(const ProgramDir& dir)
     gwtest::respond_result("MX_I_131", 17);
     Choose("MI_BEENDEN", "SU_DATEI");
     CHILD_CHECK(10, exitCalls == 1);
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     CHILD_CHECK(11, gwtest::unanswered().empty());
     return 0;
 }
@@ -104,11 +101,9 @@ TEST(DataSafety, FailedSaveOnCloseAndExitKeepsTheProjectUntilRetriedOrDiscarded)
 // (clicked as a click does), the menu entries and the status text.
 int closedProjectLeavesNoHandle(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "plant.prj";
-    fs::create_directories(file.parent_path());
-    NewProject(file, "Plant");
+    KATamsio* app = StartWithNewProject(dir, file, "Plant");
+    CHILD_CHECK(1, app);
     CHILD_CHECK(2, Project());
     GwCore* save = G_op_ToolBar->Button("TBT_SPEICHERN");
     CHILD_CHECK(3, save && save->is_enabled());
@@ -124,10 +119,7 @@ int closedProjectLeavesNoHandle(const ProgramDir& dir)
     gw_process_events();
     for (const char* item : {"MI_SPEICHERN", "MI_SPEICHERN_UNTER", "MI_SCHLIESSEN"})
         CHILD_CHECK(7, !Item(item, "SU_DATEI")->is_enabled());
-    std::string dead = Dead("SU_DATEI");
-    if (!dead.empty())
-        std::fprintf(stderr, "dead after the close: %s\n", dead.c_str());
-    CHILD_CHECK(8, dead.empty());
+    CHILD_CHECK(8, AllCarriedOut({"SU_DATEI"}, nullptr, "after the close"));
     // a project opened again owns them again
     Choose("MI_ALTEPRJ_1", "SU_DATEI");
     CHILD_CHECK(9, Project() && G_op_ToolBar->Button("TBT_SPEICHERN")->is_enabled());
@@ -186,42 +178,21 @@ TEST(DataSafety, AFileThatIsNoProjectIsRefusedAndLeftAsItIs)
     TAM_IN_CHILD([&] { return invalidFileIsNotOpened(dir); });
 }
 
-GwTreeEntry* softwareEntry()
-{
-    GwTree* t = G_op_ProjektLader->window->tree;
-    for (int i = 0; i < t->top_count(); ++i)
-        for (int k = 0; k < t->top(i)->child_count(); ++k)
-            if (t->top(i)->child(k)->id().str() == "TF_SOFTWARE")
-                return t->top(i)->child(k);
-    return nullptr;
-}
-
 // A new program writes the program list into the project file; while that file cannot be read
 // the write fails and says so, and neither the file nor its folder copy is replaced.
 int programListOverAnUnreadableFile(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "plant.prj";
     fs::path copy = dir / "projects" / "plant" / "plant.prj";
-    fs::create_directories(file.parent_path());
-    NewProject(file, "Plant");
+    KATamsio* app = StartWithNewProject(dir, file, "Plant");
+    CHILD_CHECK(1, app);
     CHILD_CHECK(2, Project() && fs::is_regular_file(copy));
     const std::string inFolder = ReadFile(copy);
     fs::rename(file, dir / "projects" / "moved.prj");
     gwtest::reset();
     gwtest::enable();
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text("1");
-                        w->child("EB_PROGRAMM_TITEL")->set_text("Feed");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
     gwtest::respond_result("MX_I_043", 8);
-    gwtest::respond_popup("MI_PS_NEU");
-    G_op_ProjektLader->window->tree->popup_entry(softwareEntry());
-    gw_process_events();
+    NewProgram(1, "Feed");
     CHILD_CHECK(3, Shown("MX_I_043"));
     CHILD_CHECK(4, !fs::exists(file) && ReadFile(copy) == inFolder);
     CHILD_CHECK(5, Project()->modified != 0);
@@ -229,16 +200,7 @@ int programListOverAnUnreadableFile(const ProgramDir& dir)
     fs::rename(dir / "projects" / "moved.prj", file);
     gwtest::reset();
     gwtest::enable();
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text("2");
-                        w->child("EB_PROGRAMM_TITEL")->set_text("Lift");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    gwtest::respond_popup("MI_PS_NEU");
-    G_op_ProjektLader->window->tree->popup_entry(softwareEntry());
-    gw_process_events();
+    NewProgram(2, "Lift");
     CHILD_CHECK(6, !Shown("MX_I_043"));
     std::string text = ReadFile(file);
     CHILD_CHECK(7,
@@ -253,18 +215,6 @@ TEST(DataSafety, ProgramListIsNotWrittenOverAProjectFileThatCannotBeRead)
     TAM_IN_CHILD([&] { return programListOverAnUnreadableFile(dir); });
 }
 
-// The controller configuration dialog has its own tests: this stand-in makes the controller with the
-// built-in axis interface, an axis interface and a stepper module.
-int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
-{
-    if (auto* root = dynamic_cast<PDCcKHardware*>(item))
-    {
-        int list[6] = {15, 11, 12, 0, 0, 0};
-        root->CreateController(1)->SetzeCPUTyp(1, list);
-    }
-    return 1;
-}
-
 void selectEntry(GwTreeEntry* e)
 {
     G_op_ProjektLader->window->tree->select_entry(e, 1);
@@ -276,15 +226,11 @@ void selectEntry(GwTreeEntry* e)
 // goes on, and the new tree offers its popups again.
 int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "plant.prj";
-    fs::create_directories(file.parent_path());
-    NewProject(file, "Plant");
+    KATamsio* app = StartWithNewProject(dir, file, "Plant");
+    CHILD_CHECK(1, app);
     CHILD_CHECK(2, Project() && Project()->hardware);
-    PPrjDienste d = PPrjGetDienste();
-    d.controllerDialog = controllerStandIn;
-    PPrjSetDienste(d);
+    StandInForControllerDialog({15, 11, 12, 0, 0, 0});
     GwTree* tree = G_op_ProjektLader->window->tree;
     auto insertController = [&]
     {

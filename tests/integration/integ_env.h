@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/child.h"
@@ -15,6 +17,7 @@
 
 namespace integ
 {
+using tamtest::AllCarriedOut;
 using tamtest::AnswerCompiler;
 using tamtest::Choose;
 using tamtest::Dead;
@@ -22,12 +25,14 @@ using tamtest::FindEntry;
 using tamtest::Item;
 using tamtest::NewProgram;
 using tamtest::NewProject;
+using tamtest::PrintUnanswered;
 using tamtest::ProgramDir;
 using tamtest::Project;
 using tamtest::ProjectTree;
 using tamtest::ReadFile;
 using tamtest::Shown;
 using tamtest::StartTool;
+using tamtest::StartWithNewProject;
 using tamtest::TreePopup;
 using tamtest::TreeText;
 using tamtest::Unowned;
@@ -38,4 +43,12 @@ using tamtest::WriteFile;
 // the controller's float as the catalogue types them. Returns the file's path in `dir`.
 std::string AxisDump(const ProgramDir& dir, std::uint32_t samples, std::uint32_t scale = 1,
                      bool asFloat = false);
+
+// The controller configuration dialog has its own tests: from now on Insert > Controller makes the
+// controller with these module codes in its slots at once.
+void StandInForControllerDialog(const std::array<int, 6>& modules);
+
+// File > Import > Hardware from a project file written at `file` with one QMC400-CPU-4 of these
+// modules ("15, 11, 0, 0"); the question whether to replace the hardware answered OK.
+void ImportHardware(const std::filesystem::path& file, const char* modules);
 } // namespace integ

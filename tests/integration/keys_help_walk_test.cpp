@@ -93,17 +93,6 @@ std::string helpFaults(const fs::path& programDir)
     return faults;
 }
 
-int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
-{
-    auto* root = dynamic_cast<PDCcKHardware*>(item);
-    if (!root)
-        return 1;
-    PDCcKQMC400* c = root->CreateController(1);
-    int list[6] = {15, 11, 12, 11, 0, 0};
-    c->SetzeCPUTyp(1, list);
-    return 1;
-}
-
 int keysAndHelp(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
@@ -194,9 +183,7 @@ int keysAndHelp(const ProgramDir& dir)
     ProjectTree()->popup_entry(Project()->hardware->Entry());
     gw_process_events();
     CHILD_CHECK(11, Shown("DF_QMC400"));
-    PPrjDienste d = PPrjGetDienste();
-    d.controllerDialog = controllerStandIn;
-    PPrjSetDienste(d);
+    StandInForControllerDialog({15, 11, 12, 11, 0, 0});
     gwtest::respond_popup("MI_PH_CONTROLLER");
     ProjectTree()->popup_entry(Project()->hardware->Entry());
     gw_process_events();
@@ -241,8 +228,7 @@ int keysAndHelp(const ProgramDir& dir)
     if (!faults.empty())
         std::fprintf(stderr, "%s", faults.c_str());
     CHILD_CHECK(19, g_help.size() == 5 && faults.empty());
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     return 0;
 }
 int deleteSelectsTheEntryBefore(const ProgramDir& dir)
@@ -250,19 +236,8 @@ int deleteSelectsTheEntryBefore(const ProgramDir& dir)
     KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     CHILD_CHECK(2, NewProject(dir / "projects" / "cell.prj", "Cell", [](GwCore* w) { pressHelp(w); }));
-    for (const char* n : {"4", "7"})
-    {
-        gwtest::respond_popup("MI_PS_NEU");
-        gwtest::respond("DF_PROGRAMM_INFO",
-                        [n](GwCore* w)
-                        {
-                            w->child("FB_PROGRAMM_NR")->set_text(n);
-                            w->child("EB_PROGRAMM_TITEL")->set_text(std::string("Prog") + n);
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
-        ProjectTree()->popup_entry(FindEntry("TF_SOFTWARE"));
-        gw_process_events();
-    }
+    for (int n : {4, 7})
+        NewProgram(n, ("Prog" + std::to_string(n)).c_str());
     GwTreeEntry* four = FindEntry("Prog4");
     GwTreeEntry* seven = FindEntry("Prog7");
     CHILD_CHECK(3, four && seven);

@@ -133,26 +133,9 @@ int walkState(const char* name, Where where)
     fs::path file = tool.dir / "projects" / "walk.prj";
     if (where != Where::NoProject && where != Where::Online)
     {
-        fs::create_directories(file.parent_path());
-        gwtest::respond_file(file.string());
-        gwtest::respond("DF_PROJEKT_INFO",
-                        [](GwCore* w)
-                        {
-                            w->child("EB_PROJEKT_TITEL")->set_text("Walk");
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
-        Choose("MI_NEU", "SU_DATEI");
+        NewProject(file, "Walk");
         CHILD_CHECK(2, G_op_ProjektLader);
-        gwtest::respond("DF_PROGRAMM_INFO",
-                        [](GwCore* w)
-                        {
-                            w->child("FB_PROGRAMM_NR")->set_text("3");
-                            w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
-        gwtest::respond_popup("MI_PS_NEU");
-        ProjectTree()->popup_entry(FindEntry("TF_SOFTWARE"));
-        gw_process_events();
+        NewProgram(3, "Pick");
         // saved, so that a Close in the walk can open it again as it was
         Choose("MI_SPEICHERN", "SU_DATEI");
         CHILD_CHECK(3, G_op_ProjektLader->project->editor->op_EditorFenster->FindEditor(3));

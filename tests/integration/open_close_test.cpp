@@ -99,18 +99,9 @@ Opened openLast()
 
 int openAndCloseAgain(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "plant.prj";
-    fs::create_directories(file.parent_path());
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    Choose("MI_NEU", "SU_DATEI");
+    KATamsio* app = StartWithNewProject(dir, file, "Plant");
+    CHILD_CHECK(1, app);
     CHILD_CHECK(2, G_op_ProjektLader);
     gwtest::respond_result("MX_I_114", 10);
     Choose("MI_SCHLIESSEN", "SU_DATEI");

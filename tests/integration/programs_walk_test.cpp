@@ -33,11 +33,10 @@ namespace
 {
 int programWalk(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
+    fs::path file = dir / "projects" / "cell.prj";
+    KATamsio* app = StartWithNewProject(dir, file, "Cell");
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
-    fs::path file = dir / "projects" / "cell.prj";
-    CHILD_CHECK(2, NewProject(file, "Cell"));
     PDCcKEditor* ed = Project()->editor;
     CHILD_CHECK(3, ed);
 
@@ -60,18 +59,8 @@ int programWalk(const ProgramDir& dir)
     gw_process_events();
     CHILD_CHECK(9, gw_grab_png(mw->Core(), TAM_TEST_OUT "/integ_program_editor.png"));
     // with an editor active every entry of its Edit menu has someone to carry it out
-    // no enabled entry that no one carries out
-    for (const char* sub : {"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_DIN_EDITOR"})
-    {
-        std::string dead = Dead(sub);
-        if (!dead.empty())
-            std::fprintf(stderr, "dead in %s with an editor: %s\n", sub, dead.c_str());
-        CHILD_CHECK(40, dead.empty());
-    }
-    std::string unowned = Unowned("SU_BEARBEITEN_DIN_EDITOR");
-    if (!unowned.empty())
-        std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
-    CHILD_CHECK(9, unowned.empty());
+    CHILD_CHECK(40, AllCarriedOut({"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_DIN_EDITOR"},
+                                  "SU_BEARBEITEN_DIN_EDITOR", "with an editor"));
     // File > Save saves the active program
     Choose("MI_SPEICHERN", "SU_DATEI");
     CHILD_CHECK(10, ReadFile(path).find("[CODE]\r\nN10 G01 X10\r\nN20 G01 X20\r\nN30 M02\r\n") !=
@@ -188,8 +177,7 @@ int programWalk(const ProgramDir& dir)
     CHILD_CHECK(30, ed->op_EditorFenster->FindEditor(14) && FindEntry("Third"));
     CHILD_CHECK(31, Project()->modified == 2);
     Choose("MI_SPEICHERN", "SU_DATEI");
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     return 0;
 }
 
@@ -204,9 +192,7 @@ TEST(UserWalk, ProgramTypedRenumberedCompiledAndImported)
 // typed, and Ctrl+S writes it.
 int iconsKeepTheTypedText(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
-    CHILD_CHECK(2, NewProject(dir / "projects" / "cell.prj", "Cell"));
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
     PDCcKEditor* ed = Project()->editor;
     struct Prog
     {
@@ -217,14 +203,7 @@ int iconsKeepTheTypedText(const ProgramDir& dir)
     } progs[] = {{"3", "Pick", "N10 G01 X10\nN20 M02\n"}, {"4", "Place", "N10 G01 Y5\n"}};
     for (Prog& p : progs)
     {
-        gwtest::respond("DF_PROGRAMM_INFO",
-                        [&](GwCore* w)
-                        {
-                            w->child("FB_PROGRAMM_NR")->set_text(p.number);
-                            w->child("EB_PROGRAMM_TITEL")->set_text(p.title);
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
-        TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+        NewProgram(std::atoi(p.number), p.title);
         p.e = ed->op_EditorFenster->FindEditor(std::atoi(p.number));
         CHILD_CHECK(3, p.e);
         ProjectTree()->activate_entry(FindEntry(p.title));
@@ -271,11 +250,10 @@ int enter(GwSpreadSheet* s, int row, int column, const char* text)
 
 int positionWalk(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
+    fs::path file = dir / "projects" / "cell.prj";
+    KATamsio* app = StartWithNewProject(dir, file, "Cell");
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
-    fs::path file = dir / "projects" / "cell.prj";
-    CHILD_CHECK(2, NewProject(file, "Cell"));
     // a double click on the position list opens its window
     ProjectTree()->activate_entry(FindEntry("TF_POSITION"));
     gw_process_events();
@@ -290,17 +268,9 @@ int positionWalk(const ProgramDir& dir)
     gwtest::respond_result("MX_I_029", 8);
     CHILD_CHECK(8, enter(s, 2, 3, "10000") == 0); // outside the coordinate range
     // no enabled entry that no one carries out
-    for (const char* sub : {"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_POSITIONSLISTE"})
-    {
-        std::string dead = Dead(sub);
-        if (!dead.empty())
-            std::fprintf(stderr, "dead in %s with the list: %s\n", sub, dead.c_str());
-        CHILD_CHECK(40, dead.empty());
-    }
-    std::string unowned = Unowned("SU_BEARBEITEN_POSITIONSLISTE");
-    if (!unowned.empty())
-        std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
-    CHILD_CHECK(9, unowned.empty());
+    CHILD_CHECK(40,
+                AllCarriedOut({"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_POSITIONSLISTE"},
+                              "SU_BEARBEITEN_POSITIONSLISTE", "with the list"));
     CHILD_CHECK(9, enter(s, 3, 1, "") == 1 && s->cell_text(3, 1) == GwString("-") &&
                        !s->cell_attribute(3, 2).editable);
     mw->Core()->set_dimension(GwDimension(1000, 640));
@@ -348,8 +318,7 @@ int positionWalk(const ProgramDir& dir)
     Choose("MI_IMPORT_POSLISTE", "SU_DATEI");
     w = Project()->positionListWindow;
     CHILD_CHECK(19, w && w->op_Sheet && w->op_Sheet->cell_text(1, 1) == GwString("POS0"));
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     return 0;
 }
 

@@ -21,21 +21,6 @@ using namespace integ;
 
 namespace
 {
-// The controller configuration dialog has not come yet: this stand-in makes the six-slot
-// controller with the built-in axis interface, an axis interface, a stepper module and another axis
-// interface.
-int controllerStandIn(PDCcKHardwareBasis* item, GwCore*)
-{
-
-    auto* root = dynamic_cast<PDCcKHardware*>(item);
-    if (!root)
-        return 1;
-    PDCcKQMC400* c = root->CreateController(1);
-    int list[6] = {15, 11, 12, 11, 0, 0};
-    c->SetzeCPUTyp(1, list);
-    return 1;
-}
-
 void select(GwTreeEntry* e)
 {
     ProjectTree()->select_entry(e, 1);
@@ -51,14 +36,7 @@ int projectWalk(const ProgramDir& dir)
     fs::path file = projects / "plant.prj";
 
     // File > New project: the file selector, then the project-info dialog
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("EB_PROJEKT_TITEL")->set_text("Plant");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    Choose("MI_NEU", "SU_DATEI");
+    NewProject(file, "Plant");
     CHILD_CHECK(2, G_op_ProjektLader && G_op_ProjektLader->window && fs::exists(file));
     std::string t = TreeText(ProjectTree());
     CHILD_CHECK(3, t.find("TF_ROOT|Project: Plant\n") == 0);
@@ -68,22 +46,12 @@ int projectWalk(const ProgramDir& dir)
     PDCcKProjekt* p = G_op_ProjektLader->project;
     CHILD_CHECK(7, p && p->hardware);
     // with the project window active every entry of its Edit menu has someone to carry it out
-    // no enabled entry that no one carries out
-    for (const char* sub : {"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_PROJEKT"})
-    {
-        std::string dead = Dead(sub);
-        if (!dead.empty())
-            std::fprintf(stderr, "dead in %s with the project: %s\n", sub, dead.c_str());
-        CHILD_CHECK(40, dead.empty());
-    }
-    std::string unowned = Unowned("SU_BEARBEITEN_PROJEKT");
-    if (!unowned.empty())
-        std::fprintf(stderr, "no owner: %s\n", unowned.c_str());
-    CHILD_CHECK(7, unowned.empty());
+    CHILD_CHECK(40, AllCarriedOut({"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_PROJEKT"},
+                                  "SU_BEARBEITEN_PROJEKT", "with the project"));
 
-    PPrjDienste d = PPrjGetDienste();
-    d.controllerDialog = controllerStandIn;
-    PPrjSetDienste(d);
+    // the six-slot controller with the built-in axis interface, an axis interface, a stepper module
+    // and another axis interface
+    StandInForControllerDialog({15, 11, 12, 11, 0, 0});
 
     // the controller through the hardware entry's popup: Insert > Controller
     TreePopup(p->hardware->Entry(), "MI_PH_CONTROLLER");
@@ -158,8 +126,7 @@ int projectWalk(const ProgramDir& dir)
     CHILD_CHECK(23, TreeText(ProjectTree()) == before);
     Choose("MI_SPEICHERN", "SU_DATEI");
     CHILD_CHECK(24, ReadFile(file) == text);
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    PrintUnanswered();
     return 0;
 }
 

@@ -55,18 +55,9 @@ bool popupAt(Qt::Key key, Qt::KeyboardModifiers mods, QPoint& at)
 
 int keyboardPopup(const ProgramDir& dir)
 {
-    KATamsio* app = StartTool(dir);
-    CHILD_CHECK(1, app);
     fs::path file = dir / "projects" / "cell.prj";
-    fs::create_directories(file.parent_path());
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("EB_PROJEKT_TITEL")->set_text("Cell");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    Choose("MI_NEU", "SU_DATEI");
+    KATamsio* app = StartWithNewProject(dir, file, "Cell");
+    CHILD_CHECK(1, app);
     CHILD_CHECK(2, G_op_ProjektLader);
     // the pointer stands far from the tree
     QCursor::setPos(QPoint(900, 700));

@@ -21,28 +21,16 @@
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
+#include "tests/support/answers.h"
 #include "tests/support/child.h"
+#include "tests/support/program_object.h"
 #include "tests/support/tool.h"
+#include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-GwTreeEntry* findEntry(const std::string& text)
-{
-    GwTree* t = G_op_ProjektLader->window->tree;
-    GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
-    {
-        if (!found && e->text().str().find(text) != std::string::npos)
-            found = e;
-        for (int i = 0; i < e->child_count(); ++i)
-            walk(e->child(i));
-    };
-    for (int i = 0; i < t->top_count(); ++i)
-        walk(t->top(i));
-    return found;
-}
 // boxes and dialogs shown so far, the popups that choose the commands left out
 size_t shownCount()
 {
@@ -56,61 +44,41 @@ int guard_in_the_tool()
 {
     // program 4 in the controller: three dwell lines, so that a run lasts a while
     sim::Model m;
-    std::vector<std::uint8_t> b;
-    auto word = [&b](std::uint32_t w)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
-    };
-    for (int line = 0; line < 3; ++line)
-        for (std::uint32_t w : {0x04u | (20u << 8), 0u, 0u, 0u, 0u})
-            word(w);
-    for (std::uint32_t w : {0x11u, 0u, 0u, 0u, 0u})
-        word(w);
-    m.programs[4] = b;
+    m.programs[4] = tamtest::ObjectBytes({0x04u | (20u << 8),
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0x04u | (20u << 8),
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0x04u | (20u << 8),
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0x11u,
+                                          0,
+                                          0,
+                                          0,
+                                          0});
     tamtest::ToolOnSim tool("integ_run_guard", m);
     CHILD_CHECK(1, tool.Start({.baud = 38400, .compiler = true}));
 
     // a project with program 4 of its own
     const fs::path file = tool.dir / "projects" / "cell.prj";
-    fs::create_directories(file.parent_path());
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("EB_PROJEKT_TITEL")->set_text("Cell");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    CHILD_CHECK(2, gwtest::choose(G_op_MenuBar->HasItem("MI_NEU", "SU_DATEI")));
-    gw_process_events();
-    CHILD_CHECK(3, G_op_ProjektLader && G_op_ProjektLader->window);
-    gwtest::respond_popup("MI_PS_NEU");
-    gwtest::respond("DF_PROGRAMM_INFO",
-                    [](GwCore* w)
-                    {
-                        w->child("FB_PROGRAMM_NR")->set_text("4");
-                        w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    G_op_ProjektLader->window->tree->popup_entry(findEntry("Software"));
-    gw_process_events();
-    GwTreeEntry* pick = findEntry("Pick");
+    CHILD_CHECK(2, tamtest::NewProject(file, "Cell"));
+    CHILD_CHECK(3, tamtest::NewProgram(4, "Pick"));
+    GwTreeEntry* pick = tamtest::FindEntry("Pick");
     CHILD_CHECK(4, pick != nullptr);
 
     // online, the debugger on the controller's program 4
     CHILD_CHECK(13, gwtest::choose(G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")));
     gw_process_events();
     CHILD_CHECK(5, G_op_Online && G_op_Online->IsOnline());
-    gwtest::respond("DF_DEBUGPRGLIST",
-                    [](GwCore* w)
-                    {
-                        GwCore* l = w->child("SL_PRGLIST");
-                        for (int i = 0; i < l->item_count(); ++i)
-                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
-                                l->select_item(i, 0);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    gwtest::respond_result("MX_I_065", 8);
+    tamtest::AnswerDebuggerProgram(4);
     CHILD_CHECK(6, gwtest::choose(G_op_MenuBar->HasItem("MI_ACHSEN_STEUERN", "SU_ONLINE")));
     gw_process_events();
     CHILD_CHECK(7, debugger::Window() && debugger::Window()->is_visible());

@@ -13,8 +13,8 @@
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "HAUPTFST/app/tamsio_vw.h"
-#include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/oonline.h"
+#include "tests/support/busy_pictures.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
 #include "tests/support/walk.h"
@@ -26,48 +26,6 @@ namespace
 using tamtest::Item;
 using tamtest::SetOnline;
 using tamtest::Shown;
-// The tool's own busy window, plus one picture of it while the master's blocks go out.
-class Pictures : public OLinkBusyOps
-{
-public:
-    Pictures(OLinkBusyOps& inner, std::string path) : m_in(inner), m_path(std::move(path)) {}
-    GwVwLadenStatusDlg* Create(GwCore* p) override { return m_in.Create(p); }
-    void Destroy(GwVwLadenStatusDlg* w) override { m_in.Destroy(w); }
-    GwCore* Window(GwVwLadenStatusDlg* w) override { return m_in.Window(w); }
-    int SetStatusText(GwVwLadenStatusDlg* w, const GwString& t) override { return m_in.SetStatusText(w, t); }
-    int SetStandardTexts(GwVwLadenStatusDlg* w, int ok) override { return m_in.SetStandardTexts(w, ok); }
-    int SetGesamtRange(GwVwLadenStatusDlg* w, double a, double b) override
-    {
-        return m_in.SetGesamtRange(w, a, b);
-    }
-    int SetDateiRange(GwVwLadenStatusDlg* w, double a, double b) override
-    {
-        m_blocks = b > 1.5; // the file bar counts records while the blocks go out
-        return m_in.SetDateiRange(w, a, b);
-    }
-    int SetGesamtValue(GwVwLadenStatusDlg* w, double v) override { return m_in.SetGesamtValue(w, v); }
-    int SetDateiValue(GwVwLadenStatusDlg* w, double v) override { return m_in.SetDateiValue(w, v); }
-    int StepDatei(GwVwLadenStatusDlg* w, double s) override
-    {
-        const int r = m_in.StepDatei(w, s);
-        if (m_blocks && ++m_steps == 3 && Window(w))
-            taken = gw_grab_png(Window(w), m_path.c_str()) != 0;
-        return r;
-    }
-    int AdvanceGesamt(GwVwLadenStatusDlg* w) override { return m_in.AdvanceGesamt(w); }
-    double GesamtEnd(GwVwLadenStatusDlg* w) override { return m_in.GesamtEnd(w); }
-    double DateiEnd(GwVwLadenStatusDlg* w) override { return m_in.DateiEnd(w); }
-    void ShowCloseButton(GwVwLadenStatusDlg* w) override { m_in.ShowCloseButton(w); }
-    void ShowCancelButton(GwVwLadenStatusDlg* w) override { m_in.ShowCancelButton(w); }
-    bool taken = false;
-
-private:
-    OLinkBusyOps& m_in;
-    std::string m_path;
-    bool m_blocks = false;
-    int m_steps = 0;
-};
-
 int firmware_through_the_menu()
 {
     sim::Model m;
@@ -83,7 +41,7 @@ int firmware_through_the_menu()
     CHILD_CHECK(2, G_op_Online && G_op_Online->Info().Firmware() == 0x490);
     CHILD_CHECK(3, Item("MI_FIRMWARE_DOWNLOAD_GESAMT")->is_enabled());
 
-    Pictures pictures(OnlineBusyOps(), TAM_BIN_DIR "/../firmware-download-tool.png");
+    tamtest::PictureTakingBusyOps pictures(OnlineBusyOps(), TAM_BIN_DIR "/../firmware-download-tool.png");
     OLinkBusyOps& views = OnlineBusyOps();
     OnlineSetBusyOps(&pictures);
     gwtest::respond_result("MX_I_066", 8);

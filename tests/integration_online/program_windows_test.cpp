@@ -156,8 +156,7 @@ int open_many_and_send_unshown()
     gw_process_events();
     CHILD_CHECK(41, windows_built() == 1 && e->Core()->is_visible() && e->op_TextEditor);
     CHILD_CHECK(42, e->Text() == GwString(code_of(7)) && !e->IsModified());
-    for (const std::string& u : gwtest::unanswered())
-        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
+    tamtest::PrintUnanswered();
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "ONLINE/link/oonline.h"
@@ -25,35 +24,12 @@
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
 #include "tests/support/wait_events.h"
+#include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-bool choose(const char* name, const char* menu)
-{
-    GwCore* i = G_op_MenuBar ? G_op_MenuBar->HasItem(name, menu) : nullptr;
-    return i && gwtest::choose(i);
-}
-
-PDCcKProjekt* project()
-{
-    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
-}
-
-PDCcKAchse* stepper_axis()
-{
-    PDCcKHardware* hw = project() ? project()->hardware : nullptr;
-    if (!hw || !hw->controller)
-        return nullptr;
-    for (PDCcKStrang* s : hw->controller->strands)
-        if (s)
-            for (PDCcKAchse* a : s->axes)
-                if (a && a->GetTypeId() == TE_SCHRITTACHSE)
-                    return a;
-    return nullptr;
-}
-
 // The microstep word the dialog shows: index 2 of the pair 0xE4E5.
 long microstep_word(PDCcKAchse* a)
 {
@@ -65,21 +41,14 @@ int upload_and_open()
     tamtest::ToolOnSim tool("integ_stepper_upload");
     CHILD_CHECK(1, tool.Start());
     const fs::path file = tool.dir / "projects" / "stepper.prj";
-    fs::create_directories(file.parent_path());
-    gwtest::respond_file(file.string());
-    gwtest::respond("DF_PROJEKT_INFO", [](GwCore* w) { w->child("PB_OK")->fire(GwCB_ACTIVATE); });
-    CHILD_CHECK(2, choose("MI_NEU", "SU_DATEI") && project());
+    CHILD_CHECK(2, tamtest::NewProject(file, "Stepper") && tamtest::Project());
 
     // Online mode on, then Online > Upload > Hardware
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", 1, "SU_ONLINE", 0);
-    GwEvent on(GwCB_VALUE);
-    on.set_value(1);
-    G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")->fire(on);
-    gw_process_events();
+    tamtest::SetOnline(1);
     CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
     gwtest::respond_result("MX_I_070", kAnswerOk); // the new project's empty hardware is replaced
-    CHILD_CHECK(4, choose("MI_HARDWARE_UPLOAD", "SU_ONLINE"));
-    PDCcKAchse* axis = stepper_axis();
+    CHILD_CHECK(4, tamtest::Choose("MI_HARDWARE_UPLOAD", "SU_ONLINE"));
+    PDCcKAchse* axis = tamtest::AxisOfType(TE_SCHRITTACHSE);
     CHILD_CHECK(5, axis && axis->EntryData() && axis->EntryData()->entry);
     // the controller's word: a motor other than HZMT at half step
     CHILD_CHECK(6, microstep_word(axis) == 0x8001);

@@ -30,9 +30,12 @@
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "tests/support/answers.h"
 #include "tests/support/child.h"
+#include "tests/support/program_object.h"
 #include "tests/support/tool.h"
 #include "tests/support/wait_events.h"
+#include "tests/support/walk.h"
 
 namespace
 {
@@ -63,18 +66,10 @@ int terminal_and_debugger_in_the_tool()
 {
     sim::Model m;
     // one program to debug: G01 X1, M02
-    std::vector<std::uint8_t> b;
-    for (std::uint32_t w : {0x01u | (1u << 8) | (1u << 24), 100u, 0u, 0u, 0u, 0x11u, 0u, 0u, 0u, 0u})
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
-    m.programs[4] = b;
+    m.programs[4] = tamtest::ObjectBytes({0x01u | (1u << 8) | (1u << 24), 100u, 0, 0, 0, 0x11u, 0, 0, 0, 0});
     tamtest::ToolOnSim tool("integ_terminal", m);
     CHILD_CHECK(1, tool.Start({.baud = 38400, .compiler = true}));
-    G_op_MenuBar->SetItemValue("TI_ONLINE_MODUS", 1, "SU_ONLINE", 0);
-    GwEvent on(GwCB_VALUE);
-    on.set_value(1);
-    G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")->fire(on);
-    gw_process_events();
+    tamtest::SetOnline(1);
     CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
     QWidget* sw = buttonWidget("TBT_ONLINE_MODUS");
     CHILD_CHECK(3, sw != nullptr);
@@ -99,16 +94,7 @@ int terminal_and_debugger_in_the_tool()
                                              "TBT_EINZELSCHRITT"};
     for (const char* n : some)
         CHILD_CHECK(10, G_op_ToolBar->Button(n) && !G_op_ToolBar->Button(n)->is_visible());
-    gwtest::respond("DF_DEBUGPRGLIST",
-                    [](GwCore* w)
-                    {
-                        GwCore* l = w->child("SL_PRGLIST");
-                        for (int i = 0; i < l->item_count(); ++i)
-                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
-                                l->select_item(i, 0);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    gwtest::respond_result("MX_I_065", 8);
+    tamtest::AnswerDebuggerProgram(4);
     CHILD_CHECK(11, gwtest::choose(G_op_MenuBar->HasItem("MI_ACHSEN_STEUERN", "SU_ONLINE")));
     gw_process_events();
     CHILD_CHECK(12, debugger::Window() && debugger::Window()->is_visible());
@@ -130,26 +116,9 @@ int terminal_and_debugger_in_the_tool()
     return 0;
 }
 
-std::vector<std::uint8_t> object(std::initializer_list<std::uint32_t> words)
-{
-    std::vector<std::uint8_t> b;
-    for (std::uint32_t w : words)
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
-    return b;
-}
-
 GwCore* online_item(const char* name)
 {
     return G_op_MenuBar->HasItem(name, "SU_ONLINE");
-}
-
-void go_online()
-{
-    GwCore* on = online_item("TI_ONLINE_MODUS");
-    if (on && !on->value())
-        gwtest::choose(on);
-    gw_process_events();
 }
 
 std::size_t count(const std::vector<std::string>& v, const std::string& what)
@@ -188,22 +157,13 @@ int continuous_run_and_the_menus_stop()
 {
     sim::Model m;
     // G01 X1, G04 for 0.3 s, M02
-    m.programs[4] = object({0x01u | (1u << 8) | (1u << 24), 100u, 0u, 0u, 0u, 0x04u | (30u << 8), 0u, 0u, 0u,
-                            0u, 0x11u, 0u, 0u, 0u, 0u});
+    m.programs[4] = tamtest::ObjectBytes({0x01u | (1u << 8) | (1u << 24), 100u, 0u, 0u, 0u,
+                                          0x04u | (30u << 8), 0u, 0u, 0u, 0u, 0x11u, 0u, 0u, 0u, 0u});
     tamtest::ToolOnSim tool("integ_continuous_run", m);
     CHILD_CHECK(1, tool.Start({.baud = 38400, .compiler = true}));
-    go_online();
+    tamtest::SetOnline(1);
     CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
-    gwtest::respond("DF_DEBUGPRGLIST",
-                    [](GwCore* w)
-                    {
-                        GwCore* l = w->child("SL_PRGLIST");
-                        for (int i = 0; i < l->item_count(); ++i)
-                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
-                                l->select_item(i, 0);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    gwtest::respond_result("MX_I_065", 8);
+    tamtest::AnswerDebuggerProgram(4);
     // the controller's program list comes up under the busy window: failing, it says so and waits
     std::string status;
     gwtest::respond("DF_DOWNLOAD",
@@ -219,16 +179,7 @@ int continuous_run_and_the_menus_stop()
     CHILD_CHECK(21, status == OnlineText(110).c_str());
     CHILD_CHECK(22, !debugger::Window() || !debugger::Window()->is_visible());
     gwtest::reset();
-    gwtest::respond("DF_DEBUGPRGLIST",
-                    [](GwCore* w)
-                    {
-                        GwCore* l = w->child("SL_PRGLIST");
-                        for (int i = 0; i < l->item_count(); ++i)
-                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
-                                l->select_item(i, 0);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    gwtest::respond_result("MX_I_065", 8);
+    tamtest::AnswerDebuggerProgram(4);
     CHILD_CHECK(3, gwtest::choose(online_item("MI_ACHSEN_STEUERN")));
     gw_process_events();
     CHILD_CHECK(4, debugger::Window() && debugger::Window()->is_visible());
@@ -323,7 +274,7 @@ int terminal_keys_close_and_macros()
 {
     tamtest::ToolOnSim tool("integ_terminal_keys");
     CHILD_CHECK(1, tool.Start({.baud = 38400}));
-    go_online();
+    tamtest::SetOnline(1);
     CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
     open_terminal();
     CHILD_CHECK(3, terminal_shown());

@@ -31,8 +31,10 @@
 #include "project/pdckprojekt.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
+#include "tests/support/hardware_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
+#include "tests/support/program_object.h"
 #include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
@@ -95,50 +97,6 @@ void write_status(const fs::path& folder, int notReady)
     std::ofstream(folder / "PROG.STS", std::ios::binary) << sts;
 }
 
-std::string hardware_text(PDCcKHardware* h)
-{
-    std::string t;
-    if (!h || !h->controller)
-        return t;
-    for (int s = 0; s < 6; ++s)
-        t += std::to_string(h->controller->modules[s]) + ",";
-    for (PDCcKStrang* s : h->controller->strands)
-        if (s)
-            for (PDCcKAchse* a : s->axes)
-                if (a)
-                {
-                    GwString params;
-                    if (a->parameterSet)
-                        a->parameterSet->WriteParameterText(params);
-                    t += "|" + std::to_string(a->axisBit) + ":" + std::to_string(a->GetModelCode()) + ":" +
-                         params.str();
-                }
-    return t;
-}
-
-// An object of `lines` motion lines and a closing M30 (docs/object-format.md).
-std::vector<std::uint8_t> program_object(int lines)
-{
-    std::vector<std::uint8_t> b;
-    auto word = [&](std::uint32_t w)
-    {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
-    };
-    for (int i = 0; i < lines; ++i)
-    {
-        word(0x01u | (1u << 8) | (1u << 24));
-        word(static_cast<std::uint32_t>(i * 10));
-        word(0);
-        word(0);
-        word(0);
-    }
-    word(0x12);
-    for (int i = 0; i < 4; ++i)
-        word(0);
-    return b;
-}
-
 PDCcKProjekt* current()
 {
     return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
@@ -153,7 +111,7 @@ int transfers_through_the_menu(bool parts)
     m.version = 0x00010465; // a firmware that takes the program status file
     m.axes[0].params[7000] = {3.0, false};
     m.axes[0].params[7001] = {250.0, false};
-    const auto obj1 = program_object(4), obj3 = program_object(7);
+    const auto obj1 = tamtest::MakeProgramObject(4), obj3 = tamtest::MakeProgramObject(7);
     m.programs[1] = obj1;
     m.programs[3] = obj3;
     for (auto& pos : m.positions)
@@ -175,7 +133,7 @@ int transfers_through_the_menu(bool parts)
     const fs::path fa = a->folder.c_str();
     CHILD_CHECK(12, fs::exists(fa / "prog_01.din") && fs::exists(fa / "prog_03.din"));
     CHILD_CHECK(13, tamtest::ReadFile(fa / "poslist.pst").find("5,POS5,12.50,") != std::string::npos);
-    const std::string hwA = hardware_text(a->hardware);
+    const std::string hwA = tamtest::HardwareText(a->hardware);
     CHILD_CHECK(14, hwA.find("250") != std::string::npos);
     CHILD_CHECK(15, gwtest::unanswered().empty());
 
@@ -228,7 +186,7 @@ int transfers_through_the_menu(bool parts)
         PDCcKProjekt* b = current();
         CHILD_CHECK(31, b && b->hardware && std::string(b->folder.c_str()) != fa.string());
         const fs::path fb = b->folder.c_str();
-        CHILD_CHECK(32, hardware_text(b->hardware) == hwA);
+        CHILD_CHECK(32, tamtest::HardwareText(b->hardware) == hwA);
         CHILD_CHECK(33, tamtest::ReadFile(fb / "poslist.pst") == tamtest::ReadFile(fa / "poslist.pst"));
         CHILD_CHECK(34, tamtest::ReadFile(fb / "prog_01.din") == tamtest::ReadFile(fa / "prog_01.din"));
         CHILD_CHECK(35, gwtest::unanswered().empty());
@@ -301,7 +259,7 @@ int transfers_through_the_menu(bool parts)
     sim.controller().clear_log();
     CHILD_CHECK(62, tamtest::Choose("MI_KONFIGURATION_UPLOAD", "SU_ONLINE"));
     CHILD_CHECK(63, !sim.controller().commands().empty());
-    CHILD_CHECK(64, hardware_text(b->hardware) == hwA);
+    CHILD_CHECK(64, tamtest::HardwareText(b->hardware) == hwA);
     CHILD_CHECK(65, gwtest::unanswered().empty());
 
     SetOnline(0);

@@ -9,25 +9,20 @@
 
 #include "platform/codepage.h"
 #include "platform/program.h"
+#include "tests/support/folder_test.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-class PfFiles : public ::testing::Test
+class PfFiles : public tamtest::FolderTest
 {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/tam_pf_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
+    PfFiles() : FolderTest("tam_pf") {}
     void TearDown() override
     {
         pf::set_program_path("");
-        fs::remove_all(dir_);
+        FolderTest::TearDown();
     }
     void write(const std::string& path, const std::string& text)
     {
@@ -41,7 +36,6 @@ protected:
         return ss.str();
     }
     int entries() { return int(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
-    std::string dir_;
 };
 
 TEST_F(PfFiles, ProgramPathAndOverride)

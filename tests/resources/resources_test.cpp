@@ -16,22 +16,14 @@
 
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
+#include "tests/support/kit_environment.h"
 
 namespace fs = std::filesystem;
 
 namespace
 {
-class ResourcesEnv : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char arg0[] = "resources_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
-    }
-};
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new ResourcesEnv);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new tamtest::KitEnvironment("resources_tests"));
 
 std::string Cell(GwCore* list, int row, int col = -1)
 {

@@ -142,10 +142,8 @@ protected:
     OOnline* online = nullptr;
 };
 
-// ---- a dialog of the online menu
-
 // The controller is identified first, as going online does; the log starts after it.
-class OnlineDialogTest : public SimLink
+class IdentifiedLink : public SimLink
 {
 protected:
     using SimLink::SimLink;
@@ -156,6 +154,14 @@ protected:
         ASSERT_EQ(online->IdentifyController(), 0);
         sim.controller().clear_log();
     }
+};
+
+// ---- a dialog of the online menu
+
+class OnlineDialogTest : public IdentifiedLink
+{
+protected:
+    using IdentifiedLink::IdentifiedLink;
     // the main window the openers put their dialogs over
     static GwCore* frame()
     {

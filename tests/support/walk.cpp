@@ -1,6 +1,7 @@
 #include "tests/support/walk.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "DINPROG/editor.h"
 #include "framework/globals.h"
@@ -8,10 +9,12 @@
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "gw/gwtree.h"
+#include "hardware/pdckhardware.h"
 #include "platform/ui.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
+#include "tests/support/tool.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +22,7 @@ namespace tamtest
 {
 void ToolEnvironment::SetUp()
 {
-    static char arg0[64];
-    std::snprintf(arg0, sizeof arg0, "%s", m_name);
-    static char* argv[] = {arg0, nullptr};
-    GwInitApplication(1, argv);
+    KitEnvironment::SetUp();
     pf::set_box_responder(
         [](const std::string& title, const std::string& text)
         {
@@ -111,6 +111,22 @@ std::string Dead(const char* submenu)
     return out;
 }
 
+bool AllCarriedOut(std::initializer_list<const char*> submenus, const char* edit, const char* state)
+{
+    bool all = true;
+    for (const char* sub : submenus)
+    {
+        const std::string dead = Dead(sub);
+        if (!dead.empty())
+            std::fprintf(stderr, "dead in %s %s: %s\n", sub, state, dead.c_str());
+        all = all && dead.empty();
+    }
+    const std::string unowned = edit ? Unowned(edit) : std::string();
+    if (!unowned.empty())
+        std::fprintf(stderr, "no owner in %s %s: %s\n", edit, state, unowned.c_str());
+    return all && unowned.empty();
+}
+
 PDCcKProjekt* Project()
 {
     return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
@@ -137,6 +153,18 @@ GwTreeEntry* FindEntry(const std::string& idOrText)
     for (int i = 0; i < tree->top_count(); ++i)
         walk(tree->top(i));
     return found;
+}
+
+PDCcKAchse* AxisOfType(int type)
+{
+    PDCcKProjekt* p = Project();
+    PDCcKQMC400* c = p && p->hardware ? p->hardware->controller : nullptr;
+    for (std::size_t i = 0; c && i < std::size(c->strands); ++i)
+        if (PDCcKStrang* s = c->strands[i])
+            for (PDCcKAchse* a : s->axes)
+                if (a && a->GetTypeId() == type)
+                    return a;
+    return nullptr;
 }
 
 void TreePopup(GwTreeEntry* e, const char* item)
@@ -178,6 +206,19 @@ int NewProject(const fs::path& file, const char* title, const std::function<void
     return G_op_ProjektLader && G_op_ProjektLader->window ? 1 : 0;
 }
 
+KATamsio* StartWithNewProject(const ProgramDir& dir, const fs::path& file, const char* title)
+{
+    KATamsio* app = StartTool(dir);
+    if (!app)
+        return nullptr;
+    if (!NewProject(file, title))
+    {
+        std::fprintf(stderr, "File > New %s did not open the project\n", file.string().c_str());
+        return nullptr;
+    }
+    return app;
+}
+
 int NewProgram(int number, const char* title, const char* description)
 {
     const std::string name = title, text = description ? description : "";
@@ -196,6 +237,12 @@ int NewProgram(int number, const char* title, const char* description)
     return p && p->editor && p->editor->op_EditorFenster && p->editor->op_EditorFenster->FindEditor(number)
                ? 1
                : 0;
+}
+
+void PrintUnanswered()
+{
+    for (const std::string& u : gwtest::unanswered())
+        std::fprintf(stderr, "unanswered: %s\n", u.c_str());
 }
 
 void AnswerCompiler()

@@ -8,25 +8,28 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
+
+#include "tests/support/kit_environment.h"
+#include "tests/support/temp_dir.h"
 
 class GwCore;
 class GwTree;
 class GwTreeEntry;
+class KATamsio;
+class PDCcKAchse;
 class PDCcKProjekt;
 
 namespace tamtest
 {
 // The kit starts once per process with this program name; boxes without an owner print what
 // they say (a failed step shows what the tool said), help and beeps go nowhere.
-class ToolEnvironment : public ::testing::Environment
+class ToolEnvironment : public KitEnvironment
 {
 public:
-    explicit ToolEnvironment(const char* programName) : m_name(programName) {}
+    using KitEnvironment::KitEnvironment;
     void SetUp() override;
-
-private:
-    const char* m_name;
 };
 
 // ---- menus
@@ -45,12 +48,17 @@ int Shown(const std::string& resource);
 std::string Unowned(const char* submenu);
 // The enabled entries of a submenu (nested ones included) that no one carries out.
 std::string Dead(const char* submenu);
+// Every enabled entry of these submenus has someone to carry it out, and every entry of `edit` (the
+// active window's Edit menu; null for none) has an owner. What has not is printed, with `state`.
+bool AllCarriedOut(std::initializer_list<const char*> submenus, const char* edit, const char* state);
 
 // ---- the project and its tree
 PDCcKProjekt* Project(); // the open project; null when none is open
 GwTree* ProjectTree();
 // The first entry whose id is `idOrText` or whose text contains it; null when none.
 GwTreeEntry* FindEntry(const std::string& idOrText);
+// The first axis of this type (TE_...) in the open project's hardware; null when there is none.
+PDCcKAchse* AxisOfType(int type);
 // The entry's popup with `item` chosen in it.
 void TreePopup(GwTreeEntry* e, const char* item);
 // The tree as text: "id|text" per entry, indented by depth.
@@ -61,8 +69,13 @@ std::string TreeText(GwTree* t);
 // 1 when the project's window is open.
 int NewProject(const std::filesystem::path& file, const char* title,
                const std::function<void(GwCore*)>& inDialog = {});
+// The tool started from `dir` as a user starts it (tests/support/tool.h), then File > New with this
+// file and title; the application when the project's window is open, null (printed) when not.
+KATamsio* StartWithNewProject(const ProgramDir& dir, const std::filesystem::path& file, const char* title);
 // Software > New program with this number and title (and description); 1 when its editor exists.
 int NewProgram(int number, const char* title, const char* description = nullptr);
+// Prints the dialogs and boxes that came up without an answer set (a walk ends with them).
+void PrintUnanswered();
 // The compiler dialog as the user sees it: its timer starts the compiler, then it is closed.
 void AnswerCompiler();
 } // namespace tamtest

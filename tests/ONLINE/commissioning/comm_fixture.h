@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,23 @@ protected:
     sim::PtyServer sim;
     OOnline* online = nullptr;
     std::string iniPath;
+};
+
+// `then` done from inside a run's event processing once `command` went out `times` times (or after a
+// generous while, so that a run that does not stop fails the case). Lives as long as the case.
+class WhenSent
+{
+public:
+    void Post(sim::Controller& controller, std::string command, int times, std::function<void()> then);
+
+private:
+    static void Job(void* p);
+
+    sim::Controller* m_controller = nullptr;
+    std::string m_command;
+    int m_times = 0;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::function<void()> m_then;
 };
 
 // Joins the commands to one text: "297 2DA 295".

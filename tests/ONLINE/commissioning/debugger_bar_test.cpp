@@ -23,6 +23,7 @@
 #include "gw/gwpost.h"
 #include "gw/gwrcmgr.h"
 #include "ONLINE/commissioning/debugger.h"
+#include "tests/support/answers.h"
 #include "tests/support/wait_events.h"
 
 namespace
@@ -124,16 +125,7 @@ protected:
     // Online > Debugger on program 3.
     void open()
     {
-        gwtest::respond("DF_DEBUGPRGLIST",
-                        [](GwCore* w)
-                        {
-                            GwCore* l = w->child("SL_PRGLIST");
-                            for (int i = 0; i < l->item_count(); ++i)
-                                if (std::string(l->item_text(i).c_str()).find(" 3") != std::string::npos)
-                                    l->select_item(i, 0);
-                            w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        });
-        gwtest::respond_result("MX_I_065", 8);
+        tamtest::AnswerDebuggerProgram(3);
         GwEvent e(GwCB_ACTIVATE);
         domain()->ControlAktiviert(622, nullptr, &e, GwUD());
         ASSERT_NE(nullptr, debugger::Window());
@@ -170,29 +162,12 @@ protected:
         static_cast<QAbstractButton*>(w)->click();
     }
     // The stop button clicked from inside a run's event processing once `command` went out
-    // `times` times (or after a generous while, so that a run that does not stop fails the case).
+    // `times` times.
     void stopOnceSent(std::string command, int times)
     {
-        m_stopCommand = std::move(command);
-        m_stopTimes = times;
-        m_stopDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        gw_post_on_gui(&DebuggerBar::stopJob, this);
+        m_stop.Post(sim.controller(), std::move(command), times, [this] { click("TBT_ACHSEN_STOPPEN"); });
     }
-    static void stopJob(void* p)
-    {
-        auto* t = static_cast<DebuggerBar*>(p);
-        const auto c = t->commands();
-        if (std::count(c.begin(), c.end(), t->m_stopCommand) < t->m_stopTimes &&
-            std::chrono::steady_clock::now() < t->m_stopDeadline)
-        {
-            gw_post_on_gui(&DebuggerBar::stopJob, p);
-            return;
-        }
-        t->click("TBT_ACHSEN_STOPPEN");
-    }
-    std::string m_stopCommand;
-    int m_stopTimes = 0;
-    std::chrono::steady_clock::time_point m_stopDeadline;
+    commtest::WhenSent m_stop;
     // The list's context menu through the context button, answered with the item.
     void popup(const char* item)
     {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "comm_fixture.h"
+#include "tests/support/answers.h"
 #include "ONLINE/commissioning/debugger.h"
 #include "ONLINE/link/link_commands.h"
 #include "gw/gwfield.h"
@@ -105,19 +106,7 @@ protected:
     // Online > Debugger, choosing `program` in the controller's list and confirming the stop.
     void open(int program)
     {
-        gwtest::respond(
-            "DF_DEBUGPRGLIST",
-            [program](GwCore* w)
-            {
-                GwCore* l = w->child("SL_PRGLIST");
-                l->deselect_all_items();
-                for (int i = 0; i < l->item_count(); ++i)
-                    if (std::string(l->item_text(i).c_str()).find(" " + std::to_string(program)) !=
-                        std::string::npos)
-                        l->select_item(i, 0);
-                w->child("PB_OK")->fire(GwCB_ACTIVATE);
-            });
-        gwtest::respond_result("MX_I_065", 8);
+        tamtest::AnswerDebuggerProgram(program);
         command(622, GwCB_ACTIVATE);
     }
     void command(int id, int reason)
@@ -140,28 +129,13 @@ protected:
         return static_cast<int>(std::count(c.begin(), c.end(), command));
     }
     // The stop command, given from inside the run's event processing once `command` went out
-    // `times` times (or after a generous while, so that a run that does not stop fails the case).
+    // `times` times.
     void stopOnceSent(std::string command, int times)
     {
-        m_stopCommand = std::move(command);
-        m_stopTimes = times;
-        m_stopDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        gw_post_on_gui(&Debugger::stopJob, this);
+        m_stop.Post(sim.controller(), std::move(command), times,
+                    [this] { this->command(627, GwCB_ACTIVATE); });
     }
-    static void stopJob(void* p)
-    {
-        auto* t = static_cast<Debugger*>(p);
-        if (t->count(t->m_stopCommand) < t->m_stopTimes &&
-            std::chrono::steady_clock::now() < t->m_stopDeadline)
-        {
-            gw_post_on_gui(&Debugger::stopJob, p);
-            return;
-        }
-        t->command(627, GwCB_ACTIVATE);
-    }
-    std::string m_stopCommand;
-    int m_stopTimes = 0;
-    std::chrono::steady_clock::time_point m_stopDeadline;
+    commtest::WhenSent m_stop;
     bool shown(const char* box)
     {
         for (const auto& s : gwtest::log())
@@ -382,6 +356,8 @@ TEST_F(Debugger, AStepWhileAnotherProgramHasTheFocusStopsTheAxesInsteadOfExecuti
     // the user went over to another program
     QApplication::setActiveWindow(nullptr);
     QApplication::processEvents();
+    // the list losing the focus stops the axes from the worker: that stop is out before the step
+    ASSERT_TRUE(worker_passes(2));
     clear();
     ASSERT_FALSE(gw_has_focus());
     command(624, GwCB_ACTIVATE);

@@ -1,12 +1,14 @@
 // The test program's environment: the kit, the description files, the link's texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
 #include "comm_fixture.h"
 #include "framework/callbacks.h"
 #include "gw/gwcore.h"
+#include "gw/gwpost.h"
 #include "gw/gwrcmgr.h"
 #include "HAUPTFST/services/xlate_lib.h"
 #include "ONLINE/commissioning/commissioning.h"
@@ -15,6 +17,7 @@
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
+#include "tests/support/kit_environment.h"
 #include "tests/support/online_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_events.h"
@@ -83,6 +86,29 @@ bool SimOnline::worker_passes(unsigned long n)
     return tamtest::WaitWithEvents([&] { return OThreadManager::Passes() >= start + n; });
 }
 
+void WhenSent::Post(sim::Controller& controller, std::string command, int times, std::function<void()> then)
+{
+    m_controller = &controller;
+    m_command = std::move(command);
+    m_times = times;
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    m_then = std::move(then);
+    gw_post_on_gui(&WhenSent::Job, this);
+}
+
+void WhenSent::Job(void* p)
+{
+    auto* w = static_cast<WhenSent*>(p);
+    const auto c = w->m_controller->commands();
+    if (std::count(c.begin(), c.end(), w->m_command) < w->m_times &&
+        std::chrono::steady_clock::now() < w->m_deadline)
+    {
+        gw_post_on_gui(&WhenSent::Job, p);
+        return;
+    }
+    w->m_then();
+}
+
 std::string joined(const std::vector<std::string>& v)
 {
     std::string s;
@@ -99,14 +125,13 @@ void onlinetest::UseTestFiles()
 
 namespace
 {
-class KitEnvironment : public ::testing::Environment
+class KitEnvironment : public tamtest::KitEnvironment
 {
 public:
+    KitEnvironment() : tamtest::KitEnvironment("commissioning_tests") {}
     void SetUp() override
     {
-        static char arg0[] = "commissioning_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
+        tamtest::KitEnvironment::SetUp();
         pf::set_program_path(tamtest::OwnProgramPath("commissioning_tests"));
         pf::set_beep_hook([](unsigned, unsigned) {});
         gwtest::enable(true);

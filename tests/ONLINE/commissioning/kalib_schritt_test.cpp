@@ -10,15 +10,13 @@
 
 namespace
 {
-using onlinetest::SimLink;
 
-class Calibration : public SimLink
+class Calibration : public onlinetest::IdentifiedLink
 {
 protected:
     void SetUp() override
     {
-        SimLink::SetUp();
-        ASSERT_EQ(online->IdentifyController(), 0);
+        IdentifiedLink::SetUp();
         with_model([](sim::Model& m) { m.axes[1].pairs[0x18][-1].number = 225; });
         sim.controller().clear_log();
     }
@@ -133,16 +131,7 @@ TEST_F(Calibration, ASingleStepWaitsForStandstillAndLeavingEndsTheDialogMode)
     EXPECT_EQ(commands(), (std::vector<std::string>{"1F70"}));
 }
 
-class Stepper : public SimLink
-{
-protected:
-    void SetUp() override
-    {
-        SimLink::SetUp();
-        ASSERT_EQ(online->IdentifyController(), 0);
-        sim.controller().clear_log();
-    }
-};
+using Stepper = onlinetest::IdentifiedLink;
 
 TEST_F(Stepper, TheStepperAxesAreOfferedAndTheEmergencyRunOnlyWithoutValve)
 {

@@ -3,19 +3,14 @@
 // reached positions into the list; readings beyond the limit are refused with a message.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "comm_fixture.h"
+#include "position_list.h"
 #include "tests/support/online_dialog_fixture.h"
 #include "DINPROG/poslist.h"
 #include "DINPROG/poslistwnd.h"
-#include "gw/gwrcmgr.h"
-#include "gw/gwspreadsheet.h"
 #include "HAUPTFST/services/prjdienste.h"
 #include "ONLINE/commissioning/teach_dlg.h"
 #include "tests/support/wait_events.h"
-
-namespace fs = std::filesystem;
 
 namespace
 {
@@ -114,43 +109,13 @@ protected:
     void SetUp() override
     {
         TeachDialog::SetUp();
-        if (!gw_def_mgr()->has_resource("DF_POSITIONSLISTE"))
-        {
-            ASSERT_TRUE(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/programs.cgwi"))
-                << gw_def_mgr()->last_error();
-        }
-        saved = PPrjGetDienste();
-        PPrjDienste d = saved;
-        d.message = [](const char*, const GwString&, unsigned long, GwCore*) { return 8; };
-        PPrjSetDienste(d);
-        dir = fs::temp_directory_path() / ("teachdlg_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const std::string path = (dir / "poslist.pst").string();
-        ASSERT_TRUE(PosWriteListFile(path, "h", PosNewListText()));
-        mainFrame = gw_create(GwFRAME_CLASS, "AF_TEST", nullptr);
-        mdi = gw_create(GwMDICLIENT_CLASS, "MD_CLIENT", mainFrame);
-        mainFrame->show();
-        list = new PDCcKPositionsListeQMC400(path.c_str(), nullptr, 1);
-        window = new PCcVKPositionsListeQMC400(list, mdi);
-        ASSERT_TRUE(window->IsValid());
-        window->Show(1);
-        gw_process_events();
-        const char* rows[2][6] = {{"HOME", "1", "2", "-", "-", "start"}, {"PICK", "10", "20", "30", "-", ""}};
-        for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 6; ++c)
-                window->op_Sheet->set_cell_text(2 + r, 1 + c, rows[r][c]);
+        ASSERT_NO_FATAL_FAILURE(positions.Open("teachdlg"));
+        list = positions.list;
         ASSERT_EQ(list->GetPosition(-1, "PICK").gwsName, "PICK");
     }
     void TearDown() override
     {
-        delete window;
-        delete list;
-        if (mainFrame)
-            mainFrame->destroy();
-        gw_process_events();
-        PPrjSetDienste(saved);
-        fs::remove_all(dir);
+        positions.Close();
         TeachDialog::TearDown();
     }
     // the list's teach entry: the concept hands itself to the project's command hook
@@ -159,15 +124,11 @@ protected:
         ASSERT_TRUE(PPrjGetDienste().projectCommand);
         ASSERT_TRUE(PPrjGetDienste().canTeachPositions && PPrjGetDienste().canTeachPositions());
         GwEvent e(GwCB_ACTIVATE);
-        PPrjGetDienste().projectCommand(nullptr, 223, mainFrame, &e, GwUD(list));
+        PPrjGetDienste().projectCommand(nullptr, 223, positions.frame, &e, GwUD(list));
     }
 
-    PPrjDienste saved;
-    fs::path dir;
-    GwCore* mainFrame = nullptr;
-    GwCore* mdi = nullptr;
+    commtest::OpenPositionList positions;
     PDCcKPositionsListeQMC400* list = nullptr;
-    PCcVKPositionsListeQMC400* window = nullptr;
 };
 
 TEST_F(TeachListDialog, TheListsEntryTeachesReachedPositionsIntoTheChosenRow)

@@ -3,6 +3,7 @@
 // readings as absolute positions and readings beyond the limit refused.
 #include <gtest/gtest.h>
 
+#include "position_list.h"
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -18,11 +19,8 @@
 #include "ONLINE/commissioning/kalib_lauf.h"
 #include "ONLINE/commissioning/teach_lauf.h"
 
-namespace fs = std::filesystem;
-
 namespace
 {
-using onlinetest::SimLink;
 
 TEST(TeachTexts, CoordinateLabelsReadBackWhatTheyShow)
 {
@@ -42,15 +40,9 @@ TEST(TeachTexts, CoordinateLabelsReadBackWhatTheyShow)
     EXPECT_EQ(teach::LiveText(" &Z  3.00"), " Z  3.00");
 }
 
-class TeachRun : public SimLink
+class TeachRun : public onlinetest::IdentifiedLink
 {
 protected:
-    void SetUp() override
-    {
-        SimLink::SetUp();
-        ASSERT_EQ(online->IdentifyController(), 0);
-        sim.controller().clear_log();
-    }
     void set_position(int axis, double v)
     {
         with_model([&](sim::Model& m) { m.axes[axis].position = v; });
@@ -154,47 +146,16 @@ class TeachIntoList : public TeachRun
 protected:
     void SetUp() override
     {
-        TeachRun::SetUp();
-        if (!gw_def_mgr()->has_resource("DF_POSITIONSLISTE"))
-        {
-            ASSERT_TRUE(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/programs.cgwi"))
-                << gw_def_mgr()->last_error();
-        }
-        saved = PPrjGetDienste();
-        PPrjDienste d = saved;
-        d.message = [](const char*, const GwString&, unsigned long, GwCore*) { return 8; };
-        PPrjSetDienste(d);
-        dir = fs::temp_directory_path() / ("teach_" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const std::string path = (dir / "poslist.pst").string();
-        ASSERT_TRUE(PosWriteListFile(path, "h", PosNewListText()));
-        frame = gw_create(GwFRAME_CLASS, "AF_TEST", nullptr);
-        mdi = gw_create(GwMDICLIENT_CLASS, "MD_CLIENT", frame);
-        frame->show();
-        list = new PDCcKPositionsListeQMC400(path.c_str(), nullptr, 1);
-        window = new PCcVKPositionsListeQMC400(list, mdi);
-        ASSERT_TRUE(window->IsValid());
-        window->Show(1);
-        gw_process_events();
-        GwSpreadSheet* sheet = window->op_Sheet;
-        const char* rows[2][6] = {{"HOME", "1", "2", "-", "-", "start"}, {"PICK", "10", "20", "30", "-", ""}};
-        for (int r = 0; r < 2; ++r)
-            for (int c = 0; c < 6; ++c)
-                sheet->set_cell_text(2 + r, 1 + c, rows[r][c]);
-        window->ClearRow(10);
+        IdentifiedLink::SetUp();
+        ASSERT_NO_FATAL_FAILURE(positions.Open("teach"));
+        list = positions.list;
+        positions.window->ClearRow(10);
         ASSERT_EQ(list->GetPosition(-1, "PICK").gwsName, "PICK");
     }
     void TearDown() override
     {
-        delete window;
-        delete list;
-        if (frame)
-            frame->destroy();
-        gw_process_events();
-        PPrjSetDienste(saved);
-        fs::remove_all(dir);
-        TeachRun::TearDown();
+        positions.Close();
+        IdentifiedLink::TearDown();
     }
     std::array<std::string, 4> texts_of(const PositionsSatz& p)
     {
@@ -202,12 +163,8 @@ protected:
                 teach::CoordText(3, p.dU)};
     }
 
-    PPrjDienste saved;
-    fs::path dir;
-    GwCore* frame = nullptr;
-    GwCore* mdi = nullptr;
+    commtest::OpenPositionList positions;
     PDCcKPositionsListeQMC400* list = nullptr;
-    PCcVKPositionsListeQMC400* window = nullptr;
 };
 
 TEST_F(TeachIntoList, AReadingIsTaughtIntoItsRowAndTheOthersStay)

@@ -10,15 +10,13 @@
 namespace
 {
 using commtest::joined;
-using onlinetest::SimLink;
 
-class ValveTest : public SimLink
+class ValveTest : public onlinetest::IdentifiedLink
 {
 protected:
     void SetUp() override
     {
-        SimLink::SetUp();
-        ASSERT_EQ(online->IdentifyController(), 0);
+        IdentifiedLink::SetUp();
         with_model(
             [](sim::Model& m)
             {
@@ -30,7 +28,7 @@ protected:
     void TearDown() override
     {
         onlinetest::g_boxOpen = 0;
-        SimLink::TearDown();
+        IdentifiedLink::TearDown();
     }
     std::unique_ptr<KVentilLauf> make(bool testMode = false, int answer = 8)
     {

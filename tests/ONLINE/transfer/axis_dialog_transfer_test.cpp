@@ -22,25 +22,13 @@ namespace
 using namespace std::chrono_literals;
 using P = PCcVKPAchse;
 
-class AxisDialogSim : public ::testing::Test
+class AxisDialogSim : public SessionSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        sim::Model m;
-        m.restart_ms = 100;
-        s_session = new SimSession(38400, m);
-        if (!G_op_ParaMgr)
-        {
-            auto* pm = new OParameterManager(GwString("DF_PARAMANAGER_1"), TestFrame());
-            pm->Core()->hide();
-            G_op_ParaMgr = pm;
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_session;
-        s_session = nullptr;
+        SessionSuite::SetUpTestSuite();
+        UseParameterService();
     }
     void SetUp() override
     {
@@ -81,34 +69,16 @@ protected:
             s_session->online()->GoOnline(nullptr, nullptr, GwUD());
         gwtest::reset();
     }
-    sim::Controller& sim() { return s_session->controller(); }
     // a press as the user makes it; true once the worker's transfer ended
-    bool press(GwCore* button)
-    {
-        const int jobsBefore = OThreadManager::JobCount(true);
-        button->fire(GwCB_ACTIVATE);
-        const unsigned long before = OThreadManager::Passes();
-        const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < limit)
-        {
-            gw_process_events();
-            if (OThreadManager::Passes() > before + 1 && OThreadManager::JobCount(true) <= jobsBefore &&
-                dlg->Core()->child("PB_OK")->is_enabled())
-                return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
-    }
+    bool press(GwCore* button) { return PressTransfer(button, dlg->Core(), true); }
     double simParam(int index)
     {
         return sim().with_model([index](sim::Model& m) { return m.axes[0].params[index].number; });
     }
-    static SimSession* s_session;
     PDCcKHardware* root = nullptr;
     PDCcKPAchse* axis = nullptr;
     P* dlg = nullptr;
 };
-SimSession* AxisDialogSim::s_session = nullptr;
 
 TEST_F(AxisDialogSim, UploadFillsTheDialogAndDownloadSendsThePage)
 {

@@ -25,20 +25,13 @@ namespace
 {
 using namespace std::chrono_literals;
 
-class ControllerDialogSim : public ::testing::Test
+class ControllerDialogSim : public SessionSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        sim::Model m;
-        m.restart_ms = 100;
-        s_session = new SimSession(38400, m);
-        if (!G_op_ParaMgr)
-        {
-            auto* pm = new OParameterManager(GwString("DF_PARAMANAGER_1"), TestFrame());
-            pm->Core()->hide();
-            G_op_ParaMgr = pm;
-        }
+        SessionSuite::SetUpTestSuite();
+        UseParameterService();
         // another suite may have made the service without the lists of the global dialog
         if (!G_op_ParaMgr->gwCp_FEAAssignListe || !G_op_ParaMgr->gwCp_MaxModulListe)
         {
@@ -47,11 +40,6 @@ protected:
             G_op_ParaMgr->gwCp_MaxModulListe = global->FindControl("ST_MAX_MODULE");
             G_op_ParaMgr->gwCp_FEAAssignListe = global->FindControl("ST_FELD_EA");
         }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_session;
-        s_session = nullptr;
     }
     void SetUp() override
     {
@@ -103,8 +91,6 @@ protected:
             OThreadManager::ResumePolling();
         }
     }
-    sim::Controller& sim() { return s_session->controller(); }
-    OOnline* o() { return s_session->online(); }
     void showPage(const char* name)
     {
         dlg->Core()->child(name)->activate();
@@ -115,29 +101,13 @@ protected:
     bool press(GwCore* button)
     {
         EXPECT_NE(nullptr, button);
-        if (!button)
-            return false;
-        const int jobsBefore = OThreadManager::JobCount(false);
-        button->fire(GwCB_ACTIVATE);
-        const unsigned long before = OThreadManager::Passes();
-        const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (std::chrono::steady_clock::now() < limit)
-        {
-            gw_process_events();
-            if (OThreadManager::Passes() > before + 1 && OThreadManager::JobCount(false) <= jobsBefore &&
-                dlg->Core()->child("PB_OK")->is_enabled())
-                return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+        return PressTransfer(button, dlg->Core(), false);
     }
-    static SimSession* s_session;
     PDCcKHardware* root = nullptr;
     PDCcKQMC400* controller = nullptr;
     PCcVKDQMC400* dlg = nullptr;
     bool otherHardware = false;
 };
-SimSession* ControllerDialogSim::s_session = nullptr;
 
 TEST_F(ControllerDialogSim, OperatingModeGoesDownAndComesBackUp)
 {

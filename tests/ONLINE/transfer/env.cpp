@@ -15,6 +15,7 @@
 #include "ONLINE/link/views/link_views.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "tests/support/kit_environment.h"
 #include "tests/support/temp_dir.h"
 #include "project/prj_link_hooks.h"
 #include "project/projekt_download_cmd.h"
@@ -34,14 +35,13 @@ GwString texts(int n)
     return GwString::format("T%d", n);
 }
 
-class KitEnvironment : public ::testing::Environment
+class KitEnvironment : public tamtest::KitEnvironment
 {
 public:
+    KitEnvironment() : tamtest::KitEnvironment("transfer_tests") {}
     void SetUp() override
     {
-        static char arg0[] = "transfer_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
+        tamtest::KitEnvironment::SetUp();
         pf::set_program_path(tamtest::OwnProgramPath("transfer_tests"));
         pf::set_beep_hook([](unsigned, unsigned) {});
         GwRcMgr* m = gw_def_mgr();

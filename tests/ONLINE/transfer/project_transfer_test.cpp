@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
@@ -22,68 +21,29 @@
 #include "project/projekt_download_cmd.h"
 #include "HAUPTFST/services/prjdienste.h"
 #include "sim_session.h"
+#include "tests/support/hardware_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace
 {
-std::string read_text(const std::string& p)
-{
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::vector<PDCcKAchse*> axes_of(PDCcKHardware* h)
-{
-    std::vector<PDCcKAchse*> v;
-    if (h && h->controller)
-        for (PDCcKStrang* s : h->controller->strands)
-            if (s)
-                for (PDCcKAchse* a : s->axes)
-                    if (a)
-                        v.push_back(a);
-    return v;
-}
-
-// Hardware and parameters as text, for comparing two projects.
-std::string hardware_text(PDCcKHardware* h)
-{
-    std::string t;
-    if (!h || !h->controller)
-        return t;
-    for (int s = 0; s < 6; ++s)
-        t += std::to_string(h->controller->modules[s]) + ",";
-    for (PDCcKAchse* a : axes_of(h))
-    {
-        GwString params;
-        if (a->parameterSet)
-            a->parameterSet->WriteParameterText(params);
-        t += "|" + std::to_string(a->axisBit) + ":" + std::to_string(a->GetModelCode()) + ":" + params.str();
-    }
-    return t;
-}
+using tamtest::HardwareText;
+using tamtest::ReadFile;
 } // namespace
 
-class ProjectTransferSim : public ::testing::Test
+class ProjectTransferSim : public SessionSuite
 {
 protected:
     static void SetUpTestSuite()
     {
         sim::Model m;
-        m.restart_ms = 100;
         // Parameter values of axis X that an upload must bring into the project.
         m.axes[0].params[7000] = {3.0, false};
         m.axes[0].params[7001] = {250.0, false};
-        s_session = new SimSession(38400, m);
+        StartSession(m);
         LoadRecompiler();
         // "PROG.STS" of the open project
         if (s_session->online())
             s_session->online()->SetProgramStatusFolder(GwString());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_session;
-        s_session = nullptr;
     }
     void SetUp() override
     {
@@ -112,14 +72,9 @@ protected:
         gw_process_events();
         return l->project;
     }
-    sim::Controller& sim() { return s_session->controller(); }
-    OOnline* o() { return s_session->online(); }
-
-    static SimSession* s_session;
     std::string m_dir;
     std::vector<OProjektLader*> m_loaders;
 };
-SimSession* ProjectTransferSim::s_session = nullptr;
 
 TEST_F(ProjectTransferSim, HardwareUploadBuildsWhatTheControllerReports)
 {
@@ -131,7 +86,7 @@ TEST_F(ProjectTransferSim, HardwareUploadBuildsWhatTheControllerReports)
             std::fprintf(stderr, "%s -> %s %s\n", e.text.c_str(), e.reply.c_str(), e.note.c_str());
     ASSERT_EQ(done, 1);
     ASSERT_NE(p->hardware->controller, nullptr);
-    const auto axes = axes_of(p->hardware);
+    const auto axes = tamtest::AxesOf(p->hardware);
     ASSERT_EQ(axes.size(), 3u);
     EXPECT_EQ(axes[0]->GetModelCode(), 15);
     EXPECT_EQ(axes[1]->GetModelCode(), 15);
@@ -161,21 +116,21 @@ TEST_F(ProjectTransferSim, FailedHardwareUploadLeavesTheProjectAsItWas)
 {
     PDCcKProjekt* p = newProject("keep");
     ASSERT_EQ(p->hardware->HandleOnlineCommand(621), 1);
-    PDCcKAchse* x = axes_of(p->hardware).at(0);
+    PDCcKAchse* x = tamtest::AxesOf(p->hardware).at(0);
     ASSERT_TRUE(x->parameterSet && x->parameterSet->size() > 0);
     x->parameterSet->At(0)->SetFromDouble(42);
-    const std::string before = hardware_text(p->hardware);
+    const std::string before = HardwareText(p->hardware);
 
     // The line dies while the parameters come up.
     sim().inject(sim::Fault::cut_in_answer(sim::Match{0x2E, -1}, -1));
     EXPECT_EQ(p->hardware->HandleOnlineCommand(621), 0);
-    EXPECT_EQ(hardware_text(p->hardware), before);
+    EXPECT_EQ(HardwareText(p->hardware), before);
     sim().restore_line();
 
     // So does a parameter upload that breaks off.
     sim().inject(sim::Fault::cut_in_answer(sim::Match{0x2E, -1}, -1));
     EXPECT_EQ(p->hardware->HandleOnlineCommand(620), 0);
-    EXPECT_EQ(hardware_text(p->hardware), before);
+    EXPECT_EQ(HardwareText(p->hardware), before);
     sim().restore_line();
 }
 
@@ -213,12 +168,12 @@ TEST_F(ProjectTransferSim, WholeProjectUploadIntoANewProject)
     ASSERT_TRUE(LoadRecompiler());
     PDCcKProjekt* p = newProject("whole");
     EXPECT_EQ(p->UploadProject(), 1);
-    EXPECT_EQ(axes_of(p->hardware).size(), 3u);
-    const std::string prog1 = read_text(m_dir + "/whole/prog_01.din");
+    EXPECT_EQ(tamtest::AxesOf(p->hardware).size(), 3u);
+    const std::string prog1 = ReadFile(m_dir + "/whole/prog_01.din");
     EXPECT_NE(prog1.find("N000 G01 X0"), std::string::npos) << prog1;
     EXPECT_NE(prog1.find("N004 M30"), std::string::npos) << prog1;
-    EXPECT_NE(read_text(m_dir + "/whole/prog_03.din").find("N002 M30"), std::string::npos);
-    const std::string prj = read_text(m_dir + "/whole.prj");
+    EXPECT_NE(ReadFile(m_dir + "/whole/prog_03.din").find("N002 M30"), std::string::npos);
+    const std::string prj = ReadFile(m_dir + "/whole.prj");
     EXPECT_NE(prj.find("[CONTROLLER_0]"), std::string::npos) << prj;
 }
 
@@ -239,7 +194,7 @@ TEST_F(ProjectTransferSim, ProjectDownloadedAndUploadedBackIntoANewProject)
     // Project A: what the controller holds.
     PDCcKProjekt* a = newProject("a");
     ASSERT_EQ(a->UploadProject(), 1);
-    const std::string hwA = hardware_text(a->hardware);
+    const std::string hwA = HardwareText(a->hardware);
     ASSERT_NE(a->editor, nullptr);
     // PROG.STS: every program ready
     {
@@ -311,9 +266,9 @@ TEST_F(ProjectTransferSim, ProjectDownloadedAndUploadedBackIntoANewProject)
     // Project B from the controller again: the same hardware and parameters.
     PDCcKProjekt* b = newProject("b");
     ASSERT_EQ(b->UploadProject(), 1);
-    EXPECT_EQ(hardware_text(b->hardware), hwA);
-    const std::string posA = read_text(m_dir + "/a/poslist.pst");
+    EXPECT_EQ(HardwareText(b->hardware), hwA);
+    const std::string posA = ReadFile(m_dir + "/a/poslist.pst");
     EXPECT_NE(posA.find("5,POS5,12.50,"), std::string::npos) << posA;
-    EXPECT_EQ(read_text(m_dir + "/b/poslist.pst"), posA);
-    EXPECT_EQ(read_text(m_dir + "/b/prog_02.din").find("N006 M30") != std::string::npos, true);
+    EXPECT_EQ(ReadFile(m_dir + "/b/poslist.pst"), posA);
+    EXPECT_EQ(ReadFile(m_dir + "/b/prog_02.din").find("N006 M30") != std::string::npos, true);
 }

@@ -1,14 +1,19 @@
 #include "sim_session.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include "framework/globals.h"
+#include "gw/gwcore.h"
 #include "gw/gwud.h"
+#include "HAUPTFST/services/oparametermanager.h"
 #include "HAUPTFST/services/xlate_lib.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
 #include "platform/library.h"
 
 SimSession::SimSession(int baud, sim::Model model, GwCore* parent) : m_server(std::move(model))
@@ -46,28 +51,33 @@ SimSession::~SimSession()
     }
 }
 
-std::vector<std::uint8_t> MakeProgramObject(int lines)
+void UseParameterService()
 {
-    std::vector<std::uint8_t> b;
-    auto word = [&](std::uint32_t w)
+    if (G_op_ParaMgr)
+        return;
+    auto* pm = new OParameterManager(GwString("DF_PARAMANAGER_1"), TestFrame());
+    pm->Core()->hide();
+    G_op_ParaMgr = pm;
+}
+
+bool PressTransfer(GwCore* button, GwCore* dialog, bool tableB)
+{
+    using namespace std::chrono_literals;
+    if (!button)
+        return false;
+    const int jobsBefore = OThreadManager::JobCount(tableB);
+    button->fire(GwCB_ACTIVATE);
+    const unsigned long before = OThreadManager::Passes();
+    const auto limit = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < limit)
     {
-        for (int i = 0; i < 4; ++i)
-            b.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
-    };
-    for (int i = 0; i < lines; ++i)
-    {
-        word(0x01u | (1u << 8) | (1u << 24)); // G01 X
-        word(static_cast<std::uint32_t>(i * 10));
-        word(0);
-        word(0);
-        word(0);
+        gw_process_events();
+        if (OThreadManager::Passes() > before + 1 && OThreadManager::JobCount(tableB) <= jobsBefore &&
+            dialog->child("PB_OK")->is_enabled())
+            return true;
+        std::this_thread::sleep_for(5ms);
     }
-    word(0x12); // M30
-    word(0);
-    word(0);
-    word(0);
-    word(0);
-    return b;
+    return false;
 }
 
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)

@@ -1,12 +1,15 @@
 // The tool's connection object online with the simulated controller on a pseudo-terminal.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/pty_server.h"
+#include "tests/support/program_object.h"
 
 class OOnline;
 class GwCore;
@@ -33,8 +36,34 @@ private:
     bool m_ok = false;
 };
 
-// A program object of `lines` motion lines (G01 X<i*10>) and a closing M30.
-std::vector<std::uint8_t> MakeProgramObject(int lines);
+// The cases of a suite share one session; the controller restarts within 100 ms.
+class SessionSuite : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartSession(sim::Model{}); }
+    static void StartSession(sim::Model m)
+    {
+        m.restart_ms = 100;
+        s_session = new SimSession(38400, std::move(m));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_session;
+        s_session = nullptr;
+    }
+    sim::Controller& sim() { return s_session->controller(); }
+    OOnline* o() { return s_session->online(); }
+
+    static inline SimSession* s_session = nullptr;
+};
+
+// The parameter service the configuration dialogs take their lists from, made once.
+void UseParameterService();
+// A press of a dialog's transfer button as the user makes it: true once the worker has finished
+// the transfer (its jobs of table B or A done) and the dialog's OK is enabled again.
+bool PressTransfer(GwCore* button, GwCore* dialog, bool tableB);
+
+using tamtest::MakeProgramObject;
 bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 // Makes the compiler library's line reader available to the uploads.

@@ -140,14 +140,12 @@ TEST(ProgramStatusFileTest, ReadsFourHundredBytesOrNothing)
 
 // ---- against the simulated controller ------------------------------------------------------------------
 
-class TransferSim : public ::testing::Test
+class TransferSim : public SessionSuite
 {
 protected:
     static void SetUpTestSuite()
     {
-        sim::Model m;
-        m.restart_ms = 100;
-        s_session = new SimSession(38400, m);
+        SessionSuite::SetUpTestSuite();
         // No project here: the programs are the files of the session folder.
         OnlineSetProjectProgramLookup(nullptr);
         // Program uploads turn the lines back into text with the compiler library.
@@ -155,8 +153,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        delete s_session;
-        s_session = nullptr;
+        SessionSuite::TearDownTestSuite();
         PrjInstallTransferCommands();
     }
     void SetUp() override
@@ -172,8 +169,6 @@ protected:
             });
         sim().clear_log();
     }
-    sim::Controller& sim() { return s_session->controller(); }
-    OOnline* o() { return s_session->online(); }
     PDCcKAchsenSteuern* d() { return o()->Domain(); }
     std::string file(const std::string& name) { return s_session->path(name); }
     std::vector<std::uint8_t> program(int n)
@@ -185,9 +180,7 @@ protected:
                 return it == m.programs.end() ? std::vector<std::uint8_t>() : it->second;
             });
     }
-    static SimSession* s_session;
 };
-SimSession* TransferSim::s_session = nullptr;
 
 TEST_F(TransferSim, ListOfThirtyThreeBytesGoesAsHeaderAndThreePaddedRecords)
 {
