@@ -844,7 +844,8 @@ int rack_without_x()
     return 0;
 }
 
-// The image's bytes as a loader keeps them: the records of every block after its header.
+// The image's bytes as a loader keeps them: every block's words after its header, without the
+// padding of its last record.
 std::vector<std::uint8_t> image_payload(const fs::path& file)
 {
     const std::string d = tamtest::ReadFile(file);
@@ -859,10 +860,11 @@ std::vector<std::uint8_t> image_payload(const fs::path& file)
     for (std::size_t at = 0; at + 16 <= d.size();)
     {
         const bool last = word(at + 4) != 0;
-        const std::size_t end = std::min(d.size(), at + 16 + (word(at + 8) + 3) / 4 * 16);
+        const std::size_t words = word(at + 8);
+        const std::size_t end = std::min(d.size(), at + 16 + words * 4);
         out.insert(out.end(), d.begin() + static_cast<std::ptrdiff_t>(at + 16),
                    d.begin() + static_cast<std::ptrdiff_t>(end));
-        at = end;
+        at += 16 + (words + 3) / 4 * 16;
         if (last)
             break;
     }
@@ -886,10 +888,12 @@ int firmware_into_the_loader()
     step(10, "firmware download into the loader");
     gwtest::respond_result("MX_I_100", 17);
     toggle_online(1);
-    CHILD_CHECK(2, shown("MX_I_100") && !G_op_Online->IsOnline());
+    CHILD_CHECK(2, shown("MX_I_100") && (!G_op_Online || !G_op_Online->IsOnline()));
+    // the entry reaches the controller first: its loader's question comes again, answered yes
     gwtest::reset();
+    gwtest::respond_result("MX_I_100", 10);
     gwtest::respond_result("MX_I_066", 8);
-    CHILD_CHECK(3, choose("MI_FIRMWARE_DOWNLOAD_GESAMT"));
+    CHILD_CHECK(3, choose("MI_FIRMWARE_DOWNLOAD_GESAMT") && gwtest::unanswered().empty());
     const sim::Model after = tool.sim.controller().snapshot();
     CHILD_CHECK(4, after.images_received == 1 && after.image_sum_ok &&
                        after.master_image == image_payload(image));
