@@ -253,6 +253,14 @@ void ok_or_cancel(GwCore* w)
     }
 }
 
+// The first row of a list whose text holds `text`; -1 when none does.
+int row_containing(GwCore* list, const char* text)
+{
+    for (int i = 0; list && i < list->item_count(); ++i)
+        if (std::string(list->item_text(i).c_str()).find(text) != std::string::npos)
+            return i;
+    return -1;
+}
 // Online > Debugger on the walk's program, its list shown; a step is taken only while a window
 // of the tool has the keyboard.
 bool open_debugger()
@@ -260,11 +268,9 @@ bool open_debugger()
     gwtest::respond("DF_DEBUGPRGLIST",
                     [](GwCore* w)
                     {
-                        GwCore* l = w->child("SL_PRGLIST");
-                        for (int i = 0; i < l->item_count(); ++i)
-                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
-                                l->select_item(i, 0);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        GwCore* programs = w->child("SL_PRGLIST");
+                        programs->select_item(row_containing(programs, " 4"), 0);
+                        click_control(w->child("PB_OK"));
                     });
     gwtest::respond_result("MX_I_065", 8);
     return choose("MI_ACHSEN_STEUERN") && debugger::Window() && debugger::Window()->is_visible() &&
