@@ -738,6 +738,8 @@ int engineers_day(Rack rack)
     PCcVKGrafik* reopened = charts->CurrentView();
     CHILD_CHECK(817, reopened && reopened->Core() && reopened->Core()->is_visible() &&
                          reopened->CurveCount() == 1 && curve_points(reopened) == traced);
+    // the curve is the file's, not the upload's still held beside it
+    CHILD_CHECK(818, reopened->YAxis(0)->CurveAt(0)->YChannel() == charts->GetChannel(1, 0, 2));
 
     // ---- 9: the chart and the project printed into PDF files: the chart's axis texts, the
     // project's name and the program's text in them
