@@ -695,6 +695,7 @@ int engineers_day(Rack rack)
         if ((std::string(debugger::List()->item_text(line).c_str()).rfind("*", 0) == 0) != (line == 2))
             CHILD_CHECK(804, select_line(line) && choose("MI_HALTEPUNKT_TOGGELN"));
     CHILD_CHECK(805, select_line(0));
+    const double stood = sim.controller().with_model([](sim::Model& m) { return m.axes[0].position; });
     sim.controller().clear_log();
     CHILD_CHECK(806, choose("MI_DAUERLAUF_STARTEN"));
     const auto run = sim.controller().commands();
@@ -709,11 +710,13 @@ int engineers_day(Rack rack)
     const std::vector<double> traced = curve_points(chart);
     const auto reached = [&](double at)
     { return std::any_of(traced.begin(), traced.end(), [at](double p) { return std::abs(p - at) < 1e-3; }); };
-    // X went to 10, then to 20, where the trace ended
-    if (traced.size() < 3 || !reached(10) || std::abs(traced.back() - 20) > 1e-3)
+    // X went from where it stood to 10, then to 20, where the trace ended
+    const bool whole = traced.size() >= 3 && std::abs(traced.front() - stood) < 1e-3 && reached(10) &&
+                       std::abs(traced.back() - 20) < 1e-3;
+    if (!whole)
         for (std::size_t i = 0; i < traced.size(); i += std::max<std::size_t>(1, traced.size() / 20))
             std::fprintf(stderr, "[%s]   sample %zu: %g\n", g_rack, i, traced[i]);
-    CHILD_CHECK(812, traced.size() >= 3 && reached(10) && std::abs(traced.back() - 20) < 1e-3);
+    CHILD_CHECK(812, whole);
     chart->Core()->set_dimension(GwDimension(640, 400));
     gw_process_events();
     gw_grab_png(chart->Core(),
