@@ -682,10 +682,15 @@ int engineers_day(Rack rack)
     gwtest::reset();
     gwtest::respond_result("MX_I_109", 8);
     gwtest::respond("DF_TRACEKONFIG", configure_trace_of_x);
+    sim.controller().clear_log();
     CHILD_CHECK(801, choose("MI_KONFIGURIEREN") && shown("DF_TRACEKONFIG"));
+    // only X's list went down: the other axes' traces were switched off
+    CHILD_CHECK(819, count(sim.controller().commands(), "1B80") == 1 &&
+                         count(sim.controller().commands(), "2B80") == 0);
     CHILD_CHECK(802, sim.controller().with_model(
                          [](sim::Model& m)
                          {
+                             // X's list: one variable, the actual position, every 10 ms
                              const auto& c = m.axes[0].trace.config;
                              return c.size() >= 3 && c[0] == 1 && c[1] == 2 && (c[2] >> 16 & 0xFF) == 10;
                          }));
