@@ -74,6 +74,7 @@ struct TraceState
     // The recorder (sim/trace.cpp): armed by 0xB9 0, it starts when the axis moves.
     bool armed = false;
     double armed_position = 0;
+    bool from_jump = false;          // it began when the axis jumped: sample 0 is where it stood
     Clock::time_point start{};       // time of sample 0
     Clock::time_point seen{};        // the recorder looked at the axis last then
     std::vector<std::uint32_t> data; // the recorded samples, n words each

@@ -73,7 +73,9 @@ void record(Model& m, Axis& a, Clock::time_point at)
     const double since = m.last_advance == Clock::time_point{}
                              ? 0.0
                              : std::chrono::duration<double>(at - m.last_advance).count();
-    const double position = a.position + a.jog * a.jog_speed * std::max(0.0, since);
+    const double position = t.samples == 0 && t.from_jump
+                                ? t.armed_position
+                                : a.position + a.jog * a.jog_speed * std::max(0.0, since);
     const double setSpeed = a.jog * a.jog_speed;
     const double speed = t.samples == 0 ? setSpeed : (position - t.previous_position) / dt;
     const double acceleration = t.samples == 0 ? 0.0 : (speed - t.previous_speed) / dt / 1000.0; // m/s²
@@ -130,6 +132,7 @@ void start(TraceState& t, Clock::time_point at)
 {
     t.running = true;
     t.armed = false;
+    t.from_jump = false;
     t.start = at;
     t.samples = 0;
     t.data.clear();
@@ -153,7 +156,11 @@ void trace_sample(Model& m, Clock::time_point now)
         TraceState& t = a.trace;
         const int ms = interval_ms(t);
         if (t.armed && ms > 0 && (a.jog != 0 || a.position != t.armed_position))
+        {
             start(t, t.seen == Clock::time_point{} ? now : t.seen); // it began with the last command
+            // a program line moves the axis at once: the motion began where it was armed
+            t.from_jump = a.jog == 0;
+        }
         if (t.running && ms > 0)
         {
             const std::size_t n = std::max<std::uint32_t>(variable_count(t), 1);

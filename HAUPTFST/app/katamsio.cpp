@@ -34,6 +34,8 @@
 #include "ONLINE/commissioning/commissioning.h"
 #include "ONLINE/observation/beobachten.h"
 #include "ONLINE/link/link_project.h"
+#include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/oonline.h"
 #include "ONLINE/link/views/link_views.h"
 #include "gw/gwanswers.h"
 #include "framework/commands.h"
@@ -532,7 +534,6 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
     case 733:
     case 734:
     case 735:
-    case 738:
     case 739:
     case 740:
     case 743:
@@ -542,6 +543,16 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
         if (mw && mw->OnlineCommand(mainCore, c) == 0)
             mw->ForwardToAxisControl(id, c, e);
         return;
+    case 738:
+    {
+        // the entry switches the link on first; a bare loader then offers the image itself, and
+        // once that went down the entry would only send it a second time
+        const bool wasOnline = G_op_Online != nullptr;
+        if (mw && mw->OnlineCommand(mainCore, c) == 0 &&
+            (wasOnline || !G_op_Online->Domain() || !G_op_Online->Domain()->m_firmwareLoadedGoingOnline))
+            mw->ForwardToAxisControl(id, c, e);
+        return;
+    }
     case 633:
     case 639:
     case 640:

@@ -137,6 +137,7 @@ public:
     int m_stopInProgress = 0;
     int m_resetRequested = 0;
     int m_noContinuousRun = 1;
+    int m_firmwareLoadedGoingOnline = 0; // a bare loader took the image while the link came up
 
 private:
     PCcVKAchsenSteuern* m_view = nullptr;

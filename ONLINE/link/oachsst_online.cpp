@@ -231,6 +231,7 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
                             drv.SETBAUDRATE(m_baud);
                         }
                         result = DownloadControllerFirmware(0) == 0 ? 1 : 0;
+                        m_firmwareLoadedGoingOnline = result;
                     }
                     else
                         OnlineShowMessageText("MX_I_079", path, GetOwnerWindow());

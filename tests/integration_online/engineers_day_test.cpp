@@ -2,10 +2,12 @@
 // rack: a new project takes the controller's hardware, is configured, saved and opened again,
 // gets a program and a position list, goes down to the controller whole and in parts, comes back
 // up into a new project; the program is debugged, the commissioning dialogs and the observation
-// windows are used, the project is printed, and the day ends with a firmware download and a quit
-// that saves what changed. Every step goes through the menus, popups, dialogs and boxes as a user
-// meets them; each prints its name, so a failure says where the day stopped. The trace and its
-// chart are walked by the trace menu's own test.
+// windows are used, a trace of a program run is charted, saved and opened again, the chart and
+// the project are printed, and the day ends with a firmware download and a quit that saves what
+// changed. Every step goes through the menus, popups, dialogs and boxes as a user meets them;
+// each prints its name, so a failure says where the day stopped.
+// Qt's "slots" keyword would clash with the measurement data's member of that name.
+#define QT_NO_KEYWORDS
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,10 +19,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "DINPROG/dinfile.h"
 #include "DINPROG/editor.h"
@@ -34,6 +38,9 @@
 #include "ONLINE/observation/beob_fenster.h"
 #include "ONLINE/observation/beobachten.h"
 #include "ONLINE/observation/ea_fenster.h"
+#include "charts/diagramm.h"
+#include "charts/grafik_app.h"
+#include "charts/grafik_vw.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
@@ -244,6 +251,68 @@ void ok_or_cancel(GwCore* w)
         if (w->is_visible())
             w->hide();
     }
+}
+
+// The first row of a list whose text holds `text`; -1 when none does.
+int row_containing(GwCore* list, const char* text)
+{
+    for (int i = 0; list && i < list->item_count(); ++i)
+        if (std::string(list->item_text(i).c_str()).find(text) != std::string::npos)
+            return i;
+    return -1;
+}
+// Online > Debugger on the walk's program, its list shown; a step is taken only while a window
+// of the tool has the keyboard.
+bool open_debugger()
+{
+    gwtest::respond("DF_DEBUGPRGLIST",
+                    [](GwCore* w)
+                    {
+                        GwCore* programs = w->child("SL_PRGLIST");
+                        programs->select_item(row_containing(programs, " 4"), 0);
+                        click_control(w->child("PB_OK"));
+                    });
+    gwtest::respond_result("MX_I_065", 8);
+    return choose("MI_ACHSEN_STEUERN") && debugger::Window() && debugger::Window()->is_visible() &&
+           debugger::List() && debugger::List()->item_count() >= 3 &&
+           tamtest::WaitWithEvents([] { return gw_has_focus(); }, std::chrono::milliseconds(10000));
+}
+// The debugger's selection moved with the arrow keys to `line`.
+bool select_line(int line)
+{
+    for (int i = 0; i < 10 && debugger::List()->selected_item() != line; ++i)
+        press(debugger::List(), debugger::List()->selected_item() < line ? Qt::Key_Down : Qt::Key_Up);
+    return debugger::List()->selected_item() == line;
+}
+
+// The trace variables of axis X alone, set through the dialog's controls: the actual position
+// every 10 ms.
+void configure_trace_of_x(GwCore* w)
+{
+    GwCore* available = w->child("SL_MW_AVAILABLE");
+    tamtest::WaitWithEvents([&] { return available->item_count() > 0; }, std::chrono::milliseconds(10000));
+    for (const char* t : {"TB_X", "TB_Y", "TB_Z", "TB_U"})
+        if (GwCore* c = w->child(t); c && c->is_enabled() && (c->value() != 0) != (t[3] == 'X'))
+            click_control(c);
+    GwCore* x = w->child("SL_MW_SOLL_X");
+    for (int i = 0; i < x->item_count(); ++i)
+        x->select_item(i, 1);
+    click_control(w->child("PB_REMOVE"));
+    available->select_item(available->item_pos("Actual position"), 1);
+    click_control(w->child("PB_ADD"));
+    w->child("CB_ABTAST_X")->select_item(3, 1);
+    click_control(w->child("PB_OK"));
+}
+
+// What a chart's first curve shows, point by point.
+std::vector<double> curve_points(PCcVKGrafik* v)
+{
+    std::vector<double> p;
+    OKurve* c = v && v->YAxis(0) ? v->YAxis(0)->CurveAt(0) : nullptr;
+    ODynObjArray* y = c ? c->YChannel() : nullptr;
+    for (int i = 0; y && i < y->Count(); ++i)
+        p.push_back(y->ValueAt(i));
+    return p;
 }
 
 void answer_compiler()
@@ -477,22 +546,7 @@ int engineers_day(Rack rack)
     // ---- 5: the debugger on the program: two single steps, a breakpoint, a continuous run to it
     step(5, "debugger: single steps, breakpoint, continuous run, stop");
     gwtest::reset();
-    gwtest::respond("DF_DEBUGPRGLIST",
-                    [](GwCore* w)
-                    {
-                        GwCore* l = w->child("SL_PRGLIST");
-                        for (int i = 0; i < l->item_count(); ++i)
-                            if (std::string(l->item_text(i).c_str()).find(" 4") != std::string::npos)
-                                l->select_item(i, 0);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                    });
-    gwtest::respond_result("MX_I_065", 8);
-    CHILD_CHECK(501, choose("MI_ACHSEN_STEUERN"));
-    CHILD_CHECK(502, debugger::Window() && debugger::Window()->is_visible() && debugger::List() &&
-                         debugger::List()->item_count() >= 3);
-    // a step is taken only while a window of the tool has the keyboard
-    CHILD_CHECK(503,
-                tamtest::WaitWithEvents([] { return gw_has_focus(); }, std::chrono::milliseconds(10000)));
+    CHILD_CHECK(501, open_debugger());
     sim.controller().clear_log();
     CHILD_CHECK(504, choose("MI_SCHRITT_AUSFUEHREN") && choose("MI_SCHRITT_AUSFUEHREN"));
     const auto stepped = sim.controller().commands();
@@ -623,9 +677,97 @@ int engineers_day(Rack rack)
     CHILD_CHECK(708, choose("MI_BEOBACHTEN_SCHLIESSEN", "SU_FENSTER"));
     CHILD_CHECK(709, !G_op_Beobachten->Window(6) || !G_op_Beobachten->Window(6)->Frame()->is_visible());
 
-    // ---- 9: the project printed into a PDF file: its name and the program's text in it
-    step(9, "print the project to PDF");
+    // ---- 8: a trace of axis X while the program runs; its chart, saved, closed, opened again
+    step(8, "trace variables, program run, upload, chart, save, reopen");
     gwtest::reset();
+    gwtest::respond_result("MX_I_109", 8);
+    gwtest::respond("DF_TRACEKONFIG", configure_trace_of_x);
+    sim.controller().clear_log();
+    CHILD_CHECK(801, choose("MI_KONFIGURIEREN") && shown("DF_TRACEKONFIG"));
+    // only X's list went down: the other axes' traces were switched off
+    CHILD_CHECK(819, count(sim.controller().commands(), "1B80") == 1 &&
+                         count(sim.controller().commands(), "2B80") == 0);
+    CHILD_CHECK(802, sim.controller().with_model(
+                         [](sim::Model& m)
+                         {
+                             // X's list: one variable, the actual position, every 10 ms
+                             const auto& c = m.axes[0].trace.config;
+                             return c.size() >= 3 && c[0] == 1 && c[1] == 2 && (c[2] >> 16 & 0xFF) == 10;
+                         }));
+    // the program run from its first line to a breakpoint on its end
+    CHILD_CHECK(803, open_debugger());
+    for (int line = 0; line < 3; ++line)
+        if ((std::string(debugger::List()->item_text(line).c_str()).rfind("*", 0) == 0) != (line == 2))
+            CHILD_CHECK(804, select_line(line) && choose("MI_HALTEPUNKT_TOGGELN"));
+    CHILD_CHECK(805, select_line(0));
+    const double stood = sim.controller().with_model([](sim::Model& m) { return m.axes[0].position; });
+    sim.controller().clear_log();
+    CHILD_CHECK(806, choose("MI_DAUERLAUF_STARTEN"));
+    const auto run = sim.controller().commands();
+    CHILD_CHECK(807, count(run, "1B40") == 1 && count(run, "1B41") == 1 && count(run, "1B42") == 0);
+    CHILD_CHECK(808, choose("MI_DEBUG_SCHLIESSEN", "SU_FENSTER") && !debugger::Window());
+    // the trace up, and the position of X over time in its chart
+    CHILD_CHECK(809, choose("MI_DATEN_LADEN") && no_failure_box());
+    auto* charts = dynamic_cast<PDCcKGTamsioGrafik*>(G_op_Grafik);
+    CHILD_CHECK(810, charts && choose("MI_GRAFIK_ST_XACHSE", "SU_GRAFIK"));
+    PCcVKGrafik* chart = charts->CurrentView();
+    CHILD_CHECK(811, chart && chart->Core() && chart->Core()->is_visible() && chart->CurveCount() == 1);
+    const std::vector<double> traced = curve_points(chart);
+    const auto reached = [&](double at)
+    { return std::any_of(traced.begin(), traced.end(), [at](double p) { return std::abs(p - at) < 1e-3; }); };
+    // X went from where it stood to 10, then to 20, where the trace ended
+    const bool whole = traced.size() >= 3 && std::abs(traced.front() - stood) < 1e-3 && reached(10) &&
+                       std::abs(traced.back() - 20) < 1e-3;
+    if (!whole)
+        for (std::size_t i = 0; i < traced.size(); i += std::max<std::size_t>(1, traced.size() / 20))
+            std::fprintf(stderr, "[%s]   sample %zu: %g\n", g_rack, i, traced[i]);
+    CHILD_CHECK(812, whole);
+    chart->Core()->set_dimension(GwDimension(640, 400));
+    gw_process_events();
+    gw_grab_png(chart->Core(),
+                (std::string(TAM_BIN_DIR "/../day_trace_chart_") + rack.name + ".png").c_str());
+    // saved, the chart closed, the file opened from the File menu and shown in a new chart
+    const fs::path mda = projects / "day.MDA";
+    gwtest::respond_file(mda.string());
+    CHILD_CHECK(813, choose("MI_DATEN_SPEICHERN") && fs::exists(mda));
+    CHILD_CHECK(814, choose("MI_SCHLIESSEN", "SU_DATEI") && charts->CountViews() == 0);
+    gwtest::respond_file(mda.string());
+    CHILD_CHECK(815, choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI") && !shown("MX_I_101") && !shown("MX_I_102"));
+    gwtest::respond("DF_GRAFIK_KONFIG",
+                    [](GwCore* w)
+                    {
+                        w->child("TC_GRAFIK")->activate_page(w->child("TP_01"));
+                        GwCore* values = w->child("TP_01")->child("SL_MESSWERTE");
+                        values->select_item(values->item_pos("Actual position"), 1);
+                        click_control(w->child("PB_Y1"));
+                        click_control(w->child("PB_OK"));
+                    });
+    CHILD_CHECK(816, choose("MI_GRAFIK_FREI", "SU_GRAFIK") && shown("DF_GRAFIK_KONFIG"));
+    PCcVKGrafik* reopened = charts->CurrentView();
+    CHILD_CHECK(817, reopened && reopened->Core() && reopened->Core()->is_visible() &&
+                         reopened->CurveCount() == 1 && curve_points(reopened) == traced);
+    // the curve is the file's, not the upload's still held beside it
+    CHILD_CHECK(818, reopened->YAxis(0)->CurveAt(0)->YChannel() == charts->GetChannel(1, 0, 2));
+
+    // ---- 9: the chart and the project printed into PDF files: the chart's axis texts, the
+    // project's name and the program's text in them
+    step(9, "print the chart and the project to PDF");
+    gwtest::reset();
+    const std::string chartPdf = (tool.dir / "chart.pdf").string();
+    gwtest::respond_print(chartPdf);
+    CHILD_CHECK(903, choose("MI_DRUCKEN_GRAFIK", "SU_DATEI") && fs::exists(chartPdf));
+    const std::vector<std::string> chartPages = tamtest::pdf_pages(chartPdf);
+    CHILD_CHECK(904, chartPages.size() == 1);
+    const std::string& page = chartPages.front();
+    // the page holds the axes' texts as the window shows them (the title stays the window's)
+    const std::string texts[] = {reopened->XAxis()->Label(), reopened->XAxis()->Unit(),
+                                 reopened->YAxis(0)->Label(), reopened->YAxis(0)->Unit()};
+    for (const std::string& t : texts)
+        if (page.find(t) == std::string::npos)
+            std::fprintf(stderr, "[%s]   \"%s\" not on the printed chart:\n%s\n", g_rack, t.c_str(),
+                         page.c_str());
+    for (const std::string& t : texts)
+        CHILD_CHECK(905, !t.empty() && page.find(t) != std::string::npos);
     G_op_ProjektLader->window->Core()->activate(); // File > Print project is the project window's
     gw_process_events();
     gwtest::respond("DF_PROJEKT_DRUCK",
@@ -719,6 +861,63 @@ int rack_without_x()
     return 0;
 }
 
+// The image's bytes as a loader keeps them: every block's words after its header, without the
+// padding of its last record.
+std::vector<std::uint8_t> image_payload(const fs::path& file)
+{
+    const std::string d = tamtest::ReadFile(file);
+    auto word = [&](std::size_t at)
+    {
+        std::uint32_t w = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+            w |= static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + k])) << (8 * k);
+        return w;
+    };
+    std::vector<std::uint8_t> out;
+    for (std::size_t at = 0; at + 16 <= d.size();)
+    {
+        const bool last = word(at + 4) != 0;
+        const std::size_t words = word(at + 8);
+        const std::size_t end = std::min(d.size(), at + 16 + words * 4);
+        out.insert(out.end(), d.begin() + static_cast<std::ptrdiff_t>(at + 16),
+                   d.begin() + static_cast<std::ptrdiff_t>(end));
+        at += 16 + (words + 3) / 4 * 16;
+        if (last)
+            break;
+    }
+    return out;
+}
+
+// The controller with its loader alone (`tamsim --no-firmware`): going online offers the image,
+// the user says no; Online > Firmware > Firmware download then sends it whole, and the
+// controller comes up with the image's firmware.
+int firmware_into_the_loader()
+{
+    g_rack = "loader";
+    ::alarm(110);
+    sim::Model m;
+    m.restart_ms = 300;
+    m.no_firmware = true;
+    tamtest::ToolOnSim tool("integ_day_loader", m);
+    const fs::path image = tool.dir / "QMC400.FSH";
+    fs::copy_file(TAM_SOURCE_DIR "/tests/data/firmware/QMC400.FSH", image);
+    CHILD_CHECK(1, tool.Start());
+    step(10, "firmware download into the loader");
+    gwtest::respond_result("MX_I_100", 17);
+    toggle_online(1);
+    CHILD_CHECK(2, shown("MX_I_100") && (!G_op_Online || !G_op_Online->IsOnline()));
+    // the entry reaches the controller first: its loader's question comes again, answered yes
+    gwtest::reset();
+    gwtest::respond_result("MX_I_100", 10);
+    gwtest::respond_result("MX_I_066", 8);
+    CHILD_CHECK(3, choose("MI_FIRMWARE_DOWNLOAD_GESAMT") && gwtest::unanswered().empty());
+    const sim::Model after = tool.sim.controller().snapshot();
+    CHILD_CHECK(4, after.images_received == 1 && after.image_sum_ok &&
+                       after.master_image == image_payload(image));
+    CHILD_CHECK(5, !after.no_firmware && !shown("MX_I_162"));
+    return 0;
+}
+
 Rack default_rack()
 {
     return {"default", sim::Model{}};
@@ -746,6 +945,11 @@ TEST(EngineersDay, DefaultRack)
 TEST(EngineersDay, RackWithoutAxisX)
 {
     TAM_IN_CHILD(rack_without_x);
+}
+
+TEST(EngineersDay, FirmwareDownloadIntoTheLoader)
+{
+    TAM_IN_CHILD(firmware_into_the_loader);
 }
 
 TEST(EngineersDay, PneumaticAndStepperOnModulesFieldbusAndRtModules)
