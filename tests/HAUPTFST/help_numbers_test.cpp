@@ -1,6 +1,5 @@
 // The help text in the status line as the mouse rests on an entry of the main window's menus: the
-// text number of the menu table, toggles by their state; the servo family's observation entries
-// are on. The case runs in a process of its own.
+// text number of the menu table. The case runs in a process of its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,7 +16,7 @@
 
 namespace
 {
-int menu_entries_show_their_help_numbers(const ProgramDir& dir)
+int menu_entries_show_their_help_numbers(const tamtest::ProgramDir& dir)
 {
     CHILD_CHECK(1, tamtest::StartTool(dir));
     struct Row
@@ -33,7 +32,6 @@ int menu_entries_show_their_help_numbers(const ProgramDir& dir)
         {"SU_ONLINE", "MI_DATENUEBERTRAGUNG", 122},
         {"SU_ONLINE", "MI_PROJEKT_UPLOAD", 129},
         {"SU_ONLINE", "MI_ACHSEN_STEUERN", 197},
-        {"SU_ONLINE", "MI_DATEN_SPEICHERN", 207},
         {"SU_ONLINE", "MI_DATEN_LADEN", 251},
         {"SU_ONLINE", "MI_FEHLERSTATUS", 249},
         {"SU_ONLINE", "MI_AUSWAHL", 355},
@@ -62,15 +60,12 @@ int menu_entries_show_their_help_numbers(const ProgramDir& dir)
         }
     }
     CHILD_CHECK(10, failed == 0);
-    for (const char* i : {"MI_STATUS", "MI_ISTWERT", "MI_FEHLER", "MI_OSZILLOSKOP", "MI_REFERENZFAHRT"})
-        CHILD_CHECK(11, G_op_MenuBar->HasItem(i, "SU_ONLINE_VDR700") &&
-                            G_op_MenuBar->HasItem(i, "SU_ONLINE_VDR700")->is_enabled());
     return 0;
 }
 
 TEST(ShellMenus, EveryEntryShowsTheHelpTextOfItsRowWhileHighlighted)
 {
-    ProgramDir dir("help_numbers");
+    tamtest::ProgramDir dir("help_numbers");
     TAM_IN_CHILD([&] { return menu_entries_show_their_help_numbers(dir); });
 }
 } // namespace

@@ -108,19 +108,21 @@ int upload_chooses_from_the_controllers_list()
                         GwCore* list = w->child("SL_PROGRAMMLISTE");
                         GwCore* controller = w->child("SL_PROGRAMMLISTE_QMC");
                         qmc = rows(controller);
-                        actionOffFirst = !w->child("PB_AKTION")->is_enabled() && !w->child("TB_ALLE")->is_enabled();
+                        actionOffFirst =
+                            !w->child("PB_AKTION")->is_enabled() && !w->child("TB_ALLE")->is_enabled();
                         // a click into the project's list selects nothing there
                         list->select_item(1, 1);
                         list->fire(GwCB_SELECT);
                         projectKeepsNoSelection = list->selected_item_count() == 0;
                         tamtest::Click(w->child("TB_ALLEQMC"));
-                        actionOnAfterAll = controller->selected_item_count() == 3 &&
-                                           w->child("PB_AKTION")->is_enabled();
+                        actionOnAfterAll =
+                            controller->selected_item_count() == 3 && w->child("PB_AKTION")->is_enabled();
                         tamtest::Click(w->child("PB_BEENDEN"));
                     });
     CHILD_CHECK(10, tamtest::Choose("MI_PROGRAMM_UPLOAD", "SU_ONLINE"));
     CHILD_CHECK(11, qmc.size() == 3);
-    CHILD_CHECK(12, qmc[0].rfind("01 ", 0) == 0 && qmc[1].rfind("07 ", 0) == 0 && qmc[2].rfind("12 ", 0) == 0);
+    CHILD_CHECK(12,
+                qmc[0].rfind("01 ", 0) == 0 && qmc[1].rfind("07 ", 0) == 0 && qmc[2].rfind("12 ", 0) == 0);
     CHILD_CHECK(13, actionOffFirst);
     CHILD_CHECK(14, projectKeepsNoSelection);
     CHILD_CHECK(16, actionOnAfterAll);
