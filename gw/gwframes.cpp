@@ -45,7 +45,10 @@ int GwCore::go()
     d->loops.push_back(&loop);
     if (d->cls == GwDIALOGFRAME_CLASS || d->cls == GwMESSAGEBOX_CLASS)
         d->w->setWindowModality(Qt::ApplicationModal);
-    if (answered)
+    show();
+    // queued once the show is over: a window that opens another modal one while it shows (a list
+    // fetched under the transfer window) is answered in its own loop, not in the nested one
+    if (answered && d->w)
     {
         GwCore* self = this;
         QPointer<QWidget> guard = d->w;
@@ -56,7 +59,6 @@ int GwCore::go()
                                    answer(self);
                            });
     }
-    show();
     if (!d->resultSet || d->w->isVisible())
         loop.exec();
     if (!d->destroying)

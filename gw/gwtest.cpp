@@ -194,6 +194,18 @@ bool choose(GwCore* item)
     return ok;
 }
 
+bool hover(GwCore* item)
+{
+    if (!item || !item->impl()->action)
+        return false;
+    GwCore* p = item->parent();
+    if (!p || !p->is_subclass(GwSUBITEM_CLASS) || !open_menu(p) || !p->impl()->menu)
+        return false;
+    p->impl()->menu->setActiveAction(item->impl()->action);
+    gw_process_events();
+    return true;
+}
+
 bool close_box(GwCore* frame)
 {
     auto* w = frame ? static_cast<QWidget*>(frame->window()) : nullptr;

@@ -77,6 +77,9 @@ void slide(GwCore* bar, double position);
 bool open_menu(GwCore* submenu);
 // Opens the menus that hold the item, then chooses the item as a click does (only when enabled).
 bool choose(GwCore* item);
+// Opens the menus that hold the item, then rests the mouse on it (the item is highlighted, as for
+// its help text in the status line); false when a menu does not open.
+bool hover(GwCore* item);
 // Closes every menu that open_menu left open.
 void close_menus();
 // A click on a window's close box.

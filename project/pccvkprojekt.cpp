@@ -97,26 +97,17 @@ PCcVKProjekt* viewOf(GwCore* c)
     return nullptr;
 }
 
-int Tree_CB(GwCore* c, GwEvent* e, const GwUD& ud)
+// the window's events go to the view that owns the control; with none, nothing happens
+template <int (PCcVKProjekt::*M)(GwCore*, GwEvent*, const GwUD&)>
+int toView(GwCore* c, GwEvent* e, const GwUD& ud)
 {
     PCcVKProjekt* v = viewOf(c);
-    return v ? v->TreeEvent(c, e, ud) : 1;
+    return v ? (v->*M)(c, e, ud) : 1;
 }
-int Frame_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    PCcVKProjekt* v = viewOf(c);
-    return v ? v->FrameActivate(c, e, ud) : 1;
-}
-int Focus_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    PCcVKProjekt* v = viewOf(c);
-    return v ? v->FocusIn(c, e, ud) : 1;
-}
-int Close_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    PCcVKProjekt* v = viewOf(c);
-    return v ? v->Close(c, e, ud) : 1;
-}
+constexpr auto Tree_CB = toView<&PCcVKProjekt::TreeEvent>;
+constexpr auto Frame_CB = toView<&PCcVKProjekt::FrameActivate>;
+constexpr auto Focus_CB = toView<&PCcVKProjekt::FocusIn>;
+constexpr auto Close_CB = toView<&PCcVKProjekt::Close>;
 
 const char* kEdit = "SU_BEARBEITEN";
 const char* kEditProject = "SU_BEARBEITEN_PROJEKT";

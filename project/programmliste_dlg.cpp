@@ -320,3 +320,20 @@ int GwVwProgrammListeDlg::Confirmed() const
         return 0;
     }
 }
+
+int GwVwProgrammListeDlg::ChoosePrograms(PDCcKProjekt* project, GwScrolledList* list, GwCore* parent,
+                                         int mode)
+{
+    list->delete_all_items();
+    if (project->directDownloadProgram >= 0)
+    {
+        // the program popup names its one program: no list to choose from
+        list->add_item(GwString::format("%02d", project->directDownloadProgram).c_str());
+        return 1;
+    }
+    GwVwProgrammListeDlg dlg(project, "DF_PROGLIST", parent, mode);
+    PPrjBeginModal();
+    dlg.Run();
+    PPrjEndModal();
+    return dlg.Confirmed() == 1 ? 1 : 0;
+}

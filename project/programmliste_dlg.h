@@ -27,6 +27,10 @@ public:
     int Run();
     // 1 when the action of the dialog's mode chose programs.
     int Confirmed() const;
+    // The programs of a transfer into the sort list `list`: the one the program popup named, or
+    // those the user chooses in the dialog run in this mode (2 download, 3 upload) over `parent`.
+    // 1 when programs were chosen.
+    static int ChoosePrograms(PDCcKProjekt* project, GwScrolledList* list, GwCore* parent, int mode);
     int CompileSelected();
     int DownloadSelected();
     int UploadSelected();

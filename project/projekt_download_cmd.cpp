@@ -400,22 +400,7 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
     }
     case 605:
     {
-        list->delete_all_items();
-        bool confirmed = false;
-        if (p->directDownloadProgram >= 0)
-        {
-            // the program popup names its one program: no list to choose from
-            list->add_item(GwString::format("%02d", p->directDownloadProgram).c_str());
-            confirmed = true;
-        }
-        else
-        {
-            GwVwProgrammListeDlg dlg(p, "DF_PROGLIST", main_core(), 2);
-            PPrjBeginModal();
-            dlg.Run();
-            PPrjEndModal();
-            confirmed = dlg.Confirmed() == 1;
-        }
+        const bool confirmed = GwVwProgrammListeDlg::ChoosePrograms(p, list, main_core(), 2) == 1;
         if (confirmed && list->item_count() > 0 && hardware_check(p))
         {
             open_busy(p);

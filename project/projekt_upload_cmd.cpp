@@ -292,22 +292,7 @@ int upload_command(PDCcKProjekt* p, int id)
         }
         if (!hardware_check(p))
             return 1;
-        list->delete_all_items();
-        bool confirmed = false;
-        if (p->directDownloadProgram >= 0)
-        {
-            // the program popup names its one program: no list to choose from
-            list->add_item(GwString::format("%02d", p->directDownloadProgram).c_str());
-            confirmed = true;
-        }
-        else
-        {
-            GwVwProgrammListeDlg dlg(p, "DF_PROGLIST", main_core(), 3);
-            PPrjBeginModal();
-            dlg.Run();
-            PPrjEndModal();
-            confirmed = dlg.Confirmed() == 1;
-        }
+        const bool confirmed = GwVwProgrammListeDlg::ChoosePrograms(p, list, main_core(), 3) == 1;
         if (confirmed && list->item_count() > 0)
         {
             open_busy(p);

@@ -47,7 +47,7 @@ class ControllerDialog : public ::testing::Test
 protected:
     TempDir dir;
     Open o;
-    PPrjDienste saved = PPrjGetDienste();
+    PPrjDienste saved = InstalledServices();
     PCcVKDQMC400* dlg = nullptr;
 
     void SetUp() override

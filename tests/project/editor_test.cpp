@@ -55,6 +55,7 @@ protected:
             ASSERT_TRUE(gw_def_mgr()->use(TAM_SOURCE_DIR "/resources/programs.cgwi"))
                 << gw_def_mgr()->last_error();
         }
+        PPrjInstallServices(); // the copy put back must hold every hook the first project installs
         saved = PPrjGetDienste();
         DinProgInstallServices();
         PPrjDienste d = PPrjGetDienste();
@@ -93,8 +94,7 @@ protected:
         delete project;
         frame->destroy();
         gw_process_events();
-        gwtest::reset();
-        gwtest::enable(false);
+        gwtest::reset(); // the responder stays on: the process's environment switched it on for all
         PPrjSetDienste(saved);
         fs::remove_all(dir);
     }

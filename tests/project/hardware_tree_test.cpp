@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         gwtest::reset();
-        gwtest::enable(); // a suite before may have switched the responder off
         o.createNew(dir.file("demo.prj"));
         ASSERT_NE(nullptr, o.p()->hardware);
     }

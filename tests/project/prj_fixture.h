@@ -179,18 +179,20 @@ struct Open
     }
 };
 
+// The project's hooks as the first project installs them (once a process). A copy that a case puts
+// back afterwards must be taken from here: one taken before the first project drops them all, and
+// every later case finds no program management (Save as, for one, then stops without a word).
+inline PPrjDienste InstalledServices()
+{
+    PPrjInstallServices();
+    return PPrjGetDienste();
+}
+
 // Stand-ins for the controller and axis dialogs of their own subsystems: the controller dialog on the
 // root makes a four-slot controller, both answer that they ran.
 struct FakeDialogs
 {
-    // the copy put back afterwards holds the installed hooks: one taken before the first project
-    // installs them would drop them all, the program management's delete among them
-    PPrjDienste saved = installed();
-    static PPrjDienste installed()
-    {
-        PPrjInstallServices();
-        return PPrjGetDienste();
-    }
+    PPrjDienste saved = InstalledServices();
     int controllerRuns = 0;
     static FakeDialogs*& current()
     {

@@ -6,6 +6,7 @@
 
 #include "HAUPTFST/services/meldungsfenster.h"
 #include "HAUPTFST/services/shell_globals.h"
+#include "platform/ui.h"
 #include "project/projektinfodlg.h"
 
 using namespace prjtest;
@@ -43,6 +44,9 @@ protected:
     {
         gwtest::reset();
         G_nControllerFamily = 1;
+        // what an earlier suite copied stays on the clipboard, as it does for a user; the paste
+        // states here start from an empty one
+        pf::clipboard_set_text("");
     }
     std::string prj() const { return dir.file("demo.prj"); }
     void cmd(int id) { o.p()->ControlAktiviert(id, MenuItem(), &act, GwUD()); }
