@@ -28,7 +28,7 @@ protected:
     static void SetUpTestSuite()
     {
         SessionSuite::SetUpTestSuite();
-        UseParameterService();
+        UseParameterService(TestFrame());
     }
     void SetUp() override
     {

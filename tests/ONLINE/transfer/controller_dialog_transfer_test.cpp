@@ -31,7 +31,7 @@ protected:
     static void SetUpTestSuite()
     {
         SessionSuite::SetUpTestSuite();
-        UseParameterService();
+        UseParameterService(TestFrame());
         // another suite may have made the service without the lists of the global dialog
         if (!G_op_ParaMgr->gwCp_FEAAssignListe || !G_op_ParaMgr->gwCp_MaxModulListe)
         {

@@ -51,11 +51,11 @@ SimSession::~SimSession()
     }
 }
 
-void UseParameterService()
+void UseParameterService(GwCore* frame)
 {
     if (G_op_ParaMgr)
         return;
-    auto* pm = new OParameterManager(GwString("DF_PARAMANAGER_1"), TestFrame());
+    auto* pm = new OParameterManager(GwString("DF_PARAMANAGER_1"), frame);
     pm->Core()->hide();
     G_op_ParaMgr = pm;
 }

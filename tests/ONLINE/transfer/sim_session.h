@@ -58,7 +58,7 @@ protected:
 };
 
 // The parameter service the configuration dialogs take their lists from, made once.
-void UseParameterService();
+void UseParameterService(GwCore* frame);
 // A press of a dialog's transfer button as the user makes it: true once the worker has finished
 // the transfer (its jobs of table B or A done) and the dialog's OK is enabled again.
 bool PressTransfer(GwCore* button, GwCore* dialog, bool tableB);
