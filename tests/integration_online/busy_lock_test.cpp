@@ -13,6 +13,7 @@
 #include "framework/toolbar.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
+#include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/oonline.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
@@ -52,6 +53,16 @@ std::vector<std::string> rows(GwCore* list)
     return out;
 }
 
+// A query of the status line's poll: its I/O records, task word, axis words and axis variable.
+bool polled(const std::string& command)
+{
+    if (command.size() < 3)
+        return false;
+    const int opcode = std::stoi(command.substr(1, 2), nullptr, 16);
+    return opcode == kOpReadIoRecord || opcode == kOpTaskWord || opcode == kOpAxisStatus ||
+           opcode == kOpReadParameter;
+}
+
 int failed_directory_waits_and_locks_the_main_window()
 {
     tamtest::ToolOnSim tool("integ_busy_lock", controllerWith({1, 7}));
@@ -70,8 +81,10 @@ int failed_directory_waits_and_locks_the_main_window()
                         menuTaken = gwtest::choose(tamtest::Item("MI_PROJEKT_DOWNLOAD"));
                         tamtest::Click(G_op_ToolBar->Button("TBT_ONLINE_MODUS"));
                         stillOnline = G_op_Online->IsOnline() && gwtest::log().size() == boxes;
+                        // the status line's poll goes on under the window; nothing else may go out
                         for (const std::string& c : tool.sim.controller().commands())
-                            sentUnder += c + " ";
+                            if (!polled(c))
+                                sentUnder += c + " ";
                         tamtest::Click(w->child("PB_OK"));
                     });
     int qmcRows = -1;
