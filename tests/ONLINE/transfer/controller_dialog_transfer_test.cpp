@@ -323,11 +323,14 @@ TEST_F(ControllerDialogSim, APressWhileOfflineSwitchesOnlineFirst)
     o()->GoOffline(nullptr, nullptr, GwUD());
     ASSERT_FALSE(o()->IsOnline());
     const bool done = press(dlg->uploadButton);
+    // the switch runs first and the upload after it, so the press may look done before the upload
+    // has begun: the test waits for what the upload brings
+    const bool uploaded = tamtest::WaitWithEvents([&] { return dlg->startA == 21; }, 20s);
     PPrjSetDienste(saved);
     ASSERT_TRUE(done);
     EXPECT_EQ(1, switches);
     EXPECT_TRUE(o()->IsOnline());
-    EXPECT_EQ(21, dlg->startA);
+    EXPECT_TRUE(uploaded) << "start program A after the upload: " << dlg->startA;
 }
 
 // The controller refuses the first start program once: the busy window says the transfer failed and
