@@ -124,8 +124,8 @@ int upload_chooses_from_the_controllers_list()
                         actionOffFirst =
                             !w->child("PB_AKTION")->is_enabled() && !w->child("TB_ALLE")->is_enabled();
                         // a click into the project's list selects nothing there
-                        list->select_item(1, 1);
-                        list->fire(GwCB_SELECT);
+                        tamtest::Click(list);
+                        gwtest::key(list, GwKEY_DOWN);
                         projectKeepsNoSelection = list->selected_item_count() == 0;
                         tamtest::Click(w->child("TB_ALLEQMC"));
                         actionOnAfterAll =
