@@ -201,12 +201,7 @@ TEST_F(Protocol, ConfigurationMismatchComesBackAfterRestartUntilAdopted)
     auto restart = [&]
     {
         ASSERT_EQ(ask("1FF").substr(0, 3), "1FF");
-        const auto deadline = sim::Clock::now() + 1s;
-        std::string r;
-        while (sim::Clock::now() < deadline && (r = line.transact("102", 30ms)).size() < 4)
-        {
-        }
-        ASSERT_GE(r.size(), 4u);
+        ASSERT_GE(ask_after_restart("102").size(), 4u);
     };
     restart();
     EXPECT_EQ(ask("1DB"), "1DBF4001\r");

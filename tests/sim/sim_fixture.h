@@ -39,6 +39,26 @@ protected:
     sim::Controller& ctl() { return line.controller(); }
     std::string ask(const std::string& cmd) { return line.transact(cmd, 1000ms); }
 
+    // Asks until the controller answers again after a restart: a try inside the restart goes
+    // unanswered and one that straddles its end is cut short (NAK). Only a whole answer to the
+    // command counts, each try waits long enough for a loaded machine, and what a late try brings
+    // after the answer is read away, so that it is not taken for the next command's answer.
+    std::string ask_after_restart(const std::string& cmd, std::chrono::milliseconds total = 10000ms)
+    {
+        const auto deadline = sim::Clock::now() + total;
+        std::string r;
+        while (sim::Clock::now() < deadline)
+        {
+            r = line.transact(cmd, 300ms);
+            if (r.size() > 3 && r.compare(0, 3, cmd, 0, 3) == 0 && r.back() == '\r')
+                break;
+        }
+        while (!line.read_bytes(1, 100ms).empty())
+        {
+        }
+        return r;
+    }
+
     // Sends a record the way the tool does and returns the controller's answer byte (0: none).
     int send_record(const sim::Record& r, std::chrono::milliseconds timeout = 1000ms)
     {

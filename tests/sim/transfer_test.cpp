@@ -307,12 +307,7 @@ TEST_F(Transfers, MasterFirmwareBlocksThenRestart)
     EXPECT_TRUE(log_has("image complete, sum correct"));
     // The new firmware boots: silent for a moment, then answering at 9600 without the loader.
     line.set_line({9600, 'e'});
-    const auto deadline = sim::Clock::now() + 1s;
-    std::string r;
-    while (sim::Clock::now() < deadline && (r = line.transact("1A1", 30ms)).empty())
-    {
-    }
-    EXPECT_EQ(r, "1A14\r");
+    EXPECT_EQ(ask_after_restart("1A1"), "1A14\r");
 }
 
 TEST_F(Transfers, FieldbusLoaderChecksum)
@@ -367,12 +362,7 @@ TEST_F(Transfers, LoaderBootsOnlyASoundImage)
     auto answer_after_restart = [&](const char* cmd)
     {
         line.set_line({9600, 'e'});
-        const auto deadline = sim::Clock::now() + 1s;
-        std::string r;
-        while (sim::Clock::now() < deadline && (r = line.transact(cmd, 30ms)).empty())
-        {
-        }
-        return r;
+        return ask_after_restart(cmd);
     };
     EXPECT_EQ(ask("102"), "102050\r");
     image(12345);
