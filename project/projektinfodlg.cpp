@@ -150,6 +150,5 @@ int GwVwProjektInfoDlg::OnButton(GwCore* c, GwEvent*, const GwUD&)
 
 int GwVwProjektInfoDlg::Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    auto* v = dynamic_cast<GwVwProjektInfoDlg*>(GwView::ViewFromCore(c));
-    return v ? v->OnButton(c, e, ud) : 1;
+    return Trampoline<GwVwProjektInfoDlg, &GwVwProjektInfoDlg::OnButton>(c, e, ud);
 }
