@@ -225,6 +225,8 @@ public:
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Ok(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Cancel(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    // OK, Cancel and Help by the button's name.
+    int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
     // Runs the dialog modally; 6 confirmed, 15 cancelled.
     int Run();
     int Mode() const { return m_mode; }
@@ -250,6 +252,8 @@ public:
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Ok(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Cancel(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    // OK, Cancel and Help by the button's name.
+    int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int bDialogAuslesen();
     int RenumberProgram();
 
@@ -287,4 +291,3 @@ int PCcVKDEditor_Close_CB(GwCore* c, GwEvent* e, const GwUD& ud);
 int PCcVKDEditor_FrameActivate_CB(GwCore* c, GwEvent* e, const GwUD& ud);
 int PCcVKDEditor_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud);
 int PCcVKDEditor_Text_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int GwVwDinDialog_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud);

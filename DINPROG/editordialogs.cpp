@@ -26,16 +26,43 @@
 #include "framework/tedata.h"
 #include "gw/gwanswers.h"
 
-static void wire_buttons(GwView* v)
+namespace
 {
-    GwCore* core = v->Core();
-    if (!core)
-        return;
-    core->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
-    for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE", "PB_SUCHEN", "PB_ERSETZEN", "PB_ALLE"})
-        if (GwCore* pb = core->child(b))
-            pb->set_callback(GwCB_ACTIVATE, GwCallback(GwVwDinDialog_Button_CB), GwUD());
+using GV = GwView;
+using PI = GwVwProgrammInfoDlg;
+using NR = GwVwNummerierungDlg;
+using SE = GwVwSuchenErsetzenDlg;
+
+// The dialogs' handlers by the names their descriptions give them. They join the main table as the
+// program starts, so every program that can build a dialog has them before any file loads.
+const GwFuncDesc kRows[] = {{"GwVwProgrammInfoDlg::Show_CB", Trampoline<GV, &GV::Show>},
+                            {"GwVwProgrammInfoDlg::FocusIn_CB", Trampoline<PI, &PI::FocusIn>},
+                            {"GwVwProgrammInfoDlg::FocusOut_CB", Trampoline<PI, &PI::FocusOut>},
+                            {"GwVwProgrammInfoDlg::Timer_CB", Trampoline<GV, &GV::Timer>},
+                            {"GwVwProgrammInfoDlg::Activate_CB", Trampoline<PI, &PI::Activate>},
+                            {"GwVwNummerierungDlg::Show_CB", Trampoline<GV, &GV::Show>},
+                            {"GwVwNummerierungDlg::Activate_CB", Trampoline<NR, &NR::Activate>},
+                            {"GwVwSuchenErsetzenDlg::Show_CB", Trampoline<GV, &GV::Show>},
+                            {"GwVwSuchenErsetzenDlg::Activate_CB", Trampoline<SE, &SE::Activate>},
+                            {"GwVwSuchenErsetzenDlg::Key_CB", Trampoline<GV, &GV::Key>},
+                            {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(MainCallbackTable, kRows), true);
+
+// OK, Cancel and Help of the program-info and renumbering dialogs, told apart by the button's name
+int dialogButton(GwVwDialog* d, GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    if (!c)
+        return 1;
+    GwString name = c->id();
+    if (name == "PB_OK")
+        return d->Ok(c, e, ud);
+    if (name == "PB_ABBRUCH")
+        return d->Cancel(c, e, ud);
+    if (name == "PB_HILFE")
+        return d->Help(c, e, ud);
+    return 1;
 }
+} // namespace
 
 static void append_accelerators(GwCore* core)
 {
@@ -48,17 +75,11 @@ GwVwProgrammInfoDlg::GwVwProgrammInfoDlg(PDCcKEditor* cnpt, GwCore* parent, PCcV
     : GwVwDialog("DF_PROGRAMM_INFO", parent, cnpt), m_cnpt(cnpt), m_editor(editor),
       m_import(importPath ? importPath : ""), m_mode(editor ? 2 : (importFlag ? 1 : 0))
 {
-    wire_buttons(this);
-    // the file-name label follows the number while it is typed
-    if (GwCore* nr = Core() ? Core()->child("FB_PROGRAMM_NR") : nullptr)
-    {
-        nr->set_callback(GwCB_FOCUSIN,
-                         GwCallback(Trampoline<GwVwProgrammInfoDlg, &GwVwProgrammInfoDlg::FocusIn>), GwUD());
-        nr->set_callback(GwCB_FOCUSOUT,
-                         GwCallback(Trampoline<GwVwProgrammInfoDlg, &GwVwProgrammInfoDlg::FocusOut>), GwUD());
-        nr->set_callback(GwCB_TIMER, GwCallback(Trampoline<GwVwProgrammInfoDlg, &GwVwProgrammInfoDlg::Timer>),
-                         GwUD());
-    }
+}
+
+int GwVwProgrammInfoDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return dialogButton(this, c, e, ud);
 }
 
 namespace
@@ -279,7 +300,11 @@ int GwVwProgrammInfoDlg::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
 GwVwNummerierungDlg::GwVwNummerierungDlg(PDCcKEditor* cnpt, GwCore* parent)
     : GwVwDialog("DF_NUMMERIERUNG", parent, cnpt), m_cnpt(cnpt)
 {
-    wire_buttons(this);
+}
+
+int GwVwNummerierungDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    return dialogButton(this, c, e, ud);
 }
 
 int GwVwNummerierungDlg::Show(GwCore*, GwEvent*, const GwUD&)
@@ -374,8 +399,6 @@ int GwVwNummerierungDlg::Cancel(GwCore* c, GwEvent* e, const GwUD& ud)
     return GwVwDialog::Cancel(c, e, ud);
 }
 
-static int search_button(GwCore* c, GwEvent* e, const GwUD& ud);
-
 GwVwSuchenErsetzenDlg::GwVwSuchenErsetzenDlg(PDCcKEditor* cnpt, const char* resource, GwCore* parent,
                                              int kind)
     : GwView(GwString(resource), parent), m_cnpt(cnpt), m_kind(kind)
@@ -383,16 +406,9 @@ GwVwSuchenErsetzenDlg::GwVwSuchenErsetzenDlg(PDCcKEditor* cnpt, const char* reso
     GwCore* core = Core();
     if (!core)
         return;
-    core->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
     m_search = core->child("EB_SUCHEN");
     if (kind == 3516)
         m_replace = core->child("EB_ERSETZEN");
-    for (GwCore* f : {m_search, m_replace})
-        if (f)
-            f->set_callback(GwCB_KEY, GwCallback(GwView_Key_CB), GwUD());
-    for (const char* b : {"PB_SUCHEN", "PB_ERSETZEN", "PB_ALLESERSETZEN", "PB_SCHLIESSEN", "PB_HILFE"})
-        if (GwCore* pb = core->child(b))
-            pb->set_callback(GwCB_ACTIVATE, GwCallback(search_button), GwUD());
 }
 
 void GwVwSuchenErsetzenDlg::buttons()
@@ -481,25 +497,4 @@ int GwVwSuchenErsetzenDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
     m_replaceAll = 0;
     PPrjMessage("MX_I_095", search, 0x20, core);
     return 1;
-}
-
-int GwVwDinDialog_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    GwVwDialog* d = dynamic_cast<GwVwDialog*>(GwView::ViewFromCore(c));
-    if (!d || !c)
-        return 1;
-    GwString name = c->id();
-    if (name == "PB_OK")
-        return d->Ok(c, e, ud);
-    if (name == "PB_ABBRUCH")
-        return d->Cancel(c, e, ud);
-    if (name == "PB_HILFE")
-        return d->Help(c, e, ud);
-    return d->Activate(c, e, ud);
-}
-
-static int search_button(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* d = dynamic_cast<GwVwSuchenErsetzenDlg*>(GwView::ViewFromCore(c));
-    return d ? d->Activate(c, e, ud) : 1;
 }

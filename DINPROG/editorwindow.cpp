@@ -46,13 +46,6 @@ const char* kDinItems[] = {"MI_RUECKGAENGIG",   "MI_EINFUEGEN",     "MI_AUSSCHNE
                            "MI_HALT_BEFEHL",    "MI_ANALOG_BEFEHL", "MI_PROGRAMM_BEFEHL",
                            "MI_SPRUNG_BEFEHL",  "MI_KRAFT_BEFEHL",  "MI_BIT_BEFEHL",
                            "MI_BYTE_BEFEHL",    "MI_NUMMERIEREN",   "MI_PRG_NUMMERIEREN"};
-
-template <class T, int (T::*M)(GwCore*, GwEvent*, const GwUD&)>
-int view_tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    T* o = dynamic_cast<T*>(GwView::ViewFromCore(c));
-    return o ? (o->*M)(c, e, ud) : 1;
-}
 } // namespace
 
 // ---- editor window base -------------------------------------------------------------------------
@@ -648,17 +641,17 @@ int PCcVKDDinEditor::Show(GwCore* c, GwEvent* e, const GwUD& ud)
 
 int PCcVKDEditor_Close_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    return view_tramp<PCcVKDEditor, &PCcVKDEditor::OnClose>(c, e, ud);
+    return Trampoline<PCcVKDEditor, &PCcVKDEditor::OnClose>(c, e, ud);
 }
 int PCcVKDEditor_FrameActivate_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    return view_tramp<PCcVKDEditor, &PCcVKDEditor::OnFrameActivate>(c, e, ud);
+    return Trampoline<PCcVKDEditor, &PCcVKDEditor::OnFrameActivate>(c, e, ud);
 }
 int PCcVKDEditor_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    return view_tramp<PCcVKDEditor, &PCcVKDEditor::OnButton>(c, e, ud);
+    return Trampoline<PCcVKDEditor, &PCcVKDEditor::OnButton>(c, e, ud);
 }
 int PCcVKDEditor_Text_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    return view_tramp<PCcVKDEditor, &PCcVKDEditor::OnTextEvent>(c, e, ud);
+    return Trampoline<PCcVKDEditor, &PCcVKDEditor::OnTextEvent>(c, e, ud);
 }

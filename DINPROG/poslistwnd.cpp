@@ -1031,11 +1031,7 @@ int PCcVKPositionsListeQMC400::Close(GwCore* frame, GwEvent* event, const GwUD& 
 // ---- trampolines --------------------------------------------------------------------------------
 
 template <int (PCcVKPositionsListeQMC400::*M)(GwCore*, GwEvent*, const GwUD&)>
-static int pos_tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* w = dynamic_cast<PCcVKPositionsListeQMC400*>(GwView::ViewFromCore(c));
-    return w ? (w->*M)(c, e, ud) : 1;
-}
+constexpr auto pos_tramp = Trampoline<PCcVKPositionsListeQMC400, M>;
 
 int PCcVKPositionsListeQMC400_Close_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -743,6 +744,22 @@ struct GwRcLoader
             // a control that takes the room its window gains (a chart's drawing area)
             if (n.get("stretch") == "1")
                 w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        }
+        // a control may show its text in one of the files' fonts, named as the painters name them
+        // ("family,points[,bold]"): the compiler's messages line up in a fixed-width one
+        if (w && n.has("font"))
+        {
+            const std::string spec = mgr->font_spec(n.get("font").c_str());
+            if (!spec.empty())
+            {
+                const QStringList parts = gw_qs(spec).split(',');
+                QFont f(parts.value(0));
+                if (parts.value(0).compare("Monospace", Qt::CaseInsensitive) == 0)
+                    f.setStyleHint(QFont::Monospace);
+                f.setPointSize(parts.value(1, "9").toInt());
+                f.setBold(parts.value(2).trimmed() == "bold");
+                w->setFont(f);
+            }
         }
         if (auto* cb = qobject_cast<QComboBox*>(w))
             gw_combo_set_editable(cb, n.get("editable") == "1");

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -492,5 +493,14 @@ void slide(GwCore* bar, double position)
     }
     else
         s->setValue((int)position);
+}
+} // namespace gwtest
+
+namespace gwtest
+{
+bool fixed_pitch(GwCore* control)
+{
+    QWidget* w = control ? control->impl()->w.data() : nullptr;
+    return w && QFontInfo(w->font()).fixedPitch();
 }
 } // namespace gwtest

@@ -121,3 +121,9 @@ bool printer_fault(int& atPage, bool& failAtEnd);
 bool grab_preview(const char* pngPath);
 void set_preview_window(void* widget);
 } // namespace gwtest
+
+namespace gwtest
+{
+// Whether the control shows its text in a fixed-width font.
+bool fixed_pitch(GwCore* control);
+} // namespace gwtest

@@ -8,6 +8,7 @@
 #include "HAUPTFST/services/otextmanager.h"
 #include "drivers/xlate/xlate.h"
 #include "framework/accelerator.h"
+#include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
@@ -25,12 +26,15 @@ void progress_cb(int lines, int errors, const char* file, int* cancel)
         *cancel = 0;
 }
 
-template <int (GwVwCompilerDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
-int tramp(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* d = dynamic_cast<GwVwCompilerDlg*>(GwView::ViewFromCore(c));
-    return d ? (d->*M)(c, e, ud) : 1;
-}
+// The dialog's handlers by the names its description gives them. They join the main table as the
+// program starts, so every program that can build the dialog has them before any file loads.
+const GwFuncDesc kRows[] = {
+    {"GwVwCompilerDlg::Create_CB", Trampoline<GwView, &GwView::Create>},
+    {"GwVwCompilerDlg::Show_CB", Trampoline<GwView, &GwView::Show>},
+    {"GwVwCompilerDlg::Timer_CB", Trampoline<GwView, &GwView::Timer>},
+    {"GwVwCompilerDlg::Activate_CB", Trampoline<GwVwCompilerDlg, &GwVwCompilerDlg::Activate>},
+    {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(MainCallbackTable, kRows), true);
 
 GwString shortened(const std::string& path)
 {
@@ -48,13 +52,6 @@ GwVwCompilerDlg::GwVwCompilerDlg(PDCcKProjekt* owner, GwCore* parent, const std:
       m_autoClose(autoClose)
 {
     G_op_CompilerDlg = this;
-    if (GwCore* f = Core())
-    {
-        f->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwCompilerDlg::Show>), GwUD());
-        f->set_callback(GwCB_TIMER, GwCallback(tramp<&GwVwCompilerDlg::Timer>), GwUD());
-        if (GwCore* pb = f->child("PB_ABBRUCH"))
-            pb->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwCompilerDlg::Activate>), GwUD());
-    }
 }
 
 GwVwCompilerDlg::~GwVwCompilerDlg()

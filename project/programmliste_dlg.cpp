@@ -19,6 +19,14 @@ namespace
 {
 template <int (GwVwProgrammListeDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
 constexpr auto tramp = Trampoline<GwVwProgrammListeDlg, M>;
+
+// The handlers its description names; they join the main table as the program starts. Create and
+// the lists' selection stay in code: the selection handler depends on the mode.
+const GwFuncDesc kRows[] = {{"GwVwProgrammListeDlg::Show_CB", Trampoline<GwView, &GwView::Show>},
+                            {"GwVwProgrammListeDlg::Value_CB", tramp<&GwVwProgrammListeDlg::Value>},
+                            {"GwVwProgrammListeDlg::Activate_CB", tramp<&GwVwProgrammListeDlg::Activate>},
+                            {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(MainCallbackTable, kRows), true);
 } // namespace
 
 GwVwProgrammListeDlg::GwVwProgrammListeDlg(PDCcKProjekt* project, const char* resource, GwCore* parent,
@@ -33,14 +41,7 @@ GwVwProgrammListeDlg::GwVwProgrammListeDlg(PDCcKProjekt* project, const char* re
     m_all = FindControl("TB_ALLE");
     m_allQmc = FindControl("TB_ALLEQMC");
     m_action = FindControl("PB_AKTION");
-    core->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwProgrammListeDlg::Show>), GwUD());
     core->set_callback(GwCB_CREATE, GwCallback(tramp<&GwVwProgrammListeDlg::Create>), GwUD());
-    for (const char* b : {"PB_AKTION", "PB_HILFE", "PB_BEENDEN"})
-        if (GwCore* pb = FindControl(b))
-            pb->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwProgrammListeDlg::Activate>), GwUD());
-    for (GwCore* tb : {m_all, m_allQmc})
-        if (tb)
-            tb->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwProgrammListeDlg::Value>), GwUD());
 }
 
 GwVwProgrammListeDlg::~GwVwProgrammListeDlg()

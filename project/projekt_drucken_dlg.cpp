@@ -15,6 +15,13 @@ constexpr int kHelpContext = 2;
 
 template <int (GwVwProjektDruckenDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
 constexpr auto tramp = Trampoline<GwVwProjektDruckenDlg, M>;
+
+// The handlers its description names; they join the main table as the program starts.
+const GwFuncDesc kRows[] = {{"GwVwProjektDruckenDlg::Value_CB", tramp<&GwVwProjektDruckenDlg::Value>},
+                            {"GwVwProjektDruckenDlg::Select_CB", tramp<&GwVwProjektDruckenDlg::Select>},
+                            {"GwVwProjektDruckenDlg::Activate_CB", tramp<&GwVwProjektDruckenDlg::Activate>},
+                            {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(MainCallbackTable, kRows), true);
 } // namespace
 
 GwVwProjektDruckenDlg::GwVwProjektDruckenDlg(PDCcKProjekt* o, const char* resource, GwCore* parent)
@@ -24,15 +31,8 @@ GwVwProjektDruckenDlg::GwVwProjektDruckenDlg(PDCcKProjekt* o, const char* resour
     if (!core)
         return;
     MapToInterfaceObject();
-    core->set_callback(GwCB_SHOW, GwCallback(tramp<&GwVwProjektDruckenDlg::Show>), GwUD());
-    for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE"})
-        if (GwCore* pb = FindControl(b))
-            pb->set_callback(GwCB_ACTIVATE, GwCallback(tramp<&GwVwProjektDruckenDlg::Activate>), GwUD());
-    if (gwCp_TB_PROGRAMME)
-        gwCp_TB_PROGRAMME->set_callback(GwCB_VALUE, GwCallback(tramp<&GwVwProjektDruckenDlg::Value>), GwUD());
-    if (gwCp_SL_PROGRAMMLISTE)
-        gwCp_SL_PROGRAMMLISTE->set_callback(GwCB_SELECT, GwCallback(tramp<&GwVwProjektDruckenDlg::Select>),
-                                            GwUD());
+    // the shared show trampoline: the description names no show handler of its own
+    core->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
 }
 
 GwVwProjektDruckenDlg::~GwVwProjektDruckenDlg()

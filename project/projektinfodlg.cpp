@@ -22,6 +22,13 @@ GwString shortened(const GwString& path, GwCore* label)
     GwString last = PPrjBuildPath(1, path);
     return first + ".../" + last;
 }
+
+// Its create and show by the names its description gives them; they join the main table as the
+// program starts. The buttons are bound in code once the fields are found.
+const GwFuncDesc kRows[] = {{"GwVwProjektInfoDlg::Create_CB", Trampoline<GwView, &GwView::Create>},
+                            {"GwVwProjektInfoDlg::Show_CB", Trampoline<GwView, &GwView::Show>},
+                            {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(MainCallbackTable, kRows), true);
 } // namespace
 
 GwVwProjektInfoDlg::GwVwProjektInfoDlg(PDomCnpt* owner, const char* resourceName, GwCore* parent, int mode,
@@ -48,7 +55,6 @@ int GwVwProjektInfoDlg::MapToInterfaceObject()
         PPrjBadCase(0, "Dialogerror\nGwVwProjektInfoDlg::MapToInterfaceObject()");
         return 1;
     }
-    f->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
     for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE"})
         if (GwCore* c = FindControl(b))
             c->set_callback(GwCB_ACTIVATE, GwCallback(Button_CB), GwUD());
@@ -144,6 +150,5 @@ int GwVwProjektInfoDlg::OnButton(GwCore* c, GwEvent*, const GwUD&)
 
 int GwVwProjektInfoDlg::Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    auto* v = dynamic_cast<GwVwProjektInfoDlg*>(GwView::ViewFromCore(c));
-    return v ? v->OnButton(c, e, ud) : 1;
+    return Trampoline<GwVwProjektInfoDlg, &GwVwProjektInfoDlg::OnButton>(c, e, ud);
 }

@@ -32,6 +32,13 @@ GwString text(int nr)
 {
     return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : GwString("");
 }
+
+// The picture's expose and the OK button by the names the description gives them; they join the
+// main table as the program starts.
+const GwFuncDesc kRows[] = {{"GwVwInfoDlg::Expose_CB", Trampoline<GwVwInfoDlg, &GwVwInfoDlg::Expose>},
+                            {"GwVwInfoDlg::Close_CB", GwVwInfoDlg::Close_CB},
+                            {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(MainCallbackTable, kRows), true);
 } // namespace
 
 GwVwInfoDlg::GwVwInfoDlg(const char* resourceName, GwCore* parent, GwString version)
@@ -50,13 +57,6 @@ GwVwInfoDlg::~GwVwInfoDlg() = default;
 int GwVwInfoDlg::Picture_CB(GwCore*, GwEvent*, const GwUD&)
 {
     return 1;
-}
-
-int GwVwInfoDlg::DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    if (c && c->id().compare("PB_OK") == 0)
-        return Close_CB(c, e, ud);
-    return Expose(c, e, ud);
 }
 
 int GwVwInfoDlg::Close_CB(GwCore* c, GwEvent*, const GwUD&)

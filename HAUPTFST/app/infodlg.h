@@ -13,8 +13,6 @@ public:
     ~GwVwInfoDlg() override;
     int Create(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Expose(GwCore* area, GwEvent* e, const GwUD& ud);
-    // the picture's expose and the OK button arrive here
-    int DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud) override;
     static int Picture_CB(GwCore* c, GwEvent* e, const GwUD& ud);
     // the OK button: closes the box
     static int Close_CB(GwCore* c, GwEvent* e, const GwUD& ud);

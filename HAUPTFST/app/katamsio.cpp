@@ -10,10 +10,12 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "HAUPTFST/app/einstellungen_dlg.h"
 #include "HAUPTFST/app/exe_konfigurieren_dlg.h"
 #include "HAUPTFST/app/infodlg.h"
+#include "HAUPTFST/services/ladendlg.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/app/pfaddlg.h"
 #include "HAUPTFST/services/shell_globals.h"
@@ -89,18 +91,34 @@ void InstallShellHooks()
     PPrjSetDienste(d);
 }
 
-// The main window's own rows: its resize and its close reach its own operations.
+// The main window's own rows: its resize and its close reach its own operations; the busy
+// window's button reaches its own Activate.
 void addShellCallbackRows()
 {
-    static const GwFuncDesc rows[] = {{"KMVTamsio::Resize_CB", Trampoline<KMVTamsio, &KMVTamsio::Resize>},
-                                      {"KMVTamsio::Show_CB", Trampoline<GwView, &GwView::Show>},
-                                      {"KMVTamsio::Hide_CB", Trampoline<GwView, &GwView::Hide>},
-                                      {"KMVTamsio::Close_CB", Trampoline<KMVTamsio, &KMVTamsio::Beenden>},
-                                      {nullptr, nullptr}};
+    static const GwFuncDesc rows[] = {
+        {"KMVTamsio::Resize_CB", Trampoline<KMVTamsio, &KMVTamsio::Resize>},
+        {"KMVTamsio::Show_CB", Trampoline<GwView, &GwView::Show>},
+        {"KMVTamsio::Hide_CB", Trampoline<GwView, &GwView::Hide>},
+        {"KMVTamsio::Close_CB", Trampoline<KMVTamsio, &KMVTamsio::Beenden>},
+        {"GwVwLadenStatusDlg::Activate_CB", Trampoline<GwVwLadenStatusDlg, &GwVwLadenStatusDlg::Activate>},
+        {nullptr, nullptr}};
     static bool done = false;
     if (!done)
         AddCallbackRows(MainCallbackTable, rows);
     done = true;
+}
+
+void reportUnknownCallbacks(const std::vector<std::string>& unknown)
+{
+    if (unknown.empty())
+        return;
+    std::string text = "The description files name handlers that the program does not know:";
+    for (const std::string& u : unknown)
+    {
+        std::fprintf(stderr, "unknown callback %s\n", u.c_str());
+        text += "\n" + u;
+    }
+    errorBox(text.c_str());
 }
 
 bool isPlainName(const GwString& f)
@@ -338,6 +356,9 @@ int KATamsio::Init()
         else
             std::fprintf(stderr, "%s\n", mgr->last_error().c_str());
     }
+    // a handler name that no table knows leaves its control dead: say so now, not when the control
+    // first does nothing
+    reportUnknownCallbacks(mgr->unresolved_callbacks());
     // a language without its files would start without menus: English serves instead
     if (!LanguageAvailable(m_language))
     {

@@ -312,11 +312,7 @@ int GwVwPfadDlg::OnButton(GwCore* c, GwEvent*, const GwUD&)
 namespace
 {
 template <int (GwVwPfadDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
-int call(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    auto* v = dynamic_cast<GwVwPfadDlg*>(GwView::ViewFromCore(c));
-    return v ? (v->*M)(c, e, ud) : 1;
-}
+constexpr auto call = Trampoline<GwVwPfadDlg, M>;
 } // namespace
 
 int GwVwPfadDlg::Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)

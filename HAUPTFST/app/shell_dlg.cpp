@@ -38,8 +38,7 @@ void GwVwShellDlg::MapButtons()
 
 int GwVwShellDlg::Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    auto* v = dynamic_cast<GwVwShellDlg*>(GwView::ViewFromCore(c));
-    return v ? v->OnButton(c, e, ud) : 1;
+    return Trampoline<GwVwShellDlg, &GwVwShellDlg::OnButton>(c, e, ud);
 }
 
 int GwVwShellDlg::OnButton(GwCore* c, GwEvent*, const GwUD&)

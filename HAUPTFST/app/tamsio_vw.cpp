@@ -333,8 +333,7 @@ int KMVTamsio::Logo_CB(GwCore* c, GwEvent*, const GwUD&)
 
 int KMVTamsio::User_CB(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    auto* v = dynamic_cast<KMVTamsio*>(GwView::ViewFromCore(c));
-    return v ? v->UserEvent(c, e, ud) : 1;
+    return Trampoline<KMVTamsio, &KMVTamsio::UserEvent>(c, e, ud);
 }
 
 int KMVTamsio::UserEvent(GwCore*, GwEvent* e, const GwUD&)

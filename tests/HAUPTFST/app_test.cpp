@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "HAUPTFST/app/infodlg.h"
 #include "HAUPTFST/app/katamsio.h"
@@ -549,6 +551,49 @@ TEST(ShellProgram, MissingMessageFileStopsTheStart)
 {
     ProgramDir dir("no_tsmsg");
     TAM_IN_CHILD([&] { return missingMessages(dir); });
+}
+
+// A description file that names a handler no callback table holds is reported as the tool starts,
+// with the file and line, and the start goes on; the shipped files name none.
+int unknownCallback(const ProgramDir& dir, const char* misspelt)
+{
+    if (misspelt)
+    {
+        std::string f = tamtest::ReadFile(dir / "programs.cgwi");
+        const std::string name = "GwVwCompilerDlg::Activate_CB";
+        const size_t at = f.find(name);
+        CHILD_CHECK(1, at != std::string::npos);
+        f.replace(at, name.size(), misspelt);
+        tamtest::WriteFile(dir / "programs.cgwi", f);
+    }
+    CHILD_CHECK(2, StartTool(dir, {}, false));
+    const std::vector<std::string> unknown = gw_def_mgr()->unresolved_callbacks();
+    std::string reported;
+    for (const auto& b : shelltest::Boxes())
+        if (b.find("handlers that the program does not know") != std::string::npos)
+            reported += b;
+    if (!misspelt)
+    {
+        for (const auto& u : unknown)
+            std::fprintf(stderr, "unresolved: %s\n", u.c_str());
+        CHILD_CHECK(3, unknown.empty() && reported.empty());
+        return 0;
+    }
+    CHILD_CHECK(4, unknown.size() == 1 && unknown[0].find(misspelt) == 0);
+    CHILD_CHECK(5, reported.find(std::string(misspelt) + " (") != std::string::npos);
+    CHILD_CHECK(6, reported.find("programs.cgwi:") != std::string::npos);
+    CHILD_CHECK(7, gw_def_mgr()->has_resource("AF_HAUPTFENSTER"));
+    return 0;
+}
+
+TEST(ShellProgram, AHandlerNameNoTableHoldsIsReportedAtTheStart)
+{
+    for (const char* misspelt : {static_cast<const char*>(nullptr), "GwVwCompilerDlg::Activte_CB"})
+    {
+        SCOPED_TRACE(misspelt ? misspelt : "shipped files");
+        ProgramDir dir(misspelt ? "cb_unknown" : "cb_shipped");
+        TAM_IN_CHILD([&] { return unknownCallback(dir, misspelt); });
+    }
 }
 
 int deleteProject(const ProgramDir& dir)

@@ -117,6 +117,8 @@ int programWalk(const ProgramDir& dir)
     CHILD_CHECK(19, list && list->item_count() == (int)msgs.size());
     // one text line per message, as the text service words it
     CHILD_CHECK(19, list->item_text(row).str().rfind("Program 3,line 2 : ", 0) == 0);
+    // in a fixed-width font, so that the lines' numbers stand under each other
+    CHILD_CHECK(19, gwtest::fixed_pitch(list));
     e->op_TextEditor->set_cursor(0, 0);
     // a click on the line opens the program there
     list->select_item(row, 1);

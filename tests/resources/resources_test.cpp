@@ -631,7 +631,8 @@ char AccessKey(const std::string& text)
     return 0;
 }
 
-// Entries of one menu that share an access key or have none, as "menu: key entry entry".
+// Entries of one menu that share an access key, have none or have one that is no letter of their
+// label, as "menu: key entry entry".
 // The bar's variants of one menu (the Edit menus of each window, the Online menu of each
 // controller family) are never shown together: each group counts once.
 void CheckAccessKeys(GwCore* menu, const std::string& path, std::string& faults)
@@ -660,6 +661,9 @@ void CheckAccessKeys(GwCore* menu, const std::string& path, std::string& faults)
             faults += path + ": no access key on " + e->id().c_str() + "\n";
         else
             byKey[key].insert(slot(e->id().c_str()));
+        // a key in parentheses after the words, "(&k)", is no letter of the entry's own label
+        if (text.find("(&") != std::string::npos)
+            faults += path + ": access key outside the words of " + e->id().c_str() + "\n";
         if (sub)
             CheckAccessKeys(e, path + "/" + e->id().c_str(), faults);
     }
