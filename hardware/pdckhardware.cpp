@@ -618,26 +618,16 @@ void PDCcKQMC400::FillInsertPopup(GwVwPopupMenu* popup)
 
 void PDCcKQMC400::ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
 {
-    if (id == TE_CONTROLLER)
-    {
-        if (ownEntryOpened(source, event, ud))
-            OpenControllerDialog(frame);
-        return;
-    }
-    PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
+    if (!ownEntryCommand(id == TE_CONTROLLER, source, event, ud, [this] { OpenControllerDialog(frame); }))
+        PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
 }
 
 void PDCcKQMC400::ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
 {
-    if (!source || !event)
+    if (!source || !event || configureCommand(id, source, event, [this] { OpenControllerDialog(frame); }))
         return;
     switch (id)
     {
-    case kCmdConfigure:
-    case HW_PM_KONFIGURIEREN:
-        if (fromMenu(source, event, true))
-            OpenControllerDialog(frame);
-        return;
     case HW_PM_DOWNLOAD:
         if (fromMenu(source, event, true) && project)
             project->ControlAktiviert(607, source, event, ud);
