@@ -203,6 +203,15 @@ int AxParameterDialog::ChooseFromFile()
     return 1;
 }
 
+int AxParameterDialog::FileButtonEvent(const GwEvent* e, const std::function<int()>& activate)
+{
+    if (Closing())
+        return 1;
+    if (AxExportGesture(e))
+        return CreatePtaFile();
+    return activate();
+}
+
 int AxParameterDialog::CreatePtaFile()
 {
     if (!workingCopy || !CheckFields())

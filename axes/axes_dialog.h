@@ -72,6 +72,9 @@ public:
     void EnableButtons(bool on);
     int ChooseFromFile();
     int CreatePtaFile();
+    // An event of "Load from file...": pressed with Shift and Ctrl held it writes the shown set to a
+    // file instead of running `activate` (the button's plain press); nothing once the dialog closes.
+    int FileButtonEvent(const GwEvent* e, const std::function<int()>& activate);
     // a press of a page's upload or download button (on the GUI thread; the link work goes to the
     // polling worker)
     int Transfer(GwCore* button);

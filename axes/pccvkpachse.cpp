@@ -663,14 +663,9 @@ int PCcVKPAchse::Activate(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-// "Load from file..." pressed with Shift and Ctrl held writes the shown set to a file instead.
 int PCcVKPAchse::OtherEvent(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    if (m_closed)
-        return 1;
-    if (AxExportGesture(e))
-        return CreatePtaFile();
-    return Activate(c, e, ud);
+    return FileButtonEvent(e, [&] { return Activate(c, e, ud); });
 }
 
 int PCcVKPAchse::Ok(GwCore*, GwEvent*, const GwUD&)

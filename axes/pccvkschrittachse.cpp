@@ -503,14 +503,9 @@ int PCcVKSchrittAchse::Activate(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-// "Load from file..." pressed with Shift and Ctrl held writes the shown set to a file instead.
 int PCcVKSchrittAchse::ValueSetKey(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    if (closing)
-        return 1;
-    if (AxExportGesture(e))
-        return CreatePtaFile();
-    return Activate(c, e, ud);
+    return FileButtonEvent(e, [&] { return Activate(c, e, ud); });
 }
 
 int PCcVKSchrittAchse::Help(GwCore* c, GwEvent*, const GwUD&)

@@ -672,14 +672,12 @@ int PCcVKGrafik::ZoomTo(const GwRectangle& band)
               bottom = std::max(band.y(), band.y() + band.height());
     if (!zoomed)
     {
-        xAxis->SaveRange();
-        xAxis->PushAutoscale(false);
-        for (int i = 0; i < yCount; ++i)
-            if (OYAchse* y = yAxes[static_cast<std::size_t>(i)].get())
+        forEachAxis(
+            [](OAchse& a)
             {
-                y->SaveRange();
-                y->PushAutoscale(false);
-            }
+                a.SaveRange();
+                a.PushAutoscale(false);
+            });
     }
     zoomed = true;
     if (OYAchse* y0 = YAxis(0))
@@ -705,14 +703,12 @@ void PCcVKGrafik::Unzoom()
 {
     if (zoomed)
     {
-        xAxis->RestoreRange();
-        xAxis->PopAutoscale();
-        for (int i = 0; i < yCount; ++i)
-            if (OYAchse* y = yAxes[static_cast<std::size_t>(i)].get())
+        forEachAxis(
+            [](OAchse& a)
             {
-                y->RestoreRange();
-                y->PopAutoscale();
-            }
+                a.RestoreRange();
+                a.PopAutoscale();
+            });
     }
     zoomed = false;
     zoomLock = false;

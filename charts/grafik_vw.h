@@ -206,6 +206,15 @@ public:
 
 private:
     void createAxes();
+    // the x axis and every y axis there is, in that order
+    template <class F> void forEachAxis(F f)
+    {
+        if (xAxis)
+            f(static_cast<OAchse&>(*xAxis));
+        for (int i = 0; i < yCount; ++i)
+            if (OYAchse* y = YAxis(i))
+                f(static_cast<OAchse&>(*y));
+    }
     void updateScrollBars();
     GwCore* dialogParent();
     std::unique_ptr<OEcho> zoomEcho, legendEcho;

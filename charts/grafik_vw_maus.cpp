@@ -246,38 +246,22 @@ GwCore* PCcVKGrafik::dialogParent()
 
 void PCcVKGrafik::SaveAxisRanges()
 {
-    if (xAxis)
-        xAxis->SaveRange();
-    for (int i = 0; i < yCount; ++i)
-        if (OYAchse* y = YAxis(i))
-            y->SaveRange();
+    forEachAxis([](OAchse& a) { a.SaveRange(); });
 }
 
 void PCcVKGrafik::RestoreAxisRanges()
 {
-    if (xAxis)
-        xAxis->RestoreRange();
-    for (int i = 0; i < yCount; ++i)
-        if (OYAchse* y = YAxis(i))
-            y->RestoreRange();
+    forEachAxis([](OAchse& a) { a.RestoreRange(); });
 }
 
 void PCcVKGrafik::PushAxesAutoscale(bool on)
 {
-    if (xAxis)
-        xAxis->PushAutoscale(on);
-    for (int i = 0; i < yCount; ++i)
-        if (OYAchse* y = YAxis(i))
-            y->PushAutoscale(on);
+    forEachAxis([on](OAchse& a) { a.PushAutoscale(on); });
 }
 
 void PCcVKGrafik::PopAxesAutoscale()
 {
-    if (xAxis)
-        xAxis->PopAutoscale();
-    for (int i = 0; i < yCount; ++i)
-        if (OYAchse* y = YAxis(i))
-            y->PopAutoscale();
+    forEachAxis([](OAchse& a) { a.PopAutoscale(); });
 }
 
 // ---- scroll bars ------------------------------------------------------------------------------------

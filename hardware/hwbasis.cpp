@@ -45,6 +45,26 @@ bool PDCcKHardwareBasis::ownEntryOpened(GwCore* source, GwEvent* event, const Gw
            data->cnpt == this;
 }
 
+bool PDCcKHardwareBasis::ownEntryCommand(bool ownType, GwCore* source, GwEvent* event, const GwUD& ud,
+                                         const std::function<void()>& open) const
+{
+    if (!ownType)
+        return false;
+    if (ownEntryOpened(source, event, ud))
+        open();
+    return true;
+}
+
+bool PDCcKHardwareBasis::configureCommand(int id, GwCore* source, GwEvent* event,
+                                          const std::function<void()>& open)
+{
+    if (id != kCmdConfigure && id != HW_PM_KONFIGURIEREN)
+        return false;
+    if (fromMenu(source, event, true))
+        open();
+    return true;
+}
+
 PDCcKHardwareBasis* PDCcKHardwareBasis::itemOf(const GwUD& ud)
 {
     return static_cast<PDCcKHardwareBasis*>(static_cast<PDCcKorvan*>(ud.pointer()));

@@ -2,6 +2,8 @@
 // with it (insert, delete, configure, copy, cut, paste), its context menu and its edit commands.
 #pragma once
 
+#include <functional>
+
 #include "framework/pintfobj.h"
 #include "gw/gwstring.h"
 #include "gw/gwtree.h"
@@ -101,6 +103,12 @@ protected:
     static PDCcKHardwareBasis* itemOf(const GwUD& ud);
     // the tree's default action (double click, Return) on this item's own entry
     bool ownEntryOpened(GwCore* source, GwEvent* event, const GwUD& ud) const;
+    // An item with a dialog of its own (controller, axis, RT module) opens it on the tree's default
+    // action on its entry (a command of the item's own type) and on Configure from a menu, the
+    // popup or the tool bar. Each answers whether the command was that one.
+    bool ownEntryCommand(bool ownType, GwCore* source, GwEvent* event, const GwUD& ud,
+                         const std::function<void()>& open) const;
+    static bool configureCommand(int id, GwCore* source, GwEvent* event, const std::function<void()>& open);
 };
 
 // Installs the popup fill step of the hardware items (the kit's popup view calls it on show).

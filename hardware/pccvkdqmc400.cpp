@@ -53,6 +53,24 @@ void raise(GwCore* button, int by)
     GwDimension d = button->dimension();
     button->set_dimension(GwDimension(kSlotWidth, (d.height() > 0 ? d.height() : kSlotHeight) + by));
 }
+
+// The fieldbuses with baud rates of their own: the combo and group that show them, whether the
+// protocol group is shown for them, the protocol they run and the protocol list's entries offered
+// (-1 none). Every other fieldbus shares CB_BAUDRATE and runs no protocol.
+struct OwnBaud
+{
+    int code;
+    const char* combo;
+    const char* group;
+    bool protocolGroup;
+    unsigned char protocol;
+    int entries[2];
+};
+const OwnBaud kOwnBauds[] = {
+    {6, "CB_DEV_BAUDRATE", "CN_DEV_BAUDRATE", false, 2, {1, -1}},
+    {9, "CB_DN2_BAUDRATE", "CN_DN2_BAUDRATE", true, 2, {1, 2}},
+    {14, "CB_CO2_BAUDRATE", "CN_CO2_BAUDRATE", true, 1, {0, -1}},
+};
 } // namespace
 
 PCcVKDQMC400::PCcVKDQMC400(PDCcKHardwareBasis* item, const char* resourceName, GwCore* parent,
@@ -793,53 +811,40 @@ void PCcVKDQMC400::FillFieldbusPage()
                 showGroup(g, std::string(g) == shown);
     };
     auto protocolText = [this](int n) { return cell(protocolList, n, -1); };
-    switch (fieldbusCode)
+    const OwnBaud* own = nullptr;
+    for (const OwnBaud& b : kOwnBauds)
+        if (b.code == fieldbusCode)
+            own = &b;
+    if (!own)
     {
-    case 6:
-        baudCombo = ctl("CB_DEV_BAUDRATE");
-        only("CN_DEV_BAUDRATE");
-        protocol = 2;
-        if (protocolCombo)
-        {
-            protocolCombo->add_item(protocolText(1).c_str());
-            protocolCombo->select_item(0);
-            protocolCombo->disable();
-        }
-        ShowBaudRate();
-        break;
-    case 9:
-        baudCombo = ctl("CB_DN2_BAUDRATE");
-        showGroup("CN_PROTOKOLL", true);
-        only("CN_DN2_BAUDRATE");
-        protocol = 2;
-        if (protocolCombo)
-        {
-            protocolCombo->add_item(protocolText(1).c_str());
-            protocolCombo->add_item(protocolText(2).c_str());
-            protocolCombo->select_item(profile == 0x50 ? 1 : 0);
-        }
-        ShowBaudRate();
-        break;
-    case 14:
-        baudCombo = ctl("CB_CO2_BAUDRATE");
-        showGroup("CN_PROTOKOLL", true);
-        only("CN_CO2_BAUDRATE");
-        protocol = 1;
-        if (protocolCombo)
-        {
-            protocolCombo->add_item(protocolText(0).c_str());
-            protocolCombo->select_item(0);
-            protocolCombo->disable();
-        }
-        ShowBaudRate();
-        break;
-    default:
         baudCombo = ctl("CB_BAUDRATE");
         baudMaster = baudCombo;
         showGroup("CN_PROTOKOLL", false);
         only("CN_BAUDRATE");
         protocol = 0;
-        break;
+    }
+    else
+    {
+        baudCombo = ctl(own->combo);
+        if (own->protocolGroup)
+            showGroup("CN_PROTOKOLL", true);
+        only(own->group);
+        protocol = own->protocol;
+        if (protocolCombo)
+        {
+            for (int entry : own->entries)
+                if (entry >= 0)
+                    protocolCombo->add_item(protocolText(entry).c_str());
+            // with two protocols the user chooses; the second goes with profile 0x50
+            if (own->entries[1] >= 0)
+                protocolCombo->select_item(profile == 0x50 ? 1 : 0);
+            else
+            {
+                protocolCombo->select_item(0);
+                protocolCombo->disable();
+            }
+        }
+        ShowBaudRate();
     }
     if (!baudCombo)
         return;

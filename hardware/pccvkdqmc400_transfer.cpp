@@ -131,6 +131,31 @@ int ask(const char* id, GwCore* parent)
     onGui([&] { answer = PPrjMessage(id, GwString(), 0, parent); });
     return answer;
 }
+
+// The dialog's fieldbus settings, copied on the GUI thread for an exchange on the worker.
+struct FieldbusCopy
+{
+    int code = 0, addr = 0, image[6] = {};
+    long baud = 0;
+    unsigned char prof = 0, proto = 0, noDiag = 0;
+
+    void take(const PCcVKDQMC400& d)
+    {
+        code = d.fieldbusCode;
+        addr = d.address;
+        baud = d.baudIndex;
+        prof = d.profile;
+        proto = d.protocol;
+        noDiag = d.noDiagnosis;
+        for (int i = 0; i < 6; ++i)
+            image[i] = d.ioImage[i];
+    }
+    int exchange(PDCcKHardware* root, int direction, GwCore* page)
+    {
+        return root->TransferFieldbusSettings(direction, code, &addr, &baud, &prof, &proto, &noDiag, image,
+                                              page);
+    }
+};
 } // namespace
 
 // ---- on the GUI thread ----------------------------------------------------------------------------------
@@ -306,9 +331,8 @@ int PCcVKDQMC400::TransferOperatingMode(int direction)
     if (!root || !online())
         return 0;
     bool offered = false;
-    int mode = 0, a = 0, b = -1, code = 0, addr = 0, image[6] = {};
-    long baud = 0;
-    unsigned char prof = 0, proto = 0, noDiag = 0;
+    int mode = 0, a = 0, b = -1;
+    FieldbusCopy bus;
     onGui(
         [&]
         {
@@ -316,14 +340,7 @@ int PCcVKDQMC400::TransferOperatingMode(int direction)
             mode = operatingMode;
             a = startA;
             b = startB;
-            code = fieldbusCode;
-            addr = address;
-            baud = baudIndex;
-            prof = profile;
-            proto = protocol;
-            noDiag = noDiagnosis;
-            for (int i = 0; i < 6; ++i)
-                image[i] = ioImage[i];
+            bus.take(*this);
         });
     if (direction == kHwDownload)
     {
@@ -348,8 +365,7 @@ int PCcVKDQMC400::TransferOperatingMode(int direction)
         [&]
         {
             if (direction == kHwDownload && offered)
-                root->TransferFieldbusSettings(direction, code, &addr, &baud, &prof, &proto, &noDiag, image,
-                                               nullptr);
+                bus.exchange(root, direction, nullptr);
             return root->TransferOperatingModeSettings(direction, &mode, &a, &b);
         },
         [&]
@@ -374,43 +390,25 @@ int PCcVKDQMC400::TransferFieldbus(int direction, GwCore* page)
         if (G_op_Online->IsTestMode())
             return 0;
     }
-    int code = 0, addr = 0, image[6] = {};
-    long baud = 0;
-    unsigned char prof = 0, proto = 0, noDiag = 0;
-    onGui(
-        [&]
-        {
-            code = fieldbusCode;
-            addr = address;
-            baud = baudIndex;
-            prof = profile;
-            proto = protocol;
-            noDiag = noDiagnosis;
-            for (int i = 0; i < 6; ++i)
-                image[i] = ioImage[i];
-        });
+    FieldbusCopy bus;
+    onGui([&] { bus.take(*this); });
     return pageTransfer(
-        Core(), direction, 363, page == fieldbusPage,
-        [&]
-        {
-            return root->TransferFieldbusSettings(direction, code, &addr, &baud, &prof, &proto, &noDiag,
-                                                  image, page);
-        },
+        Core(), direction, 363, page == fieldbusPage, [&] { return bus.exchange(root, direction, page); },
         [&]
         {
             if (page == fieldbusPage)
             {
-                address = addr & 0xFF;
-                baudIndex = baud;
-                profile = prof;
-                protocol = proto;
-                noDiagnosis = noDiag;
+                address = bus.addr & 0xFF;
+                baudIndex = bus.baud;
+                profile = bus.prof;
+                protocol = bus.proto;
+                noDiagnosis = bus.noDiag;
                 FillFieldbusPage();
             }
             else
             {
                 for (int i = 0; i < 6; ++i)
-                    ioImage[i] = image[i];
+                    ioImage[i] = bus.image[i];
                 FillIoAssignmentPage();
             }
         });

@@ -193,28 +193,17 @@ void PDCcKAchse::FillInsertPopup(GwVwPopupMenu* popup)
 
 void PDCcKAchse::ControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
 {
-    if (!core || !event)
-        return;
-    if (id >= TE_PNEUACHSE && id <= TE_SERVOACHSE)
-    {
-        if (ownEntryOpened(core, event, ud))
-            OpenParameterDialog(frame);
-        return;
-    }
-    PDCcKHardwareBasis::ControlAktiviert(id, core, event, ud);
+    if (!ownEntryCommand(id >= TE_PNEUACHSE && id <= TE_SERVOACHSE, core, event, ud,
+                         [this] { OpenParameterDialog(frame); }))
+        PDCcKHardwareBasis::ControlAktiviert(id, core, event, ud);
 }
 
 void PDCcKAchse::ExternControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
 {
-    if (!core || !event)
+    if (!core || !event || configureCommand(id, core, event, [this] { OpenParameterDialog(frame); }))
         return;
     switch (id)
     {
-    case kCmdConfigure:
-    case HW_PM_KONFIGURIEREN:
-        if (fromMenu(core, event, true))
-            OpenParameterDialog(frame);
-        return;
     case HW_PM_DOWNLOAD:
     case HW_PM_UPLOAD:
         if (fromMenu(core, event, true) && project)
@@ -345,27 +334,14 @@ void PDCcKRTModul::FillInsertPopup(GwVwPopupMenu* popup)
 
 void PDCcKRTModul::ControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
 {
-    if (!core || !event)
-        return;
-    if (id == TE_RTMODUL)
-    {
-        if (ownEntryOpened(core, event, ud))
-            OpenRTModuleDialog(frame);
-        return;
-    }
-    PDCcKHardwareBasis::ControlAktiviert(id, core, event, ud);
+    if (!ownEntryCommand(id == TE_RTMODUL, core, event, ud, [this] { OpenRTModuleDialog(frame); }))
+        PDCcKHardwareBasis::ControlAktiviert(id, core, event, ud);
 }
 
 void PDCcKRTModul::ExternControlAktiviert(int id, GwCore* core, GwEvent* event, const GwUD& ud)
 {
-    if (!core || !event)
+    if (!core || !event || configureCommand(id, core, event, [this] { OpenRTModuleDialog(frame); }))
         return;
-    if (id == kCmdConfigure || id == HW_PM_KONFIGURIEREN)
-    {
-        if (fromMenu(core, event, true))
-            OpenRTModuleDialog(frame);
-        return;
-    }
     if (id == TE_RTMODUL)
         return;
     PDCcKHardwareBasis::ExternControlAktiviert(id, core, event, ud);

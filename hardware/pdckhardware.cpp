@@ -53,6 +53,15 @@ void insertSubmenu(GwVwPopupMenu* popup, bool enable)
     else
         c->disable();
 }
+
+bool deleteConfirmed(PDCcKHardwareBasis& item, int ask, const GwString& what)
+{
+    if (!ask)
+        return true;
+    const int answer = PPrjMessage("MX_A_015", what);
+    item.RefreshTreeEntry();
+    return answer == kAnswerYes2;
+}
 } // namespace hwtree
 
 using namespace hwtree;
@@ -511,13 +520,7 @@ int PDCcKQMC400::LoescheStrang(int slot, int ask)
 {
     if (slot < 0 || slot >= 6 || !strands[slot])
         return 0;
-    int answer = 10;
-    if (ask)
-    {
-        answer = PPrjMessage("MX_A_015", strands[slot]->GetName());
-        RefreshTreeEntry();
-    }
-    if (answer != kAnswerYes2)
+    if (!deleteConfirmed(*this, ask, strands[slot]->GetName()))
         return 0;
     PDCcKStrang* s = strands[slot];
     strands[slot] = nullptr;
@@ -581,27 +584,15 @@ void PDCcKQMC400::RenumberAxesFrom(PDCcKStrang* strand, int include)
 
 int PDCcKQMC400::AxisCount()
 {
-    int n = 0;
-    for (PDCcKStrang* s : strands)
-        if (s)
-            n += s->AxisCount();
-    return n;
+    return sumOf(strands, &PDCcKStrang::AxisCount);
 }
 int PDCcKQMC400::InputCount()
 {
-    int n = 0;
-    for (PDCcKStrang* s : strands)
-        if (s)
-            n += s->InputCount();
-    return n;
+    return sumOf(strands, &PDCcKStrang::InputCount);
 }
 int PDCcKQMC400::OutputCount()
 {
-    int n = 0;
-    for (PDCcKStrang* s : strands)
-        if (s)
-            n += s->OutputCount();
-    return n;
+    return sumOf(strands, &PDCcKStrang::OutputCount);
 }
 
 void PDCcKQMC400::AttachTreeEntry(TEData* data)
@@ -627,26 +618,16 @@ void PDCcKQMC400::FillInsertPopup(GwVwPopupMenu* popup)
 
 void PDCcKQMC400::ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
 {
-    if (id == TE_CONTROLLER)
-    {
-        if (ownEntryOpened(source, event, ud))
-            OpenControllerDialog(frame);
-        return;
-    }
-    PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
+    if (!ownEntryCommand(id == TE_CONTROLLER, source, event, ud, [this] { OpenControllerDialog(frame); }))
+        PDCcKHardwareBasis::ControlAktiviert(id, source, event, ud);
 }
 
 void PDCcKQMC400::ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud)
 {
-    if (!source || !event)
+    if (!source || !event || configureCommand(id, source, event, [this] { OpenControllerDialog(frame); }))
         return;
     switch (id)
     {
-    case kCmdConfigure:
-    case HW_PM_KONFIGURIEREN:
-        if (fromMenu(source, event, true))
-            OpenControllerDialog(frame);
-        return;
     case HW_PM_DOWNLOAD:
         if (fromMenu(source, event, true) && project)
             project->ControlAktiviert(607, source, event, ud);

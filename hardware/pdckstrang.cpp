@@ -26,11 +26,17 @@ int freeAxisPlace(const PDCcKStrang& s)
     return -1;
 }
 
-// A new axis in its place: the axes of the controller take their letters again.
-PDCcKAchse* placeAxis(PDCcKStrang& s, int place, PDCcKAchse* a)
+// A new axis of that class, read from `source`, in the strand's first free place (none when the
+// strand or the controller is full): the axes of the controller take their letters again.
+template <class Axis> PDCcKAchse* addAxis(PDCcKStrang& s, const GwString& source)
 {
+    PDCcKQMC400* c = s.Controller();
+    const int place = freeAxisPlace(s);
+    if (!c || c->AxisCount() >= 4 || place < 0)
+        return nullptr;
+    PDCcKAchse* a = new Axis(s.frame, s.Entry(), s.project, &s, source, c->AxisBitOf(&s), s.modelCode);
     s.axes[place] = a;
-    s.Controller()->RenumberAxesFrom(&s, 0);
+    c->RenumberAxesFrom(&s, 0);
     s.MarkChanged();
     return a;
 }
@@ -205,13 +211,7 @@ int PDCcKStrang::DeleteAxis(int index, int ask)
 {
     if (index < 0 || index >= maxAxes || index >= 4 || !axes[index])
         return 0;
-    int answer = 10;
-    if (ask)
-    {
-        answer = PPrjMessage("MX_A_015", axes[index]->GetName());
-        RefreshTreeEntry();
-    }
-    if (answer != kAnswerYes2)
+    if (!deleteConfirmed(*this, ask, axes[index]->GetName()))
         return 0;
     PDCcKAchse* a = axes[index];
     for (int i = index; i < 3; ++i)
@@ -228,15 +228,9 @@ int PDCcKStrang::DeleteRTModule(int index, int ask)
 {
     if (index < 0 || index >= 2 || !rtModules[index])
         return 0;
-    int answer = 10;
-    if (ask)
-    {
-        GwString t = PPrjText(286) + " " + PPrjText(291) + " " + GwString(index + 1) + "\n" +
-                     rtModules[index]->GetName();
-        answer = PPrjMessage("MX_A_015", t);
-        RefreshTreeEntry();
-    }
-    if (answer != kAnswerYes2)
+    if (!deleteConfirmed(*this, ask,
+                         PPrjText(286) + " " + PPrjText(291) + " " + GwString(index + 1) + "\n" +
+                             rtModules[index]->GetName()))
         return 0;
     PDCcKRTModul* m = rtModules[index];
     rtModules[index] = index == 0 ? rtModules[1] : nullptr;
@@ -267,19 +261,11 @@ PDCcKZqfStrang::~PDCcKZqfStrang() = default;
 
 int PDCcKZqfStrang::InputCount()
 {
-    int n = 0;
-    for (PDCcKRTModul* m : rtModules)
-        if (m)
-            n += m->inputCount;
-    return n;
+    return sumOf(rtModules, &PDCcKRTModul::inputCount);
 }
 int PDCcKZqfStrang::OutputCount()
 {
-    int n = 0;
-    for (PDCcKRTModul* m : rtModules)
-        if (m)
-            n += m->outputCount;
-    return n;
+    return sumOf(rtModules, &PDCcKRTModul::outputCount);
 }
 
 int PDCcKZqfStrang::CanInsert(int type)
@@ -341,12 +327,7 @@ int PDCcKZqfStrang::ChooseAxisFromFile(GwCore* parentWindow)
 
 PDCcKAchse* PDCcKZqfStrang::AddAxis(const GwString& source)
 {
-    PDCcKQMC400* c = Controller();
-    const int place = freeAxisPlace(*this);
-    if (!c || c->AxisCount() >= 4 || place < 0)
-        return nullptr;
-    return placeAxis(*this, place,
-                     new PDCcKPAchse(frame, Entry(), project, this, source, c->AxisBitOf(this), modelCode));
+    return addAxis<PDCcKPAchse>(*this, source);
 }
 
 PDCcKRTModul* PDCcKZqfStrang::AddRTModule(int value)
@@ -409,11 +390,5 @@ int PDCcKSmStrang::ChooseAxisFromFile(GwCore* parentWindow)
 
 PDCcKAchse* PDCcKSmStrang::AddAxis(const GwString& source)
 {
-    PDCcKQMC400* c = Controller();
-    const int place = freeAxisPlace(*this);
-    if (!c || AxisCount() >= maxAxes || c->AxisCount() >= 4 || place < 0)
-        return nullptr;
-    return placeAxis(
-        *this, place,
-        new PDCcKSchrittAchse(frame, Entry(), project, this, source, c->AxisBitOf(this), modelCode));
+    return addAxis<PDCcKSchrittAchse>(*this, source);
 }

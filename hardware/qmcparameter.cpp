@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "gw/gwfile.h"
 #include "platform/program.h"
@@ -126,26 +129,35 @@ const Def kServoController[] = {
     {14, 0xE6E7, -1, UC, 0, 0x24200208}, {14, 0xE6E7, -1, UC, 0, 0x24200308},
 };
 
-size_t width(unsigned char type)
+// A default record through the constructor of its type, indexed by the type code.
+template <class Arg> QMCParameter* make(const Def& d, double v)
 {
-    switch (type)
+    return new QMCParameter(d.group, d.number, d.index, static_cast<Arg>(v), d.object);
+}
+QMCParameter* (*const kMake[])(const Def&, double) = {
+    make<int>,  make<double>,        make<char>,           make<short>,
+    make<long>, make<unsigned char>, make<unsigned short>, make<unsigned long>,
+};
+
+// The C++ type a record keeps its value in, by type code (an int and a long both in 32 bits).
+using SlotTypes = std::tuple<std::int32_t, double, char, std::int16_t, std::int32_t, std::uint8_t,
+                             std::uint16_t, std::uint32_t>;
+static_assert(std::tuple_size_v<SlotTypes> == T::TULong + 1);
+
+// Calls f with a null pointer of the slot type of `type` (not at all for a code no record has):
+// making, copying, freeing and converting the value share it.
+template <class F> void withSlot(unsigned char type, F&& f)
+{
+    [&]<std::size_t... I>(std::index_sequence<I...>)
     {
-    case T::TInt:
-        return 4;
-    case T::TDouble:
-        return 8;
-    case T::TChar:
-    case T::TUChar:
-        return 1;
-    case T::TShort:
-    case T::TUShort:
-        return 2;
-    case T::TLong:
-    case T::TULong:
-        return 4;
-    default:
-        return 0;
+        ((type == I ? f(static_cast<std::tuple_element_t<I, SlotTypes>*>(nullptr)) : void()), ...);
     }
+    (std::make_index_sequence<std::tuple_size_v<SlotTypes>>{});
+}
+
+template <class Slot> Slot& slotOf(void* value, Slot*)
+{
+    return *static_cast<Slot*>(value);
 }
 
 // One value of the file into the parameter's slot, in the slot's own type.
@@ -205,36 +217,8 @@ void headerTokens(const GwString& header, std::string& t1, std::string& t2)
 
 void QMCParameter::alloc()
 {
-    switch (type)
-    {
-    case TInt:
-        value = new std::int32_t(0);
-        break;
-    case TDouble:
-        value = new double(0);
-        break;
-    case TChar:
-        value = new char(0);
-        break;
-    case TShort:
-        value = new std::int16_t(0);
-        break;
-    case TLong:
-        value = new std::int32_t(0);
-        break;
-    case TUChar:
-        value = new std::uint8_t(0);
-        break;
-    case TUShort:
-        value = new std::uint16_t(0);
-        break;
-    case TULong:
-        value = new std::uint32_t(0);
-        break;
-    default:
-        value = nullptr;
-        break;
-    }
+    value = nullptr;
+    withSlot(type, [&](auto* slot) { value = new std::remove_pointer_t<decltype(slot)>(0); });
 }
 
 #define QMC_CTOR(CT, TYPECODE)                                                                               \
@@ -265,65 +249,21 @@ QMCParameter::QMCParameter(const QMCParameter& o)
     : group(o.group), type(o.type), objectCode(o.objectCode), number(o.number), index(o.index)
 {
     alloc();
-    if (value)
-        std::memcpy(value, o.value, width(type) == 4 && type == TInt ? 4 : width(type));
+    if (value && o.value)
+        withSlot(type, [&](auto* slot) { slotOf(value, slot) = slotOf(o.value, slot); });
 }
 
 QMCParameter::~QMCParameter()
 {
-    switch (type)
-    {
-    case TInt:
-    case TLong:
-        delete static_cast<std::int32_t*>(value);
-        break;
-    case TDouble:
-        delete static_cast<double*>(value);
-        break;
-    case TChar:
-        delete static_cast<char*>(value);
-        break;
-    case TShort:
-        delete static_cast<std::int16_t*>(value);
-        break;
-    case TUChar:
-        delete static_cast<std::uint8_t*>(value);
-        break;
-    case TUShort:
-        delete static_cast<std::uint16_t*>(value);
-        break;
-    case TULong:
-        delete static_cast<std::uint32_t*>(value);
-        break;
-    default:
-        break;
-    }
+    withSlot(type, [&](auto* slot) { delete static_cast<decltype(slot)>(value); });
 }
 
 double QMCParameter::AsDouble() const
 {
-    if (!value)
-        return 0.0;
-    switch (type)
-    {
-    case TInt:
-    case TLong:
-        return *static_cast<std::int32_t*>(value);
-    case TDouble:
-        return *static_cast<double*>(value);
-    case TChar:
-        return *static_cast<char*>(value);
-    case TShort:
-        return *static_cast<std::int16_t*>(value);
-    case TUChar:
-        return *static_cast<std::uint8_t*>(value);
-    case TUShort:
-        return *static_cast<std::uint16_t*>(value);
-    case TULong:
-        return *static_cast<std::uint32_t*>(value);
-    default:
-        return 0.0;
-    }
+    double v = 0.0;
+    if (value)
+        withSlot(type, [&](auto* slot) { v = static_cast<double>(slotOf(value, slot)); });
+    return v;
 }
 
 namespace
@@ -347,34 +287,15 @@ void QMCParameter::SetFromDouble(double v)
 {
     if (!value)
         return;
-    const std::uint32_t bits = type == TDouble ? 0 : lowBits(v);
-    switch (type)
-    {
-    case TInt:
-    case TLong:
-        *static_cast<std::int32_t*>(value) = static_cast<std::int32_t>(bits);
-        break;
-    case TDouble:
-        *static_cast<double*>(value) = v;
-        break;
-    case TChar:
-        *static_cast<char*>(value) = static_cast<char>(bits);
-        break;
-    case TShort:
-        *static_cast<std::int16_t*>(value) = static_cast<std::int16_t>(bits);
-        break;
-    case TUChar:
-        *static_cast<std::uint8_t*>(value) = static_cast<std::uint8_t>(bits);
-        break;
-    case TUShort:
-        *static_cast<std::uint16_t*>(value) = static_cast<std::uint16_t>(bits);
-        break;
-    case TULong:
-        *static_cast<std::uint32_t*>(value) = bits;
-        break;
-    default:
-        break;
-    }
+    withSlot(type,
+             [&](auto* slot)
+             {
+                 using Slot = std::remove_pointer_t<decltype(slot)>;
+                 if constexpr (std::is_same_v<Slot, double>)
+                     slotOf(value, slot) = v;
+                 else
+                     slotOf(value, slot) = static_cast<Slot>(lowBits(v));
+             });
 }
 
 bool QMCParameter::FitsFileWidth(double v) const
@@ -630,35 +551,7 @@ void ODynQMCParameterPtrArray::fillDefaults()
     {
         const Def& d = defs[i];
         double v = (i == 0 && (kind == 16 || kind == 38)) ? kind : d.value;
-        QMCParameter* p = nullptr;
-        switch (d.type)
-        {
-        case I:
-            p = new QMCParameter(d.group, d.number, d.index, (int)v, d.object);
-            break;
-        case D:
-            p = new QMCParameter(d.group, d.number, d.index, v, d.object);
-            break;
-        case C:
-            p = new QMCParameter(d.group, d.number, d.index, (char)v, d.object);
-            break;
-        case S:
-            p = new QMCParameter(d.group, d.number, d.index, (short)v, d.object);
-            break;
-        case L:
-            p = new QMCParameter(d.group, d.number, d.index, (long)v, d.object);
-            break;
-        case UC:
-            p = new QMCParameter(d.group, d.number, d.index, (unsigned char)v, d.object);
-            break;
-        case US:
-            p = new QMCParameter(d.group, d.number, d.index, (unsigned short)v, d.object);
-            break;
-        case UL:
-            p = new QMCParameter(d.group, d.number, d.index, (unsigned long)v, d.object);
-            break;
-        }
-        Append(p);
+        Append(d.type < std::size(kMake) ? kMake[d.type](d, v) : nullptr);
     }
 }
 

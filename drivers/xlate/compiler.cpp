@@ -158,6 +158,7 @@ private:
     void directive();
     void directiveBody();
     long jumpTarget();
+    long operand(std::string_view t, long max);
     bool bitAddress(std::string_view op, bool inputAllowed, Line& l);
     bool registerAssignment(bool strict, uint32_t& reg, int32_t& value);
     void finishBlock(long blockNumber, bool hasBlockNumber);
@@ -281,24 +282,9 @@ void ProgramCompiler::gWord(std::string_view tok)
         return;
     case 4:
     {
-        const std::string_view t = nextToken();
-        if (t.empty())
-        {
-            error(XLATE_MSG_MISSING_OPERAND);
-            return;
-        }
-        if (!allDigits(t))
-        {
-            error(XLATE_MSG_BAD_NUMBER);
-            return;
-        }
-        const long v = digitsValue(t, 0xFFFF);
-        if (v < 0)
-        {
-            error(XLATE_MSG_OUT_OF_RANGE);
-            return;
-        }
-        push(Line::make(Op::Dwell, static_cast<uint32_t>(v)));
+        const long v = operand(nextToken(), 0xFFFF);
+        if (v >= 0)
+            push(Line::make(Op::Dwell, static_cast<uint32_t>(v)));
         return;
     }
     default:
@@ -380,23 +366,9 @@ void ProgramCompiler::axisWord(int axis, std::string_view rest)
     }
     else if (rest[0] == '@')
     {
-        const std::string_view n = rest.substr(1);
-        if (n.empty())
-        {
-            error(XLATE_MSG_MISSING_OPERAND);
-            return;
-        }
-        if (!allDigits(n))
-        {
-            error(XLATE_MSG_BAD_NUMBER);
-            return;
-        }
-        const long v = digitsValue(n, kPositions - 1);
+        const long v = operand(rest.substr(1), kPositions - 1);
         if (v < 0)
-        {
-            error(XLATE_MSG_OUT_OF_RANGE);
             return;
-        }
         w.ref = true;
         w.value = static_cast<int32_t>(v);
     }
@@ -492,10 +464,9 @@ void ProgramCompiler::callWord(std::string_view tok)
     push(l);
 }
 
-// The block number a jump leads to, taken from the next word; -1 after an error.
-long ProgramCompiler::jumpTarget()
+// An operand of digits alone, 0 to max; -1 after its error is given.
+long ProgramCompiler::operand(std::string_view t, long max)
 {
-    const std::string_view t = nextToken();
     if (t.empty())
     {
         error(XLATE_MSG_MISSING_OPERAND);
@@ -506,10 +477,16 @@ long ProgramCompiler::jumpTarget()
         error(XLATE_MSG_BAD_NUMBER);
         return -1;
     }
-    const long v = digitsValue(t, kMaxBlockNumber);
+    const long v = digitsValue(t, max);
     if (v < 0)
         error(XLATE_MSG_OUT_OF_RANGE);
     return v;
+}
+
+// The block number a jump leads to, taken from the next word; -1 after an error.
+long ProgramCompiler::jumpTarget()
+{
+    return operand(nextToken(), kMaxBlockNumber);
 }
 
 void ProgramCompiler::jumpWord()

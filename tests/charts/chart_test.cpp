@@ -17,6 +17,19 @@ ODynFloatObjArray* channel(std::vector<std::unique_ptr<ODynFloatObjArray>>& keep
     keep.back()->xStep = step;
     return keep.back().get();
 }
+
+// An x axis 0..10 and a y axis over it, scaled onto the plot area of a 420 x 260 chart.
+struct PlotAxes
+{
+    explicit PlotAxes(double yMin = 0, double yMax = 10) : y(&x, "", "Y", 0, 0, 1, "f", "black", yMin, yMax)
+    {
+        x.SetScale(50, 352);
+        y.SetScale(227, 208);
+    }
+    OXAchse x{"", "X", 0, 0, 1, "f", "black", 0, 10};
+    OYAchse y;
+    const GwRectangle plot{50, 20, 352, 208};
+};
 } // namespace
 
 TEST(AxisTicks, RangesIntervalsAndDecimals)
@@ -191,29 +204,25 @@ TEST(AxisPainting, TicksLabelsAndPrinterProportions)
 TEST(Curves, LongSegmentsAreClippedNotDropped)
 {
     std::vector<std::unique_ptr<ODynFloatObjArray>> keep;
-    OXAchse x("", "X", 0, 0, 1, "f", "black", 0, 10);
-    OYAchse y(&x, "", "Y", 0, 0, 1, "f", "black", 0, 10);
-    const GwRectangle plot(50, 20, 352, 208);
-    x.SetScale(50, 352);
-    y.SetScale(227, 208);
+    PlotAxes axes;
     // both ends far outside, the segment crosses the plot at mid height
     ODynFloatObjArray* xs = channel(keep, {-1000, 1000});
     ODynFloatObjArray* ys = channel(keep, {5, 5});
-    OKurve k(&x, &y, xs, ys);
+    OKurve k(&axes.x, &axes.y, xs, ys);
     RecordingSurface s;
-    k.Draw(s, plot);
+    k.Draw(s, axes.plot);
     const auto polys = s.of("poly");
     ASSERT_EQ(1u, polys.size());
     ASSERT_EQ(2u, polys[0].pts.size());
     EXPECT_EQ(49, polys[0].pts[0].x());
     EXPECT_EQ(402, polys[0].pts[1].x());
-    EXPECT_EQ(y.ValueToPixel(5), polys[0].pts[0].y());
+    EXPECT_EQ(axes.y.ValueToPixel(5), polys[0].pts[0].y());
 
     // a segment entirely above the plot draws nothing
     ODynFloatObjArray* high = channel(keep, {50, 60});
-    OKurve k2(&x, &y, xs, high);
+    OKurve k2(&axes.x, &axes.y, xs, high);
     RecordingSurface s2;
-    k2.Draw(s2, plot);
+    k2.Draw(s2, axes.plot);
     EXPECT_TRUE(s2.of("poly").empty());
 }
 
@@ -226,14 +235,10 @@ TEST(Curves, LongTracesPaintFewPointsPerColumnAndLookTheSame)
     for (std::size_t i = 0; i < v.size(); ++i)
         v[i] = static_cast<float>(std::sin(i * 0.001) * 4 + 5) + noise(rng);
     ODynFloatObjArray* ys = channel(keep, v, 0.0001);
-    OXAchse x("", "X", 0, 0, 1, "f", "black", 0, 10);
-    OYAchse y(&x, "", "Y", 0, 0, 1, "f", "black", 0, 10);
-    const GwRectangle plot(50, 20, 352, 208);
-    x.SetScale(50, 352);
-    y.SetScale(227, 208);
-    OKurve k(&x, &y, nullptr, ys);
+    PlotAxes axes;
+    OKurve k(&axes.x, &axes.y, nullptr, ys);
     RecordingSurface s;
-    k.Draw(s, plot);
+    k.Draw(s, axes.plot);
     std::size_t points = 0;
     int top = INT_MAX, bottom = INT_MIN;
     for (const Drawn& d : s.of("poly"))
@@ -246,7 +251,7 @@ TEST(Curves, LongTracesPaintFewPointsPerColumnAndLookTheSame)
     int wantTop = INT_MAX, wantBottom = INT_MIN;
     for (std::size_t i = 0; i < v.size(); ++i)
     {
-        const int p = std::clamp(y.ValueToPixel(k.YValue(static_cast<int>(i))), plot.y() - 1, 228);
+        const int p = std::clamp(axes.y.ValueToPixel(k.YValue(static_cast<int>(i))), axes.plot.y() - 1, 228);
         wantTop = std::min(wantTop, p), wantBottom = std::max(wantBottom, p);
     }
     EXPECT_EQ(wantTop, top);
@@ -293,26 +298,22 @@ TEST(Curves, EachPixelColumnShowsFirstExtremesInOrderAndLast)
         ch->yFactor = c.factor;
         ch->yOffset = c.offset;
         ch->xStep = 10.0 / n;
-        OXAchse x("", "X", 0, 0, 1, "f", "black", 0, 10);
-        OYAchse y(&x, "", "Y", 0, 0, 1, "f", "black", -20, 30);
-        const GwRectangle plot(50, 20, 352, 208);
-        x.SetScale(50, 352);
-        y.SetScale(227, 208);
-        OKurve k(&x, &y, nullptr, ch);
+        PlotAxes axes(-20, 30);
+        OKurve k(&axes.x, &axes.y, nullptr, ch);
         RecordingSurface s;
-        k.Draw(s, plot);
+        k.Draw(s, axes.plot);
         std::vector<GwPoint> drawn;
         for (const Drawn& d : s.of("poly"))
             drawn.insert(drawn.end(), d.pts.begin(), d.pts.end());
 
         // the same reduction, sample by sample
         std::vector<GwPoint> want;
-        auto row = [&](int i) { return y.ValueToPixel(k.YValue(i)); };
+        auto row = [&](int i) { return axes.y.ValueToPixel(k.YValue(i)); };
         for (int i = 0; i < n;)
         {
-            const int px = x.ValueToPixel(k.XValue(i));
+            const int px = axes.x.ValueToPixel(k.XValue(i));
             int j = i, lo = i, hi = i;
-            for (; j < n && x.ValueToPixel(k.XValue(j)) == px; ++j)
+            for (; j < n && axes.x.ValueToPixel(k.XValue(j)) == px; ++j)
             {
                 if (k.YValue(j) < k.YValue(lo))
                     lo = j;
@@ -384,11 +385,8 @@ TEST(Curves, NearestSampleSearchAgreesWithAFullScan)
     for (std::size_t i = 0; i < v.size(); ++i)
         v[i] = static_cast<float>(std::sin(i * 0.01) * 5 + 5);
     ODynFloatObjArray* ys = channel(keep, v, 0.002);
-    OXAchse x("", "X", 0, 0, 1, "f", "black", 0, 10);
-    OYAchse y(&x, "", "Y", 0, 0, 1, "f", "black", 0, 10);
-    x.SetScale(50, 352);
-    y.SetScale(227, 208);
-    OKurve k(&x, &y, nullptr, ys);
+    PlotAxes axes;
+    OKurve k(&axes.x, &axes.y, nullptr, ys);
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> px(0, 420), py(0, 260);
     for (int t = 0; t < 400; ++t)
@@ -397,7 +395,7 @@ TEST(Curves, NearestSampleSearchAgreesWithAFullScan)
         {
             // from now on the search goes by the pixel columns the drawing found
             RecordingSurface s;
-            k.Draw(s, GwRectangle(50, 20, 352, 208));
+            k.Draw(s, axes.plot);
         }
         const int mx = px(rng), my = py(rng);
         GwPoint pos;
@@ -407,7 +405,8 @@ TEST(Curves, NearestSampleSearchAgreesWithAFullScan)
         int bi = -1;
         for (int i = 0; i < static_cast<int>(v.size()); ++i)
         {
-            const double dx = x.ValueToPixel(k.XValue(i)) - mx, dy = y.ValueToPixel(k.YValue(i)) - my;
+            const double dx = axes.x.ValueToPixel(k.XValue(i)) - mx,
+                         dy = axes.y.ValueToPixel(k.YValue(i)) - my;
             const double dd = std::sqrt(dx * dx + dy * dy);
             if (dd < best)
                 best = dd, bi = i;

@@ -2,37 +2,12 @@
 // version wrote them), a damaged file refused whole, and the round trip.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
 #include "charts/grafik_konfig.h"
 #include "gw/gwprofile.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/temp_dir.h"
 
 namespace
 {
-std::string scratch()
-{
-    char t[] = "/tmp/grafik_iniXXXXXX";
-    return mkdtemp(t);
-}
-
-void write(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string read(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 struct Places
 {
     OUserGraphPlaces p{};
@@ -137,9 +112,9 @@ TEST(GraphConfig, IndicesKeepTheirAttributesAndRenameOnlyTheirSlot)
 
 TEST(GraphConfig, CurveKeysAreReadUpToTheFirstMissingOneAndWrittenBackSo)
 {
-    const std::string dir = scratch();
-    const std::string ini = dir + "/GRAFIK.INI";
-    write(ini, kOlderFile);
+    const tamtest::TempDir dir("grafik_ini");
+    const std::string ini = (dir / "GRAFIK.INI").string();
+    tamtest::WriteFile(ini, kOlderFile);
     OUserGrafikDatei file{GwString(ini)};
     Places places;
     std::string why;
@@ -163,7 +138,7 @@ TEST(GraphConfig, CurveKeysAreReadUpToTheFirstMissingOneAndWrittenBackSo)
     EXPECT_STREQ("black", g->AxisConfig(2)->colour.c_str()) << "an absent axis gets the defaults";
 
     ASSERT_TRUE(file.Save(places.p, why)) << why;
-    const std::string text = read(ini);
+    const std::string text = tamtest::ReadFile(ini);
     EXPECT_NE(std::string::npos, text.find("Y1_0=0,0,2,0,2,3,col14\r\n")) << text;
     EXPECT_EQ(std::string::npos, text.find("Y1_1")) << text;
     EXPECT_EQ(std::string::npos, text.find("Y2_")) << text;
@@ -180,7 +155,6 @@ TEST(GraphConfig, CurveKeysAreReadUpToTheFirstMissingOneAndWrittenBackSo)
     EXPECT_EQ(entries(g->Y1Indices()), entries(again[2]->Y1Indices()));
     EXPECT_STREQ(g->MenuEntry().c_str(), again[2]->MenuEntry().c_str());
     EXPECT_EQ(g->AxisConfig(0)->ToText().str(), again[2]->AxisConfig(0)->ToText().str());
-    fs::remove_all(dir);
 }
 
 TEST(GraphConfig, PiecesAreReadAsTheKitReadsThemAndOneBadPieceCostsNoGraph)
@@ -206,12 +180,12 @@ TEST(GraphConfig, PiecesAreReadAsTheKitReadsThemAndOneBadPieceCostsNoGraph)
     for (auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        const std::string dir = scratch();
-        const std::string ini = dir + "/GRAFIK.INI";
-        write(ini, good +
-                       "[USERGRAFIK_7]\r\nMen\xFC"
-                       "eintrag=seven\r\n" +
-                       c.section);
+        const tamtest::TempDir dir("grafik_ini");
+        const std::string ini = (dir / "GRAFIK.INI").string();
+        tamtest::WriteFile(ini, good +
+                                    "[USERGRAFIK_7]\r\nMen\xFC"
+                                    "eintrag=seven\r\n" +
+                                    c.section);
         OUserGrafikDatei file{GwString(ini)};
         Places places;
         std::string why;
@@ -228,15 +202,14 @@ TEST(GraphConfig, PiecesAreReadAsTheKitReadsThemAndOneBadPieceCostsNoGraph)
         ASSERT_TRUE(OUserGrafikDatei(GwString(ini)).Load(back.p, why)) << why;
         ASSERT_TRUE(back[6]);
         EXPECT_EQ(c.y1, entries(back[6]->Y1Indices()));
-        fs::remove_all(dir);
     }
 
     // bytes that no text holds: nothing of it is taken, and a save keeps it beside
     {
-        const std::string dir = scratch();
-        const std::string ini = dir + "/GRAFIK.INI";
+        const tamtest::TempDir dir("grafik_ini");
+        const std::string ini = (dir / "GRAFIK.INI").string();
         const std::string binary = good + std::string("\0\0\x01", 3);
-        write(ini, binary);
+        tamtest::WriteFile(ini, binary);
         OUserGrafikDatei file{GwString(ini)};
         Places places;
         std::string why;
@@ -244,8 +217,7 @@ TEST(GraphConfig, PiecesAreReadAsTheKitReadsThemAndOneBadPieceCostsNoGraph)
         EXPECT_NE(std::string::npos, why.find(ini)) << "names the file by its full path";
         EXPECT_TRUE(file.Damaged());
         ASSERT_TRUE(file.Save(places.p, why)) << why;
-        EXPECT_EQ(binary, read(ini + ".bak"));
-        fs::remove_all(dir);
+        EXPECT_EQ(binary, tamtest::ReadFile(ini + ".bak"));
     }
 
     // a save that cannot write says why

@@ -11,14 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static OOnline* online = fuzz::start_online();
-    if (size < 1)
+    int pick = 0;
+    if (!fuzz::take_pick(data, size, pick))
         return 0;
-    const int pick = data[0];
-    ++data;
-    --size;
-    fuzz::reset_line();
-    while (size > 0)
-        fuzz::g_replies.push_back(fuzz::take_part(data, size));
+    fuzz::replies_from(data, size);
 
     // the opcodes the windows read with: record, control word, task word, pending error, found
     // axis codes, module words, axis status, parameter, register

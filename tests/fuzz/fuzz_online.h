@@ -114,4 +114,24 @@ inline void reset_line()
     gwtest::reset();
     gwtest::enable(true);
 }
+
+// The start of an input: its first byte, which picks what the target exercises, taken off and
+// the line reset. False for an empty input.
+inline bool take_pick(const std::uint8_t*& data, std::size_t& size, int& pick)
+{
+    if (size < 1)
+        return false;
+    pick = data[0];
+    ++data;
+    --size;
+    reset_line();
+    return true;
+}
+
+// The rest of the input as the line's replies, split at NUL bytes.
+inline void replies_from(const std::uint8_t*& data, std::size_t& size)
+{
+    while (size > 0)
+        g_replies.push_back(take_part(data, size));
+}
 } // namespace fuzz

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "DINPROG/poslist.h"
+#include "fuzz_rows.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -12,19 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string listText;
     if (PosReadListFile(path, listText) != 1)
         return 0;
-    PosGrid cells(POS_ROWS, POS_COLUMNS);
-    PosFillDefault(cells);
-    PosFillFromText(cells, listText);
+    const PosGrid cells = fuzz::rows_from(listText);
     for (int row = 1; row < POS_ROWS; ++row)
     {
         (void)PosRowToRecord(cells, row);
         (void)PosCheckCoordinate(cells.Cell(row, 2));
     }
-    const std::string rows = PosRowsText(cells);
-    PosGrid again(POS_ROWS, POS_COLUMNS);
-    PosFillDefault(again);
-    PosFillFromText(again, rows);
-    if (PosRowsText(again) != rows)
-        std::abort();
+    fuzz::same_rows_again(cells);
     return 0;
 }

@@ -35,18 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::g_readLimit = 1000;
         return fuzz::start_online();
     }();
-    if (size < 1)
+    int pick = 0;
+    if (!fuzz::take_pick(data, size, pick))
         return 0;
-    check_record(data + 1, size - 1);
+    check_record(data, size);
 
     static const char* const commands[] = {"102\r", "181\r",    "1DB\r", "1C2\r",
                                            "137\r", "10D0,1\r", "21A\r", "F02\r"};
-    const char* cmd = commands[data[0] % (sizeof commands / sizeof *commands)];
-    ++data;
-    --size;
-    fuzz::reset_line();
-    while (size > 0)
-        fuzz::g_replies.push_back(fuzz::take_part(data, size));
+    const char* cmd = commands[pick % (sizeof commands / sizeof *commands)];
+    fuzz::replies_from(data, size);
     char buf[80];
     std::snprintf(buf, sizeof buf, "%s", cmd);
     long value = 0;

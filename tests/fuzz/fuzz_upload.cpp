@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "DINPROG/poslist.h"
 #include "HAUPTFST/services/xlate_lib.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "fuzz_online.h"
+#include "fuzz_rows.h"
 #include "hardware/qmcparameter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -20,12 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         G_pfnISatzRecompile = ISATZRECOMPILE;
         return o;
     }();
-    if (size < 1)
+    int pick = 0;
+    if (!fuzz::take_pick(data, size, pick))
         return 0;
-    const int pick = data[0];
-    ++data;
-    --size;
-    fuzz::reset_line();
     fuzz::g_replies.push_back(fuzz::take_part(data, size));
     const bool soundCrc = (pick & 0x80) != 0;
     while (size > 0)
@@ -77,15 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     if (kind == -1)
     {
-        PosGrid cells(POS_ROWS, POS_COLUMNS);
-        PosFillDefault(cells);
-        PosFillFromText(cells, text.str());
-        const std::string rows = PosRowsText(cells);
-        PosGrid again(POS_ROWS, POS_COLUMNS);
-        PosFillDefault(again);
-        PosFillFromText(again, rows);
-        if (PosRowsText(again) != rows)
-            std::abort();
+        fuzz::same_rows_again(fuzz::rows_from(text.str()));
     }
     else if (kind <= -3)
     {
