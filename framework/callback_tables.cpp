@@ -132,37 +132,3 @@ void AddCallbackRows(const GwFuncDesc*& table, const GwFuncDesc* rows)
     merged.push_back(std::move(out));
     table = merged.back().data();
 }
-
-// Trampolines that code registers on controls itself.
-int GwVwDialog_FocusIn_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<DLG, &DLG::FocusIn>(c, e, ud);
-}
-int GwVwDialog_FocusOut_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<DLG, &DLG::FocusOut>(c, e, ud);
-}
-int GwView_Key_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<GV, &GV::Key>(c, e, ud);
-}
-int GwView_Show_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<GV, &GV::Show>(c, e, ud);
-}
-int GwView_Hide_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<GV, &GV::Hide>(c, e, ud);
-}
-int GwView_Create_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<GV, &GV::Create>(c, e, ud);
-}
-int GwView_Timer_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<GV, &GV::Timer>(c, e, ud);
-}
-int GwVwDialog_Select_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<DLG, &DLG::Select>(c, e, ud);
-}

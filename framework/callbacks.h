@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/gwview.h"
+#include "framework/gwvwdialog.h"
 
 // view = the view bound to the control's window (or to a popup menu itself); the object is that
 // view as the target class; no such object: 1.
@@ -25,11 +26,11 @@ extern const GwFuncDesc* HardwareCallbackTable;
 extern const GwFuncDesc* GraphicsCallbackTable;
 
 // Trampolines that code registers on controls with GwCore::set_callback.
-int GwVwDialog_FocusIn_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int GwVwDialog_FocusOut_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int GwVwDialog_Select_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int GwView_Key_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int GwView_Show_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int GwView_Hide_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int GwView_Create_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int GwView_Timer_CB(GwCore* c, GwEvent* e, const GwUD& ud);
+inline constexpr auto& GwVwDialog_FocusIn_CB = Trampoline<GwVwDialog, &GwVwDialog::FocusIn>;
+inline constexpr auto& GwVwDialog_FocusOut_CB = Trampoline<GwVwDialog, &GwVwDialog::FocusOut>;
+inline constexpr auto& GwVwDialog_Select_CB = Trampoline<GwVwDialog, &GwVwDialog::Select>;
+inline constexpr auto& GwView_Key_CB = Trampoline<GwView, &GwView::Key>;
+inline constexpr auto& GwView_Show_CB = Trampoline<GwView, &GwView::Show>;
+inline constexpr auto& GwView_Hide_CB = Trampoline<GwView, &GwView::Hide>;
+inline constexpr auto& GwView_Create_CB = Trampoline<GwView, &GwView::Create>;
+inline constexpr auto& GwView_Timer_CB = Trampoline<GwView, &GwView::Timer>;

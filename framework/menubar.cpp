@@ -1,5 +1,6 @@
 #include "framework/menubar.h"
 
+#include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "framework/korvanappl.h"
 #include "framework/statusbar.h"
@@ -30,44 +31,29 @@ void GwDynMIData::Add(PDCcKorvan* owner, const GwString& item, const GwString& s
 
 void GwDynMIData::RemoveAll(const GwString& item, const GwString& submenu)
 {
-    for (int i = 0; i < size(); ++i)
-        if (MIData* r = Slot(i); r && r->itemName == item && r->submenuName == submenu)
-        {
-            delete r;
-            Slot(i) = nullptr;
-        }
+    RemoveIf([&](const MIData& r) { return r.itemName == item && r.submenuName == submenu; });
 }
 
 MIData* GwDynMIData::Find(const GwString& item, const GwString& submenu)
 {
-    for (int i = 0; i < size(); ++i)
-        if (MIData* r = Slot(i); r && r->itemName == item && r->submenuName == submenu)
-            return r;
-    return nullptr;
+    return FindIf([&](const MIData& r) { return r.itemName == item && r.submenuName == submenu; });
 }
 
 MIData* GwDynMIData::FindByItem(const GwString& item, GwCore* kitItem)
 {
-    for (int i = 0; i < size(); ++i)
-        if (MIData* r = Slot(i); r && r->itemName == item && r->item == kitItem)
-            return r;
-    return nullptr;
+    return FindIf([&](const MIData& r) { return r.itemName == item && r.item == kitItem; });
 }
 
 GwCore* GwDynMIData::ItemOfCommand(int commandId)
 {
-    for (int i = 0; i < size(); ++i)
-        if (MIData* r = Slot(i); r && r->commandId == commandId)
-            return r->item;
-    return nullptr;
+    MIData* r = FindIf([&](const MIData& r) { return r.commandId == commandId; });
+    return r ? r->item : nullptr;
 }
 
 GwString GwDynMIData::SubmenuOfItem(GwCore* kitItem)
 {
-    for (int i = 0; i < size(); ++i)
-        if (MIData* r = Slot(i); r && r->item == kitItem)
-            return r->submenuName;
-    return GwString("");
+    MIData* r = FindIf([&](const MIData& r) { return r.item == kitItem; });
+    return r ? r->submenuName : GwString("");
 }
 
 // ---- the menu bar ---------------------------------------------------------------------------------
@@ -119,10 +105,7 @@ GwCore* PCtMenuBar::AddItem(PDCcKorvan* owner, const GwString& item, const GwStr
 
 int PCtMenuBar::Menu_CB(GwCore* item, GwEvent* e, const GwUD& ud)
 {
-    auto* main = dynamic_cast<KMainVw*>(GwView::ViewFromCore(item));
-    if (!main)
-        return 1;
-    return main->MenuEvent(item, e, ud);
+    return Trampoline<KMainVw, &KMainVw::MenuEvent>(item, e, ud);
 }
 
 int PCtMenuBar::Dispatch(GwCore* item, GwEvent* e, const GwUD&)
@@ -138,65 +121,66 @@ int PCtMenuBar::Dispatch(GwCore* item, GwEvent* e, const GwUD&)
             r->owner->ControlAktiviert(r->commandId, item, e, GwUD());
         return 1;
     case GwCB_FOCUSIN:
-        if (!r || !G_op_StatusBar || r->helpTextNr == -1)
-        {
-            if (G_op_StatusBar)
-                G_op_StatusBar->SetText1("");
-            return 1;
-        }
-        if (item->is_subclass(GwITEM_CLASS))
-            G_op_StatusBar->SetText1(PText(r->helpTextNr).c_str());
+        if (!r || r->helpTextNr == -1)
+            ShowHelpText("");
+        else if (item->is_subclass(GwITEM_CLASS))
+            ShowHelpText(PText(r->helpTextNr).c_str());
         else
-            G_op_StatusBar->SetText1(PText(item->value() ? r->helpTextNr2 : r->helpTextNr).c_str());
+            ShowHelpText(PText(item->value() ? r->helpTextNr2 : r->helpTextNr).c_str());
         return 1;
     case GwCB_FOCUSOUT:
-        if (G_op_StatusBar)
-            G_op_StatusBar->SetText1("");
+        ShowHelpText("");
         return 1;
     default:
         return 1;
     }
 }
 
+namespace
+{
+// a submenu or item that is not there is left alone
+void Apply(GwCore* c, int (GwCore::*op)())
+{
+    if (c)
+        (c->*op)();
+}
+GwCore* ItemOf(PCtMI* m)
+{
+    return m ? m->Core() : nullptr;
+}
+} // namespace
+
 void PCtMenuBar::HideSubmenu(const GwString& s)
 {
-    if (GwCore* c = Submenu(s))
-        c->hide();
+    Apply(Submenu(s), &GwCore::hide);
 }
 void PCtMenuBar::ShowSubmenu(const GwString& s)
 {
-    if (GwCore* c = Submenu(s))
-        c->show();
+    Apply(Submenu(s), &GwCore::show);
 }
 void PCtMenuBar::DisableSubmenu(const GwString& s)
 {
-    if (GwCore* c = Submenu(s))
-        c->disable();
+    Apply(Submenu(s), &GwCore::disable);
 }
 void PCtMenuBar::EnableSubmenu(const GwString& s)
 {
-    if (GwCore* c = Submenu(s))
-        c->enable();
+    Apply(Submenu(s), &GwCore::enable);
 }
 void PCtMenuBar::HideItem(const GwString& i, const GwString& s)
 {
-    if (GwCore* c = find(i, s))
-        c->hide();
+    Apply(find(i, s), &GwCore::hide);
 }
 void PCtMenuBar::ShowItem(const GwString& i, const GwString& s)
 {
-    if (GwCore* c = find(i, s))
-        c->show();
+    Apply(find(i, s), &GwCore::show);
 }
 void PCtMenuBar::DisableItem(const GwString& i, const GwString& s)
 {
-    if (GwCore* c = find(i, s))
-        c->disable();
+    Apply(find(i, s), &GwCore::disable);
 }
 void PCtMenuBar::EnableItem(const GwString& i, const GwString& s)
 {
-    if (GwCore* c = find(i, s))
-        c->enable();
+    Apply(find(i, s), &GwCore::enable);
 }
 GwCore* PCtMenuBar::HasItem(const GwString& i, const GwString& s)
 {
@@ -231,7 +215,7 @@ int PCtMenuBar::RemoveItem(const GwString& i, const GwString& s)
 
 int PCtMenuBar::SetItemOwner(const GwString& i, PDCcKorvan* owner, const GwString& s)
 {
-    MIData* r = m_records ? m_records->Find(i, s) : nullptr;
+    MIData* r = record(i, s);
     if (!r)
         return 0;
     r->owner = owner;
@@ -240,7 +224,7 @@ int PCtMenuBar::SetItemOwner(const GwString& i, PDCcKorvan* owner, const GwStrin
 
 PDCcKorvan* PCtMenuBar::GetItemOwner(const GwString& i, const GwString& s)
 {
-    MIData* r = m_records ? m_records->Find(i, s) : nullptr;
+    MIData* r = record(i, s);
     return r ? r->owner : nullptr;
 }
 
@@ -253,22 +237,30 @@ GwString PCtMenuBar::SubmenuOfItem(GwCore* k)
     return m_records ? m_records->SubmenuOfItem(k) : GwString("");
 }
 
+MIData* PCtMenuBar::record(const GwString& item, const GwString& submenu)
+{
+    return m_records ? m_records->Find(item, submenu) : nullptr;
+}
+
+namespace
+{
+// the kit binds a named key by its code, any other by its character
+int KeyOf(const GwAccelerator& acc)
+{
+    return acc.key_type() != GwSINGLE_CHAR ? acc.key() : acc.key_char();
+}
+} // namespace
+
 int PCtMenuBar::SetAccelerator(const GwString& i, const GwString& s, GwAccelerator acc)
 {
-    MIData* r = m_records ? m_records->Find(i, s) : nullptr;
-    if (!r || !r->item)
-        return 0;
-    int key = acc.key_type() != GwSINGLE_CHAR ? acc.key() : acc.key_char();
-    return r->item->set_accelerator(key, acc.detail(), acc.cbtype());
+    MIData* r = record(i, s);
+    return r && r->item ? r->item->set_accelerator(KeyOf(acc), acc.detail(), acc.cbtype()) : 0;
 }
 
 int PCtMenuBar::RemoveAccelerator(const GwString& i, const GwString& s, GwAccelerator acc)
 {
-    MIData* r = m_records ? m_records->Find(i, s) : nullptr;
-    if (!r || !r->item)
-        return 0;
-    int key = acc.key_type() != GwSINGLE_CHAR ? acc.key() : acc.key_char();
-    return r->item->remove_accelerator(key, acc.detail());
+    MIData* r = record(i, s);
+    return r && r->item ? r->item->remove_accelerator(KeyOf(acc), acc.detail()) : 0;
 }
 
 // ---- menu-item controls ----------------------------------------------------------------------------
@@ -341,12 +333,10 @@ int PCtMI::Activate(GwCore* item, GwEvent* e, const GwUD&)
             owner->ControlAktiviert(m_commandId, item, e, GwUD());
         return 1;
     case GwCB_FOCUSIN:
-        if (G_op_StatusBar)
-            G_op_StatusBar->SetText1(m_helpText.c_str());
+        ShowHelpText(m_helpText.c_str());
         return 1;
     case GwCB_FOCUSOUT:
-        if (G_op_StatusBar)
-            G_op_StatusBar->SetText1("");
+        ShowHelpText("");
         return 1;
     default:
         for (int i = 0; i < 4; ++i)
@@ -372,31 +362,24 @@ void GwDynPCtMI::Append(PCtMI* item)
 
 PCtMI* GwDynPCtMI::Find(int commandId)
 {
-    for (int i = 0; i < size(); ++i)
-        if (PCtMI* m = Slot(i); m && m->CommandId() == commandId)
-            return m;
-    return nullptr;
+    return FindIf([&](PCtMI& m) { return m.CommandId() == commandId; });
 }
 
 void GwDynPCtMI::EnableItem(int id)
 {
-    if (PCtMI* m = Find(id); m && m->Core())
-        m->Core()->enable();
+    Apply(ItemOf(Find(id)), &GwCore::enable);
 }
 void GwDynPCtMI::DisableItem(int id)
 {
-    if (PCtMI* m = Find(id); m && m->Core())
-        m->Core()->disable();
+    Apply(ItemOf(Find(id)), &GwCore::disable);
 }
 void GwDynPCtMI::ShowItem(int id)
 {
-    if (PCtMI* m = Find(id); m && m->Core())
-        m->Core()->show();
+    Apply(ItemOf(Find(id)), &GwCore::show);
 }
 void GwDynPCtMI::HideItem(int id)
 {
-    if (PCtMI* m = Find(id); m && m->Core())
-        m->Core()->hide();
+    Apply(ItemOf(Find(id)), &GwCore::hide);
 }
 int GwDynPCtMI::SetItemText(int id, const GwString& text)
 {

@@ -64,6 +64,7 @@ public:
 
 private:
     GwCore* find(const GwString& item, const GwString& submenu);
+    MIData* record(const GwString& item, const GwString& submenu);
     GwDynMIData* m_records = nullptr;
 };
 

@@ -61,6 +61,24 @@ public:
                 return i;
         return -1;
     }
+    // The first stored record that matches, or null.
+    template <class Match> T* FindIf(Match match)
+    {
+        for (int i = 0; i < size(); ++i)
+            if (T* r = Slot(i); r && match(*r))
+                return r;
+        return nullptr;
+    }
+    // Deletes every stored record that matches and frees its slot.
+    template <class Match> void RemoveIf(Match match)
+    {
+        for (int i = 0; i < size(); ++i)
+            if (T* r = Slot(i); r && match(*r))
+            {
+                delete r;
+                Slot(i) = nullptr;
+            }
+    }
     // Stores into the first free slot, growing by one slot at the end when none is free.
     void Store(T* rec)
     {

@@ -1,5 +1,7 @@
 #include "framework/statusbar.h"
 
+#include "framework/globals.h"
+
 PCtrlStatusBar::PCtrlStatusBar(const char* name, PCncptVw* view) : PControl(GwString(name ? name : ""), view)
 {
     if (!IsValid())
@@ -70,4 +72,10 @@ int PCtrlStatusBar::SetTip4(const char* text)
     if (!m_field4)
         return 0;
     return m_field4->set_tip_text(text ? text : "");
+}
+
+void ShowHelpText(const char* text)
+{
+    if (G_op_StatusBar)
+        G_op_StatusBar->SetText1(text);
 }

@@ -29,3 +29,7 @@ private:
     GwCore* m_field3 = nullptr;
     GwCore* m_field4 = nullptr;
 };
+
+// Field 1 of the main window's status line, while it has one: the help text of the menu entry or
+// tool-bar button the mouse rests on ("" clears it).
+void ShowHelpText(const char* text);

@@ -1,5 +1,6 @@
 #include "framework/toolbar.h"
 
+#include "framework/callbacks.h"
 #include "framework/globals.h"
 #include "framework/korvanappl.h"
 #include "framework/statusbar.h"
@@ -26,28 +27,17 @@ void GwDynTBTData::Add(PDCcKorvan* owner, const GwString& button, const GwString
 
 void GwDynTBTData::RemoveByName(const GwString& button)
 {
-    for (int i = 0; i < size(); ++i)
-        if (TBTData* r = Slot(i); r && r->buttonName == button)
-        {
-            delete r;
-            Slot(i) = nullptr;
-        }
+    RemoveIf([&](const TBTData& r) { return r.buttonName == button; });
 }
 
 TBTData* GwDynTBTData::FindByName(const GwString& button)
 {
-    for (int i = 0; i < size(); ++i)
-        if (TBTData* r = Slot(i); r && r->buttonName == button)
-            return r;
-    return nullptr;
+    return FindIf([&](const TBTData& r) { return r.buttonName == button; });
 }
 
 TBTData* GwDynTBTData::FindByCommand(int commandId)
 {
-    for (int i = 0; i < size(); ++i)
-        if (TBTData* r = Slot(i); r && r->commandId == commandId)
-            return r;
-    return nullptr;
+    return FindIf([&](const TBTData& r) { return r.commandId == commandId; });
 }
 
 PCtToolBar::PCtToolBar(const GwString& name, PCncptVw* view, GwRectangle rect) : PControl(name, view)
@@ -108,10 +98,7 @@ GwToolButton* PCtToolBar::AddButton(PDCcKorvan* owner, const GwString& name, con
 
 int PCtToolBar::Button_CB(GwCore* button, GwEvent* e, const GwUD& ud)
 {
-    auto* main = dynamic_cast<KMainVw*>(GwView::ViewFromCore(button));
-    if (!main)
-        return 1;
-    return main->ToolBarEvent(button, e, ud);
+    return Trampoline<KMainVw, &KMainVw::ToolBarEvent>(button, e, ud);
 }
 
 int PCtToolBar::Dispatch(GwCore* button, GwEvent* e, const GwUD&)
@@ -127,16 +114,12 @@ int PCtToolBar::Dispatch(GwCore* button, GwEvent* e, const GwUD&)
             r->owner->ControlAktiviert(r->commandId, button, e, GwUD());
         return 1;
     case GwCB_ENTER:
-        if (!r || !G_op_StatusBar)
-            return 1;
-        if (button->selection_type() != 1)
-            G_op_StatusBar->SetText1(r->tipText.c_str());
-        else
-            G_op_StatusBar->SetText1((button->value() ? r->tipTextPressed : r->tipText).c_str());
+        if (r)
+            ShowHelpText(
+                (button->selection_type() == 1 && button->value() ? r->tipTextPressed : r->tipText).c_str());
         return 1;
     case GwCB_LEAVE:
-        if (G_op_StatusBar)
-            G_op_StatusBar->SetText1("");
+        ShowHelpText("");
         return 1;
     case GwCB_VALUE:
         if (r && r->owner)

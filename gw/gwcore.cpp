@@ -180,7 +180,7 @@ GwCore::~GwCore()
     delete d;
 }
 
-GwCore* gw_create(int cls, const std::string& name, GwCore* parent)
+GwCore* gw_create(int cls, const std::string& name, GwCore* parent, const std::string& text)
 {
     GwCore* c;
     switch (cls)
@@ -230,8 +230,14 @@ GwCore* gw_create(int cls, const std::string& name, GwCore* parent)
         c = new GwControl(cls, name, parent);
         break;
     }
+    // a menu entry takes its text before it joins its menu (a submenu's is its menu's title)
+    const bool entry = is_item_class(cls) && cls != GwTOOLBUTTON_CLASS;
+    if (entry)
+        c->impl()->text = text;
     gw_add_to_parent(c);
     gw_wire(c);
+    if (!entry && !text.empty())
+        c->set_text(text.c_str());
     return c;
 }
 // ---- identity and tree ---------------------------------------------------------------------------

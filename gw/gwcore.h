@@ -486,7 +486,7 @@ public:
 };
 
 // Builds a kit object of a class in code (the resource manager uses the same factory).
-GwCore* gw_create(int cls, const std::string& name, GwCore* parent);
+GwCore* gw_create(int cls, const std::string& name, GwCore* parent, const std::string& text = "");
 
 // ---- accelerators -----------------------------------------------------------------------------------
 enum GwKeyType : int

@@ -165,5 +165,9 @@ inline GwCore* core_of(QObject* o)
     return v.isValid() ? (GwCore*)v.value<void*>() : nullptr;
 }
 
+// A named key's kit code from Qt's, and back; 0 for a key that has no name.
+int gw_key_of_qt(int qtKey);
+int gw_qt_of_key(int key);
+
 // The left edges, in pixels, at which a list with tab stops draws the fields of its rows.
 std::vector<int> gw_list_columns(GwCore* list);

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,47 +30,42 @@ void gw_wire_spreadsheet(GwCore* c);
 
 // ---- key translation ------------------------------------------------------------------------------
 
-static int translate_key(int qk)
+namespace
 {
-    switch (qk)
-    {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return GwKEY_RETURN;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return GwKEY_TAB;
-    case Qt::Key_Escape:
-        return GwKEY_ESCAPE;
-    case Qt::Key_Backspace:
-        return GwKEY_BACKSPACE;
-    case Qt::Key_Delete:
-        return GwKEY_DELETE;
-    case Qt::Key_Insert:
-        return GwKEY_INSERT;
-    case Qt::Key_Left:
-        return GwKEY_LEFT;
-    case Qt::Key_Right:
-        return GwKEY_RIGHT;
-    case Qt::Key_Up:
-        return GwKEY_UP;
-    case Qt::Key_Down:
-        return GwKEY_DOWN;
-    case Qt::Key_Home:
-        return GwKEY_HOME;
-    case Qt::Key_End:
-        return GwKEY_END;
-    case Qt::Key_PageUp:
-        return GwKEY_PAGEUP;
-    case Qt::Key_PageDown:
-        return GwKEY_PAGEDOWN;
-    case Qt::Key_Space:
-        return GwKEY_SPACE;
-    default:
-        if (qk >= Qt::Key_F1 && qk <= Qt::Key_F12)
-            return GwKEY_F1 + (qk - Qt::Key_F1);
-        return 0;
-    }
+// The named keys, kit code beside Qt's; the first row of a kit key is the one it is typed as.
+struct KeyRow
+{
+    int gw;
+    int qt;
+};
+constexpr KeyRow kKeys[] = {
+    {GwKEY_RETURN, Qt::Key_Return},     {GwKEY_RETURN, Qt::Key_Enter},  {GwKEY_TAB, Qt::Key_Tab},
+    {GwKEY_TAB, Qt::Key_Backtab},       {GwKEY_ESCAPE, Qt::Key_Escape}, {GwKEY_BACKSPACE, Qt::Key_Backspace},
+    {GwKEY_DELETE, Qt::Key_Delete},     {GwKEY_INSERT, Qt::Key_Insert}, {GwKEY_LEFT, Qt::Key_Left},
+    {GwKEY_RIGHT, Qt::Key_Right},       {GwKEY_UP, Qt::Key_Up},         {GwKEY_DOWN, Qt::Key_Down},
+    {GwKEY_HOME, Qt::Key_Home},         {GwKEY_END, Qt::Key_End},       {GwKEY_PAGEUP, Qt::Key_PageUp},
+    {GwKEY_PAGEDOWN, Qt::Key_PageDown}, {GwKEY_SPACE, Qt::Key_Space},
+};
+} // namespace
+
+int gw_key_of_qt(int qk)
+{
+    for (const KeyRow& r : kKeys)
+        if (r.qt == qk)
+            return r.gw;
+    if (qk >= Qt::Key_F1 && qk <= Qt::Key_F12)
+        return GwKEY_F1 + (qk - Qt::Key_F1);
+    return 0;
+}
+
+int gw_qt_of_key(int key)
+{
+    for (const KeyRow& r : kKeys)
+        if (r.gw == key)
+            return r.qt;
+    if (key >= GwKEY_F1 && key <= GwKEY_F12)
+        return Qt::Key_F1 + (key - GwKEY_F1);
+    return 0;
 }
 static unsigned translate_mods(Qt::KeyboardModifiers m)
 {
@@ -205,7 +202,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             return true;
         }
         GwEvent ev(GwCB_KEY);
-        ev.set_key(translate_key(k->key()));
+        ev.set_key(gw_key_of_qt(k->key()));
         QString t = k->text();
         ev.set_key_char(t.isEmpty() ? 0 : (int)(unsigned char)t.toLatin1().at(0));
         unsigned st = translate_mods(k->modifiers()) | GwSTATE_PRESSED;
@@ -331,6 +328,66 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
     return false;
 }
 
+// ---- the menu entry the mouse rests on -------------------------------------------------------------
+
+namespace
+{
+// The entry that heard its focus-in last.
+QPointer<QAction>& highlighted_entry()
+{
+    static QPointer<QAction> last;
+    return last;
+}
+
+// Moves the highlight onto the entry (null: off every entry): the one that had it hears its
+// focus-out, the new one its focus-in.
+void highlight_entry(QAction* a)
+{
+    QPointer<QAction>& last = highlighted_entry();
+    if (last && last != a)
+        if (GwCore* prev = core_of(last))
+            prev->fire(GwCB_FOCUSOUT);
+    last = a;
+    if (GwCore* now = a ? core_of(a) : nullptr)
+        now->fire(GwCB_FOCUSIN);
+}
+
+// Qt highlights no disabled entry and so reports none: the menu's own mouse moves say which entry
+// the mouse rests on, so a grey entry still shows its help text, and leaving the menu ends it.
+class GwEntryWatch : public QObject
+{
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* menu = qobject_cast<QMenu*>(o);
+        auto* bar = qobject_cast<QMenuBar*>(o);
+        if (!menu && !bar)
+            return false;
+        if (e->type() == QEvent::Leave)
+            highlight_entry(nullptr);
+        if (e->type() != QEvent::MouseMove)
+            return false;
+        const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+        QAction* a = menu ? menu->actionAt(at) : bar->actionAt(at);
+        if (a && a->isSeparator())
+            a = nullptr;
+        // Qt reports an enabled entry itself, unless it is the one it highlights already (the
+        // mouse comes back to it from a grey one)
+        QAction* active = menu ? menu->activeAction() : bar->activeAction();
+        if (a != highlighted_entry() && (!a || !a->isEnabled() || a == active))
+            highlight_entry(a);
+        return false;
+    }
+};
+
+void watch_mouse_on_entries(QWidget* holder)
+{
+    static GwEntryWatch* watch = new GwEntryWatch;
+    // installing it again moves it to the front, it still runs once
+    holder->installEventFilter(watch);
+}
+} // namespace
+
 // Qt signals of each kind of control, turned into the kit's reasons.
 void gw_wire(GwCore* c)
 {
@@ -366,20 +423,12 @@ void gw_wire(GwCore* c)
         }
         else
             QObject::connect(a, &QAction::triggered, a, [fire]() { fire(GwCB_ACTIVATE); });
-        QObject::connect(a, &QAction::hovered, a,
-                         [c]()
-                         {
-                             // Leaving the item that was highlighted before.
-                             static QPointer<QAction> last;
-                             if (last && last != c->impl()->action)
-                             {
-                                 GwCore* prev = core_of(last);
-                                 if (prev)
-                                     prev->fire(GwCB_FOCUSOUT);
-                             }
-                             last = c->impl()->action;
-                             c->fire(GwCB_FOCUSIN);
-                         });
+        QObject::connect(a, &QAction::hovered, a, [a]() { highlight_entry(a); });
+        if (QWidget* holder = d->parent ? d->parent->impl()->w.data() : nullptr;
+            qobject_cast<QMenuBar*>(holder))
+            watch_mouse_on_entries(holder);
+        if (d->parent && d->parent->impl()->menu)
+            watch_mouse_on_entries(d->parent->impl()->menu);
         if (d->parent && d->parent->impl()->menu && d->cls != GwSUBITEM_CLASS)
         {
             QMenu* m = d->parent->impl()->menu;

@@ -91,74 +91,61 @@ int gw_write_double(FILE* f, double v)
     return put_le(f, u, 8);
 }
 
-int gw_write_str(FILE* f, const char* s)
+// Written by length, so a string that holds a zero byte stays whole.
+static int write_counted(FILE* f, const char* p, std::size_t n)
 {
     if (!f)
         return 0;
-    std::size_t n = s ? std::strlen(s) : 0;
     if (n > 0xFFFF)
         return 0; // would not read back
     if (!put_le(f, n, 2))
         return 0;
-    return n == 0 || std::fwrite(s, 1, n, f) == n ? 1 : 0;
+    return n == 0 || std::fwrite(p, 1, n, f) == n ? 1 : 0;
+}
+
+int gw_write_str(FILE* f, const char* s)
+{
+    return write_counted(f, s, s ? std::strlen(s) : 0);
 }
 
 int gw_write_str(FILE* f, const GwString& s)
 {
-    // Written by length, so a string that holds a zero byte stays whole.
-    if (!f)
+    return write_counted(f, s.str().data(), s.str().size());
+}
+
+// A little-endian integer as wide as Raw, taken as Raw (a signed one by its two's complement).
+template <class Raw, class T> static int read_int(FILE* f, T& v)
+{
+    std::uint64_t u;
+    if (!get_le(f, u, sizeof(Raw)))
         return 0;
-    std::size_t n = s.str().size();
-    if (n > 0xFFFF)
-        return 0;
-    if (!put_le(f, n, 2))
-        return 0;
-    return n == 0 || std::fwrite(s.str().data(), 1, n, f) == n ? 1 : 0;
+    v = static_cast<T>(static_cast<Raw>(u));
+    return 1;
 }
 
 int gw_read_ubyte(FILE* f, std::uint8_t& v)
 {
-    std::uint64_t u;
-    if (!get_le(f, u, 1))
-        return 0;
-    v = std::uint8_t(u);
-    return 1;
+    return read_int<std::uint8_t>(f, v);
 }
 
 int gw_read_uword(FILE* f, std::uint16_t& v)
 {
-    std::uint64_t u;
-    if (!get_le(f, u, 2))
-        return 0;
-    v = std::uint16_t(u);
-    return 1;
+    return read_int<std::uint16_t>(f, v);
 }
 
 int gw_read_ulong(FILE* f, unsigned long& v)
 {
-    std::uint64_t u;
-    if (!get_le(f, u, 4))
-        return 0;
-    v = static_cast<unsigned long>(u);
-    return 1;
+    return read_int<std::uint32_t>(f, v);
 }
 
 int gw_read_word(FILE* f, std::int16_t& v)
 {
-    std::uint64_t u;
-    if (!get_le(f, u, 2))
-        return 0;
-    v = static_cast<std::int16_t>(std::uint16_t(u));
-    return 1;
+    return read_int<std::int16_t>(f, v);
 }
 
 int gw_read_long(FILE* f, long& v)
 {
-    std::uint64_t u;
-    if (!get_le(f, u, 4))
-        return 0;
-    v = static_cast<std::int32_t>(std::uint32_t(u));
-    return 1;
+    return read_int<std::int32_t>(f, v);
 }
 
 int gw_read_float(FILE* f, float& v)

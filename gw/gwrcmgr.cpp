@@ -23,6 +23,7 @@
 #include <QXmlStreamReader>
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "gw/gwcore_p.h"
@@ -132,35 +133,18 @@ static const std::set<std::string>& data_elements()
 // Which class a node builds (controls and windows); -1 for layout and data nodes.
 static int node_class(const GwRcNode& n, std::string* err)
 {
+    // the elements that always build one class
+    static const std::map<std::string, int> fixed = {
+        {"dialog", GwDIALOGFRAME_CLASS}, {"frame", GwFRAME_CLASS},     {"form", GwMDICHILD_CLASS},
+        {"msgbox", GwMESSAGEBOX_CLASS},  {"popup", GwPOPUPMENU_CLASS}, {"menubar", GwMENUBAR_CLASS},
+        {"toolbar", GwTOOLBAR_CLASS},    {"submenu", GwSUBITEM_CLASS}, {"separator", GwSEPARATORITEM_CLASS},
+        {"button", GwTOOLBUTTON_CLASS},  {"tabs", GwTABCONTROL_CLASS}, {"page", GwTABPAGE_CLASS},
+        {"group", GwGROUP_CLASS}};
     const std::string& e = n.element;
-    if (e == "dialog")
-        return GwDIALOGFRAME_CLASS;
-    if (e == "frame")
-        return GwFRAME_CLASS;
-    if (e == "form")
-        return GwMDICHILD_CLASS;
-    if (e == "msgbox")
-        return GwMESSAGEBOX_CLASS;
-    if (e == "popup")
-        return GwPOPUPMENU_CLASS;
-    if (e == "menubar")
-        return GwMENUBAR_CLASS;
-    if (e == "toolbar")
-        return GwTOOLBAR_CLASS;
-    if (e == "submenu")
-        return GwSUBITEM_CLASS;
+    if (auto it = fixed.find(e); it != fixed.end())
+        return it->second;
     if (e == "menuitem")
         return n.get("toggle") == "1" ? GwTOGGLEITEM_CLASS : GwITEM_CLASS;
-    if (e == "separator")
-        return GwSEPARATORITEM_CLASS;
-    if (e == "button")
-        return GwTOOLBUTTON_CLASS;
-    if (e == "tabs")
-        return GwTABCONTROL_CLASS;
-    if (e == "page")
-        return GwTABPAGE_CLASS;
-    if (e == "group")
-        return GwGROUP_CLASS;
     if (e == "control" || e == "list" || e == "table")
     {
         std::string k = n.get("kind");
@@ -828,7 +812,7 @@ struct GwRcLoader
         if (cls < 0)
             return nullptr;
         std::string name = newName ? newName : n.get("name");
-        GwCore* k = make(cls, name, c);
+        GwCore* k = gw_create(cls, name, c);
         if (made)
             *made = k;
         common(n, k);
@@ -878,7 +862,7 @@ struct GwRcLoader
         default:
             break;
         }
-        if (cls == GwTABPAGE_CLASS || is_item(cls))
+        if (cls == GwTABPAGE_CLASS || is_item_class(cls))
             return nullptr; // placed by its parent
         QWidget* w = d->w;
         if (!w)
@@ -906,12 +890,6 @@ struct GwRcLoader
         }
         return w;
     }
-    static bool is_item(int cls)
-    {
-        return cls == GwITEM_CLASS || cls == GwTOGGLEITEM_CLASS || cls == GwSEPARATORITEM_CLASS ||
-               cls == GwSUBITEM_CLASS || cls == GwTOOLBUTTON_CLASS;
-    }
-
     void fill_menu(const GwRcNode& n, GwCore* m)
     {
         for (auto& chp : n.children)
@@ -941,7 +919,7 @@ struct GwRcLoader
                 static_cast<GwToolBar*>(m)->add_separator();
                 continue;
             }
-            GwCore* k = make(cls, ch.get("name"), m, ch.get("text"));
+            GwCore* k = gw_create(cls, ch.get("name"), m, ch.get("text"));
             if (ch.get("disabled") == "1")
                 k->disable();
             if (ch.has("help"))
@@ -954,32 +932,6 @@ struct GwRcLoader
             if (cls == GwSUBITEM_CLASS)
                 fill_menu(ch, k);
         }
-    }
-
-    GwCore* make(int cls, const std::string& name, GwCore* parent, const std::string& text = "")
-    {
-        // items need their text before they join their menu
-        GwCore* c;
-        if (is_item(cls) && cls != GwTOOLBUTTON_CLASS)
-        {
-            switch (cls)
-            {
-            case GwSEPARATORITEM_CLASS:
-                c = new GwSeparatorItem(cls, name, parent);
-                break;
-            default:
-                c = new GwItem(cls, name, parent);
-                break;
-            }
-            c->impl()->text = text;
-            gw_add_to_parent(c);
-            gw_wire(c);
-            return c;
-        }
-        c = gw_create(cls, name, parent);
-        if (!text.empty())
-            c->set_text(text.c_str());
-        return c;
     }
 };
 

@@ -525,37 +525,44 @@ int GwSpreadSheet::set_auto_eval(int)
 {
     return 1; // cells are text; nothing is ever evaluated
 }
+namespace
+{
+// the column or the row header of a sheet: its sections move, and are sized by the user or fixed
+int set_movable(QHeaderView* h, int on)
+{
+    if (!h)
+        return 0;
+    h->setSectionsMovable(on != 0);
+    return 1;
+}
+int set_resizable(QHeaderView* h, int on)
+{
+    if (!h)
+        return 0;
+    h->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+    return 1;
+}
+} // namespace
+
 int GwSpreadSheet::set_column_moving(int on)
 {
     auto* w = S(this);
-    if (!w)
-        return 0;
-    w->horizontalHeader()->setSectionsMovable(on != 0);
-    return 1;
+    return set_movable(w ? w->horizontalHeader() : nullptr, on);
 }
 int GwSpreadSheet::set_column_resizing(int on)
 {
     auto* w = S(this);
-    if (!w)
-        return 0;
-    w->horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
-    return 1;
+    return set_resizable(w ? w->horizontalHeader() : nullptr, on);
 }
 int GwSpreadSheet::set_row_moving(int on)
 {
     auto* w = S(this);
-    if (!w)
-        return 0;
-    w->verticalHeader()->setSectionsMovable(on != 0);
-    return 1;
+    return set_movable(w ? w->verticalHeader() : nullptr, on);
 }
 int GwSpreadSheet::set_row_resizing(int on)
 {
     auto* w = S(this);
-    if (!w)
-        return 0;
-    w->verticalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
-    return 1;
+    return set_resizable(w ? w->verticalHeader() : nullptr, on);
 }
 int GwSpreadSheet::set_arrow_ends_edit(int on)
 {

@@ -36,6 +36,14 @@ std::deque<std::string> g_prints;
 int g_failPage = -1;
 bool g_failEnd = false;
 void* g_preview = nullptr;
+
+// a move of the mouse with no button held, as the window system delivers it
+void move_mouse(QWidget* w, QPoint at)
+{
+    QMouseEvent ev(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(w, &ev);
+}
 } // namespace
 
 void enable(bool on)
@@ -202,7 +210,29 @@ bool hover(GwCore* item)
     GwCore* p = item->parent();
     if (!p || !p->is_subclass(GwSUBITEM_CLASS) || !open_menu(p) || !p->impl()->menu)
         return false;
-    p->impl()->menu->setActiveAction(item->impl()->action);
+    QMenu* m = p->impl()->menu;
+    QAction* a = item->impl()->action;
+    const QRect at = m->actionGeometry(a);
+    if (!at.isEmpty())
+        move_mouse(m, at.center());
+    // Qt takes a move as the mouse's only after a few of them or a longer way; the entry is
+    // highlighted at once, as the hand that came to rest there sees it
+    if (a->isEnabled() && m->activeAction() != a)
+        m->setActiveAction(a);
+    gw_process_events();
+    return true;
+}
+
+bool move_off(GwCore* item)
+{
+    GwCore* p = item ? item->parent() : nullptr;
+    QMenu* m = p ? p->impl()->menu.data() : nullptr;
+    if (!m || !m->isVisible())
+        return false;
+    // out past the menu's corner, then the window system's leave
+    move_mouse(m, QPoint(m->width() + 20, m->height() + 20));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(m, &leave);
     gw_process_events();
     return true;
 }
@@ -342,7 +372,7 @@ void key(GwCore* control, int key, unsigned modifiers)
         m |= Qt::ShiftModifier;
     if (modifiers & GwSTATE_CONTROL)
         m |= Qt::ControlModifier;
-    int qk = 0;
+    int qk = gw_qt_of_key(key);
     QString text;
     switch (key)
     {
@@ -352,43 +382,16 @@ void key(GwCore* control, int key, unsigned modifiers)
         text = (m & Qt::ShiftModifier) ? QString() : QStringLiteral("\t");
         break;
     case GwKEY_RETURN:
-        qk = Qt::Key_Return;
         text = QStringLiteral("\r");
         break;
-    case GwKEY_ESCAPE:
-        qk = Qt::Key_Escape;
-        break;
-    case GwKEY_LEFT:
-        qk = Qt::Key_Left;
-        break;
-    case GwKEY_RIGHT:
-        qk = Qt::Key_Right;
-        break;
-    case GwKEY_UP:
-        qk = Qt::Key_Up;
-        break;
-    case GwKEY_DOWN:
-        qk = Qt::Key_Down;
-        break;
     case GwKEY_SPACE:
-        qk = Qt::Key_Space;
         text = QStringLiteral(" ");
         break;
     case GwKEY_BACKSPACE:
-        qk = Qt::Key_Backspace;
         text = QStringLiteral("\b");
         break;
-    case GwKEY_DELETE:
-        qk = Qt::Key_Delete;
-        break;
-    case GwKEY_HOME:
-        qk = Qt::Key_Home;
-        break;
-    case GwKEY_END:
-        qk = Qt::Key_End;
-        break;
     default:
-        if (key > 0x20 && key < 0x7F)
+        if (!qk && key > 0x20 && key < 0x7F)
         {
             text = QString(QChar(key));
             qk = QChar(key).toUpper().unicode();

@@ -77,9 +77,11 @@ void slide(GwCore* bar, double position);
 bool open_menu(GwCore* submenu);
 // Opens the menus that hold the item, then chooses the item as a click does (only when enabled).
 bool choose(GwCore* item);
-// Opens the menus that hold the item, then rests the mouse on it (the item is highlighted, as for
-// its help text in the status line); false when a menu does not open.
+// Opens the menus that hold the item, then rests the mouse on it (an enabled item is highlighted;
+// any item shows its help text in the status line); false when a menu does not open.
 bool hover(GwCore* item);
+// Moves the mouse from the item's open menu out of it; false when that menu is not open.
+bool move_off(GwCore* item);
 // Closes every menu that open_menu left open.
 void close_menus();
 // A click on a window's close box.

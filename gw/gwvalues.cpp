@@ -209,14 +209,19 @@ GwString GwCore::prompt() const
 {
     return GwString(d->prompt.c_str());
 }
+// A prompt is the label in front of a field and a suffix the one behind it, each kept on the field
+// under its property name.
+static void set_field_label(GwCoreImpl* d, const char* property, const std::string& text)
+{
+    QVariant v = d->w ? d->w->property(property) : QVariant();
+    if (v.isValid())
+        if (auto* l = (QLabel*)v.value<void*>())
+            l->setText(gw_qs(text));
+}
 int GwCore::set_prompt(const char* t)
 {
     d->prompt = t ? t : "";
-    // a prompt is the label in front of the field, kept as the field's buddy
-    QVariant v = d->w ? d->w->property("gwprompt") : QVariant();
-    if (v.isValid())
-        if (auto* l = (QLabel*)v.value<void*>())
-            l->setText(gw_qs(d->prompt));
+    set_field_label(d, "gwprompt", d->prompt);
     return 1;
 }
 GwString GwCore::suffix() const
@@ -226,10 +231,7 @@ GwString GwCore::suffix() const
 int GwCore::set_suffix(const char* t)
 {
     d->suffix = t ? t : "";
-    QVariant v = d->w ? d->w->property("gwsuffix") : QVariant();
-    if (v.isValid())
-        if (auto* l = (QLabel*)v.value<void*>())
-            l->setText(gw_qs(d->suffix));
+    set_field_label(d, "gwsuffix", d->suffix);
     return 1;
 }
 GwString GwCore::tip_text() const

@@ -79,14 +79,10 @@ std::string library_path(const std::string& windows_name)
     return (full / base).string();
 }
 
-LibHandle load_library(const std::string& windows_name)
+namespace
 {
-    std::string path = library_path(windows_name);
-    if (path.empty())
-    {
-        t_error = "refused library name \"" + windows_name + "\" (outside the program directory)";
-        return nullptr;
-    }
+LibHandle open_library(const std::string& path)
+{
     void* h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h)
     {
@@ -96,15 +92,33 @@ LibHandle load_library(const std::string& windows_name)
     return h;
 }
 
+// the library when this process holds it already; it is not loaded for the question
+LibHandle already_loaded(const std::string& path)
+{
+    void* h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (h)
+        ::dlclose(h); // the reference the question took
+    return h;
+}
+} // namespace
+
+LibHandle load_library(const std::string& windows_name)
+{
+    std::string path = library_path(windows_name);
+    if (path.empty())
+    {
+        t_error = "refused library name \"" + windows_name + "\" (outside the program directory)";
+        return nullptr;
+    }
+    return open_library(path);
+}
+
 LibHandle loaded_library(const std::string& windows_name)
 {
     std::string path = library_path(windows_name);
     if (path.empty())
         return nullptr;
-    void* h = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (h)
-        ::dlclose(h); // the reference the question took
-    return h;
+    return already_loaded(path);
 }
 
 LibHandle load_library_file(const std::string& absolute_path)
@@ -114,23 +128,14 @@ LibHandle load_library_file(const std::string& absolute_path)
         t_error = "refused library path \"" + absolute_path + "\" (not a full path)";
         return nullptr;
     }
-    void* h = ::dlopen(absolute_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!h)
-    {
-        const char* e = ::dlerror();
-        t_error = e ? e : ("cannot load " + absolute_path);
-    }
-    return h;
+    return open_library(absolute_path);
 }
 
 LibHandle loaded_library_file(const std::string& absolute_path)
 {
     if (absolute_path.empty() || absolute_path[0] != '/')
         return nullptr;
-    void* h = ::dlopen(absolute_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (h)
-        ::dlclose(h);
-    return h;
+    return already_loaded(absolute_path);
 }
 
 void* library_symbol(LibHandle lib, const char* name)

@@ -473,19 +473,27 @@ TEST_F(FwMain, MenuItemsCallTheirOwnerAndShowHelpTexts)
     ASSERT_EQ((std::vector<int>{11, 12, 13}), owner.ids);
     EXPECT_GE(main->menuEvents, 3);
 
-    // highlighting shows the help text in field 1, leaving clears it
-    activate(neu, GwCB_FOCUSIN);
+    // the mouse resting on an entry shows its help text in field 1, leaving the menu clears it; a
+    // toggle entry shows its second text while it is on, help number -1 shows none
+    GwCore* ohne = bar->AddItem(&owner, GwString("MI_OHNE"), GwString("SU_DATEI"), 0, 14, -1, -1);
+    ASSERT_NE(nullptr, ohne);
+    main->Core()->show();
+    ASSERT_TRUE(gwtest::hover(neu));
     EXPECT_EQ(" help 100", field(1));
-    activate(neu, GwCB_FOCUSOUT);
+    ASSERT_TRUE(gwtest::move_off(neu));
     EXPECT_EQ(" ", field(1));
-    test->set_value(1, 0);
-    activate(test, GwCB_FOCUSIN);
-    EXPECT_EQ(" help 201", field(1));
-    test->set_value(0, 0);
-    activate(test, GwCB_FOCUSIN);
-    EXPECT_EQ(" help 200", field(1));
-    activate(neu2, GwCB_FOCUSIN); // help number -1 clears
+    for (const char* shown : {" help 201", " help 200"})
+    {
+        ASSERT_TRUE(gwtest::choose(test));
+        ASSERT_TRUE(gwtest::hover(test));
+        EXPECT_EQ(shown, field(1)) << "value " << test->value();
+        gwtest::close_menus();
+    }
+    ASSERT_TRUE(gwtest::hover(neu));
+    ASSERT_TRUE(gwtest::hover(ohne));
     EXPECT_EQ(" ", field(1));
+    gwtest::close_menus();
+    ASSERT_EQ((std::vector<int>{11, 12, 13, 13, 13}), owner.ids);
 
     EXPECT_EQ(-1, bar->GetItemValue(GwString("MI_NEU"), GwString("SU_DATEI")));
     bar->SetItemValue(GwString("TI_TEST"), 1, GwString("SU_DATEI"));
@@ -495,13 +503,50 @@ TEST_F(FwMain, MenuItemsCallTheirOwnerAndShowHelpTexts)
     EXPECT_EQ(&owner, bar->GetItemOwner(GwString("MI_NEU"), GwString("SU_DATEI")));
     EXPECT_EQ(1, bar->SetItemOwner(GwString("MI_NEU"), nullptr, GwString("SU_DATEI")));
     activate(neu); // no owner: nothing
-    EXPECT_EQ(3u, owner.ids.size());
+    EXPECT_EQ(5u, owner.ids.size());
 
     EXPECT_EQ(1, bar->RemoveItem(GwString("MI_NEU"), GwString("SU_EXTRA")));
     EXPECT_EQ(0, neu2->is_enabled());
     activate(neu2);
-    EXPECT_EQ(3u, owner.ids.size());
+    EXPECT_EQ(5u, owner.ids.size());
     EXPECT_EQ(0, bar->RemoveItem(GwString("MI_GIBTSNICHT"), GwString("SU_EXTRA")));
+}
+
+// The mouse going from entry to entry of an open menu, grey ones among them: each shows its help
+// text while the mouse rests on it, and the text goes when the mouse leaves the menu.
+TEST_F(FwMain, GreyEntriesShowTheirHelpTextWhileTheMouseRestsOnThem)
+{
+    Recorder owner;
+    GwCore* neu = bar->AddItem(&owner, GwString("MI_NEU"), GwString("SU_DATEI"), 0, 11, 100, -1);
+    GwCore* test = bar->AddItem(&owner, GwString("TI_TEST"), GwString("SU_DATEI"), 1, 13, 200, 201);
+    GwCore* ende = bar->HasItem(GwString("MI_ENDE"), GwString("SU_DATEI")); // never registered
+    ASSERT_TRUE(neu && test && ende);
+    bar->DisableItem(GwString("MI_NEU"), GwString("SU_DATEI"));
+    bar->DisableItem(GwString("MI_ENDE"), GwString("SU_DATEI"));
+    main->Core()->show();
+    struct Step
+    {
+        GwCore* item;
+        const char* shown;
+    } steps[] = {
+        {neu, " help 100"},  // grey
+        {test, " help 200"}, // enabled, from a grey one
+        {neu, " help 100"},  // and back
+        {ende, " "},         // grey without a registration
+        {test, " help 200"}, // back to the entry Qt still highlights
+        {neu, " help 100"},
+    };
+    for (const Step& s : steps)
+    {
+        ASSERT_TRUE(gwtest::hover(s.item)) << s.item->id().c_str();
+        EXPECT_EQ(s.shown, field(1)) << "resting on " << s.item->id().c_str();
+    }
+    ASSERT_TRUE(gwtest::move_off(neu));
+    EXPECT_EQ(" ", field(1)) << "after the mouse left the menu";
+    gwtest::close_menus();
+    // choosing the grey entry still does nothing
+    EXPECT_FALSE(gwtest::choose(neu));
+    EXPECT_TRUE(owner.ids.empty());
 }
 
 TEST_F(FwMain, ToolBarButtonsFromTheirBitmapsSendTheirIds)

@@ -4,8 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 
 #include "gw/gwprofile.h"
@@ -20,18 +18,12 @@ class BaseProfile : public tamtest::FolderTest
 protected:
     BaseProfile() : FolderTest("tam_profile", "tamsio.ini") {}
 
+    // the case's own file unless another is named
     void write(const std::string& text, const std::string& path = "")
     {
-        std::ofstream(path.empty() ? path_ : path, std::ios::binary) << text;
+        write_file(path.empty() ? path_ : path, text);
     }
-    std::string read(const std::string& path = "")
-    {
-        std::ifstream in(path.empty() ? path_ : path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    int files_in_dir() { return int(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
+    std::string read(const std::string& path = "") { return read_file(path.empty() ? path_ : path); }
 };
 
 // A settings file as another installation may have left it: LF line ends,
@@ -75,7 +67,7 @@ TEST_F(BaseProfile, SaveKeepsWhatItDidNotTouchAndWritesCrLf)
                       "\r\n"
                       "[STATISTICS]\r\n"
                       "calls=7\r\n");
-    EXPECT_EQ(files_in_dir(), 1); // no temporary file left behind
+    EXPECT_EQ(entry_count(), 1); // no temporary file left behind
 }
 
 TEST_F(BaseProfile, LfAndCrLfReadAlike)
@@ -140,14 +132,6 @@ TEST_F(BaseProfile, LeadingByteOrderMarksStayOutOfTheFirstLineAndAreWrittenBack)
             EXPECT_EQ(read().rfind(bom), std::size_t(3 * (marks - 1))) << marks;
         }
     }
-    // clearing starts a file without them
-    write(bom + bom + "[A]\r\nk=v\r\n");
-    GwProfile p(path_.c_str());
-    p.clear();
-    p.set_section("B", 1);
-    p.set_value("x", "1");
-    ASSERT_EQ(p.save(), 1);
-    EXPECT_EQ(read(), "[B]\r\nx=1\r\n");
 }
 
 TEST_F(BaseProfile, MissingAndUnreadableFilesAreReported)
@@ -223,15 +207,20 @@ TEST_F(BaseProfile, CreateFlagsAndRefusedNames)
     EXPECT_EQ(back.value("ONLINE", "Info").string(), "one  [EVIL]  x=1");
 }
 
-TEST_F(BaseProfile, ClearStartsAfreshAndRemovesComments)
+TEST_F(BaseProfile, ClearStartsAfreshWithoutCommentsOrByteOrderMarks)
 {
-    write("; old\n[PROJEKT]\nTitel=alt\n[OLD]\nk=1\n");
-    GwProfile p(path_.c_str());
-    p.clear();
-    p.set_section("PROJEKT", 1);
-    p.set_value("Titel", "neu");
-    ASSERT_EQ(p.save(), 1);
-    EXPECT_EQ(read(), "[PROJEKT]\r\nTitel=neu\r\n");
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const std::string& old :
+         {std::string("; old\n[PROJEKT]\nTitel=alt\n[OLD]\nk=1\n"), bom + bom + "[PROJEKT]\r\nk=v\r\n"})
+    {
+        write(old);
+        GwProfile p(path_.c_str());
+        p.clear();
+        p.set_section("PROJEKT", 1);
+        p.set_value("Titel", "neu");
+        ASSERT_EQ(p.save(), 1);
+        EXPECT_EQ(read(), "[PROJEKT]\r\nTitel=neu\r\n") << old;
+    }
 }
 
 TEST_F(BaseProfile, NumbersRectanglesAndRemoval)
@@ -297,13 +286,13 @@ TEST_F(BaseProfile, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(p.error().is_empty());
     EXPECT_EQ(read(), old_text);
-    EXPECT_EQ(files_in_dir(), 1);
+    EXPECT_EQ(entry_count(), 1);
 
     // A target that cannot be replaced fails the same way.
     fs::create_directory(dir_ + "/sub.ini");
     EXPECT_EQ(p.save((dir_ + "/sub.ini").c_str()), 0);
     EXPECT_TRUE(fs::is_directory(dir_ + "/sub.ini"));
-    EXPECT_EQ(files_in_dir(), 2);
+    EXPECT_EQ(entry_count(), 2);
     EXPECT_EQ(p.save(), 1); // and the data are still there to save
     EXPECT_NE(read().find(std::string(20000, 'x')), std::string::npos);
 }

@@ -12,25 +12,13 @@
 #include <QMouseEvent>
 #include <QToolBar>
 
-#include <vector>
-
 #include "gw/gwcore.h"
+#include "tests/gw/heard.h"
 
 namespace
 {
-struct Heard
-{
-    int reason;
-    unsigned state;
-    int key;
-};
-std::vector<Heard> g_heard;
-
-int note(GwCore*, GwEvent* e, const GwUD&)
-{
-    g_heard.push_back({e->reason(), e->state(), e->key()});
-    return 1;
-}
+using gwheard::g_heard;
+using gwheard::note;
 
 void press(QWidget* w, Qt::MouseButton b, Qt::KeyboardModifiers mods)
 {

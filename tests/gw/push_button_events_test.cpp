@@ -4,34 +4,20 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QWidget>
 
-#include <vector>
-
 #include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "tests/gw/heard.h"
 
 namespace
 {
-struct Heard
-{
-    int reason;
-    unsigned state;
-    int button;
-};
-std::vector<Heard> g_heard;
+using gwheard::g_heard;
+using gwheard::note;
 
-int note(GwCore*, GwEvent* e, const GwUD&)
+void mouse(GwCore* button, gwtest::MouseKind kind, int which)
 {
-    g_heard.push_back({e->reason(), e->state(), e->button()});
-    return 1;
-}
-
-void mouse(QWidget* w, QEvent::Type t, Qt::MouseButton b)
-{
-    QMouseEvent ev(t, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), b,
-                   t == QEvent::MouseButtonPress ? b : Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &ev);
+    gwtest::mouse(button, kind, which, 3, 3);
 }
 
 TEST(PushButtonEvents, PressReleaseAndLeaveReachTheButtonsCallbacks)
@@ -46,9 +32,9 @@ TEST(PushButtonEvents, PressReleaseAndLeaveReachTheButtonsCallbacks)
     g_heard.clear();
 
     auto* w = static_cast<QWidget*>(held->window());
-    mouse(w, QEvent::MouseButtonPress, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonRelease, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonPress, Qt::RightButton);
+    mouse(held, gwtest::kMousePress, 1);
+    mouse(held, gwtest::kMouseRelease, 1);
+    mouse(held, gwtest::kMousePress, 2);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w, &leave);
 
@@ -65,8 +51,8 @@ TEST(PushButtonEvents, PressReleaseAndLeaveReachTheButtonsCallbacks)
     g_heard.clear();
     auto* p = static_cast<QWidget*>(plain->window());
     QApplication::sendEvent(p, &leave);
-    mouse(p, QEvent::MouseButtonPress, Qt::LeftButton);
-    mouse(p, QEvent::MouseButtonRelease, Qt::LeftButton);
+    mouse(plain, gwtest::kMousePress, 1);
+    mouse(plain, gwtest::kMouseRelease, 1);
     ASSERT_EQ(1u, g_heard.size());
     EXPECT_EQ(GwCB_ACTIVATE, g_heard[0].reason);
     frame->destroy();

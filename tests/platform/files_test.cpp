@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 #include "platform/codepage.h"
@@ -24,18 +22,6 @@ protected:
         pf::set_program_path("");
         FolderTest::TearDown();
     }
-    void write(const std::string& path, const std::string& text)
-    {
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    std::string read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    int entries() { return int(std::distance(fs::directory_iterator(dir_), fs::directory_iterator())); }
 };
 
 TEST_F(PfFiles, ProgramPathAndOverride)
@@ -52,21 +38,21 @@ TEST_F(PfFiles, ProgramPathAndOverride)
 TEST_F(PfFiles, CopyFileReplacesOrKeepsTheTarget)
 {
     const std::string a = dir_ + "/poslist.pst", b = dir_ + "/copy.pst";
-    write(a, std::string("[POSLIST]\r\n\x00\xFF", 13));
+    write_file(a, std::string("[POSLIST]\r\n\x00\xFF", 13));
     ASSERT_TRUE(pf::copy_file(a, b));
-    EXPECT_EQ(read(b), read(a));
-    write(b, "old");
+    EXPECT_EQ(read_file(b), read_file(a));
+    write_file(b, "old");
     EXPECT_FALSE(pf::copy_file(a, b, true)); // fail_if_exists keeps it
-    EXPECT_EQ(read(b), "old");
+    EXPECT_EQ(read_file(b), "old");
     EXPECT_TRUE(pf::copy_file(a, b, false));
-    EXPECT_EQ(read(b), read(a));
+    EXPECT_EQ(read_file(b), read_file(a));
     EXPECT_TRUE(pf::copy_file(a, a)); // onto itself: unchanged
-    EXPECT_EQ(read(a).size(), 13u);
+    EXPECT_EQ(read_file(a).size(), 13u);
     EXPECT_FALSE(pf::copy_file(dir_ + "/missing", b));
-    EXPECT_EQ(read(b), read(a));
+    EXPECT_EQ(read_file(b), read_file(a));
     EXPECT_FALSE(pf::copy_file(a, dir_ + "/no/such/folder/x"));
     EXPECT_FALSE(pf::copy_file(dir_, b)); // a folder is not copied
-    EXPECT_EQ(entries(), 2);              // no temporary files left
+    EXPECT_EQ(entry_count(), 2);          // no temporary files left
 }
 
 TEST_F(PfFiles, AtomicWriteKeepsThePermissionsAndNeverAHalfFile)
@@ -75,7 +61,7 @@ TEST_F(PfFiles, AtomicWriteKeepsThePermissionsAndNeverAHalfFile)
     // a new file: the rights the umask leaves of rw-rw-rw-
     const mode_t mask = ::umask(022);
     ASSERT_TRUE(pf::write_file_atomic(f, std::string("N1\r\n\0\xFF", 6)));
-    EXPECT_EQ(read(f), std::string("N1\r\n\0\xFF", 6));
+    EXPECT_EQ(read_file(f), std::string("N1\r\n\0\xFF", 6));
     EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(0644));
     ::umask(mask);
     // an existing file keeps its own rights, however unusual
@@ -83,7 +69,7 @@ TEST_F(PfFiles, AtomicWriteKeepsThePermissionsAndNeverAHalfFile)
     {
         fs::permissions(f, fs::perms(mode));
         ASSERT_TRUE(pf::write_file_atomic(f, "new " + std::to_string(mode))) << std::oct << mode;
-        EXPECT_EQ(read(f), "new " + std::to_string(mode));
+        EXPECT_EQ(read_file(f), "new " + std::to_string(mode));
         EXPECT_EQ(fs::status(f).permissions() & fs::perms::all, fs::perms(mode)) << std::oct << mode;
     }
     // a folder in the file's place, or no folder at all: nothing written, nothing left behind
@@ -91,7 +77,7 @@ TEST_F(PfFiles, AtomicWriteKeepsThePermissionsAndNeverAHalfFile)
     EXPECT_FALSE(pf::write_file_atomic(dir_ + "/poslist.pst", "x"));
     EXPECT_FALSE(pf::write_file_atomic(dir_ + "/no/such/folder/x", "x"));
     EXPECT_FALSE(pf::write_file_atomic("", "x"));
-    EXPECT_EQ(entries(), 2);
+    EXPECT_EQ(entry_count(), 2);
 }
 
 TEST_F(PfFiles, CurrentDirectory)

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -35,6 +38,24 @@ protected:
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ec);
         std::filesystem::remove_all(dir_, ec);
+    }
+
+    // The bytes of a file as they stand ("" when it cannot be read); a file written whole.
+    static std::string read_file(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static void write_file(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    int entry_count() const
+    {
+        return int(
+            std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()));
     }
 
     std::string dir_;
