@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <ctime>
 #include <unistd.h>
 
@@ -302,8 +303,13 @@ double OTextManager::ControllerFloatToDouble(std::uint32_t w)
 
 std::uint32_t OTextManager::DoubleToControllerFloat(float x)
 {
-    if (x == 0.0f)
+    // The format holds exponents -127..127 only: a value beyond it would wrap its exponent (an
+    // infinity became the word for 0.0). It keeps its sign at the format's largest magnitude; a
+    // NaN and the denormals below the format's range are 0.0.
+    if (x == 0.0f || std::isnan(x) || std::fpclassify(x) == FP_SUBNORMAL)
         return 0x80000000u;
+    if (std::isinf(x))
+        x = std::copysign(std::numeric_limits<float>::max(), x);
     std::uint32_t b;
     std::memcpy(&b, &x, sizeof b);
     std::uint32_t f = b & 0x7FFFFF;

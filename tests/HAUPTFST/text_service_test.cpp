@@ -1,6 +1,7 @@
 // The text service on the fixture: lookups, boxes and their nested states, formats, paths, the
 // controller's float word and error texts, the clipboard.
 #include <cstring>
+#include <limits>
 
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/services/ozwamanager.h"
@@ -185,6 +186,14 @@ TEST(ShellControllerFloat, Vectors)
         EXPECT_EQ(static_cast<float>(
                       OTextManager::ControllerFloatToDouble(OTextManager::DoubleToControllerFloat(x))),
                   x);
+    // What the format cannot hold: an infinity keeps its sign at the largest magnitude instead of
+    // wrapping into the word for 0.0; NaN and denormals are 0.0.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float big = std::numeric_limits<float>::max();
+    EXPECT_EQ(OTextManager::ControllerFloatToDouble(OTextManager::DoubleToControllerFloat(inf)), big);
+    EXPECT_EQ(OTextManager::ControllerFloatToDouble(OTextManager::DoubleToControllerFloat(-inf)), -big);
+    EXPECT_EQ(OTextManager::DoubleToControllerFloat(std::numeric_limits<float>::quiet_NaN()), 0x80000000u);
+    EXPECT_EQ(OTextManager::DoubleToControllerFloat(std::numeric_limits<float>::denorm_min()), 0x80000000u);
 }
 
 class ShellErrorTexts : public ShellTextService
