@@ -938,22 +938,27 @@ int RunContinuous(PDCcKAchsenSteuern* d)
 
 // ---- toggles and markers ----------------------------------------------------------------------------
 
+namespace
+{
+// A debugger option flipped; its menu entry and its tool button show it alike.
+void flipOption(int& option, const char* item, const char* button)
+{
+    option = !option;
+    if (G_op_MenuBar)
+        G_op_MenuBar->SetItemValue(item, option, kOnline, 0);
+    if (G_op_ToolBar)
+        G_op_ToolBar->SetButtonValue(button, option);
+}
+} // namespace
+
 void ToggleSingleStep(PDCcKAchsenSteuern* d)
 {
-    d->m_measureOnSingleStep = !d->m_measureOnSingleStep;
-    if (G_op_MenuBar)
-        G_op_MenuBar->SetItemValue("TI_BEI_EINZELSCHRITT", d->m_measureOnSingleStep, kOnline, 0);
-    if (G_op_ToolBar)
-        G_op_ToolBar->SetButtonValue("TBT_EINZELSCHRITT", d->m_measureOnSingleStep);
+    flipOption(d->m_measureOnSingleStep, "TI_BEI_EINZELSCHRITT", "TBT_EINZELSCHRITT");
 }
 
 void ToggleLoadSubprogram(PDCcKAchsenSteuern* d)
 {
-    d->m_loadSubprogram = !d->m_loadSubprogram;
-    if (G_op_MenuBar)
-        G_op_MenuBar->SetItemValue("TI_UNTERPROGRAMM_LADEN", d->m_loadSubprogram, kOnline, 0);
-    if (G_op_ToolBar)
-        G_op_ToolBar->SetButtonValue("TBT_UNTERPROGRAMM_LADEN", d->m_loadSubprogram);
+    flipOption(d->m_loadSubprogram, "TI_UNTERPROGRAMM_LADEN", "TBT_UNTERPROGRAMM_LADEN");
 }
 
 void ToggleLineMarker(PDCcKAchsenSteuern* d, char marker)

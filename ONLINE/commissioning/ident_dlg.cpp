@@ -33,15 +33,16 @@ int GwVwIdentDlg::MapToInterfaceObject()
     GwCore* w = Core();
     if (!w)
         return 1;
-    gwCp_FB_WERKZEUGLAST = w->frame_child("FB_WERKZEUGLAST");
-    gwCp_FB_NUTZLAST = w->frame_child("FB_NUTZLAST");
-    gwCp_FB_GRUNDLAST = w->frame_child("FB_GRUNDLAST");
-    gwCp_TB_1 = child(w, "TB_1");
-    gwCp_TB_2 = child(w, "TB_2");
-    gwCp_TB_3 = child(w, "TB_3");
-    gwCp_FB_1 = child(w, "FB_1");
-    gwCp_PB_STARTSTOP = child(w, "PB_STARTSTOP");
-    gwCp_LB_1 = child(w, "LB_1");
+    // a missing control only leaves its part of the dialog out
+    LookUpControls(w, {{&gwCp_FB_WERKZEUGLAST, "FB_WERKZEUGLAST"},
+                       {&gwCp_FB_NUTZLAST, "FB_NUTZLAST"},
+                       {&gwCp_FB_GRUNDLAST, "FB_GRUNDLAST"},
+                       {&gwCp_TB_1, "TB_1"},
+                       {&gwCp_TB_2, "TB_2"},
+                       {&gwCp_TB_3, "TB_3"},
+                       {&gwCp_FB_1, "FB_1"},
+                       {&gwCp_PB_STARTSTOP, "PB_STARTSTOP"},
+                       {&gwCp_LB_1, "LB_1"}});
     SelectFirstAvailableAxis();
     for (int i = 0; i < 4; ++i)
         m_offered[i] = Toggle(i) && Toggle(i)->is_enabled();
@@ -71,8 +72,7 @@ void GwVwIdentDlg::InitDisplay()
         gwCp_TB_1->set_value(1);
     SetState(kTextIdle, "black");
     SetOnlineText(gwCp_PB_STARTSTOP, kTextStart);
-    m_run.iStatus = iStatus;
-    iStatus = m_run.ReadLoads();
+    OnRun(m_run, [this] { m_run.ReadLoads(); });
     ShowLoads();
 }
 
@@ -248,22 +248,16 @@ int GwVwIdentDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     if (!c || !Core())
         return 1;
     Core()->stop_timer();
-    const GwString name = c->id();
-    if (name == "TB_X" || name == "TB_Y" || name == "TB_Z" || name == "TB_U")
+    if (ChooseAxis(c))
     {
-        if (!ToggleOn(c))
-            return 1;
-        for (int i = 0; i < 4; ++i)
-            if (Toggle(i) && Toggle(i) != c)
-                Toggle(i)->set_value(0);
+        // the payload goes back to the axis chosen so far, then the new one's loads are shown
         m_run.iStatus = iStatus;
         m_run.WritePayloadBack();
-        iAchse = GetSelectedAxis();
         m_run.iAchse = iAchse;
         iStatus = m_run.ReadLoads();
         ShowLoads();
     }
-    else if (name == "FB_1")
+    else if (c == gwCp_FB_1)
     {
         if (gwCp_TB_2)
             gwCp_TB_2->set_value(1, 1);

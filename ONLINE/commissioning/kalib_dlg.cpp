@@ -97,28 +97,22 @@ void GwVwKalibDlg::ShowStep()
     SetOnlineText(gwCp_PB_KALIBRIEREN, step == KKalibLauf::kLength ? kTextStoreLength : kTextTakePoint);
 }
 
-void GwVwKalibDlg::PerformStep()
+std::string GwVwKalibDlg::TakeStep(const std::string& shown, double p)
 {
-    // what the label shows is what is taken: "X  12.50 mm" gives "12.50 mm" and 12.5
-    const std::string shown = gwCp_LB_POSITION->text().c_str();
-    const std::string s = shown.size() > kAxisPrefix ? shown.substr(kAxisPrefix) : std::string();
-    const double p = GwAtof(s.c_str());
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
+    std::string refused;
     const KKalibLauf::Step step = m_run.CurrentStep();
-    std::string message;
     if (step == KKalibLauf::kFirstPoint)
     {
-        message = m_run.TakeFirstPoint(p);
-        if (message.empty())
-            gwCp_LB_1->set_text(s.c_str());
+        refused = m_run.TakeFirstPoint(p);
+        if (refused.empty())
+            gwCp_LB_1->set_text(shown.c_str());
     }
     else if (step == KKalibLauf::kSecondPoint)
     {
-        message = m_run.TakeSecondPoint(p);
-        if (message.empty())
+        refused = m_run.TakeSecondPoint(p);
+        if (refused.empty())
         {
-            gwCp_LB_2->set_text(s.c_str());
+            gwCp_LB_2->set_text(shown.c_str());
             SetNumber(gwCp_FB_L, m_run.ProposedLength());
         }
     }
@@ -126,11 +120,20 @@ void GwVwKalibDlg::PerformStep()
     {
         double length = 0;
         GetDouble(gwCp_FB_L, &length);
-        message = m_run.StoreLength(length);
+        refused = m_run.StoreLength(length);
         if (m_run.CurrentStep() == KKalibLauf::kFirstPoint)
             SetNumber(gwCp_FB_L, length);
     }
-    iStatus = m_run.iStatus;
+    return refused;
+}
+
+void GwVwKalibDlg::PerformStep()
+{
+    // what the label shows is what is taken: "X  12.50 mm" gives "12.50 mm" and 12.5
+    const std::string shown = gwCp_LB_POSITION->text().c_str();
+    const std::string s = shown.size() > kAxisPrefix ? shown.substr(kAxisPrefix) : std::string();
+    const double p = GwAtof(s.c_str());
+    const std::string message = OnRun(m_run, [&] { return TakeStep(s, p); });
     ShowStep();
     if (Failed())
         return;
@@ -151,8 +154,7 @@ int GwVwKalibDlg::Hide(GwCore*, GwEvent*, const GwUD&)
 {
     if (Core())
         Core()->stop_timer();
-    m_run.iStatus = iStatus;
-    iStatus = m_run.Leave();
+    OnRun(m_run, [this] { m_run.Leave(); });
     return 1;
 }
 
@@ -161,7 +163,6 @@ int GwVwKalibDlg::Timer(GwCore*, GwEvent*, const GwUD&)
     return LiveTick(RefreshMs,
                     [this]
                     {
-                        G_op_Online->SetReportErrors(1);
                         OnRun(m_run, [this] { return m_run.ReadPosition(); });
                         ShowPosition();
                         return !Failed();
@@ -206,30 +207,6 @@ int GwVwKalibDlg::Value(GwCore* c, GwEvent*, const GwUD&)
     G_op_Online->SetReportErrors(1);
     ReadCalibration();
     Failed();
-    return 1;
-}
-
-int GwVwKalibDlg::Button(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    if (bBeendet || !e)
-        return 1;
-    GwVwOnlineDlg::Button(c, e, ud);
-    if (IsJogButton(c) && e->button() == 1)
-    {
-        if (e->state() & GwSTATE_PRESSED)
-            m_jogging = true;
-        if (e->state() & GwSTATE_RELEASED)
-            m_jogging = false;
-    }
-    return 1;
-}
-
-int GwVwKalibDlg::Key(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    if (bBeendet || !e)
-        return 1;
-    GwVwOnlineDlg::Key(c, e, ud);
-    m_jogging = bTastenFahrt != 0;
     return 1;
 }
 

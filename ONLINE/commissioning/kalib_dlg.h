@@ -5,6 +5,8 @@
 // thread with polling suspended; the steps themselves are a KKalibLauf.
 #pragma once
 
+#include <string>
+
 #include "ONLINE/commissioning/kalib_lauf.h"
 #include "ONLINE/commissioning/online_dlg.h"
 
@@ -25,8 +27,6 @@ public:
     int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Value(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Leave(GwCore* c, GwEvent*, const GwUD&) override { return LeaveAtOnce(c); }
-    int Button(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Key(GwCore* c, GwEvent* e, const GwUD& ud) override;
 
     // Runs the calibration command: confirmation, axes stopped, the dialog modal.
     static void Open(GwCore* parent);
@@ -42,6 +42,8 @@ private:
     void ShowStep();
     void ShowPosition();
     void PerformStep();
+    // The current step taken with the point `p` (its text `shown`); what refused it, else "".
+    std::string TakeStep(const std::string& shown, double p);
 
     KKalibLauf m_run;
     GwCore* gwCp_TB_1 = nullptr;

@@ -123,14 +123,10 @@ GwCore* GwVwOnlineDlg::Find(const char* name)
     return w ? w->frame_child(name) : nullptr;
 }
 
-bool GwVwOnlineDlg::FindAll(std::initializer_list<std::pair<GwCore**, const char*>> controls)
+bool GwVwOnlineDlg::FindAll(NamedControls controls)
 {
-    bool all = true;
-    for (auto [field, name] : controls)
-    {
-        *field = Find(name);
-        all = all && *field != nullptr;
-    }
+    GwCore* w = Core();
+    const bool all = LookUpControls(w && w->frame() ? w->frame() : w, controls);
     if (!all)
         iStatus = 1;
     return all;
@@ -166,6 +162,9 @@ int GwVwOnlineDlg::LiveTick(unsigned periodMs, const std::function<bool()>& tick
     w->stop_timer();
     if (bBeendet)
         return 1;
+    // every pass of the display reports the controller's errors, whatever a jog switched off
+    if (G_op_Online)
+        G_op_Online->SetReportErrors(1);
     if (tick())
         w->start_timer(periodMs);
     return 1;
@@ -335,7 +334,7 @@ int GwVwOnlineDlg::Timer(GwCore* c, GwEvent* e, const GwUD& ud)
 
 int GwVwOnlineDlg::Button(GwCore* c, GwEvent* e, const GwUD&)
 {
-    if (!leftButton(e))
+    if (bBeendet || !leftButton(e))
         return 1;
     TimerPause pause(this);
     if (e->state() & GwSTATE_PRESSED)
@@ -344,14 +343,21 @@ int GwVwOnlineDlg::Button(GwCore* c, GwEvent* e, const GwUD&)
             JogStart(kOpJogForward);
         if (c == gwCp_PB_RUECK2)
             JogStart(kOpJogBackward);
+        // a failure while the button is held ends the dialog with the axis stopped
+        m_jogging = m_jogging || IsJogButton(c);
     }
     if (e->state() & GwSTATE_RELEASED)
+    {
         JogStop();
+        m_jogging = false;
+    }
     return 1;
 }
 
 int GwVwOnlineDlg::Key(GwCore* c, GwEvent* e, const GwUD&)
 {
+    if (bBeendet)
+        return 1;
     TimerPause pause(this);
     const int key = e ? e->key() : 0;
     if (key == GwKEY_SPACE)
@@ -375,6 +381,7 @@ int GwVwOnlineDlg::Key(GwCore* c, GwEvent* e, const GwUD&)
         JogStop();
         bTastenFahrt = 0;
     }
+    m_jogging = bTastenFahrt != 0;
     return 1;
 }
 

@@ -21,6 +21,7 @@
 
 #include "framework/gwview.h"
 #include "gw/gwcore.h"
+#include "ONLINE/commissioning/comm_controls.h"
 #include "ONLINE/commissioning/comm_steps.h"
 #include "ONLINE/link/controller_info.h"
 #include "ONLINE/link/link_commands.h"
@@ -51,9 +52,9 @@ public:
     bool ChooseAxis(GwCore* toggle);
     // The dialog's help page.
     void ShowHelp();
-    // One tick of the live display, the body of a member's Timer: the window's timer stops, `tick`
-    // runs unless the dialog has ended, and the timer starts again after `periodMs` when it answers
-    // true. Returns 1 as the event operations do.
+    // One tick of the live display, the body of a member's Timer: the window's timer stops, unless
+    // the dialog has ended the controller's errors are reported again and `tick` runs, and the timer
+    // starts again after `periodMs` when it answers true. Returns 1 as the event operations do.
     int LiveTick(unsigned periodMs, const std::function<bool()>& tick);
     // After a failed transaction (iStatus not 0) the dialog ends: its timer stops, a jog the mouse
     // holds is stopped quietly, then AfterCommand. False while the last transaction succeeded.
@@ -71,7 +72,9 @@ public:
     // firmware 0x482 on.
     static bool AxisUsable(const ControllerInfo& info, int index);
 
-    // ---- event operations (1 = handled); Show, Hide, Create and Timer are the view's own
+    // ---- event operations (1 = handled); Show, Hide, Create and Timer are the view's own. Button and
+    // Key jog with "PB_VOR2" / "PB_RUECK2" and keep m_jogging; like Key they do nothing once the
+    // dialog has ended.
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Hide(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Create(GwCore* c, GwEvent* e, const GwUD& ud) override;
@@ -154,13 +157,13 @@ public:
 
 protected:
     bool IsJogButton(GwCore* c) const { return c && (c == gwCp_PB_VOR2 || c == gwCp_PB_RUECK2); }
-    // A jog the mouse started and did not stop yet (a member that tracks it sets it).
+    // A jog the mouse or the space key started and nothing stopped yet: Failed stops it.
     bool m_jogging = false;
     GwCore* Toggle(int index) const;
     // A control of the dialog window by name.
     GwCore* Find(const char* name);
     // Each control into its member; iStatus 1 and false when one of them is missing.
-    bool FindAll(std::initializer_list<std::pair<GwCore**, const char*>> controls);
+    bool FindAll(NamedControls controls);
 };
 
 // Runs an online dialog modally the way every opener does: owner window of the online exchange,

@@ -5,6 +5,7 @@
 
 #include "framework/callbacks.h"
 #include "framework/globals.h"
+#include "ONLINE/commissioning/comm_controls.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
@@ -65,13 +66,13 @@ int PCcVKDProgListenDlg::Show(GwCore*, GwEvent*, const GwUD&)
     GwCore* w = Core();
     if (!w)
         return 1;
-    gwCp_SL_PRGLIST = w->child("SL_PRGLIST");
-    gwCp_TB_ALLE = w->child("TB_ALLE");
-    gwCp_PB_OK = w->child("PB_OK");
-    gwCp_PB_ABBRUCH = w->child("PB_ABBRUCH");
-    gwCp_PB_BEENDEN = w->child("PB_BEENDEN");
-    gwCp_PB_LOESCHEN = w->child("PB_LOESCHEN");
-    gwCp_PB_HILFE = w->child("PB_HILFE");
+    LookUpControls(w, {{&gwCp_SL_PRGLIST, "SL_PRGLIST"},
+                       {&gwCp_TB_ALLE, "TB_ALLE"},
+                       {&gwCp_PB_OK, "PB_OK"},
+                       {&gwCp_PB_ABBRUCH, "PB_ABBRUCH"},
+                       {&gwCp_PB_BEENDEN, "PB_BEENDEN"},
+                       {&gwCp_PB_LOESCHEN, "PB_LOESCHEN"},
+                       {&gwCp_PB_HILFE, "PB_HILFE"}});
     BindCallbacks();
     if (gwCp_SL_PRGLIST)
     {

@@ -84,11 +84,6 @@ int GwVwSchrittmotorDlg::AxisIndex() const
     return 0;
 }
 
-void GwVwSchrittmotorDlg::Sync()
-{
-    iStatus = m_run.iStatus;
-}
-
 int GwVwSchrittmotorDlg::ReferenceModeText(int mode, bool stepperAxis)
 {
     static const int stepper[8] = {349, 350, 351, 352, 353, 0, 0, 0};
@@ -141,23 +136,26 @@ void GwVwSchrittmotorDlg::EnableRunChoice(bool yes)
 
 void GwVwSchrittmotorDlg::StartRun()
 {
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    if (m_run.iStatus != -1)
-    {
-        if (ToggleOn(gwCp_TB_REFERENZFAHRT))
-            m_run.StartRun(KSchrittLauf::kReferenceRun, false);
-        else if (ToggleOn(gwCp_TB_NOTFAHRT))
-        {
-            // declined: nothing moves, so nothing runs either
-            if (OnlineShowMessage("MX_I_030", Core()) != kAnswerOk)
-                return;
-            m_run.StartRun(KSchrittLauf::kEmergencyRun, true);
-        }
-        else
-            return;
-    }
-    Sync();
+    const bool started = OnRun(m_run,
+                               [this]
+                               {
+                                   if (m_run.iStatus == -1)
+                                       return true;
+                                   if (ToggleOn(gwCp_TB_REFERENZFAHRT))
+                                       m_run.StartRun(KSchrittLauf::kReferenceRun, false);
+                                   else if (ToggleOn(gwCp_TB_NOTFAHRT))
+                                   {
+                                       // declined: nothing moves, so nothing runs either
+                                       if (OnlineShowMessage("MX_I_030", Core()) != kAnswerOk)
+                                           return false;
+                                       m_run.StartRun(KSchrittLauf::kEmergencyRun, true);
+                                   }
+                                   else
+                                       return false;
+                                   return true;
+                               });
+    if (!started)
+        return;
     m_runActive = true;
     SetOnlineText(gwCp_PB_STARTSTOP, kTextStop);
     if (iStatus != -1)
@@ -227,15 +225,33 @@ int GwVwSchrittmotorDlg::Hide(GwCore*, GwEvent*, const GwUD&)
         StopRun();
     if (bTastenFahrt)
     {
-        m_run.iStatus = iStatus;
-        m_run.JogStop();
-        if (m_run.iStatus == -1)
+        OnRun(m_run, [this] { m_run.JogStop(); });
+        if (iStatus == -1)
             QuietStop();
-        Sync();
         bTastenFahrt = 0;
     }
     SetOnlineDialogMode(false);
     return 1;
+}
+
+bool GwVwSchrittmotorDlg::ShowInputs()
+{
+    KSchrittLauf::Switches sw;
+    if (m_run.ReadSwitches(sw))
+    {
+        gwCp_TB_POS_ENDSCHALTER->set_value(sw.positiveLimit, 0);
+        gwCp_TB_NEG_ENDSCHALTER->set_value(sw.negativeLimit, 0);
+        gwCp_TB_REFERENZSCHALTER->set_value(sw.reference, 0);
+        gwCp_TB_SERVO_READY->set_value(sw.servoReady, 0);
+    }
+    double position = 0;
+    if (m_run.ReadPosition(position))
+    {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.2f mm", position);
+        gwCp_LB_POSITION->set_text(buf);
+    }
+    return m_runActive && m_run.RunEnded();
 }
 
 int GwVwSchrittmotorDlg::Timer(GwCore*, GwEvent*, const GwUD&)
@@ -243,29 +259,10 @@ int GwVwSchrittmotorDlg::Timer(GwCore*, GwEvent*, const GwUD&)
     return LiveTick(RefreshMs,
                     [this]
                     {
-                        G_op_Online->SetReportErrors(1);
                         // a failed action of the user is followed up first: sent again or its error reported
                         if (iStatus != 0)
                             G_op_Online->RepeatLastCommand(Core());
-                        m_run.iStatus = iStatus;
-                        m_run.iAchse = iAchse;
-                        KSchrittLauf::Switches sw;
-                        if (m_run.ReadSwitches(sw))
-                        {
-                            gwCp_TB_POS_ENDSCHALTER->set_value(sw.positiveLimit, 0);
-                            gwCp_TB_NEG_ENDSCHALTER->set_value(sw.negativeLimit, 0);
-                            gwCp_TB_REFERENZSCHALTER->set_value(sw.reference, 0);
-                            gwCp_TB_SERVO_READY->set_value(sw.servoReady, 0);
-                        }
-                        double position = 0;
-                        if (m_run.ReadPosition(position))
-                        {
-                            char buf[48];
-                            std::snprintf(buf, sizeof buf, "%.2f mm", position);
-                            gwCp_LB_POSITION->set_text(buf);
-                        }
-                        const bool ended = m_runActive && m_run.RunEnded();
-                        Sync();
+                        const bool ended = OnRun(m_run, [this] { return ShowInputs(); });
                         if (ended)
                             StopRun();
                         if (iStatus == 0)
@@ -281,22 +278,20 @@ int GwVwSchrittmotorDlg::Key(GwCore* c, GwEvent* e, const GwUD&)
     if (bBeendet || !e)
         return 1;
     TimerPause pause(this);
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    if (e->key() == GwKEY_SPACE)
-    {
-        if (bTastenFahrt == 0 && IsStepperJog(c))
-        {
-            m_run.JogStart(c == gwCp_PB_POSITIV);
-            bTastenFahrt = 1;
-        }
-    }
-    else
-    {
-        m_run.JogStop();
-        bTastenFahrt = 0;
-    }
-    Sync();
+    OnRun(m_run,
+          [&]
+          {
+              if (e->key() != GwKEY_SPACE)
+              {
+                  m_run.JogStop();
+                  bTastenFahrt = 0;
+              }
+              else if (bTastenFahrt == 0 && IsStepperJog(c))
+              {
+                  m_run.JogStart(c == gwCp_PB_POSITIV);
+                  bTastenFahrt = 1;
+              }
+          });
     return 1;
 }
 
@@ -305,13 +300,14 @@ int GwVwSchrittmotorDlg::Button(GwCore* c, GwEvent* e, const GwUD&)
     if (bBeendet || !e || e->button() != 1 || !IsStepperJog(c))
         return 1;
     TimerPause pause(this);
-    m_run.iStatus = iStatus;
-    m_run.iAchse = iAchse;
-    if (e->state() & GwSTATE_PRESSED)
-        m_run.JogStart(c == gwCp_PB_POSITIV);
-    if (e->state() & GwSTATE_RELEASED)
-        m_run.JogStop();
-    Sync();
+    OnRun(m_run,
+          [&]
+          {
+              if (e->state() & GwSTATE_PRESSED)
+                  m_run.JogStart(c == gwCp_PB_POSITIV);
+              if (e->state() & GwSTATE_RELEASED)
+                  m_run.JogStop();
+          });
     return 1;
 }
 

@@ -52,8 +52,9 @@ private:
     bool IsStepperJog(GwCore* c) const { return c && (c == gwCp_PB_POSITIV || c == gwCp_PB_NEGATIV); }
     void EnableRunChoice(bool on);
     int AxisIndex() const;
-    // the run's status back into the dialog's
-    void Sync();
+    // The limit, reference and drive-ready inputs and the position shown; true when a run that
+    // was active has ended.
+    bool ShowInputs();
 
     KSchrittLauf m_run;
     ControllerInfo oControllerInfo{};

@@ -229,9 +229,7 @@ void GwVwTeachDlg::ShowChosenPosition()
     }
     iPositionsNummer = index;
     std::array<double, 4> coords{kNotSet, kNotSet, kNotSet, kNotSet};
-    m_run.iStatus = iStatus;
-    m_run.ReadRegister(index, m_offered, coords);
-    iStatus = m_run.iStatus;
+    OnRun(m_run, [&] { m_run.ReadRegister(index, m_offered, coords); });
     for (int i = 0; i < 4; ++i)
         if (m_offered[static_cast<std::size_t>(i)])
             SetLabel(i, CoordText(i, coords[static_cast<std::size_t>(i)]));
@@ -279,8 +277,7 @@ void GwVwTeachDlg::Enter()
         }
         return;
     }
-    m_run.WriteRegister(iPositionsNummer, m_offered, texts);
-    iStatus = m_run.iStatus;
+    OnRun(m_run, [&] { m_run.WriteRegister(iPositionsNummer, m_offered, texts); });
     Failed();
 }
 

@@ -7,6 +7,7 @@
 #include "gw/gwfield.h"
 #include "gw/gwprofile.h"
 #include "gw/gwrcmgr.h"
+#include "ONLINE/commissioning/comm_controls.h"
 #include "ONLINE/commissioning/poll_pause.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
@@ -83,11 +84,11 @@ int GwVwTerminal::FindControls()
     GwCore* w = Core();
     if (!w)
         return 1;
-    gwCp_TB_AUTOSEND = w->child("TB_AUTOSEND");
-    gwCp_EB_SENDEN = w->child("EB_SENDEN");
-    gwCp_TX_EMPFANG = w->child("TX_EMPFANG");
-    gwCp_PB_LADEN = w->child("PB_LADEN");
-    gwCp_PB_MAKROS = w->child("PB_MAKROS");
+    LookUpControls(w, {{&gwCp_TB_AUTOSEND, "TB_AUTOSEND"},
+                       {&gwCp_EB_SENDEN, "EB_SENDEN"},
+                       {&gwCp_TX_EMPFANG, "TX_EMPFANG"},
+                       {&gwCp_PB_LADEN, "PB_LADEN"},
+                       {&gwCp_PB_MAKROS, "PB_MAKROS"}});
     return 1;
 }
 

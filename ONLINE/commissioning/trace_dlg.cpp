@@ -13,6 +13,7 @@
 #include "gw/gwrcmgr.h"
 #include "HAUPTFST/services/oparametermanager.h"
 #include "HAUPTFST/services/shell_globals.h"
+#include "ONLINE/commissioning/comm_controls.h"
 #include "ONLINE/commissioning/trace_head.h"
 #include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/link_ui.h"
@@ -85,12 +86,12 @@ int GwVwTraceDlg::FindControls()
     GwCore* w = Core();
     if (!w)
         return 1;
-    gwCp_PB_DEFAULT = w->child("PB_DEFAULT");
-    gwCp_PB_ADD = w->child("PB_ADD");
-    gwCp_PB_REMOVE = w->child("PB_REMOVE");
-    gwCp_TB_ALLE = w->child("TB_ALLE");
-    gwCp_SL_MWA = w->child("SL_MW_AVAILABLE");
-    gwCp_TC_ACHSEN = w->child("TC_ACHSEN");
+    LookUpControls(w, {{&gwCp_PB_DEFAULT, "PB_DEFAULT"},
+                       {&gwCp_PB_ADD, "PB_ADD"},
+                       {&gwCp_PB_REMOVE, "PB_REMOVE"},
+                       {&gwCp_TB_ALLE, "TB_ALLE"},
+                       {&gwCp_SL_MWA, "SL_MW_AVAILABLE"},
+                       {&gwCp_TC_ACHSEN, "TC_ACHSEN"}});
     for (int a = 0; a < kAxes; ++a)
     {
         gwCp_TB_ACHSE[static_cast<std::size_t>(a)] = w->child((std::string("TB_") + kAxisLetter[a]).c_str());

@@ -1,7 +1,7 @@
 // The online dialogs and their runs against the simulated controller on a pseudo-terminal: the link
-// online at once (without polling), the link's texts by number ("T89"), a box that the link takes as
-// open while a test says so, and the online menu's dialogs opened by their commands with their
-// question answered. A test program that uses it defines UseTestFiles(): what its kit loads once
+// online when a case says so or at once, the link's texts by number ("T89"), a box that the link
+// takes as open while a test says so, and the online menu's dialogs opened by their commands with
+// their question answered. A test program that uses it defines UseTestFiles(): what its kit loads once
 // (the callbacks and the description files of its dialogs).
 #pragma once
 
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,57 +90,87 @@ inline std::vector<std::string> since(const std::vector<std::string>& all, std::
 
 // ---- the link
 
-class SimLink : public ::testing::Test
+// The simulated controller on its pseudo-terminal and the settings file that names its port; the
+// tool's link goes online there when the case says so, and polling then runs as in the tool.
+class SimController : public ::testing::Test
 {
 protected:
-    explicit SimLink(sim::Model m = model()) : sim(std::move(m), {9600, 'e'}) {}
+    explicit SimController(sim::Model m = model()) : sim(std::move(m), {9600, 'e'}) {}
 
     void SetUp() override
     {
         UseTestFiles();
         ASSERT_TRUE(sim.start()) << sim.error();
         gwtest::reset();
-        OnlineUiHooks h;
-        h.isMessageShown = [] { return g_boxOpen.load(); };
-        h.text = [](int n) { return GwString::format("T%d", n); };
-        h.errorText = [](int n) { return GwString::format("E%d", n); };
-        h.controllerErrorText = [](unsigned long e) { return GwString::format("controller error %lX", e); };
-        OnlineSetUiHooks(h);
-        const std::string path = ::testing::TempDir() + "comm_" + std::to_string(::getpid()) + ".ini";
-        {
-            std::ofstream f(path, std::ios::binary | std::ios::trunc);
-            f << "[ONLINE]\r\nport=" << sim.device_path() << "\r\nbaud=38400\r\nparity=e\r\n" << extra_ini;
-        }
-        online = new OOnline(nullptr, GwString(path.c_str()));
-        G_op_Online = online;
-        ASSERT_EQ(online->GoOnline(nullptr, nullptr, GwUD()), 1);
-        ASSERT_TRUE(online->DriverLoaded());
-        online->Driver().SETTIMEOUTCHAR(150);
-        online->Driver().SETTIMEOUTSTRING(150);
-        sim.controller().clear_log();
+        iniPath = ::testing::TempDir() + "commissioning_" + std::to_string(::getpid()) + "_" +
+                  std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".ini";
+        std::ofstream f(iniPath, std::ios::binary | std::ios::trunc);
+        f << "[ONLINE]\r\nport=" << sim.device_path() << "\r\nbaud=38400\r\nparity=e\r\n";
     }
     void TearDown() override
     {
-        if (online)
+        go_offline();
+        sim.stop();
+        gwtest::reset();
+    }
+
+    // True when the link went online; its waits for a character are short.
+    bool go_online()
+    {
+        online = new OOnline(nullptr, GwString(iniPath.c_str()));
+        G_op_Online = online;
+        const int r = online->GoOnline(nullptr, nullptr, GwUD());
+        if (online->DriverLoaded())
         {
-            online->GoOffline(nullptr, nullptr, GwUD());
-            delete online;
+            online->Driver().SETTIMEOUTCHAR(150);
+            online->Driver().SETTIMEOUTSTRING(150);
         }
+        return r != 0;
+    }
+    void go_offline()
+    {
+        if (!online)
+            return;
+        online->GoOffline(nullptr, nullptr, GwUD());
+        delete online;
         online = nullptr;
         G_op_Online = nullptr;
-        sim.stop();
-        g_boxOpen = 0;
-        OnlineSetUiHooks(OnlineUiHooks{});
-        gwtest::reset();
     }
 
     std::vector<std::string> commands() { return sim.controller().commands(); }
     PDCcKAchsenSteuern* domain() { return online->Domain(); }
     template <class F> auto with_model(F&& f) { return sim.controller().with_model(std::forward<F>(f)); }
 
-    std::string extra_ini;
     sim::PtyServer sim;
     OOnline* online = nullptr;
+    std::string iniPath;
+};
+
+// Online from the start, with the link's texts by number and the box the test says is open.
+class SimLink : public SimController
+{
+protected:
+    using SimController::SimController;
+
+    void SetUp() override
+    {
+        SimController::SetUp();
+        OnlineUiHooks h;
+        h.isMessageShown = [] { return g_boxOpen.load(); };
+        h.text = [](int n) { return GwString::format("T%d", n); };
+        h.errorText = [](int n) { return GwString::format("E%d", n); };
+        h.controllerErrorText = [](unsigned long e) { return GwString::format("controller error %lX", e); };
+        OnlineSetUiHooks(h);
+        ASSERT_TRUE(go_online());
+        ASSERT_TRUE(online->DriverLoaded());
+        sim.controller().clear_log();
+    }
+    void TearDown() override
+    {
+        SimController::TearDown();
+        g_boxOpen = 0;
+        OnlineSetUiHooks(OnlineUiHooks{});
+    }
 };
 
 // The controller is identified first, as going online does; the log starts after it.

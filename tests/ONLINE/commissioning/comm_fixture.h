@@ -15,34 +15,23 @@
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "sim/pty_server.h"
+#include "tests/support/online_dialog_fixture.h"
 
 namespace commtest
 {
 // Loads the shipped online file and the tests' layouts once, with the subsystem's callbacks.
 void use_files();
 
-class SimOnline : public ::testing::Test
+// Online when the case says so (go_online), polling running as in the tool.
+class SimOnline : public onlinetest::SimController
 {
 protected:
-    explicit SimOnline(sim::Model m = sim::Model{}) : sim(std::move(m), sim::LineSettings{9600, 'e'}) {}
+    using SimController::SimController;
 
-    void SetUp() override;
-    void TearDown() override;
-
-    // Goes online; polling runs afterwards as in the tool.
-    bool go_online();
-    void go_offline();
-
-    PDCcKAchsenSteuern* domain() { return online->Domain(); }
-    std::vector<std::string> commands() { return sim.controller().commands(); }
     // Commands logged since the last clear, without the worker's and the identification's.
     void clear() { sim.controller().clear_log(); }
     // Waits until the worker finished `n` more passes.
     static bool worker_passes(unsigned long n);
-
-    sim::PtyServer sim;
-    OOnline* online = nullptr;
-    std::string iniPath;
 };
 
 // `then` done from inside a run's event processing once `command` went out `times` times (or after a

@@ -39,47 +39,6 @@ void use_files()
     ASSERT_EQ(gw_def_mgr()->use(TAM_TEST_DATA "/commissioning_test.cgw"), 1) << gw_def_mgr()->last_error();
 }
 
-void SimOnline::SetUp()
-{
-    use_files();
-    ASSERT_TRUE(sim.start()) << sim.error();
-    gwtest::reset();
-    iniPath = ::testing::TempDir() + "commissioning_" + std::to_string(::getpid()) + "_" +
-              std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".ini";
-    std::ofstream f(iniPath, std::ios::binary | std::ios::trunc);
-    f << "[ONLINE]\r\nport=" << sim.device_path() << "\r\nbaud=38400\r\nparity=e\r\n";
-}
-
-void SimOnline::TearDown()
-{
-    go_offline();
-    sim.stop();
-    gwtest::reset();
-}
-
-bool SimOnline::go_online()
-{
-    online = new OOnline(nullptr, GwString(iniPath.c_str()));
-    G_op_Online = online;
-    const int r = online->GoOnline(nullptr, nullptr, GwUD());
-    if (online->DriverLoaded())
-    {
-        online->Driver().SETTIMEOUTCHAR(150);
-        online->Driver().SETTIMEOUTSTRING(150);
-    }
-    return r != 0;
-}
-
-void SimOnline::go_offline()
-{
-    if (!online)
-        return;
-    online->GoOffline(nullptr, nullptr, GwUD());
-    delete online;
-    online = nullptr;
-    G_op_Online = nullptr;
-}
-
 bool SimOnline::worker_passes(unsigned long n)
 {
     const unsigned long start = OThreadManager::Passes();

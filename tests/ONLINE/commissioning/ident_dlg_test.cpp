@@ -3,59 +3,42 @@
 // the payload and the controller's dialog mode afterwards.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "comm_fixture.h"
 #include "ONLINE/commissioning/ident_dlg.h"
+#include "tests/support/online_dialog_fixture.h"
+#include "tests/support/user_input.h"
 #include "tests/support/wait_events.h"
 
 namespace
 {
-using namespace commtest;
+using commtest::joined;
+using onlinetest::fire;
+using onlinetest::shots;
+using onlinetest::shown;
+using onlinetest::since;
 
-class IdentDialog : public SimOnline
+constexpr int kCmdIdentificationMenu = 730;
+
+class IdentDialog : public onlinetest::OnlineDialogTest
 {
 protected:
     void SetUp() override
     {
-        SimOnline::SetUp();
-        sim.controller().with_model(
+        OnlineDialogTest::SetUp();
+        with_model(
             [](sim::Model& m)
             {
                 m.axes[0].pairs[0x36][-1].number = 10.0;
                 m.axes[0].pairs[0x30][-1].number = 1.5;
                 m.commissioning.axes[0].ident.step = 0x4000;
             });
-        ASSERT_TRUE(go_online());
-        clear();
     }
-    void open()
-    {
-        // the menu entry of a main window
-        static GwCore* frame = gw_create(GwFRAME_CLASS, "TEST_MAIN", nullptr);
-        GwEvent e(GwCB_ACTIVATE);
-        domain()->ControlAktiviert(kCmdIdentificationForTest, frame, &e, GwUD());
-    }
-    bool shown(const std::string& id)
-    {
-        for (const auto& s : gwtest::log())
-            if (s.resource == id)
-                return true;
-        return false;
-    }
-    static constexpr int kCmdIdentificationForTest = 730;
+    // The menu command chosen; the question is the test's to answer.
+    void open() { choose(kCmdIdentificationMenu); }
 };
-
-void fire(GwCore* c, int reason)
-{
-    GwEvent e(reason);
-    c->fire(e);
-}
 
 TEST_F(IdentDialog, TheMenuCommandRunsAnIdentificationToItsEndAndRestoresThePayload)
 {
-    const std::string shots = TAM_BIN_DIR "/../screens";
-    std::filesystem::create_directories(shots);
     gwtest::respond_result("MX_I_063", 8);
     gwtest::respond_result("MX_I_074", 0);
     bool sawProgress = false;
@@ -66,13 +49,13 @@ TEST_F(IdentDialog, TheMenuCommandRunsAnIdentificationToItsEndAndRestoresThePayl
             EXPECT_DOUBLE_EQ(w->child("FB_NUTZLAST")->dvalue(), 10.0);
             EXPECT_DOUBLE_EQ(w->child("FB_WERKZEUGLAST")->dvalue(), 1.5);
             EXPECT_EQ(w->child("FB_NUTZLAST")->suffix(), "kg");
-            gw_grab_png(w, (shots + "/ident_idle.png").c_str());
+            gw_grab_png(w, (shots() + "/ident_idle.png").c_str());
             fire(w->child("PB_STARTSTOP"), GwCB_ACTIVATE);
             EXPECT_FALSE(w->child("TB_1")->is_enabled()) << "no choice while it runs";
             EXPECT_TRUE(tamtest::WaitWithEvents([&] { return !w->child("LB_3")->text().empty(); }));
             EXPECT_EQ(w->child("LB_3")->text(), "7.5000 V   ");
             sawProgress = w->child("PI_IDENT")->is_visible() != 0;
-            gw_grab_png(w, (shots + "/ident_running.png").c_str());
+            gw_grab_png(w, (shots() + "/ident_running.png").c_str());
             EXPECT_TRUE(tamtest::WaitWithEvents([&] { return w->child("TB_1")->is_enabled() != 0; }));
             fire(w->child("PB_BEENDEN"), GwCB_ACTIVATE);
         });
@@ -87,8 +70,7 @@ TEST_F(IdentDialog, TheMenuCommandRunsAnIdentificationToItsEndAndRestoresThePayl
     EXPECT_NE(all.find("169"), std::string::npos) << all;
     ASSERT_FALSE(c.empty());
     EXPECT_EQ(c.back(), "1F70");
-    EXPECT_DOUBLE_EQ(
-        sim.controller().with_model([](sim::Model& m) { return m.axes[0].pairs[0x36][-1].number; }), 10.0);
+    EXPECT_DOUBLE_EQ(with_model([](sim::Model& m) { return m.axes[0].pairs[0x36][-1].number; }), 10.0);
 }
 
 TEST_F(IdentDialog, DecliningTheConfirmationOpensNothing)
@@ -97,5 +79,38 @@ TEST_F(IdentDialog, DecliningTheConfirmationOpensNothing)
     open();
     EXPECT_FALSE(shown("DF_IDENTIFIKATION"));
     EXPECT_TRUE(commands().empty());
+}
+// Another axis: the payload goes back to the axis chosen so far and the new one's loads are shown;
+// clicking the chosen axis again leaves it chosen, as in the other online dialogs.
+TEST_F(IdentDialog, AnotherAxisGetsItsOwnLoadsAndOneAxisStaysChosen)
+{
+    gwtest::respond_result("MX_I_063", 8);
+    with_model([](sim::Model& m) { m.axes[1].pairs[0x36][-1].number = 4.0; });
+    bool ran = false;
+    gwtest::respond("DF_IDENTIFIKATION",
+                    [&](GwCore* w)
+                    {
+                        ran = true;
+                        GwCore* x = w->child("TB_X");
+                        GwCore* y = w->child("TB_Y");
+                        ASSERT_TRUE(x->value());
+                        ASSERT_TRUE(y->is_enabled());
+                        const std::size_t mark = commands().size();
+                        tamtest::Click(y);
+                        EXPECT_TRUE(y->value());
+                        EXPECT_FALSE(x->value());
+                        EXPECT_DOUBLE_EQ(w->child("FB_NUTZLAST")->dvalue(), 4.0);
+                        const std::string sent = joined(since(commands(), mark));
+                        EXPECT_EQ(sent.rfind("137", 0), 0u) << "X's payload back first: " << sent;
+                        EXPECT_NE(sent.find("236"), std::string::npos) << sent;
+                        tamtest::Click(y);
+                        EXPECT_TRUE(y->value()) << "one axis stays chosen";
+                        EXPECT_FALSE(x->value());
+                        EXPECT_DOUBLE_EQ(w->child("FB_NUTZLAST")->dvalue(), 4.0);
+                        tamtest::Click(w->child("PB_BEENDEN"));
+                    });
+    open();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(gwtest::unanswered().empty());
 }
 } // namespace

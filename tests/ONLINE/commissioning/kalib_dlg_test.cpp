@@ -206,10 +206,7 @@ TEST_F(CalibrationDialog, AnotherAxisStartsAgainAtTheFirstStepAndASingleStepWait
             fire(w->child("PB_RUECK1"), GwCB_ACTIVATE);
             EXPECT_EQ(joined(commands()), "297 2DA 29B");
             // held jog: the pointer leaving the button stops the axis at once
-            GwEvent press(GwCB_BUTTON);
-            press.set_button(1);
-            press.set_state(GwSTATE_PRESSED);
-            w->child("PB_VOR2")->fire(press);
+            gwtest::mouse(w->child("PB_VOR2"), gwtest::kMousePress, 1, 5, 5);
             EXPECT_EQ(with_model([](sim::Model& m) { return m.axes[1].jog; }), 1);
             sim.controller().clear_log();
             fire(w->child("PB_VOR2"), GwCB_LEAVE);
@@ -247,10 +244,7 @@ TEST_F(CalibrationDialog, AMissingAnswerEndsTheDialogWithTheAxisStopped)
                 move_to(w, 0, 50.0);
                 if (c.jogging)
                 {
-                    GwEvent press(GwCB_BUTTON);
-                    press.set_button(1);
-                    press.set_state(GwSTATE_PRESSED);
-                    w->child("PB_VOR2")->fire(press);
+                    gwtest::mouse(w->child("PB_VOR2"), gwtest::kMousePress, 1, 5, 5);
                     ASSERT_EQ(with_model([](sim::Model& m) { return m.axes[0].jog; }), 1);
                 }
                 sim.controller().clear_log();

@@ -102,6 +102,31 @@ TEST_F(TeachDialog, DecliningTheWarningOpensNothing)
     EXPECT_TRUE(commands().empty());
 }
 
+// The axis jogs while the user holds the button; when the controller stops answering then, the
+// dialog ends and the axis is not left running.
+TEST_F(TeachDialog, AFailedReadingWhileAJogButtonIsHeldStopsTheAxisAndEndsTheDialog)
+{
+    gwtest::respond_result("MX_I_065", 8);
+    GwVwTeachDlg::RefreshMs = 20;
+    bool closed = false;
+    gwtest::respond("DF_TEACHEN",
+                    [&](GwCore* w)
+                    {
+                        gwtest::mouse(w->child("PB_VOR2"), gwtest::kMousePress, 1, 5, 5);
+                        ASSERT_EQ(with_model([](sim::Model& m) { return m.axes[0].jog; }), 1);
+                        sim.controller().inject(sim::Fault::no_answer({0xD1, 1}, -1));
+                        closed = tamtest::WaitWithEvents([&] { return !w->is_visible(); },
+                                                         std::chrono::milliseconds(10000));
+                    });
+    choose(kCmdOptimiseMenu);
+    EXPECT_TRUE(closed) << "a failed reading ends the dialog";
+    EXPECT_TRUE(shown("MX_I_017")) << "the link reports the controller gone";
+    ASSERT_FALSE(commands().empty());
+    EXPECT_EQ(commands().back(), "197") << joined(commands());
+    EXPECT_EQ(with_model([](sim::Model& m) { return m.axes[0].jog; }), 0) << "the axis stands";
+    sim.controller().clear_faults();
+}
+
 // The project's position list open in its window, taught through its teach entry.
 class TeachListDialog : public TeachDialog
 {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "comm_fixture.h"
+#include "valve_fixture.h"
 #include "tests/support/online_dialog_fixture.h"
 #include "ONLINE/commissioning/ventil_dlg.h"
 #include "ONLINE/observation/beobachten.h"
@@ -38,41 +39,18 @@ std::size_t count(const std::vector<std::string>& v, const std::string& s)
     return static_cast<std::size_t>(std::count(v.begin(), v.end(), s));
 }
 
-class ValveDialog : public onlinetest::OnlineDialogTest
+class ValveDialog : public commtest::ValveAxis<onlinetest::OnlineDialogTest>
 {
 protected:
     void SetUp() override
     {
-        OnlineDialogTest::SetUp();
-        with_model(
-            [](sim::Model& m)
-            {
-                m.axes[0].pairs[0x18][-1].number = 200; // stroke
-                m.axes[0].pairs[0x4C][-1].number = 1;   // factor of the movement check
-                m.axes[0].position = 100;
-            });
-        sim.controller().clear_log();
+        ValveAxis::SetUp();
+        with_model([](sim::Model& m) { m.axes[0].position = 100; });
         GwVwVentiltestDlg::TickMs = 20;
         GwVwVentiltestDlg::StartWaitMs = 20;
     }
     // The menu entry "Valve test axis 1" chosen.
     void open(int command = kCmdValveTestX) { choose(command); }
-    bool at_rest()
-    {
-        return with_model(
-            [](sim::Model& m)
-            {
-                for (int i = 0; i < 4; ++i)
-                    if (m.commissioning.axes[i].valve_test ||
-                        (m.axes[i].setpoint != 5.0 && m.axes[i].setpoint != 0))
-                        return false;
-                return true;
-            });
-    }
-    double setpoint()
-    {
-        return with_model([](sim::Model& m) { return m.axes[0].setpoint; });
-    }
     // the dialog has read an axis's position this often since now (or it has ended)
     bool ticks(GwCore* w, int n)
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "comm_fixture.h"
+#include "valve_fixture.h"
 #include "tests/support/online_dialog_fixture.h"
 #include "ONLINE/commissioning/ventil_lauf.h"
 
@@ -11,24 +12,13 @@ namespace
 {
 using commtest::joined;
 
-class ValveTest : public onlinetest::IdentifiedLink
+class ValveTest : public commtest::ValveAxis<onlinetest::IdentifiedLink>
 {
 protected:
-    void SetUp() override
-    {
-        IdentifiedLink::SetUp();
-        with_model(
-            [](sim::Model& m)
-            {
-                m.axes[0].pairs[0x18][-1].number = 200; // stroke
-                m.axes[0].pairs[0x4C][-1].number = 1;   // factor of the movement check
-            });
-        sim.controller().clear_log();
-    }
     void TearDown() override
     {
         onlinetest::g_boxOpen = 0;
-        IdentifiedLink::TearDown();
+        ValveAxis::TearDown();
     }
     std::unique_ptr<KVentilLauf> make(bool testMode = false, int answer = 8)
     {
@@ -42,22 +32,10 @@ protected:
             });
         return r;
     }
-    bool at_rest()
-    {
-        return with_model(
-            [](sim::Model& m) {
-                return !m.commissioning.axes[0].valve_test &&
-                       (m.axes[0].setpoint == 5.0 || m.axes[0].setpoint == 0);
-            });
-    }
     bool outputs_on()
     {
         return with_model([](sim::Model& m)
                           { return (m.io_records[13] & 0x1) || (m.io_records[12] & 0x200); });
-    }
-    double setpoint()
-    {
-        return with_model([](sim::Model& m) { return m.axes[0].setpoint; });
     }
     std::vector<std::string> boxes;
 };
