@@ -207,6 +207,10 @@ TEST_F(Protocol, ConfigurationMismatchComesBackAfterRestartUntilAdopted)
         {
         }
         ASSERT_GE(r.size(), 4u);
+        // On a busy machine a "102" may have timed out with its answer still on the way, which
+        // the next question would read as its own: let the line fall quiet and drop what came.
+        line.read_bytes(64, 60ms);
+        line.flush();
     };
     restart();
     EXPECT_EQ(ask("1DB"), "1DBF4001\r");
