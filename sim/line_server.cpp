@@ -8,6 +8,12 @@
 namespace sim
 {
 
+namespace
+{
+// Timer wake-ups come this late at worst on an idle machine; spinning is cheaper than a late reply.
+constexpr auto kLastSpin = std::chrono::microseconds(150);
+} // namespace
+
 LineServer::LineServer(Controller& controller, Port& port) : controller_(controller), port_(port) {}
 
 LineServer::~LineServer()
@@ -20,7 +26,14 @@ void LineServer::start()
     if (thread_.joinable())
         return;
     stop_ = false;
-    controller_.set_output_hook([this] { port_.wake(); });
+    // A reply queued by this thread itself (it received the command) is seen at the top of its
+    // loop: waking it through the port would only cost three system calls per exchange.
+    controller_.set_output_hook(
+        [this]
+        {
+            if (std::this_thread::get_id() != own_id_.load())
+                port_.wake();
+        });
     thread_ = std::thread([this] { run(); });
 }
 
@@ -37,6 +50,7 @@ void LineServer::stop()
 void LineServer::run()
 {
     using namespace std::chrono;
+    own_id_ = std::this_thread::get_id();
     // The characters go out on their due times: a wake-up the kernel may put off by its default
     // timer slack (50 us) would stretch every reply.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
@@ -64,10 +78,15 @@ void LineServer::run()
         }
 
         // Sleep until the next character is due, input arrives or 20 ms pass (time-outs of the
-        // controller, changed settings).
+        // controller, changed settings). The last character of a reply is the one the tool waits
+        // for: its sleep ends a little early and the rest is spun out below, so that it goes out
+        // when it is complete on the wire and not a wake-up later.
         Clock::time_point deadline = now + milliseconds(20);
         if (cur)
-            deadline = std::min(deadline, cur_start + ct * static_cast<long>(sent + 1));
+        {
+            const Clock::time_point due = cur_start + ct * static_cast<long>(sent + 1);
+            deadline = std::min(deadline, sent + 1 == cur->bytes.size() ? due - kLastSpin : due);
+        }
         const long n = port_.read(buf, sizeof buf, deadline);
         now = Clock::now();
         if (n > 0)
@@ -93,6 +112,17 @@ void LineServer::run()
         if (cur)
         {
             now = Clock::now();
+            const Clock::time_point end = cur_start + ct * static_cast<long>(cur->bytes.size());
+            std::optional<bool> intact;
+            if (sent + 1 == cur->bytes.size() && now < end && end - now <= kLastSpin)
+            {
+                // the settings are read first: the character goes out the moment the spin ends
+                intact = port_.peer() == controller_.line();
+                // no yield: on a busy machine it hands the processor away for a whole time slice
+                while ((now = Clock::now()) < end && !stop_)
+                {
+                }
+            }
             std::size_t due = 0;
             if (now >= cur_start)
                 due = static_cast<std::size_t>((now - cur_start) / ct);
@@ -100,7 +130,7 @@ void LineServer::run()
             if (due > sent)
             {
                 // Characters sent at other settings than the tool's never reach it intact.
-                if (port_.peer() == controller_.line())
+                if (intact ? *intact : port_.peer() == controller_.line())
                     port_.write(reinterpret_cast<const std::uint8_t*>(cur->bytes.data()) + sent, due - sent);
                 sent = due;
             }

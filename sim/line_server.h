@@ -45,6 +45,7 @@ private:
     Controller& controller_;
     Port& port_;
     std::atomic<bool> stop_{false};
+    std::atomic<std::thread::id> own_id_{};
     std::thread thread_;
 };
 

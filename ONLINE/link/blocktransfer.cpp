@@ -402,9 +402,7 @@ int PDCcKAchsenSteuern::UploadList(int kind, GwString& result, GwVwLadenStatusDl
     GwString text;
     {
         PollPause pause;
-        ReportFlags flags(this);
-        SetReportErrors(0);
-        SetReportTimeouts(0);
+        ReportFlags flags(this, 0, 0);
         if (busy)
             SetOwnerWindow(OnlineBusy(busy).Window());
         result.clear();
@@ -526,9 +524,7 @@ int PDCcKAchsenSteuern::DownloadList(int kind, const char* path, GwVwLadenStatus
     int status = 0;
     {
         PollPause pause;
-        ReportFlags flags(this);
-        SetReportErrors(0);
-        SetReportTimeouts(0);
+        ReportFlags flags(this, 0, 0);
         if (busy)
         {
             SetOwnerWindow(OnlineBusy(busy).Window());

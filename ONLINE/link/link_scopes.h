@@ -33,6 +33,12 @@ struct ReportFlags
         : d(dom), errors(dom->GetReportErrors()), timeouts(dom->GetReportTimeouts())
     {
     }
+    // Kept as above, and set to these for the scope's length.
+    ReportFlags(PDCcKAchsenSteuern* dom, int errorsNow, int timeoutsNow) : ReportFlags(dom)
+    {
+        d->SetReportErrors(errorsNow);
+        d->SetReportTimeouts(timeoutsNow);
+    }
     ~ReportFlags()
     {
         d->SetReportErrors(errors);

@@ -46,9 +46,7 @@ int PDCcKAchsenSteuern::FinishTransfer(GwCore*, GwUD&, GwVwLadenStatusDlg* busy,
         OnlineBusy(busy).SetDateiRange(0, 1);
         OnlineBusy(busy).SetDateiValue(0);
     }
-    ReportFlags flags(this);
-    SetReportErrors(0);
-    SetReportTimeouts(0);
+    ReportFlags flags(this, 0, 0);
     int st = WriteFCWord();
     if (full && st != -1)
     {

@@ -378,9 +378,7 @@ void PDCcKAchsenSteuern::ReestablishLink()
         return;
     Timeouts saved;
     Timeouts::set(1000);
-    ReportFlags flags(this);
-    SetReportErrors(0);
-    SetReportTimeouts(0);
+    ReportFlags flags(this, 0, 0);
     unsigned long v = 0;
     int st = o->QueryValues(kOpVersion, nullptr, &v, 1, 1, 1, 0);
     if (st == -1)
@@ -474,9 +472,7 @@ int PDCcKAchsenSteuern::RepeatLastCommand(GwCore* owner)
     if (!o)
         return 0;
     PollPause pause;
-    ReportFlags flags(this);
-    SetReportErrors(1);
-    SetReportTimeouts(0);
+    ReportFlags flags(this, 1, 0);
     SetOwnerWindow(owner);
     // a copy: the repeat's own exchanges write the record anew
     const OLastCommand last = o->LastCommand();
@@ -546,9 +542,7 @@ int PDCcKAchsenSteuern::ReadPendingError(GwCore* owner, int context, int report)
     if (!o)
         return 0;
     PollPause pause;
-    ReportFlags flags(this);
-    SetReportErrors(0);
-    SetReportTimeouts(0);
+    ReportFlags flags(this, 0, 0);
     GwCore* keptOwner = GetOwnerWindow();
     SetOwnerWindow(owner);
     unsigned long e = 0;
@@ -633,9 +627,7 @@ int PDCcKAchsenSteuern::ReadAxisValue6B(unsigned long* first, unsigned long* sec
     if (!first || !second || !o)
         return -1;
     PollPause pause;
-    ReportFlags flags(this);
-    SetReportErrors(0);
-    SetReportTimeouts(0);
+    ReportFlags flags(this, 0, 0);
     const OLastCommand kept = o->LastCommand();
     long one = 1, zero = 0;
     int st = o->QueryValues(kOpAxisStatus, &one, first, 1, address, 1, 0);

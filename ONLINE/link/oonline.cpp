@@ -204,16 +204,15 @@ void OOnline::WaitMilliseconds(unsigned ms)
         return;
     }
     // To the tenth of a millisecond: every exchange pauses 1 ms after its reply, and a sleep of
-    // the system ends late by its timer slack. Sleep most of it, then yield up to the end.
+    // the system ends late by its timer slack. Sleep most of it, then spin up to the end (a yield
+    // would hand the processor to another program for a whole time slice on a busy machine).
     using namespace std::chrono;
     const auto end = steady_clock::now() + milliseconds(ms);
     constexpr auto kLast = microseconds(150);
-    for (auto left = end - steady_clock::now(); left > nanoseconds::zero(); left = end - steady_clock::now())
+    if (const auto left = end - steady_clock::now(); left > kLast)
+        std::this_thread::sleep_for(left - kLast);
+    while (steady_clock::now() < end)
     {
-        if (left > kLast)
-            std::this_thread::sleep_for(left - kLast);
-        else
-            std::this_thread::yield();
     }
 }
 

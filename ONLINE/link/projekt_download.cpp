@@ -106,9 +106,7 @@ int OOnline::CheckConfigChanged()
     if (!d)
         return 0;
     PollPause pause;
-    ReportFlags flags(d);
-    d->SetReportErrors(0);
-    d->SetReportTimeouts(1);
+    ReportFlags flags(d, 0, 1);
     unsigned long found = 0, configured = 0;
     int st = QueryValues(kOpFoundAxisCodes, nullptr, &found, 1, 1, 1, 0);
     if (st != -1)
@@ -125,9 +123,7 @@ int OOnline::ClearControllerPrograms()
     const long keptCh = m_drv.LGETTIMEOUTCHAR(), keptStr = m_drv.LGETTIMEOUTSTRING();
     int st = 0;
     {
-        ReportFlags flags(d);
-        d->SetReportErrors(0);
-        d->SetReportTimeouts(0);
+        ReportFlags flags(d, 0, 0);
         GwVwLadenStatusDlg* busy = m_busy;
         if (busy)
         {
@@ -208,9 +204,7 @@ int OOnline::ReinitController()
     PDCcKAchsenSteuern* d = Domain();
     if (!d)
         return -1;
-    ReportFlags flags(d);
-    d->SetReportErrors(0);
-    d->SetReportTimeouts(0);
+    ReportFlags flags(d, 0, 0);
     d->CloseDebugWindowIfOpen();
     GwVwLadenStatusDlg* busy = m_busy;
     if (fieldbus_module() && busy)
@@ -272,9 +266,7 @@ int OOnline::ResetControllerError()
         d->CloseDebugWindowIfOpen();
     int result = 1;
     {
-        ReportFlags flags(d);
-        d->SetReportErrors(0);
-        d->SetReportTimeouts(0);
+        ReportFlags flags(d, 0, 0);
         unsigned long err = 0;
         int st = QueryValues(kOpPendingError, nullptr, &err, 1, 1, 1, 0);
         if (st == -1)

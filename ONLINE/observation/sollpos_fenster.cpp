@@ -72,19 +72,22 @@ void GwVwSollPosFenster::stopEditing(int axis)
         m_fields[axis]->set_editable(0);
 }
 
+void GwVwSollPosFenster::startEditing(int axis)
+{
+    GwCore* c = axis >= 0 && axis < kAxes ? m_fields[axis] : nullptr;
+    if (!c || !InTestMode() || !c->is_enabled())
+        return;
+    c->set_editable(1);
+    m_editing[axis].store(true);
+}
+
 int GwVwSollPosFenster::FieldFocus(GwCore* c, GwEvent* e, const GwUD&)
 {
     const int i = axisOf(c);
     if (i < 0 || !e)
         return 1;
     if (e->reason() == GwCB_FOCUSIN)
-    {
-        if (InTestMode() && c->is_enabled())
-        {
-            c->set_editable(1);
-            m_editing[i].store(true);
-        }
-    }
+        startEditing(i);
     else
     {
         stopEditing(i);
@@ -96,8 +99,17 @@ int GwVwSollPosFenster::FieldFocus(GwCore* c, GwEvent* e, const GwUD&)
 int GwVwSollPosFenster::FieldKey(GwCore* c, GwEvent* e, const GwUD&)
 {
     const int i = axisOf(c);
-    if (i < 0 || !e || !m_editing[i].load() || !InTestMode())
+    if (i < 0 || !e || !InTestMode())
         return 1;
+    if (!m_editing[i].load())
+    {
+        // A field closed by Return or Escape keeps the focus, so no focus event opens it again:
+        // the first key that edits does, and goes into the field.
+        const int ch = e->key_char();
+        if (ch >= 0x20 || e->key() == GwKEY_BACKSPACE || e->key() == GwKEY_DELETE)
+            startEditing(i);
+        return 1;
+    }
     if (e->key() == GwKEY_ESCAPE)
     {
         stopEditing(i);

@@ -1,6 +1,6 @@
 // The set-position window: the set position of each axis, live, with the axis's unit. In test mode
-// a field that gets the focus becomes editable; Return writes the typed value, Escape drops it.
-// A field being edited is left alone by the passes.
+// a field that gets the focus, or a key that edits it, makes it editable; Return writes the typed
+// value, Escape drops it. A field being edited is left alone by the passes.
 #pragma once
 
 #include <atomic>
@@ -32,6 +32,7 @@ private:
         kWrite = 1 // arg: the axis; the value waits in m_entered
     };
     int axisOf(const GwCore* c) const;
+    void startEditing(int axis); // in test mode only
     void stopEditing(int axis);
     void show(int axis, bool withValue, double value, bool withUnit, bool degrees);
 

@@ -5,11 +5,14 @@
 // answers only after the command's last character), each character 12 bit times (start, 8 data,
 // parity, 2 stop bits); the transaction adds its own 1 ms wait after every reply. So the bound is
 //   1 / ((command + reply characters) * 12 / baud + 1 ms)
-// The counters report both, and measured / bound as "ratio".
+// The counters report both, and measured / bound as "ratio"; "ratio_median" sets the bound beside
+// the median transaction ("median_ms" against "bound_ms"), which a busy machine moves far less.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "framework/globals.h"
 #include "ONLINE/link/oachsst.h"
@@ -60,19 +63,37 @@ void BM_Transaction(benchmark::State& state)
     const std::size_t chars = std::strlen("102\r") + std::strlen("102010490\r");
     int failures = 0;
     const double bound = 1.0 / (static_cast<double>(chars) * 12.0 / baud + 0.001);
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> each;
+    each.reserve(4096);
+    const auto start = Clock::now();
+    auto last = start;
     std::int64_t n = 0;
     for (auto _ : state)
     {
         if (online.QueryValues(0x02, nullptr, &v, 1, 1, 1, 0) != 0)
             ++failures;
         ++n;
+        const auto now = Clock::now();
+        each.push_back(std::chrono::duration<double>(now - last).count());
+        last = now;
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
     const double rate = secs > 0 ? n / secs : 0;
     state.counters["tx_per_s"] = rate;
     state.counters["bound_per_s"] = bound;
     state.counters["ratio"] = bound > 0 ? rate / bound : 0;
+    // The median transaction beside the bound: what the link does when no other program takes
+    // the processor away (the mean above counts every such delay of a busy machine).
+    if (!each.empty())
+    {
+        std::nth_element(each.begin(), each.begin() + static_cast<std::ptrdiff_t>(each.size() / 2),
+                         each.end());
+        const double median = each[each.size() / 2];
+        state.counters["bound_ms"] = 1000.0 / bound;
+        state.counters["median_ms"] = median * 1000.0;
+        state.counters["ratio_median"] = median > 0 ? 1.0 / bound / median : 0;
+    }
     state.counters["failures"] = failures;
     d.ICLOSEPORT();
     G_op_Online = nullptr;

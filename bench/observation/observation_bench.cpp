@@ -1,24 +1,33 @@
 // One polling pass of each observation window against the simulated controller on a
-// pseudo-terminal, beside the most the line allows for the same exchanges.
+// pseudo-terminal, beside the most the line allows for the same exchanges, at 9600 and 38400 baud.
 //
 // A pass is a few transactions one after the other; each puts its command and then its reply on
 // the wire (12 bit times a character: start, 8 data, parity, 2 stop bits) and waits 1 ms after
 // the reply. The bound of one pass is the sum over the commands the controller logged for it:
 //   sum ((command + CR + reply + CR characters) * 12 / baud + 1 ms)
-// The counters report the measured and the bound passes per second and measured / bound as "ratio";
-// "idle_ms" is the mean time between two commands of the measured passes beyond their characters
-// and the 1 ms wait: the sleeps' overshoot, the tool's and the simulator's wake-ups.
+// BM_ObservationPass runs the passes one after the other on the bench's thread, the window's
+// hand-overs to the GUI thread carried out after each; BM_ObservationWorker lets the polling
+// worker run them as in the tool (the window shown, its job registered, 50 ms between passes),
+// with the GUI thread handling the hand-overs beside it: its bound is 50 ms + the pass's bound.
+// The counters report the measured and the bound passes per second and measured / bound as
+// "ratio"; "ratio_median" sets the bound beside the median pass, which a busy machine moves far
+// less than the mean; "idle_ms" is the median time between two commands of one pass beyond their
+// characters and the 1 ms wait: the tool's and the simulator's wake-ups and the work between.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "framework/globals.h"
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
 #include "ONLINE/observation/beob_fenster.h"
 #include "ONLINE/observation/beobachten.h"
 #include "ONLINE/observation/ea_fenster.h"
@@ -50,12 +59,90 @@ std::unique_ptr<GwVwBeobachtenFenster> make(PDCcKBeobachten* d, int kind)
     return std::make_unique<GwVwEAFenster>(d, res, d->MdiArea(), kind, in, out);
 }
 
-void BM_ObservationPass(benchmark::State& state)
+// What one command takes on the line, its 1 ms wait included, in seconds.
+double LineTime(const sim::LogEntry& e, int baud)
 {
-    const int kind = static_cast<int>(state.range(0));
-    // the status window's page: errors unless another is named
-    const int page = static_cast<int>(state.range(1));
-    const int baud = 38400;
+    return static_cast<double>(e.text.size() + 1 + e.reply.size() + 1) * 12.0 / baud + 0.001;
+}
+
+// The bound of the commands the controller logged, in seconds.
+double PassBound(const std::vector<sim::LogEntry>& log, int baud)
+{
+    double bound = 0;
+    for (const sim::LogEntry& e : log)
+        if (e.kind == sim::LogKind::Command)
+            bound += LineTime(e, baud);
+    return bound;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The time between two logged commands (each logged when its end was on the wire) beyond the
+// previous reply, this command and the 1 ms wait, in seconds.
+double Idle(const sim::LogEntry& prev, const sim::LogEntry& e, int baud)
+{
+    const double gap = std::chrono::duration<double>(e.time - prev.time).count();
+    return gap - static_cast<double>(prev.reply.size() + 1 + e.text.size() + 1) * 12.0 / baud - 0.001;
+}
+
+// The median idle time between two commands of one pass, in ms. An idle time longer than
+// `between` (seconds) lies between two passes.
+double MedianIdle(const std::vector<sim::LogEntry>& log, int baud, double between)
+{
+    std::vector<double> idle;
+    const sim::LogEntry* prev = nullptr;
+    for (const sim::LogEntry& e : log)
+    {
+        if (e.kind != sim::LogKind::Command)
+            continue;
+        if (prev && Idle(*prev, e, baud) < between)
+            idle.push_back(Idle(*prev, e, baud) * 1000);
+        prev = &e;
+    }
+    return Median(idle);
+}
+
+void Report(benchmark::State& state, const std::vector<double>& passes, double secs, double bound,
+            double idleMs)
+{
+    const double rate = secs > 0 ? static_cast<double>(passes.size()) / secs : 0;
+    const double median = Median(passes);
+    state.counters["pass_per_s"] = rate;
+    state.counters["bound_per_s"] = bound > 0 ? 1.0 / bound : 0;
+    state.counters["ratio"] = bound > 0 ? rate * bound : 0;
+    state.counters["bound_ms"] = bound * 1000;
+    state.counters["median_ms"] = median * 1000;
+    state.counters["ratio_median"] = median > 0 ? bound / median : 0;
+    state.counters["idle_ms"] = idleMs;
+}
+
+// The line, the identified controller and the window of one case; null window when the case
+// cannot run (the reason is given to the state).
+struct Setup
+{
+    sim::PtyServer server;
+    OOnline online{nullptr, GwString("")};
+    std::unique_ptr<PDCcKBeobachten> domain;
+    std::unique_ptr<GwVwBeobachtenFenster> window;
+    Setup(const sim::Model& m, int baud) : server(m, {baud, 'e'}) {}
+    ~Setup()
+    {
+        window.reset();
+        domain.reset();
+        if (online.DriverLoaded())
+            online.Driver().ICLOSEPORT();
+        G_op_Online = nullptr;
+    }
+};
+
+std::unique_ptr<Setup> Prepare(benchmark::State& state, int kind, int page, int baud)
+{
     static bool kit = false;
     if (!kit)
     {
@@ -70,123 +157,185 @@ void BM_ObservationPass(benchmark::State& state)
     model.extra_presence_bits = 0x102; // communication I/O and a fieldbus
     sim::set_observation_sample(model, 0);
     G_bPfControl = page == GwVwStatusFenster::kPagePressure ? 1 : 0;
-    sim::PtyServer server(model, {baud, 'e'});
-    if (!server.start())
+    auto s = std::make_unique<Setup>(model, baud);
+    if (!s->server.start())
     {
-        state.SkipWithError(server.error().c_str());
-        return;
+        state.SkipWithError(s->server.error().c_str());
+        return nullptr;
     }
-    OOnline online(nullptr, GwString(""));
-    G_op_Online = &online;
-    OLinkDriver& drv = online.Driver();
-    if (!online.LoadSerialDriver())
+    G_op_Online = &s->online;
+    if (!s->online.LoadSerialDriver())
     {
         state.SkipWithError("LNKDRV32.DLL did not load");
-        G_op_Online = nullptr;
-        return;
+        return nullptr;
     }
-    drv.ISETPARAMETER(server.device_path().c_str(), baud, 'e', 8, 2, 500, 500, nullptr);
+    OLinkDriver& drv = s->online.Driver();
+    drv.ISETPARAMETER(s->server.device_path().c_str(), baud, 'e', 8, 2, 500, 500, nullptr);
     if (drv.IOPENPORT() != 0)
     {
         state.SkipWithError("the port did not open");
-        G_op_Online = nullptr;
-        return;
+        return nullptr;
     }
-    online.Domain()->SetReportErrors(0);
-    online.Domain()->SetReportTimeouts(0);
+    s->online.Domain()->SetReportErrors(0);
+    s->online.Domain()->SetReportTimeouts(0);
     // the pages and fields follow the identified axes and modules
-    online.IdentifyController();
+    s->online.IdentifyController();
+    static GwCore* frame = nullptr;
+    if (!frame)
     {
-        static GwCore* frame = nullptr;
-        if (!frame)
-        {
-            frame = gw_create(GwFRAME_CLASS, "AF_BENCH", nullptr);
-            gw_create(GwMDICLIENT_CLASS, "CN_MDI", frame);
-        }
-        PDCcKBeobachten domain(frame);
-        auto w = make(&domain, kind);
-        if (!w->Created())
-        {
-            state.SkipWithError("the window's form did not load");
-        }
-        else
-        {
-            w->Layout();
-            if (auto* sw = dynamic_cast<GwVwStatusFenster*>(w.get()); sw && page >= 0 && sw->Page(page))
-            {
-                sw->Page(page)->set_considered(1);
-                sw->ActivatePage(sw->Page(page));
-                gw_process_events();
-                // the pass serves the page the tab control shows
-                sw->RunPass();
-                gw_process_events();
-            }
-            // one pass to learn what goes over the line
-            server.controller().clear_log();
-            w->RunPass();
-            gw_process_events();
-            double bound = 0;
-            for (const sim::LogEntry& e : server.controller().log())
-                if (e.kind == sim::LogKind::Command)
-                    bound +=
-                        static_cast<double>(e.text.size() + 1 + e.reply.size() + 1) * 12.0 / baud + 0.001;
-            const auto start = std::chrono::steady_clock::now();
-            std::int64_t n = 0;
-            for (auto _ : state)
-            {
-                w->RunPass();
-                gw_process_events();
-                ++n;
-            }
-            double idle = 0;
-            int gaps = 0;
-            const sim::LogEntry* prev = nullptr;
-            for (const sim::LogEntry& e : server.controller().log())
-            {
-                if (e.kind != sim::LogKind::Command)
-                    continue;
-                if (prev)
-                {
-                    const double gap = std::chrono::duration<double>(e.time - prev->time).count();
-                    idle += gap -
-                            static_cast<double>(prev->reply.size() + 1 + e.text.size() + 1) * 12.0 / baud -
-                            0.001;
-                    ++gaps;
-                }
-                prev = &e;
-            }
-            state.counters["idle_ms"] = gaps ? idle / gaps * 1000 : 0;
-            const double secs =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            const double rate = secs > 0 ? n / secs : 0;
-            state.counters["pass_per_s"] = rate;
-            state.counters["bound_per_s"] = bound > 0 ? 1.0 / bound : 0;
-            state.counters["ratio"] = bound > 0 ? rate * bound : 0;
-        }
+        frame = gw_create(GwFRAME_CLASS, "AF_BENCH", nullptr);
+        gw_create(GwMDICLIENT_CLASS, "CN_MDI", frame);
     }
-    drv.ICLOSEPORT();
-    G_op_Online = nullptr;
+    s->domain = std::make_unique<PDCcKBeobachten>(frame);
+    s->window = make(s->domain.get(), kind);
+    if (!s->window->Created())
+    {
+        state.SkipWithError("the window's form did not load");
+        return nullptr;
+    }
+    s->window->Layout();
+    if (auto* sw = dynamic_cast<GwVwStatusFenster*>(s->window.get()); sw && page >= 0 && sw->Page(page))
+    {
+        sw->Page(page)->set_considered(1);
+        sw->ActivatePage(sw->Page(page));
+        gw_process_events();
+        // the pass serves the page the tab control shows
+        sw->RunPass();
+        gw_process_events();
+    }
+    return s;
 }
-} // namespace
+
+// One pass to learn what goes over the line: its bound in seconds.
+double LearnPass(Setup& s, int baud)
+{
+    s.server.controller().clear_log();
+    s.window->RunPass();
+    gw_process_events();
+    const double bound = PassBound(s.server.controller().log(), baud);
+    s.server.controller().clear_log();
+    return bound;
+}
+
+void BM_ObservationPass(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    // the status window's page: errors unless another is named
+    const int page = static_cast<int>(state.range(1));
+    const int baud = static_cast<int>(state.range(2));
+    auto s = Prepare(state, kind, page, baud);
+    if (!s)
+        return;
+    const double bound = LearnPass(*s, baud);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> passes;
+    const auto start = Clock::now();
+    auto last = start;
+    for (auto _ : state)
+    {
+        s->window->RunPass();
+        gw_process_events();
+        const auto now = Clock::now();
+        passes.push_back(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+    Report(state, passes, secs, bound, MedianIdle(s->server.controller().log(), baud, bound));
+}
+
+// The window shown as the tool shows it: its job on the polling worker, which sleeps 50 ms between
+// passes; the bench's thread is the GUI thread and handles the window's hand-overs meanwhile.
+void BM_ObservationWorker(benchmark::State& state)
+{
+    const int kind = static_cast<int>(state.range(0));
+    const int page = static_cast<int>(state.range(1));
+    const int baud = static_cast<int>(state.range(2));
+    auto s = Prepare(state, kind, page, baud);
+    if (!s)
+        return;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> passes;
+    double secs = 0;
+    {
+        OThreadManager worker;
+        GwVwBeobachtenFenster& w = *s->window;
+        if (GwCore* area = s->domain->MdiArea(); area && area->frame())
+            area->frame()->show();
+        w.Frame()->show();
+        // the first pass after the show starts the clock
+        auto waitPass = [&w](unsigned long after)
+        {
+            const auto limit = Clock::now() + std::chrono::seconds(5);
+            while (w.PassCount() <= after && Clock::now() < limit)
+            {
+                gw_process_events();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            return w.PassCount() > after;
+        };
+        unsigned long seen = w.PassCount();
+        if (!waitPass(seen))
+        {
+            state.SkipWithError("the worker runs no pass");
+            return;
+        }
+        seen = w.PassCount();
+        s->server.controller().clear_log();
+        const auto start = Clock::now();
+        auto last = start;
+        for (auto _ : state)
+        {
+            if (!waitPass(seen))
+            {
+                state.SkipWithError("the worker stopped its passes");
+                break;
+            }
+            seen = w.PassCount();
+            const auto now = Clock::now();
+            passes.push_back(std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        secs = std::chrono::duration<double>(Clock::now() - start).count();
+        w.Frame()->hide();
+    }
+    // The shown window's passes may read more than a hidden one's (a list shows more rows): the
+    // bound is that of the passes the worker ran, told apart by the 50 ms between them.
+    const std::vector<sim::LogEntry> log = s->server.controller().log();
+    std::vector<double> bounds;
+    double pass = 0;
+    const sim::LogEntry* prev = nullptr;
+    for (const sim::LogEntry& e : log)
+    {
+        if (e.kind != sim::LogKind::Command)
+            continue;
+        if (prev && Idle(*prev, e, baud) > 0.025)
+        {
+            bounds.push_back(pass);
+            pass = 0;
+        }
+        pass += LineTime(e, baud);
+        prev = &e;
+    }
+    // the first and the last may be cut by the clock's start and end
+    if (bounds.size() > 2)
+        bounds.erase(bounds.begin());
+    const double bound = Median(bounds) + 0.050;
+    Report(state, passes, secs, bound, MedianIdle(log, baud, 0.025));
+}
 
 // {kind, status page}: status on its error, axis, pneumatic, motion and pressure pages,
 // registers, position registers X, communication I/O, PLC group 1, fieldbus group 1, stepper I/O
-// X, the I/O and fieldbus records and the set positions
-BENCHMARK(BM_ObservationPass)
-    ->Args({0, -1})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({0, 6})
-    ->Args({0, 5})
-    ->Args({5, -1})
-    ->Args({1, -1})
-    ->Args({7, -1})
-    ->Args({8, -1})
-    ->Args({14, -1})
-    ->Args({20, -1})
-    ->Args({11, -1})
-    ->Args({18, -1})
-    ->Args({19, -1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// X, the I/O and fieldbus records and the set positions; each at both rates
+void Cases(benchmark::internal::Benchmark* b)
+{
+    const int kinds[][2] = {{0, -1}, {0, 0},  {0, 1},   {0, 6},   {0, 5},   {5, -1},  {1, -1},
+                            {7, -1}, {8, -1}, {14, -1}, {20, -1}, {11, -1}, {18, -1}, {19, -1}};
+    for (int baud : {9600, 38400})
+        for (const auto& k : kinds)
+            b->Args({k[0], k[1], baud});
+}
+} // namespace
+
+BENCHMARK(BM_ObservationPass)->Apply(Cases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ObservationWorker)->Apply(Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK_MAIN();

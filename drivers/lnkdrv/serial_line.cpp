@@ -115,11 +115,13 @@ std::size_t SerialLine::discardInput()
         return dropped;
     // Read rather than only flush, so the count of stale bytes can be logged.
     std::uint8_t chunk[512];
+    bool any = false;
     for (int rounds = 0; rounds < 64; ++rounds)
     {
         const ssize_t n = ::read(fd_, chunk, sizeof chunk);
         if (n <= 0)
             break;
+        any = true;
         for (ssize_t i = 0; i < n; ++i)
         {
             RxByte b;
@@ -127,7 +129,9 @@ std::size_t SerialLine::discardInput()
                 ++dropped;
         }
     }
-    tcflush(fd_, TCIFLUSH);
+    // Nothing was there: the flush would cost a system call on every command for nothing.
+    if (any)
+        tcflush(fd_, TCIFLUSH);
     decoder_.reset();
     return dropped;
 }

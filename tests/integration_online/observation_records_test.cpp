@@ -208,6 +208,14 @@ int set_position_window()
                 tamtest::WaitWithEvents([&] { return w->Field(0)->text() == "100.50"; }, milliseconds(3000)));
     shot(w->Frame(), "set_positions");
     CHILD_CHECK(28, sim.controller().with_model([](sim::Model& md) { return md.axes[0].position; }) == 100.5);
+    // the field kept the focus: no focus event comes, the first key that edits it opens it again
+    CHILD_CHECK(29, gwtest::focused() == w->Field(0));
+    tamtest::Type(w->Field(0), "20.25");
+    CHILD_CHECK(29, w->Editing(0) && w->Field(0)->editable() && w->Field(0)->text() == "20.25");
+    gwtest::key(w->Field(0), GwKEY_RETURN);
+    CHILD_CHECK(29, waitCommand(sim, "12F235,20.25") && !w->Editing(0));
+    CHILD_CHECK(29,
+                tamtest::WaitWithEvents([&] { return w->Field(0)->text() == "20.25"; }, milliseconds(3000)));
     // Escape drops the entry and leaves the window open; the next pass shows the controller's value
     CHILD_CHECK(30, clickInto(w->Field(1)) && w->Editing(1));
     sim.controller().clear_log();
@@ -216,6 +224,12 @@ int set_position_window()
     CHILD_CHECK(31, w->Frame()->is_visible() && G_op_Beobachten->Window(obs::kKindSetPositions) == w);
     CHILD_CHECK(32, !w->Field(1)->editable() && w->Field(1)->text() != "7" && sentNothing(sim, w, "22F"));
     CHILD_CHECK(33, w->Field(1)->text() == "0.00");
+    // after Escape too, and what is typed goes in
+    CHILD_CHECK(33, gwtest::focused() == w->Field(1));
+    tamtest::Type(w->Field(1), "8");
+    CHILD_CHECK(33, w->Editing(1) && w->Field(1)->editable() && w->Field(1)->text() == "8");
+    gwtest::key(w->Field(1), GwKEY_ESCAPE);
+    CHILD_CHECK(33, !w->Editing(1) && w->Field(1)->text() == "0.00" && sentNothing(sim, w, "22F"));
     // an empty entry sends nothing
     CHILD_CHECK(34, clickInto(w->Field(0)) && clickInto(w->Field(1)) && w->Editing(1));
     sim.controller().clear_log();
