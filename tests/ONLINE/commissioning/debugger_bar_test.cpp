@@ -123,13 +123,17 @@ protected:
         online->Driver().SETTIMEOUTSTRING(150);
     }
     // Online > Debugger on program 3.
-    void open()
+    // false when the window did not come: the case then stops instead of using a window that
+    // is not there
+    bool open()
     {
         tamtest::AnswerDebuggerProgram(3);
         GwEvent e(GwCB_ACTIVATE);
         domain()->ControlAktiviert(622, nullptr, &e, GwUD());
-        ASSERT_NE(nullptr, debugger::Window());
+        if (debugger::Window() == nullptr)
+            return false;
         clear();
+        return true;
     }
     Offer buttons()
     {
@@ -206,7 +210,7 @@ TEST_F(DebuggerBar, ButtonsAndMenuEntriesFollowTheDebuggersState)
         // going online adds the buttons, hidden; the entries stay off
         EXPECT_EQ((Offer{-2, -2, -2, -2, -2, -2, -2}), buttons()) << c.name;
         EXPECT_EQ((Offer{0, 0, 0, 0, 0, 0, 0}), items()) << c.name;
-        open();
+        ASSERT_TRUE(open());
         if (c.running)
             domain()->SetRunningState(0);
         EXPECT_EQ(c.offered, buttons()) << c.name;
@@ -238,7 +242,7 @@ TEST_F(DebuggerBar, ButtonsAndMenuEntriesFollowTheDebuggersState)
 TEST_F(DebuggerBar, AClickOnAButtonRunsItsCommand)
 {
     online_with_step_mode(false);
-    open();
+    ASSERT_TRUE(open());
     click("TBT_SCHRITT_AUSFUEHREN");
     EXPECT_NE(std::string::npos, joined(commands()).find("1B40 1C1")) << joined(commands());
     EXPECT_EQ(1, debugger::List()->selected_item());
@@ -270,7 +274,7 @@ TEST_F(DebuggerBar, TheContextMenuOffersWhatTheMenuOffers)
     for (const Case& c : cases)
     {
         online_with_step_mode(c.stepMode);
-        open();
+        ASSERT_TRUE(open());
         // a continuous run goes on past the program's end until the tool bar's stop is clicked
         if (!c.stepMode && std::string(c.item) == "PM_DAUERLAUF_STARTEN")
             stopOnceSent("1B43", 2);
@@ -287,7 +291,7 @@ TEST_F(DebuggerBar, TheContextMenuOffersWhatTheMenuOffers)
     for (bool stepMode : {false, true})
     {
         online_with_step_mode(stepMode);
-        open();
+        ASSERT_TRUE(open());
         popup("PM_HALTEPUNKT_TOGGELN");
         EXPECT_EQ(stepMode ? -1 : 0, domain()->m_breakpointLine) << stepMode;
         popup("PM_EINZELSCHRITT");

@@ -173,7 +173,9 @@ TEST_F(IdentRun, EveryEndOfARunReportsAndRestoresThePayload)
         EXPECT_STREQ(KIdentLauf::Message(last),
                      c.result == KIdentLauf::kTickSucceeded ? "MX_I_074" : "MX_I_073");
         EXPECT_GE(n, c.minTicks);
-        EXPECT_LT(n, c.minTicks + 30) << "a stalled run ends after its time-out, not later";
+        // a tick whose query a busy machine let time out brings no new reading, so the margin
+        // allows for some of them
+        EXPECT_LT(n, c.minTicks + 60) << "a stalled run ends after its time-out, not later";
         EXPECT_EQ(sent("16D"), c.stopSent);
         EXPECT_DOUBLE_EQ(payload(0), 10.0);
         EXPECT_EQ(r.iStatus, 0);

@@ -4,7 +4,7 @@
 #include "drivers/xlate/keywords.h"
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <iterator>
 
 namespace xlate_test
@@ -355,14 +355,17 @@ TEST_F(CompileTest, HugeBadProgramIsRefusedAtTheLimitQuickly)
     for (int i = 0; i < 169000; ++i)
         code += "Q1 N5 E05 77\n";
     const std::string prog = writeProgram(1, code);
-    const auto start = std::chrono::steady_clock::now();
+    // The processor time the compile takes, not the wall time: on a busy machine the wall clock
+    // also counts the other processes' turns.
+    const std::clock_t start = std::clock();
     ASSERT_EQ(compile({prog + ","}), 0);
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 #ifdef TAM_SANITIZED
     // the sanitizer pass checks the memory, the plain build the speed: checking every access
     // costs several times over, a scan over all earlier messages still far more
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(seconds, 10.0);
 #else
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(seconds, 1.0);
 #endif
 
     const std::vector<Msg> m = messages();
