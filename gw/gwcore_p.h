@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
+#include <QFont>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -117,6 +118,8 @@ QWidget* gw_content(GwCore* c);
 void gw_add_to_parent(GwCore* c);
 std::string gw_qs(const QString& s);
 QString gw_qs(const std::string& s);
+// A font as the description files name it: "family,points[,bold]" (9 points when none).
+QFont gw_font_of(const std::string& form);
 void gw_send_create(GwCore* c);
 QIcon gw_icon(const std::string& bitmapName);
 // The theme's icon of that name, else the style's standard pixmap `fallback`; looked up once.

@@ -152,16 +152,20 @@ void GwBaseDC::set_line_style(int s)
 {
     d->lineStyle = s;
 }
+QFont gw_font_of(const std::string& form)
+{
+    const QStringList fields = gw_qs(form).split(',');
+    QFont f(fields.value(0));
+    if (fields.value(0).compare("Monospace", Qt::CaseInsensitive) == 0)
+        f.setStyleHint(QFont::Monospace);
+    f.setPointSize(fields.value(1, "9").toInt());
+    f.setBold(fields.value(2).trimmed() == "bold");
+    return f;
+}
 void GwBaseDC::set_font(const char* name)
 {
-    std::string named = name ? gw_def_mgr()->font_spec(name) : "";
-    // "family,points[,bold]"
-    QString s = Q(named.empty() ? "Sans,9" : named.c_str());
-    QStringList parts = s.split(',');
-    QFont f(parts.value(0));
-    f.setPointSize(parts.value(1, "9").toInt());
-    f.setBold(parts.value(2).trimmed() == "bold");
-    d->font = f;
+    const std::string named = name ? gw_def_mgr()->font_form(name) : "";
+    d->font = gw_font_of(named.empty() ? "Sans,9" : named);
     d->fontName = name ? name : "";
 }
 void GwBaseDC::set_font(const char* family, int points, bool bold)

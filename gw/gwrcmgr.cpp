@@ -526,7 +526,7 @@ std::string GwRcMgr::bitmap_file(const char* name) const
     auto it = bitmaps.find(name);
     return it == bitmaps.end() ? "" : it->second;
 }
-std::string GwRcMgr::font_spec(const char* name) const
+std::string GwRcMgr::font_form(const char* name) const
 {
     auto it = name ? fonts.find(name) : fonts.end();
     return it == fonts.end() ? "" : it->second;
@@ -733,17 +733,9 @@ struct GwRcLoader
         // ("family,points[,bold]"): the compiler's messages line up in a fixed-width one
         if (w && n.has("font"))
         {
-            const std::string spec = mgr->font_spec(n.get("font").c_str());
-            if (!spec.empty())
-            {
-                const QStringList parts = gw_qs(spec).split(',');
-                QFont f(parts.value(0));
-                if (parts.value(0).compare("Monospace", Qt::CaseInsensitive) == 0)
-                    f.setStyleHint(QFont::Monospace);
-                f.setPointSize(parts.value(1, "9").toInt());
-                f.setBold(parts.value(2).trimmed() == "bold");
-                w->setFont(f);
-            }
+            const std::string form = mgr->font_form(n.get("font").c_str());
+            if (!form.empty())
+                w->setFont(gw_font_of(form));
         }
         if (auto* cb = qobject_cast<QComboBox*>(w))
             gw_combo_set_editable(cb, n.get("editable") == "1");

@@ -46,7 +46,7 @@ public:
 
     // Named bitmaps, icons, fonts and colours.
     std::string bitmap_file(const char* name) const;
-    std::string font_spec(const char* name) const;
+    std::string font_form(const char* name) const;
     std::string color_spec(const char* name) const;
 
     GwCallbackFunc find_callback(const std::string& name) const;

@@ -555,7 +555,7 @@ int GwTextEditor::set_font(const char* fontName)
     auto* w = W(this);
     if (!w || !fontName)
         return 0;
-    std::string named = gw_def_mgr()->font_spec(fontName);
+    std::string named = gw_def_mgr()->font_form(fontName);
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     if (!named.empty())
     {

@@ -174,7 +174,7 @@ int GwTreeEntry::set_bitmap(GwBitmap* bm)
 
 int GwTreeEntry::set_font(const char* name)
 {
-    std::string named = name ? gw_def_mgr()->font_spec(name) : "";
+    std::string named = name ? gw_def_mgr()->font_form(name) : "";
     if (named.empty())
         return 0;
     QStringList parts = gw_qs(named).split(',');

@@ -626,7 +626,7 @@ TEST_F(Kit, DatabaseValuesBitmapsAndFonts)
 {
     EXPECT_STREQ("", mgr()->database_value("TestTool").c_str());
     EXPECT_EQ("theme:document-new", mgr()->bitmap_file("BM_NEU"));
-    EXPECT_EQ("Sans,8", mgr()->font_spec("MS_SANS_SERIF8"));
+    EXPECT_EQ("Sans,8", mgr()->font_form("MS_SANS_SERIF8"));
 }
 
 TEST_F(Kit, ScreenshotOfTheDemoDialog)
