@@ -177,8 +177,9 @@ protected:
     {
         auto* list = static_cast<QListWidget*>(debugger::List()->window());
         debugger::List()->set_focus();
-        gw_process_events();
-        ASSERT_TRUE(debugger::List()->focus());
+        // the window's activation may come a while later on a busy machine
+        ASSERT_TRUE(tamtest::WaitWithEvents([] { return debugger::List()->focus() != 0; },
+                                            std::chrono::milliseconds(10000)));
         gwtest::respond_popup(item);
         QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5),
                             list->viewport()->mapToGlobal(QPoint(5, 5)));

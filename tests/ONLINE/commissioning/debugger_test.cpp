@@ -334,14 +334,11 @@ TEST_F(Debugger, ClosingEndsDebugModeAndSingleStepMode)
 TEST_F(Debugger, LeavingTheListForAnotherWindowStopsTheAxesOnceFromTheWorker)
 {
     open(3);
-    // no switch in the environment turns this stop off
-    ::setenv("NGE", "1", 1);
     clear();
     GwEvent out(GwCB_FOCUSOUT);
     debugger::List()->fire(out);
     ASSERT_TRUE(sim.controller().wait_for_commands(1, std::chrono::milliseconds(2000)));
     ASSERT_TRUE(worker_passes(2));
-    ::unsetenv("NGE");
     EXPECT_EQ("1C0", joined(commands()));
 }
 
