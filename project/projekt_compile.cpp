@@ -218,26 +218,40 @@ int ProjektDownloadPrograms(PDCcKProjekt* project, const std::vector<int>& numbe
     if (saved)
         return listed.empty() ? 1 : ProjektCompileNumbers(project, listed, 1, dialogParent);
     GwDAREditorFenster* table = project->editor ? project->editor->op_EditorFenster : nullptr;
+    if (!table)
+        return 15;
+    // several programs not ready: one question for all of them
+    bool all = false;
+    if (const int notReady = table->CheckAllProgramFiles(listed.data(), static_cast<int>(listed.size()));
+        notReady > 1)
+    {
+        if (PPrjMessage("MX_A_018", GwString(notReady)) != kAnswerOk)
+            return 15;
+        all = true;
+    }
     std::vector<int> toCompile;
     for (int n : listed)
     {
-        PCcVKDEditor* e = table ? table->FindEditor(n) : nullptr;
-        if (!e || !DinFileExists(e->gwsPfad.str()))
-            return 15;
-        GwString what = PPrjText(54) + " " + GwString(n);
-        if (!table->IsProgramSaved(n))
+        int code = 0;
+        if (table->CheckProgramFiles(n, &code))
+            continue;
+        const GwString what = PPrjText(54) + " " + GwString(n);
+        if (code == -4)
         {
-            if (ask("MX_I_107", what, compile_save_setting()) != 8)
+            if (!all && ask("MX_I_107", what, compile_save_setting()) != 8)
                 return 15;
-            e->Speichern(0, nullptr);
+            if (PCcVKDEditor* e = table->FindEditor(n))
+                e->Speichern(0, nullptr);
             toCompile.push_back(n);
         }
-        else if (!DinFileExists(e->gwsObjektDatei.str()))
+        else if (code == -5)
         {
-            if (PPrjMessage("MX_I_108", what) != kAnswerOk)
+            if (!all && PPrjMessage("MX_I_108", what) != kAnswerOk)
                 return 15;
             toCompile.push_back(n);
         }
+        else
+            return 15; // the program file is missing: nothing to compile from
     }
     if (toCompile.empty())
         return 1;

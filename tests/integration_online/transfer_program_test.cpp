@@ -75,11 +75,14 @@ void answer_program_list(const char* list)
                     });
 }
 
-// A download of programs without objects: yes to compiling each, and the compiler dialog runs
-// as the user sees it (its timer starts the compiler, then it is closed).
+// A download of programs without objects: yes to compiling them (one question for several,
+// else one for the program), and the compiler dialog runs as the user sees it (its timer starts
+// the compiler, then it is closed).
 void answer_compile(int programs)
 {
-    for (int i = 0; i < programs; ++i)
+    if (programs > 1)
+        gwtest::respond_result("MX_A_018", 8);
+    else if (programs == 1)
         gwtest::respond_result("MX_I_108", 8);
     gwtest::respond("DF_COMPILER",
                     [](GwCore* w)
@@ -209,6 +212,14 @@ int transfers_through_the_menu(bool parts)
                         [&](sim::Model& s) {
                             return s.programs.size() == 2 && s.programs[1] == obj1 && s.programs[3] == obj3;
                         }));
+    // two programs to compile: one question names both, none asks for each
+    bool together = false, each = false;
+    for (const auto& shown : gwtest::log())
+    {
+        together |= shown.resource == "MX_A_018" && shown.text.find('2') != std::string::npos;
+        each |= shown.resource == "MX_I_108";
+    }
+    CHILD_CHECK(42, together && !each);
     // ---- a program that a status file written outside the tool marks as not ready stops the
     // download before anything goes (the objects are fresh: nothing is compiled again)
     write_status(fb, 3);
