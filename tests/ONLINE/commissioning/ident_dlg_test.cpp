@@ -113,4 +113,30 @@ TEST_F(IdentDialog, AnotherAxisGetsItsOwnLoadsAndOneAxisStaysChosen)
     EXPECT_TRUE(ran);
     EXPECT_TRUE(gwtest::unanswered().empty());
 }
+// A run starts only on a stop the controller confirmed: with the stop unanswered nothing moves,
+// neither the dialog mode nor the identification itself is asked for.
+TEST_F(IdentDialog, AnUnansweredStopStartsNoRun)
+{
+    gwtest::respond_result("MX_I_063", 8);
+    std::string sent;
+    bool ran = false;
+    gwtest::respond("DF_IDENTIFIKATION",
+                    [&](GwCore* w)
+                    {
+                        ran = true;
+                        sim.controller().clear_log();
+                        sim.controller().inject(sim::Fault::no_answer({0xC0, 1}, -1));
+                        gwtest::respond_result("MX_I_017", 15);
+                        tamtest::Click(w->child("PB_STARTSTOP"));
+                        sent = joined(commands());
+                        sim.controller().clear_faults();
+                        if (w->is_visible())
+                            tamtest::Click(w->child("PB_BEENDEN"));
+                    });
+    open();
+    ASSERT_TRUE(ran);
+    EXPECT_NE(sent.find("1C0"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("1F71"), std::string::npos) << sent;
+    EXPECT_EQ(sent.find("169"), std::string::npos) << sent;
+}
 } // namespace
