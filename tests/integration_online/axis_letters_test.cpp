@@ -31,7 +31,7 @@ struct Rack
     const char* name;
     std::array<int, 4> axisModule; // the module of the axes X, Y, Z, U
     std::array<int, 4> axisKind;
-    const char* uploaded;   // the letters of the axes in the tree's order after the upload
+    const char* uploaded;    // the letters of the axes in the tree's order after the upload
     const char* withAnother; // ... after another axis on the built-in interface
 };
 
@@ -49,8 +49,8 @@ PDCcKQMC400* controller()
     return p && p->hardware ? p->hardware->controller : nullptr;
 }
 
-// The letters of the project's axes in the controller's order (slot by slot), as the tree shows them; '?' where
-// an axis's tree text does not lead with its letter.
+// The letters of the project's axes in the controller's order (slot by slot), as the tree shows them; '?'
+// where an axis's tree text does not lead with its letter.
 std::string letters()
 {
     std::string s;

@@ -30,6 +30,7 @@
 #include "project/pdckprojekt.h"
 #include "HAUPTFST/services/prjdienste.h"
 #include "framework/tedata.h"
+#include "tests/support/kit_environment.h"
 
 namespace prjtest
 {
@@ -68,14 +69,13 @@ inline World& world()
     return w;
 }
 
-class Env : public ::testing::Environment
+class Env : public tamtest::KitEnvironment
 {
 public:
+    Env() : KitEnvironment("prj_tests") {}
     void SetUp() override
     {
-        static char arg0[] = "prj_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
+        KitEnvironment::SetUp();
         GwRcMgr* m = gw_def_mgr();
         std::string bin = TAM_BIN_DIR;
         m->use_func_desc(MainCallbackTable);
