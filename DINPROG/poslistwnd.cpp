@@ -393,12 +393,7 @@ PCcVKPositionsListeQMC400::~PCcVKPositionsListeQMC400()
 {
     ManageMenus(3);
     UnlinkConcept();
-    GwCore* f = Core();
-    if (f)
-    {
-        Detach();
-        f->destroy();
-    }
+    DestroyCore();
     delete m_cells;
 }
 

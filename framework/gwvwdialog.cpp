@@ -55,26 +55,6 @@ int GwVwDialog::Help(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-int GwVwDialog::Activate(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwVwDialog::FocusIn(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwVwDialog::FocusOut(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwVwDialog::OtherEvent(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwVwDialog::Select(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
 int GwVwDialog::Fill(int)
 {
     return 1;

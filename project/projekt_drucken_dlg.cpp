@@ -37,12 +37,7 @@ GwVwProjektDruckenDlg::GwVwProjektDruckenDlg(PDCcKProjekt* o, const char* resour
 
 GwVwProjektDruckenDlg::~GwVwProjektDruckenDlg()
 {
-    GwCore* f = Core();
-    if (f)
-    {
-        Detach();
-        f->destroy();
-    }
+    DestroyCore();
 }
 
 int GwVwProjektDruckenDlg::MapToInterfaceObject()
