@@ -236,6 +236,11 @@ public:
     // The letters a controller leaves free before this axis (a rack without X): renumbering keeps
     // them free while the axes after it still find a letter.
     int lettersSkipped = 0;
+
+protected:
+    // What a kind's constructor adds: its type code and text id, its kind's default parameter set
+    // (0 pneumatic, 1 stepper), then the parameters read and the axis named.
+    void BecomeKind(int type, const char* text, int setKind);
 };
 
 class PDCcKPAchse : public PDCcKAchse
