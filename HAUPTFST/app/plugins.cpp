@@ -120,12 +120,7 @@ int HostDownloadProgram(int number)
         return 1;
     GwVwLadenStatusDlg* busy = o->ShowBusyWindow(1, main_frame(), 0);
     if (busy)
-    {
-        busy->SetGesamtRange(0, 1.0);
-        busy->SetGesamtValue(0);
-        busy->SetDateiRange(0, 1.0);
-        busy->SetDateiValue(0);
-    }
+        busy->StartBars(1);
     char name[16];
     std::snprintf(name, sizeof name, "/PRG%02d.ob5", number);
     const GwString path = p->folder + name;
