@@ -16,6 +16,8 @@ public:
     virtual int Ok(GwCore* c, GwEvent* e, const GwUD& ud);
     virtual int Cancel(GwCore* c, GwEvent* e, const GwUD& ud);
     virtual int Help(GwCore* c, GwEvent* e, const GwUD& ud);
+    // OK, Cancel or Help, told apart by the button's name; 1 for any other control
+    int ButtonByName(GwCore* c, GwEvent* e, const GwUD& ud);
     virtual int Activate(GwCore*, GwEvent*, const GwUD&) { return 1; }
     virtual int FocusIn(GwCore*, GwEvent*, const GwUD&) { return 1; }
     virtual int FocusOut(GwCore*, GwEvent*, const GwUD&) { return 1; }
