@@ -31,6 +31,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "framework/tedata.h"
 #include "tests/support/kit_environment.h"
+#include "tests/support/tree_text.h"
 
 namespace prjtest
 {
@@ -220,20 +221,7 @@ struct FakeDialogs
     }
 };
 
-// The tree as text: one line per entry, indented by depth ("id|text").
-inline std::string TreeText(GwTree* t)
-{
-    std::string out;
-    std::function<void(GwTreeEntry*, int)> walk = [&](GwTreeEntry* e, int depth)
-    {
-        out += std::string((size_t)depth * 2, ' ') + e->id().str() + "|" + e->text().str() + "\n";
-        for (int i = 0; i < e->child_count(); ++i)
-            walk(e->child(i), depth + 1);
-    };
-    for (int i = 0; i < t->top_count(); ++i)
-        walk(t->top(i), 0);
-    return out;
-}
+using tamtest::TreeText;
 
 // A menu item's event as the kit sends it.
 inline GwCore* MenuItem()
