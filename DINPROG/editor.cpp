@@ -501,18 +501,8 @@ void PDCcKEditor::SetSaveButtonState(int state)
     PCtToolBar* tb = G_op_ToolBar;
     if (!tb)
         return;
-    if (state == 0)
-    {
-        tb->SetButtonOwner("TBT_SPEICHERN", this);
-        if (tb->Button("TBT_SPEICHERN"))
-            tb->EnableButton("TBT_SPEICHERN");
-    }
-    else if (state == 1)
-    {
-        tb->SetButtonOwner("TBT_SPEICHERN", nullptr);
-        if (tb->Button("TBT_SPEICHERN"))
-            tb->DisableButton("TBT_SPEICHERN");
-    }
+    if (state == 0 || state == 1)
+        tb->HandButton("TBT_SPEICHERN", state == 0 ? this : nullptr);
 }
 
 int PDCcKEditor::ReadProgramHeader(GwString path)

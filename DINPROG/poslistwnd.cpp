@@ -761,18 +761,8 @@ void PCcVKPositionsListeQMC400::ManageToolBar(int mode)
 {
     if (!IsValid() || !G_op_ToolBar || !Core()->is_visible())
         return;
-    if (mode == 1)
-    {
-        G_op_ToolBar->SetButtonOwner("TBT_SPEICHERN", op_Konzept);
-        if (G_op_ToolBar->Button("TBT_SPEICHERN"))
-            G_op_ToolBar->EnableButton("TBT_SPEICHERN");
-    }
-    else if (mode == 2)
-    {
-        G_op_ToolBar->SetButtonOwner("TBT_SPEICHERN", nullptr);
-        if (G_op_ToolBar->Button("TBT_SPEICHERN"))
-            G_op_ToolBar->DisableButton("TBT_SPEICHERN");
-    }
+    if (mode == 1 || mode == 2)
+        G_op_ToolBar->HandButton("TBT_SPEICHERN", mode == 1 ? op_Konzept : nullptr);
 }
 
 int PCcVKPositionsListeQMC400::FrameActivate(GwCore* frame, GwEvent* event, const GwUD&)

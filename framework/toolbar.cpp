@@ -177,6 +177,14 @@ void PCtToolBar::EnableButton(const GwString& name)
     if (GwCore* b = Button(name))
         b->enable();
 }
+void PCtToolBar::HandButton(const GwString& name, PDCcKorvan* owner)
+{
+    SetButtonOwner(name, owner);
+    if (owner)
+        EnableButton(name);
+    else
+        DisableButton(name);
+}
 int PCtToolBar::RemoveButton(const GwString& name)
 {
     GwCore* b = Button(name);
