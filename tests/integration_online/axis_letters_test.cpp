@@ -1,7 +1,7 @@
 // The axis letters a controller gives stay with the project: a rack that leaves a letter free
 // (no X, no Y) is uploaded into a new project, saved, closed and opened again, then gets another
-// axis on its built-in interface, and is saved and opened once more. Every step goes through the
-// menus and the tree's popup as a user takes them.
+// axis on its built-in interface, is saved and opened once more, and loses that axis again. Every step goes
+// through the menus and the tree's popup as a user takes them.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -33,14 +33,15 @@ struct Rack
     std::array<int, 4> axisKind;
     const char* uploaded;    // the letters of the axes in the tree's order after the upload
     const char* withAnother; // ... after another axis on the built-in interface
+    const char* afterDelete; // ... once that axis is deleted again: the next axis takes its letter
 };
 
 const Rack kRacks[] = {
     // the built-in interface drives Y: the axis added beside it takes the next letter, the stepper
     // axis after it moves up
-    {"without X", {0, sim::kBuiltInAxes, sim::kStepperModule, 0}, {0, 4, 0, 0}, "YZ", "YZU"},
+    {"without X", {0, sim::kBuiltInAxes, sim::kStepperModule, 0}, {0, 4, 0, 0}, "YZ", "YZU", "YZ"},
     // Y left free: the added axis takes it, the stepper axis keeps Z
-    {"without Y", {sim::kBuiltInAxes, 0, sim::kStepperModule, 0}, {4, 0, 0, 0}, "XZ", "XYZ"},
+    {"without Y", {sim::kBuiltInAxes, 0, sim::kStepperModule, 0}, {4, 0, 0, 0}, "XZ", "XYZ", "XY"},
 };
 
 PDCcKQMC400* controller()
@@ -116,6 +117,14 @@ int keep_letters(const Rack& rack)
     CHILD_CHECK(11, c->AxisCount() == 3 && letters() == rack.withAnother);
     CHILD_CHECK(12, saved_close_and_reopen());
     CHILD_CHECK(13, letters() == rack.withAnother);
+
+    // the added axis deleted through its popup
+    c = controller();
+    CHILD_CHECK(14, c && c->strands[0] && c->strands[0]->axes[1] && c->strands[0]->axes[1]->Entry());
+    gwtest::respond_result("MX_A_015", 10);
+    tamtest::TreePopup(c->strands[0]->axes[1]->Entry(), "MI_PH_LOESCHEN");
+    std::fprintf(stderr, "[%s] after the delete: %s\n", rack.name, letters().c_str());
+    CHILD_CHECK(15, c->AxisCount() == 2 && letters() == rack.afterDelete);
     tamtest::PrintUnanswered();
     return 0;
 }
