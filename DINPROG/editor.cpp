@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "DINPROG/dinsyntax.h"
 #include "DINPROG/dintext.h"
@@ -500,18 +501,8 @@ void PDCcKEditor::SetSaveButtonState(int state)
     PCtToolBar* tb = G_op_ToolBar;
     if (!tb)
         return;
-    if (state == 0)
-    {
-        tb->SetButtonOwner("TBT_SPEICHERN", this);
-        if (tb->Button("TBT_SPEICHERN"))
-            tb->EnableButton("TBT_SPEICHERN");
-    }
-    else if (state == 1)
-    {
-        tb->SetButtonOwner("TBT_SPEICHERN", nullptr);
-        if (tb->Button("TBT_SPEICHERN"))
-            tb->DisableButton("TBT_SPEICHERN");
-    }
+    if (state == 0 || state == 1)
+        tb->HandButton("TBT_SPEICHERN", state == 0 ? this : nullptr);
 }
 
 int PDCcKEditor::ReadProgramHeader(GwString path)
@@ -653,6 +644,33 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
         return op_EditorFenster && opTE_SelektProgramm && entry_number(opTE_SelektProgramm) >= 0 &&
                op_EditorFenster->FindEditor(entry_number(opTE_SelektProgramm));
     };
+    // the Edit menu's commands that the active editor carries out as they are
+    static constexpr std::pair<int, void (PCcVKDEditor::*)()> kEdits[] = {
+        {kCmdUndo, &PCcVKDEditor::Undo},
+        {kCmdCut, &PCcVKDEditor::Cut},
+        {kCmdCopy, &PCcVKDEditor::Copy},
+        {kCmdPaste, &PCcVKDEditor::Paste},
+        {kCmdDelete, &PCcVKDEditor::DeleteSelection},
+        {kCmdSelectAll, &PCcVKDEditor::SelectAll}};
+    for (const auto& [command, edit] : kEdits)
+        if (id == command)
+        {
+            if (e)
+                (e->*edit)();
+            return;
+        }
+    // the software popup's commands on its program, handed on as the commands they stand for
+    static constexpr std::pair<int, int> kOnProgram[] = {{kCmdSwDelete, kCmdDeleteObject},
+                                                         {kCmdSwCut, kCmdCutProgram},
+                                                         {kCmdSwCopy, kCmdCopyProgram},
+                                                         {kCmdSwOpen, kCmdSwOpen}};
+    for (const auto& [command, handed] : kOnProgram)
+        if (id == command)
+        {
+            if (popupProgram())
+                ExternControlAktiviert(handed, control, event, GwUD(opTE_SelektProgramm));
+            return;
+        }
     switch (id)
     {
     case kCmdClose:
@@ -690,30 +708,6 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
     case kCmdPrintProgram:
         if (e && op_Projekt && op_Projekt->CanPrint())
             e->Print(op_Projekt);
-        break;
-    case kCmdUndo:
-        if (e)
-            e->Undo();
-        break;
-    case kCmdCut:
-        if (e)
-            e->Cut();
-        break;
-    case kCmdCopy:
-        if (e)
-            e->Copy();
-        break;
-    case kCmdPaste:
-        if (e)
-            e->Paste();
-        break;
-    case kCmdDelete:
-        if (e)
-            e->DeleteSelection();
-        break;
-    case kCmdSelectAll:
-        if (e)
-            e->SelectAll();
         break;
     case kCmdFind:
         if (e)
@@ -816,22 +810,6 @@ void PDCcKEditor::ControlAktiviert(int id, GwCore* control, GwEvent* event, cons
         if (e && activate && op_Projekt)
             op_Projekt->CompileProgramNumbers({e->iProgrammNr}, 0,
                                               gwCp_Parent ? gwCp_Parent->frame() : nullptr);
-        break;
-    case kCmdSwDelete:
-        if (popupProgram())
-            ExternControlAktiviert(kCmdDeleteObject, control, event, GwUD(opTE_SelektProgramm));
-        break;
-    case kCmdSwCut:
-        if (popupProgram())
-            ExternControlAktiviert(kCmdCutProgram, control, event, GwUD(opTE_SelektProgramm));
-        break;
-    case kCmdSwCopy:
-        if (popupProgram())
-            ExternControlAktiviert(kCmdCopyProgram, control, event, GwUD(opTE_SelektProgramm));
-        break;
-    case kCmdSwOpen:
-        if (popupProgram())
-            ExternControlAktiviert(kCmdSwOpen, control, event, GwUD(opTE_SelektProgramm));
         break;
     case kCmdSwDownload:
     case kCmdSwUpload:

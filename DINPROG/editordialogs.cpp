@@ -47,21 +47,6 @@ const GwFuncDesc kRows[] = {{"GwVwProgrammInfoDlg::Show_CB", Trampoline<GV, &GV:
                             {"GwVwSuchenErsetzenDlg::Key_CB", Trampoline<GV, &GV::Key>},
                             {nullptr, nullptr}};
 [[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(MainCallbackTable, kRows), true);
-
-// OK, Cancel and Help of the program-info and renumbering dialogs, told apart by the button's name
-int dialogButton(GwVwDialog* d, GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    if (!c)
-        return 1;
-    GwString name = c->id();
-    if (name == "PB_OK")
-        return d->Ok(c, e, ud);
-    if (name == "PB_ABBRUCH")
-        return d->Cancel(c, e, ud);
-    if (name == "PB_HILFE")
-        return d->Help(c, e, ud);
-    return 1;
-}
 } // namespace
 
 static void append_accelerators(GwCore* core)
@@ -79,7 +64,7 @@ GwVwProgrammInfoDlg::GwVwProgrammInfoDlg(PDCcKEditor* cnpt, GwCore* parent, PCcV
 
 int GwVwProgrammInfoDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    return dialogButton(this, c, e, ud);
+    return ButtonByName(c, e, ud);
 }
 
 namespace
@@ -304,7 +289,7 @@ GwVwNummerierungDlg::GwVwNummerierungDlg(PDCcKEditor* cnpt, GwCore* parent)
 
 int GwVwNummerierungDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    return dialogButton(this, c, e, ud);
+    return ButtonByName(c, e, ud);
 }
 
 int GwVwNummerierungDlg::Show(GwCore*, GwEvent*, const GwUD&)

@@ -65,12 +65,7 @@ PCcVKDEditor::PCcVKDEditor(PDCcKEditor* cnpt, int format, int number, const char
 
 PCcVKDEditor::~PCcVKDEditor()
 {
-    GwCore* f = Core();
-    if (f)
-    {
-        Detach();
-        f->destroy();
-    }
+    DestroyCore();
 }
 
 int PCcVKDEditor::CreateEditorWindow(GwCore* parent)

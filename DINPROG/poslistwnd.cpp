@@ -21,6 +21,10 @@
 
 namespace
 {
+// the window's operations behind its kit callbacks
+template <int (PCcVKPositionsListeQMC400::*M)(GwCore*, GwEvent*, const GwUD&)>
+constexpr auto pos_tramp = Trampoline<PCcVKPositionsListeQMC400, M>;
+
 const char* kEditMenu = "SU_BEARBEITEN_POSITIONSLISTE";
 
 int program_exit_save()
@@ -393,12 +397,7 @@ PCcVKPositionsListeQMC400::~PCcVKPositionsListeQMC400()
 {
     ManageMenus(3);
     UnlinkConcept();
-    GwCore* f = Core();
-    if (f)
-    {
-        Detach();
-        f->destroy();
-    }
+    DestroyCore();
     delete m_cells;
 }
 
@@ -430,8 +429,9 @@ int PCcVKPositionsListeQMC400::CreateWindow(GwCore* parent)
     form->set_icon_bitmap("IC_POSLISTE");
     form->set_callback(GwCB_CREATE, GwCallback(GwView_Create_CB), GwUD());
     form->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
-    form->set_callback(GwCB_CLOSE, GwCallback(PCcVKPositionsListeQMC400_Close_CB), GwUD());
-    form->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(PCcVKPositionsListeQMC400_FrameActivate_CB), GwUD());
+    form->set_callback(GwCB_CLOSE, GwCallback(pos_tramp<&PCcVKPositionsListeQMC400::Close>), GwUD());
+    form->set_callback(GwCB_FRAME_ACTIVATE, GwCallback(pos_tramp<&PCcVKPositionsListeQMC400::FrameActivate>),
+                       GwUD());
     Reattach(form);
     if (!HasCore())
         return 0;
@@ -441,11 +441,14 @@ int PCcVKPositionsListeQMC400::CreateWindow(GwCore* parent)
         op_Sheet = s ? dynamic_cast<GwSpreadSheet*>(s) : nullptr;
         if (op_Sheet)
         {
-            op_Sheet->set_callback(GwCB_SPREADSHEET, GwCallback(PCcVKPositionsListeQMC400_SpreadSheet_CB),
+            op_Sheet->set_callback(GwCB_SPREADSHEET,
+                                   GwCallback(pos_tramp<&PCcVKPositionsListeQMC400::SpreadSheetEvent>),
                                    GwUD());
             op_Sheet->set_callback(GwCB_KEY, GwCallback(GwView_Key_CB), GwUD());
-            op_Sheet->set_callback(GwCB_RESIZE, GwCallback(PCcVKPositionsListeQMC400_Resize_CB), GwUD());
-            op_Sheet->set_callback(GwCB_BUTTON, GwCallback(PCcVKPositionsListeQMC400_Button_CB), GwUD());
+            op_Sheet->set_callback(GwCB_RESIZE, GwCallback(pos_tramp<&PCcVKPositionsListeQMC400::Resize>),
+                                   GwUD());
+            op_Sheet->set_callback(GwCB_BUTTON,
+                                   GwCallback(pos_tramp<&PCcVKPositionsListeQMC400::ButtonPress>), GwUD());
             op_Sheet->set_arrow_ends_edit(1);
         }
     }
@@ -758,18 +761,8 @@ void PCcVKPositionsListeQMC400::ManageToolBar(int mode)
 {
     if (!IsValid() || !G_op_ToolBar || !Core()->is_visible())
         return;
-    if (mode == 1)
-    {
-        G_op_ToolBar->SetButtonOwner("TBT_SPEICHERN", op_Konzept);
-        if (G_op_ToolBar->Button("TBT_SPEICHERN"))
-            G_op_ToolBar->EnableButton("TBT_SPEICHERN");
-    }
-    else if (mode == 2)
-    {
-        G_op_ToolBar->SetButtonOwner("TBT_SPEICHERN", nullptr);
-        if (G_op_ToolBar->Button("TBT_SPEICHERN"))
-            G_op_ToolBar->DisableButton("TBT_SPEICHERN");
-    }
+    if (mode == 1 || mode == 2)
+        G_op_ToolBar->HandButton("TBT_SPEICHERN", mode == 1 ? op_Konzept : nullptr);
 }
 
 int PCcVKPositionsListeQMC400::FrameActivate(GwCore* frame, GwEvent* event, const GwUD&)
@@ -814,7 +807,7 @@ int PCcVKPositionsListeQMC400::FrameActivate(GwCore* frame, GwEvent* event, cons
 int PCcVKPositionsListeQMC400::FocusIn(GwCore* frame, GwEvent*, const GwUD&)
 {
     if (frame)
-        frame->remove_callback(GwCB_FOCUSIN, GwCallback(PCcVKPositionsListeQMC400_FocusIn_CB));
+        frame->remove_callback(GwCB_FOCUSIN, GwCallback(pos_tramp<&PCcVKPositionsListeQMC400::FocusIn>));
     if (IsValid())
     {
         ManageMenus(0);
@@ -1026,34 +1019,4 @@ int PCcVKPositionsListeQMC400::Close(GwCore* frame, GwEvent* event, const GwUD& 
     if (op_Konzept && op_Konzept->op_Projekt && op_Konzept->op_Projekt->editor)
         op_Konzept->op_Projekt->editor->SetEditorMenus(4);
     return 1;
-}
-
-// ---- trampolines --------------------------------------------------------------------------------
-
-template <int (PCcVKPositionsListeQMC400::*M)(GwCore*, GwEvent*, const GwUD&)>
-constexpr auto pos_tramp = Trampoline<PCcVKPositionsListeQMC400, M>;
-
-int PCcVKPositionsListeQMC400_Close_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return pos_tramp<&PCcVKPositionsListeQMC400::Close>(c, e, ud);
-}
-int PCcVKPositionsListeQMC400_FrameActivate_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return pos_tramp<&PCcVKPositionsListeQMC400::FrameActivate>(c, e, ud);
-}
-int PCcVKPositionsListeQMC400_FocusIn_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return pos_tramp<&PCcVKPositionsListeQMC400::FocusIn>(c, e, ud);
-}
-int PCcVKPositionsListeQMC400_SpreadSheet_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return pos_tramp<&PCcVKPositionsListeQMC400::SpreadSheetEvent>(c, e, ud);
-}
-int PCcVKPositionsListeQMC400_Resize_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return pos_tramp<&PCcVKPositionsListeQMC400::Resize>(c, e, ud);
-}
-int PCcVKPositionsListeQMC400_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return pos_tramp<&PCcVKPositionsListeQMC400::ButtonPress>(c, e, ud);
 }

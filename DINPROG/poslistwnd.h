@@ -129,14 +129,6 @@ private:
     SheetCells* m_cells = nullptr;
 };
 
-// Trampolines of the window (registered in code and in the callback table).
-int PCcVKPositionsListeQMC400_Close_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int PCcVKPositionsListeQMC400_FrameActivate_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int PCcVKPositionsListeQMC400_FocusIn_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int PCcVKPositionsListeQMC400_SpreadSheet_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int PCcVKPositionsListeQMC400_Resize_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-int PCcVKPositionsListeQMC400_Button_CB(GwCore* c, GwEvent* e, const GwUD& ud);
-
 // The compiler library's compile entry: the one the shell loaded, else loaded here once.
 using DinCompileFn = int (*)(const char* listPath, void (*progress)(int, int, const char*, int*));
 DinCompileFn DinCompiler();

@@ -33,33 +33,13 @@ GwView::~GwView()
     Detach();
 }
 
-int GwView::DefaultEvent(GwCore*, GwEvent*, const GwUD&)
+void GwView::DestroyCore()
 {
-    return 1;
-}
-int GwView::Show(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwView::Hide(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwView::Create(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwView::Destroy(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwView::Timer(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwView::Key(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
+    if (GwCore* c = m_core)
+    {
+        Detach();
+        c->destroy();
+    }
 }
 
 GwCore* GwView::Core()

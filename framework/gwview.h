@@ -16,14 +16,15 @@ public:
     GwView(const GwView&) = delete;
     GwView& operator=(const GwView&) = delete;
 
-    // event operations: (control that fired, event, user datum) -> int for the kit
-    virtual int DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Show(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Hide(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Create(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Destroy(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Timer(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Key(GwCore* c, GwEvent* e, const GwUD& ud);
+    // event operations: (control that fired, event, user datum) -> int for the kit; a view that does
+    // not handle one answers 1
+    virtual int DefaultEvent(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Show(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Hide(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Create(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Destroy(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Timer(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Key(GwCore*, GwEvent*, const GwUD&) { return 1; }
     virtual int ValueSetKey(GwCore* c, GwEvent* e, const GwUD& ud);
     virtual void SetNumber(GwCore* field, double value);
     virtual void GetDouble(GwCore* field, double* out);
@@ -35,6 +36,9 @@ public:
 
     int Attach(GwCore* core);
     int Detach();
+    // Lets go of the kit window and destroys it with its controls (a view that owns its window
+    // does so when it ends); nothing without one.
+    void DestroyCore();
     int Reattach(GwCore* core);
     int HasCore();
     GwCore* FindControl(const char* name);
@@ -45,3 +49,15 @@ private:
     void load(const GwString& name, GwCore* parent, bool needParent);
     GwCore* m_core = nullptr;
 };
+
+// Deletes a view that leaves its kit window standing, then the window; the pointer becomes null.
+template <class View> void DeleteViewAndWindow(View*& view)
+{
+    if (!view)
+        return;
+    GwCore* c = view->Core();
+    delete view;
+    view = nullptr;
+    if (c)
+        c->destroy();
+}

@@ -55,26 +55,20 @@ int GwVwDialog::Help(GwCore* c, GwEvent*, const GwUD&)
     return 1;
 }
 
-int GwVwDialog::Activate(GwCore*, GwEvent*, const GwUD&)
+int GwVwDialog::ButtonByName(GwCore* c, GwEvent* e, const GwUD& ud)
 {
+    if (!c)
+        return 1;
+    const GwString name = c->id();
+    if (name == "PB_OK")
+        return Ok(c, e, ud);
+    if (name == "PB_ABBRUCH")
+        return Cancel(c, e, ud);
+    if (name == "PB_HILFE")
+        return Help(c, e, ud);
     return 1;
 }
-int GwVwDialog::FocusIn(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwVwDialog::FocusOut(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwVwDialog::OtherEvent(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwVwDialog::Select(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
+
 int GwVwDialog::Fill(int)
 {
     return 1;

@@ -16,11 +16,13 @@ public:
     virtual int Ok(GwCore* c, GwEvent* e, const GwUD& ud);
     virtual int Cancel(GwCore* c, GwEvent* e, const GwUD& ud);
     virtual int Help(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Activate(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int FocusIn(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int FocusOut(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int OtherEvent(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Select(GwCore* c, GwEvent* e, const GwUD& ud);
+    // OK, Cancel or Help, told apart by the button's name; 1 for any other control
+    int ButtonByName(GwCore* c, GwEvent* e, const GwUD& ud);
+    virtual int Activate(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int FocusIn(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int FocusOut(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int OtherEvent(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Select(GwCore*, GwEvent*, const GwUD&) { return 1; }
     virtual int Fill(int);
     virtual int Apply();
     virtual void SetClosed();

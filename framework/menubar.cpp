@@ -18,15 +18,7 @@ MIData::~MIData()
 void GwDynMIData::Add(PDCcKorvan* owner, const GwString& item, const GwString& submenu, int commandId,
                       int helpTextNr, int helpTextNr2, GwCore* kitItem)
 {
-    auto* r = new MIData;
-    r->commandId = commandId;
-    r->itemName = item;
-    r->submenuName = submenu;
-    r->helpTextNr = helpTextNr;
-    r->helpTextNr2 = helpTextNr2;
-    r->owner = owner;
-    r->item = kitItem;
-    Store(r);
+    Store(new MIData{commandId, item, submenu, helpTextNr, helpTextNr2, owner, kitItem});
 }
 
 void GwDynMIData::RemoveAll(const GwString& item, const GwString& submenu)

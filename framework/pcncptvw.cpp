@@ -15,12 +15,7 @@ PCncptVw::PCncptVw(PDomCnpt* cnpt, const GwString& name, GwCore* parent)
 
 PCncptVw::~PCncptVw()
 {
-    GwCore* c = GwView::Core();
-    if (c)
-    {
-        Detach();
-        c->destroy();
-    }
+    DestroyCore();
 }
 
 int PCncptVw::IsValid()

@@ -30,22 +30,6 @@ GwCtrlVw::~GwCtrlVw()
     Unbind();
 }
 
-int GwCtrlVw::Show(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwCtrlVw::Hide(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwCtrlVw::Key(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
-int GwCtrlVw::Timer(GwCore*, GwEvent*, const GwUD&)
-{
-    return 1;
-}
 void GwCtrlVw::Attached(int) {}
 
 int GwCtrlVw::StartTimer(unsigned short ms)

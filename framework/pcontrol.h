@@ -14,10 +14,10 @@ public:
     GwCtrlVw(const GwCtrlVw&) = delete;
     GwCtrlVw& operator=(const GwCtrlVw&) = delete;
 
-    virtual int Show(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Hide(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Key(GwCore* c, GwEvent* e, const GwUD& ud);
-    virtual int Timer(GwCore* c, GwEvent* e, const GwUD& ud);
+    virtual int Show(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Hide(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Key(GwCore*, GwEvent*, const GwUD&) { return 1; }
+    virtual int Timer(GwCore*, GwEvent*, const GwUD&) { return 1; }
     virtual ~GwCtrlVw();
     virtual int StartTimer(unsigned short ms);
     virtual unsigned long StopTimer();

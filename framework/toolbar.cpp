@@ -15,14 +15,7 @@ TBTData::~TBTData()
 void GwDynTBTData::Add(PDCcKorvan* owner, const GwString& button, const GwString& menuItem, int commandId,
                        const GwString& tip, const GwString& tipPressed)
 {
-    auto* r = new TBTData;
-    r->owner = owner;
-    r->buttonName = button;
-    r->menuItemName = menuItem;
-    r->commandId = commandId;
-    r->tipText = tip;
-    r->tipTextPressed = tipPressed;
-    Store(r);
+    Store(new TBTData{commandId, button, menuItem, tip, tipPressed, owner});
 }
 
 void GwDynTBTData::RemoveByName(const GwString& button)
@@ -176,6 +169,14 @@ void PCtToolBar::EnableButton(const GwString& name)
 {
     if (GwCore* b = Button(name))
         b->enable();
+}
+void PCtToolBar::HandButton(const GwString& name, PDCcKorvan* owner)
+{
+    SetButtonOwner(name, owner);
+    if (owner)
+        EnableButton(name);
+    else
+        DisableButton(name);
 }
 int PCtToolBar::RemoveButton(const GwString& name)
 {

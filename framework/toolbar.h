@@ -48,6 +48,8 @@ public:
     void SetButtonOrder(const GwString& name, int order);
     int SetButtonOwner(const GwString& name, PDCcKorvan* owner);
     PDCcKorvan* GetButtonOwner(const GwString& name);
+    // The button handed to `owner` and enabled, or, for a null owner, let go and disabled.
+    void HandButton(const GwString& name, PDCcKorvan* owner);
     void Rearrange();
 
     GwCore* Button(const GwString& name);

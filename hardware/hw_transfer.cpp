@@ -322,6 +322,7 @@ int PDCcKHardware::UploadHardware()
     for (int i = 0; i < 4; ++i)
         if (added[i] && added[i]->axisBit != (1 << i))
             added[i]->AssignAxisLetter(1 << i);
+    controller->KeepAxisLetters();
     const unsigned w33 = static_cast<unsigned>(info.moduleWordC),
                    w34 = static_cast<unsigned>(info.moduleWordD);
     const unsigned presence = static_cast<unsigned>(info.presenceWord);

@@ -76,64 +76,6 @@ void PDCcKHardwareBasis::MarkChanged()
         project->SetModified(1);
 }
 
-// ---- answers of the base ---------------------------------------------------------------------------------
-
-int PDCcKHardwareBasis::TransferParameters(signed char, int, ODynQMCParameterPtrArray*)
-{
-    return 1;
-}
-int PDCcKHardwareBasis::AxisBitOf(PDCcKStrang*)
-{
-    return 0;
-}
-void PDCcKHardwareBasis::RenumberAxesFrom(PDCcKStrang*, int) {}
-int PDCcKHardwareBasis::AxisCount()
-{
-    return 0;
-}
-int PDCcKHardwareBasis::InputCount()
-{
-    return 0;
-}
-int PDCcKHardwareBasis::OutputCount()
-{
-    return 0;
-}
-int PDCcKHardwareBasis::CanInsert(int)
-{
-    return 0;
-}
-int PDCcKHardwareBasis::CanDelete()
-{
-    return 1;
-}
-int PDCcKHardwareBasis::CanConfigure()
-{
-    return 1;
-}
-int PDCcKHardwareBasis::CanCopy()
-{
-    return 0;
-}
-int PDCcKHardwareBasis::CanCut()
-{
-    return 0;
-}
-int PDCcKHardwareBasis::CanPaste()
-{
-    return 0;
-}
-void PDCcKHardwareBasis::Copy() {}
-void PDCcKHardwareBasis::Reserved() {}
-void PDCcKHardwareBasis::Paste() {}
-void PDCcKHardwareBasis::RemoveChild(PDCcKHardwareBasis*) {}
-void PDCcKHardwareBasis::AttachTreeEntry(TEData*) {}
-void PDCcKHardwareBasis::FillInsertPopup(GwVwPopupMenu*) {}
-int PDCcKHardwareBasis::Download(int, int, ODynQMCParameterPtrArray*)
-{
-    return 1;
-}
-
 // ---- context menu ----------------------------------------------------------------------------------------
 
 GwVwPopupMenu* PDCcKHardwareBasis::PopupMenu(TEData* data)

@@ -42,27 +42,32 @@ public:
 
     void ControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
     void ExternControlAktiviert(int id, GwCore* source, GwEvent* event, const GwUD& ud) override;
-    virtual int TransferParameters(signed char group, int direction, ODynQMCParameterPtrArray* set);
-    virtual int AxisBitOf(PDCcKStrang* strand);
-    virtual void RenumberAxesFrom(PDCcKStrang* strand, int includeGiven);
-    virtual int AxisCount();
-    virtual int InputCount();
-    virtual int OutputCount();
+    // what the base answers where an item has nothing of its own
+    virtual int TransferParameters(signed char /*group*/, int /*direction*/,
+                                   ODynQMCParameterPtrArray* /*set*/)
+    {
+        return 1;
+    }
+    virtual int AxisBitOf(PDCcKStrang*) { return 0; }
+    virtual void RenumberAxesFrom(PDCcKStrang* /*strand*/, int /*includeGiven*/) {}
+    virtual int AxisCount() { return 0; }
+    virtual int InputCount() { return 0; }
+    virtual int OutputCount() { return 0; }
     virtual GwVwPopupMenu* PopupMenu(TEData* data);
-    virtual int CanInsert(int type);
-    virtual int CanDelete();
-    virtual int CanConfigure();
-    virtual int CanCopy();
-    virtual int CanCut();
-    virtual int CanPaste();
-    virtual void Copy();
-    virtual void Reserved();
-    virtual void Paste();
-    virtual void RemoveChild(PDCcKHardwareBasis* child);
-    virtual void AttachTreeEntry(TEData* data);
-    virtual void FillInsertPopup(GwVwPopupMenu* popup);
+    virtual int CanInsert(int) { return 0; }
+    virtual int CanDelete() { return 1; }
+    virtual int CanConfigure() { return 1; }
+    virtual int CanCopy() { return 0; }
+    virtual int CanCut() { return 0; }
+    virtual int CanPaste() { return 0; }
+    virtual void Copy() {}
+    virtual void Reserved() {}
+    virtual void Paste() {}
+    virtual void RemoveChild(PDCcKHardwareBasis*) {}
+    virtual void AttachTreeEntry(TEData*) {}
+    virtual void FillInsertPopup(GwVwPopupMenu*) {}
     // the transfer of the item with the controller (kind -1 from the project); 0 on success
-    virtual int Download(int kind, int upload, ODynQMCParameterPtrArray* set);
+    virtual int Download(int /*kind*/, int /*upload*/, ODynQMCParameterPtrArray* /*set*/) { return 1; }
 
     int AddTreeEntry();
     int OpenInsertHardwareDialog(GwCore* parent);

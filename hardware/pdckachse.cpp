@@ -232,14 +232,19 @@ GwString PDCcKAchse::ParameterText()
     return d.axisParameterText ? d.axisParameterText(this) : GwString();
 }
 
+void PDCcKAchse::BecomeKind(int type, const char* text, int setKind)
+{
+    typeId = type;
+    textId = text;
+    parameterSet = new ODynQMCParameterPtrArray(setKind, 10, 10);
+    LoadAxisParameters(axisBit);
+}
+
 PDCcKPAchse::PDCcKPAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKStrang* strand,
                          const GwString& source, int bit, int mc)
     : PDCcKAchse(fr, pe, pr, strand, source, bit, mc)
 {
-    typeId = TE_PNEUACHSE;
-    textId = "TE_PNEU_ACHSE";
-    parameterSet = new ODynQMCParameterPtrArray(0, 10, 10);
-    LoadAxisParameters(bit);
+    BecomeKind(TE_PNEUACHSE, "TE_PNEU_ACHSE", 0);
 }
 PDCcKPAchse::~PDCcKPAchse() = default;
 
@@ -247,10 +252,7 @@ PDCcKSchrittAchse::PDCcKSchrittAchse(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBa
                                      const GwString& source, int bit, int mc)
     : PDCcKAchse(fr, pe, pr, strand, source, bit, mc)
 {
-    typeId = TE_SCHRITTACHSE;
-    textId = "TE_SCHRITT_ACHSE";
-    parameterSet = new ODynQMCParameterPtrArray(1, 10, 10);
-    LoadAxisParameters(bit);
+    BecomeKind(TE_SCHRITTACHSE, "TE_SCHRITT_ACHSE", 1);
 }
 PDCcKSchrittAchse::~PDCcKSchrittAchse() = default;
 

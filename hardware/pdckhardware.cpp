@@ -97,6 +97,27 @@ std::vector<GwString> tokens(const GwString& value, const char* delims)
     }
     return out;
 }
+
+// The axis bit that an axis file's name "ACHSE_<letter>.DAT" gives (any case); 0 for any other name.
+int letterBitOfFile(const GwString& name)
+{
+    const GwString n = name.upper();
+    if (n.length() != 11 || !n.starts_with("ACHSE_") || !n.ends_with(".DAT"))
+        return 0;
+    switch (n.at(6))
+    {
+    case 'X':
+        return 1;
+    case 'Y':
+        return 2;
+    case 'Z':
+        return 4;
+    case 'U':
+        return 8;
+    default:
+        return 0;
+    }
+}
 } // namespace
 
 GwCore* HwRTModuleTable()
@@ -362,6 +383,7 @@ int PDCcKHardware::ReadHardwareSection(GwProfile* profile, const GwString& folde
                     controller->ioImage[k] = io[k].to_int();
             }
         }
+        std::vector<std::pair<PDCcKAchse*, int>> named;
         for (int k = 0; k < 4; ++k)
         {
             GwProfileValue a = profile->value((GwString("Achse_") + GwString(k)).c_str());
@@ -383,8 +405,15 @@ int PDCcKHardware::ReadHardwareSection(GwProfile* profile, const GwString& folde
             }
             else if (!folder.is_empty() && !src.contains("@PTLV"))
                 src = PPrjInsideFolder(base, src);
-            controller->FuegeAchseEin(slot, src);
+            PDCcKAchse* axis = controller->FuegeAchseEin(slot, src);
+            if (const int bit = letterBitOfFile(at[0]); axis && bit)
+                named.emplace_back(axis, bit);
         }
+        // the file names carry the letters the axes had when saved: a rack without X stays so
+        for (auto [axis, bit] : named)
+            axis->AssignAxisLetter(bit);
+        if (!named.empty())
+            controller->KeepAxisLetters();
         int nModules = profile->value("RT-Module").to_int();
         for (int k = 0; k < nModules && k < 12; ++k)
         {
@@ -702,6 +731,40 @@ PDCcKAchse* PDCcKQMC400::AchseVonBit(int bit)
                 if (a && a->axisBit == bit)
                     return a;
     return nullptr;
+}
+
+std::vector<PDCcKAchse*> PDCcKQMC400::AxesInOrder()
+{
+    std::vector<PDCcKAchse*> all;
+    for (PDCcKStrang* s : strands)
+        if (s)
+            for (PDCcKAchse* a : s->axes)
+                if (a)
+                    all.push_back(a);
+    return all;
+}
+
+PDCcKAchse* PDCcKQMC400::AxisAfter(const PDCcKAchse* axis)
+{
+    const std::vector<PDCcKAchse*> all = AxesInOrder();
+    for (std::size_t i = 0; i + 1 < all.size(); ++i)
+        if (all[i] == axis)
+            return all[i + 1];
+    return nullptr;
+}
+
+void PDCcKQMC400::KeepAxisLetters()
+{
+    int bit = 1;
+    for (PDCcKAchse* a : AxesInOrder())
+    {
+        int skipped = 0;
+        while ((bit << skipped) < a->axisBit && (bit << skipped) < 8)
+            ++skipped;
+        a->lettersSkipped = (bit << skipped) == a->axisBit ? skipped : 0;
+        bit = (bit << a->lettersSkipped) << 1;
+    }
+    RenumberAxesFrom(nullptr, 1);
 }
 
 int PDCcKQMC400::AchsParameterWert(int bit, long nr, double* out, ODynQMCParameterPtrArray* set, long idx)

@@ -2,6 +2,8 @@
 // "CONTROLLER_0"), the strands, the axes and the RT modules.
 #pragma once
 
+#include <vector>
+
 #include "hardware/hwbasis.h"
 #include "hardware/qmcparameter.h"
 
@@ -102,6 +104,13 @@ public:
     int FindeAchse(int axisBit);
     int IstAchseVorhanden(int axisBit);
     PDCcKAchse* AchseVonBit(int axisBit);
+    // The axes in the controller's order: slot 0 to 5, each strand's places in order.
+    std::vector<PDCcKAchse*> AxesInOrder();
+    // The axis after `axis` in that order; null for the last.
+    PDCcKAchse* AxisAfter(const PDCcKAchse* axis);
+    // The letters the axes hold now become theirs to keep: each remembers the letters left free
+    // before it (an axis out of order takes the next letter), then the axes are renumbered.
+    void KeepAxisLetters();
     void BerechneKanalMasken();
     GwString KanalMaskenText1();
     GwString KanalMaskenText2();
@@ -224,6 +233,14 @@ public:
     ODynQMCParameterPtrArray* parameterSet = nullptr;
     GwString parameterSource;
     int axisBit;
+    // The letters a controller leaves free before this axis (a rack without X): renumbering keeps
+    // them free while the axes after it still find a letter.
+    int lettersSkipped = 0;
+
+protected:
+    // What a kind's constructor adds: its type code and text id, its kind's default parameter set
+    // (0 pneumatic, 1 stepper), then the parameters read and the axis named.
+    void BecomeKind(int type, const char* text, int setKind);
 };
 
 class PDCcKPAchse : public PDCcKAchse

@@ -1,6 +1,8 @@
 // The controller's strands: the ZQF strand and the stepper strand, with their axes and RT modules.
 #include "hardware/pdckhardware.h"
 
+#include <algorithm>
+
 #include "HAUPTFST/services/oparametermanager.h"
 #include "framework/globals.h"
 #include "framework/popupmenu.h"
@@ -36,7 +38,10 @@ template <class Axis> PDCcKAchse* addAxis(PDCcKStrang& s, const GwString& source
         return nullptr;
     PDCcKAchse* a = new Axis(s.frame, s.Entry(), s.project, &s, source, c->AxisBitOf(&s), s.modelCode);
     s.axes[place] = a;
-    c->RenumberAxesFrom(&s, 0);
+    // a letter the controller left free before the next axis is the new one's to take
+    if (PDCcKAchse* next = c->AxisAfter(a); next && next->lettersSkipped > 0)
+        --next->lettersSkipped;
+    c->RenumberAxesFrom(&s, 1);
     s.MarkChanged();
     return a;
 }
@@ -185,12 +190,31 @@ void PDCcKStrang::RenumberAxes()
     PDCcKQMC400* c = Controller();
     if (!c)
         return;
-    int bit = c->AxisBitOf(this) >> AxisCount();
+    // the letter after the earlier strands' last axis, and how many axes follow this strand's
+    int bit = 1, after = 0;
+    bool past = false;
+    for (PDCcKStrang* t : c->strands)
+    {
+        if (t == this)
+            past = true;
+        else if (t)
+            for (PDCcKAchse* a : t->axes)
+            {
+                if (a && past)
+                    ++after;
+                else if (a)
+                    bit = a->axisBit << 1;
+            }
+    }
+    int left = AxisCount() + after;
     for (int i = 0; i < maxAxes && i < 4; ++i)
-        if (axes[i])
+        if (PDCcKAchse* a = axes[i])
         {
-            axes[i]->AssignAxisLetter(bit);
-            bit <<= 1;
+            // the letters left free before the axis stay free while the axes after it find theirs
+            --left;
+            const int b = std::max(bit, std::min(bit << a->lettersSkipped, 8 >> left));
+            a->AssignAxisLetter(b);
+            bit = b << 1;
         }
 }
 
@@ -214,6 +238,10 @@ int PDCcKStrang::DeleteAxis(int index, int ask)
     if (!deleteConfirmed(*this, ask, axes[index]->GetName()))
         return 0;
     PDCcKAchse* a = axes[index];
+    // the next axis moves into the deleted one's letter, the letters left free before it stay so
+    if (PDCcKQMC400* c = Controller())
+        if (PDCcKAchse* next = c->AxisAfter(a))
+            next->lettersSkipped += a->lettersSkipped;
     for (int i = index; i < 3; ++i)
         axes[i] = axes[i + 1];
     axes[3] = nullptr;

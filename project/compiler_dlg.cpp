@@ -58,13 +58,9 @@ GwVwCompilerDlg::~GwVwCompilerDlg()
 {
     if (G_op_CompilerDlg == this)
         G_op_CompilerDlg = nullptr;
-    GwCore* f = Core();
-    if (f)
-    {
+    if (GwCore* f = Core())
         f->stop_timer();
-        Detach();
-        f->destroy();
-    }
+    DestroyCore();
 }
 
 void GwVwCompilerDlg::label(const char* name, const GwString& text)

@@ -42,17 +42,6 @@ GwString withSlash(const GwString& dir)
     return dir + "/";
 }
 
-void destroyPopup(GwVwPopupMenu*& p)
-{
-    if (!p)
-        return;
-    GwCore* c = p->Core();
-    delete p;
-    p = nullptr;
-    if (c)
-        c->destroy();
-}
-
 PDCcKorvan* editorConcept(PDCcKEditor* e)
 {
     return e && D().editorAsConcept ? D().editorAsConcept(e) : nullptr;
@@ -473,8 +462,8 @@ int PDCcKProjekt::CloseProject()
 
 int PDCcKProjekt::DeleteSubObjects()
 {
-    destroyPopup(retiredPopup);
-    destroyPopup(entryPopup);
+    DeleteViewAndWindow(retiredPopup);
+    DeleteViewAndWindow(entryPopup);
     if (messageWindow)
     {
         ShowMessageWindow(0);
@@ -696,11 +685,11 @@ int PDCcKProjekt::CreateHardwareRoot()
 GwCore* PDCcKProjekt::gwCpPopupMenueBestimmen(TEData* data, int show)
 {
     TEData* arg = show ? data : nullptr;
-    destroyPopup(retiredPopup);
+    DeleteViewAndWindow(retiredPopup);
     if (data || show)
         retiredPopup = entryPopup;
     else
-        destroyPopup(entryPopup); // the window goes: nothing may stay behind
+        DeleteViewAndWindow(entryPopup); // the window goes: nothing may stay behind
     entryPopup = nullptr;
     GwVwPopupMenu* popup = nullptr;
     if (arg)
@@ -742,7 +731,7 @@ void PDCcKProjekt::dropPopup(GwVwPopupMenu*& popup)
         for (GwTreeEntry* e : tree->all_entries())
             if (e->popup() == popup->Core())
                 e->set_popup(nullptr);
-    destroyPopup(popup);
+    DeleteViewAndWindow(popup);
 }
 
 void PDCcKProjekt::HardwareItemGoing(PDCcKorvan* item)

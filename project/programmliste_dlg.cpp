@@ -46,12 +46,7 @@ GwVwProgrammListeDlg::GwVwProgrammListeDlg(PDCcKProjekt* project, const char* re
 
 GwVwProgrammListeDlg::~GwVwProgrammListeDlg()
 {
-    GwCore* f = Core();
-    if (f)
-    {
-        Detach();
-        f->destroy();
-    }
+    DestroyCore();
 }
 
 int GwVwProgrammListeDlg::FillProjectList()

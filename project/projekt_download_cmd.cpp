@@ -243,12 +243,7 @@ int PDCcKProjekt::DownloadToController(GwScrolledList* list, int id)
     {
         status_text(this, PPrjText(363));
         if (busy)
-        {
-            busy->SetGesamtRange(0, 2);
-            busy->SetGesamtValue(0);
-            busy->SetDateiRange(0, 1);
-            busy->SetDateiValue(0);
-        }
+            busy->StartBars(2);
         const int f = hardware ? hardware->TransferFieldbus(0) : -2;
         if (f == -2)
         {
@@ -282,12 +277,7 @@ int PDCcKProjekt::DownloadToController(GwScrolledList* list, int id)
     case 611:
         status_text(this, PPrjText(4));
         if (busy)
-        {
-            busy->SetGesamtRange(0, 1);
-            busy->SetGesamtValue(0);
-            busy->SetDateiRange(0, 1);
-            busy->SetDateiValue(0);
-        }
+            busy->StartBars(1);
         r = hardware ? hardware->HandleOnlineCommand(id) : 0;
         if (r)
             o->FinishBusyStep();
@@ -477,12 +467,7 @@ int PrjDownloadCommand(PDCcKProjekt* p, int id, const GwUD& ud)
         {
             status_text(p, PPrjText(4));
             if (GwVwLadenStatusDlg* b = busy_of(p))
-            {
-                b->SetGesamtRange(0, 1);
-                b->SetGesamtValue(0);
-                b->SetDateiRange(0, 1);
-                b->SetDateiValue(0);
-            }
+                b->StartBars(1);
             r = item->Download(-1, id == 2511 ? 1 : 0, nullptr) == 0 ? 1 : 0;
             if (id == 2510 && r == 1)
                 o->ResetControllerError();

@@ -138,57 +138,43 @@ int PDCcKProjektDrucken::finishJob(GwPrinterDC* dc)
     return ok;
 }
 
-int PDCcKProjektDrucken::PrintProjectInfo(PDCcKProjekt* p)
+int PDCcKProjektDrucken::oneBodyJob(const char* jobName, const std::function<void(GwPrinterDC*)>& body)
 {
-    if (p)
-        project = p;
-    GwPrinterDC* dc = beginJob("Tamsio Projektinfo");
+    GwPrinterDC* dc = beginJob(jobName);
     if (!dc)
         return 0;
     GwWaitObject busy;
     if (!NewPage(dc))
         return finishJob((pageRefused = 1, dc));
-    PrintProjectInfoBody(dc);
+    body(dc);
     return finishJob(dc);
+}
+
+int PDCcKProjektDrucken::PrintProjectInfo(PDCcKProjekt* p)
+{
+    if (p)
+        project = p;
+    return oneBodyJob("Tamsio Projektinfo", [this](GwPrinterDC* dc) { PrintProjectInfoBody(dc); });
 }
 
 int PDCcKProjektDrucken::PrintHardware(PDCcKProjekt* p)
 {
     if (p)
         project = p;
-    GwPrinterDC* dc = beginJob("Tamsio Hardwareinfo");
-    if (!dc)
-        return 0;
-    GwWaitObject busy;
-    if (!NewPage(dc))
-        return finishJob((pageRefused = 1, dc));
-    PrintHardwareBody(dc);
-    return finishJob(dc);
+    return oneBodyJob("Tamsio Hardwareinfo", [this](GwPrinterDC* dc) { PrintHardwareBody(dc); });
 }
 
 int PDCcKProjektDrucken::PrintProgram(const GwString& number, const GwString& title,
                                       const GwString& description, const GwString& path, const GwString& text)
 {
-    GwPrinterDC* dc = beginJob("Programm Ausdruck");
-    if (!dc)
-        return 0;
-    GwWaitObject busy;
-    if (!NewPage(dc))
-        return finishJob((pageRefused = 1, dc));
-    PrintProgramBody(dc, number, title, description, path, text);
-    return finishJob(dc);
+    return oneBodyJob("Programm Ausdruck",
+                      [&](GwPrinterDC* dc) { PrintProgramBody(dc, number, title, description, path, text); });
 }
 
 int PDCcKProjektDrucken::PrintPositionList(const GwString& path, const GwString& table)
 {
-    GwPrinterDC* dc = beginJob("Positionsliste Ausdruck");
-    if (!dc)
-        return 0;
-    GwWaitObject busy;
-    if (!NewPage(dc))
-        return finishJob((pageRefused = 1, dc));
-    PrintPositionListBody(dc, path, table);
-    return finishJob(dc);
+    return oneBodyJob("Positionsliste Ausdruck",
+                      [&](GwPrinterDC* dc) { PrintPositionListBody(dc, path, table); });
 }
 
 int PDCcKProjektDrucken::PrintProject()

@@ -4,6 +4,8 @@
 // line, wrap and page-break engine the page layouts are built on.
 #pragma once
 
+#include <functional>
+
 #include "framework/pintfobj.h"
 #include "gw/gwstring.h"
 
@@ -80,6 +82,8 @@ private:
     GwPrinterDC* beginJob(const char* jobName);
     // ends the job and reports a failure; 1 when the printout is complete
     int finishJob(GwPrinterDC* dc);
+    // a job of one body on its first page: begun, the body printed, finished
+    int oneBodyJob(const char* jobName, const std::function<void(GwPrinterDC*)>& body);
     void drawHeader(GwPrinterDC* dc);
     bool measure(GwPrinterDC* dc, const char* font, double& h);
     // a block: body top at line L of the block before, plus the offset, in a new font

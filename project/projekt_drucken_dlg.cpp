@@ -9,10 +9,6 @@
 
 namespace
 {
-constexpr int kResultOk = 6;
-constexpr int kResultCancel = 15;
-constexpr int kHelpContext = 2;
-
 template <int (GwVwProjektDruckenDlg::*M)(GwCore*, GwEvent*, const GwUD&)>
 constexpr auto tramp = Trampoline<GwVwProjektDruckenDlg, M>;
 
@@ -25,7 +21,7 @@ const GwFuncDesc kRows[] = {{"GwVwProjektDruckenDlg::Value_CB", tramp<&GwVwProje
 } // namespace
 
 GwVwProjektDruckenDlg::GwVwProjektDruckenDlg(PDCcKProjekt* o, const char* resource, GwCore* parent)
-    : GwView(GwString(resource ? resource : "DF_PROJEKT_DRUCK"), parent), owner(o)
+    : GwVwDialog(resource ? resource : "DF_PROJEKT_DRUCK", parent, o), owner(o)
 {
     GwCore* core = Core();
     if (!core)
@@ -37,12 +33,7 @@ GwVwProjektDruckenDlg::GwVwProjektDruckenDlg(PDCcKProjekt* o, const char* resour
 
 GwVwProjektDruckenDlg::~GwVwProjektDruckenDlg()
 {
-    GwCore* f = Core();
-    if (f)
-    {
-        Detach();
-        f->destroy();
-    }
+    DestroyCore();
 }
 
 int GwVwProjektDruckenDlg::MapToInterfaceObject()
@@ -83,25 +74,9 @@ int GwVwProjektDruckenDlg::Show(GwCore*, GwEvent*, const GwUD&)
     return 1;
 }
 
-int GwVwProjektDruckenDlg::Activate(GwCore* c, GwEvent*, const GwUD&)
+int GwVwProjektDruckenDlg::Activate(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    GwCore* core = Core();
-    if (!core || !c)
-        return 1;
-    GwString n = c->id();
-    if (n == "PB_OK")
-    {
-        core->set_result(kResultOk);
-        core->hide();
-    }
-    else if (n == "PB_ABBRUCH")
-    {
-        core->set_result(kResultCancel);
-        core->hide();
-    }
-    else if (n == "PB_HILFE")
-        core->show_help(kHelpContext, core->help_id().c_str());
-    return 1;
+    return ButtonByName(c, e, ud);
 }
 
 int GwVwProjektDruckenDlg::Value(GwCore* c, GwEvent* e, const GwUD&)

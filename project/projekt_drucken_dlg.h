@@ -4,20 +4,20 @@
 
 #include <vector>
 
-#include "framework/gwview.h"
+#include "framework/gwvwdialog.h"
 
 class PDCcKProjekt;
 
-class GwVwProjektDruckenDlg : public GwView
+class GwVwProjektDruckenDlg : public GwVwDialog
 {
 public:
     GwVwProjektDruckenDlg(PDCcKProjekt* owner, const char* resource, GwCore* parent);
     ~GwVwProjektDruckenDlg() override;
     int MapToInterfaceObject();
     int Show(GwCore* c, GwEvent* e, const GwUD& ud) override;
-    int Activate(GwCore* c, GwEvent* e, const GwUD& ud);
+    int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
     int Value(GwCore* c, GwEvent* e, const GwUD& ud);
-    int Select(GwCore* c, GwEvent* e, const GwUD& ud);
+    int Select(GwCore* c, GwEvent* e, const GwUD& ud) override;
     void SetAccelerators();
     void InitChoices();
 

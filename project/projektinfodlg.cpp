@@ -33,8 +33,7 @@ const GwFuncDesc kRows[] = {{"GwVwProjektInfoDlg::Create_CB", Trampoline<GwView,
 
 GwVwProjektInfoDlg::GwVwProjektInfoDlg(PDomCnpt* owner, const char* resourceName, GwCore* parent, int mode,
                                        const GwString& file)
-    : GwView(GwString(resourceName ? resourceName : ""), parent), editMode(mode), ownerConcept(owner),
-      projectFile(file)
+    : GwVwDialog(resourceName, parent, owner), editMode(mode), ownerConcept(owner), projectFile(file)
 {
     MapToInterfaceObject();
 }
@@ -124,28 +123,9 @@ int GwVwProjektInfoDlg::StoreFields()
     return 1;
 }
 
-int GwVwProjektInfoDlg::OnButton(GwCore* c, GwEvent*, const GwUD&)
+int GwVwProjektInfoDlg::OnButton(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    GwCore* f = Core();
-    if (!c || !f)
-        return 1;
-    GwString id = c->id();
-    if (id == "PB_OK")
-    {
-        if (StoreFields())
-        {
-            f->hide();
-            f->set_result(6);
-        }
-    }
-    else if (id == "PB_ABBRUCH")
-    {
-        f->hide();
-        f->set_result(15);
-    }
-    else if (id == "PB_HILFE")
-        f->show_help(2, f->help_id().c_str());
-    return 1;
+    return ButtonByName(c, e, ud);
 }
 
 int GwVwProjektInfoDlg::Button_CB(GwCore* c, GwEvent* e, const GwUD& ud)

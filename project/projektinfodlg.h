@@ -3,12 +3,12 @@
 // project; for a new project the caller reads the two text controls.
 #pragma once
 
-#include "framework/gwview.h"
+#include "framework/gwvwdialog.h"
 #include "gw/gwstring.h"
 
 class PDomCnpt;
 
-class GwVwProjektInfoDlg : public GwView
+class GwVwProjektInfoDlg : public GwVwDialog
 {
 public:
     GwVwProjektInfoDlg(PDomCnpt* owner, const char* resourceName, GwCore* parent, int editMode,
@@ -21,6 +21,7 @@ public:
     int SetAccelerators();
     int InitFields();
     int StoreFields();
+    int Apply() override { return StoreFields(); }
     int OnButton(GwCore* c, GwEvent* e, const GwUD& ud);
     static int Button_CB(GwCore* c, GwEvent* e, const GwUD& ud);
 

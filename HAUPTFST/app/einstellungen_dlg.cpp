@@ -13,9 +13,6 @@ GwVwEinstellungenDlg::~GwVwEinstellungenDlg() = default;
 int GwVwEinstellungenDlg::MapToInterfaceObject()
 {
     GwCore* w = Core();
-    if (!w)
-        return 0;
-    MapButtons();
     gwCp_RCProjekt = Control(w, "RC_PROJEKT", "gwCp_RCProjekt");
     gwCp_TBProjectExitSave = Control(gwCp_RCProjekt, "TB_SPEICHERN_VOR_BEENDEN", "gwCp_TBProjectExitSave");
     gwCp_TBProjectCompileSave =

@@ -12,9 +12,6 @@ GwVwEXEKonfigurierenDlg::~GwVwEXEKonfigurierenDlg() = default;
 int GwVwEXEKonfigurierenDlg::MapToInterfaceObject()
 {
     GwCore* w = Core();
-    if (!w)
-        return 0;
-    MapButtons();
     gwCp_RB_QMC400 = Control(w, "RB_QMC400", "gwCp_RB_QMC400");
     gwCp_RB_VDR700 = Control(w, "RB_VDR700", "gwCp_RB_VDR700");
     if (G_nControllerFamily != 0)

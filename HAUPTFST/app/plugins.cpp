@@ -49,40 +49,35 @@ PDCcKAchsenSteuern* domain()
 
 // ---- host callbacks -------------------------------------------------------------------------------
 
-int HostWriteByte(char c)
+// A plug-in's call on the serial line: the driver under the line's lock; -1 without a loaded
+// driver or without the buffer the call needs.
+template <class Call> int onLine(const void* buffer, Call call)
 {
     OOnline* o = online();
-    if (!o || !o->DriverLoaded())
+    if (!o || !o->DriverLoaded() || !buffer)
         return -1;
     pf::CsGuard line(o->LineLock());
-    return o->Driver().IWRITEBYTE(c);
+    return call(o->Driver());
+}
+
+int HostWriteByte(char c)
+{
+    return onLine(&c, [c](auto& d) { return d.IWRITEBYTE(c); });
 }
 
 int HostReadByte(char* buffer)
 {
-    OOnline* o = online();
-    if (!o || !o->DriverLoaded() || !buffer)
-        return -1;
-    pf::CsGuard line(o->LineLock());
-    return o->Driver().IREADSTRINGANZAHL(buffer, 1);
+    return onLine(buffer, [buffer](auto& d) { return d.IREADSTRINGANZAHL(buffer, 1); });
 }
 
 int HostWriteString(char* text)
 {
-    OOnline* o = online();
-    if (!o || !o->DriverLoaded() || !text)
-        return -1;
-    pf::CsGuard line(o->LineLock());
-    return o->Driver().IWRITESTRING(text, 0);
+    return onLine(text, [text](auto& d) { return d.IWRITESTRING(text, 0); });
 }
 
 int HostReadString(char* buffer, int max, char end)
 {
-    OOnline* o = online();
-    if (!o || !o->DriverLoaded() || !buffer)
-        return -1;
-    pf::CsGuard line(o->LineLock());
-    return o->Driver().IREADSTRINGENDE(buffer, max, end);
+    return onLine(buffer, [=](auto& d) { return d.IREADSTRINGENDE(buffer, max, end); });
 }
 
 void HostOpenProject(const char* path)
@@ -120,12 +115,7 @@ int HostDownloadProgram(int number)
         return 1;
     GwVwLadenStatusDlg* busy = o->ShowBusyWindow(1, main_frame(), 0);
     if (busy)
-    {
-        busy->SetGesamtRange(0, 1.0);
-        busy->SetGesamtValue(0);
-        busy->SetDateiRange(0, 1.0);
-        busy->SetDateiValue(0);
-    }
+        busy->StartBars(1);
     char name[16];
     std::snprintf(name, sizeof name, "/PRG%02d.ob5", number);
     const GwString path = p->folder + name;

@@ -14,6 +14,9 @@ GwVwShellDlg::~GwVwShellDlg() = default;
 
 int GwVwShellDlg::Create(GwCore*, GwEvent*, const GwUD&)
 {
+    if (!Core())
+        return 1;
+    MapButtons();
     MapToInterfaceObject();
     return 1;
 }

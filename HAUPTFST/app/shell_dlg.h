@@ -1,7 +1,7 @@
 // The base of the shell's small option dialogs (settings, controller family). The kit reports the
 // creation of the dialog and the member finds its controls then; OK stores what the dialog shows
 // and closes it, Cancel closes it, Help shows its page. A member provides MapToInterfaceObject
-// (calling MapButtons first) and Store.
+// (its own controls, found once the buttons are) and Store.
 #pragma once
 
 #include "framework/gwview.h"

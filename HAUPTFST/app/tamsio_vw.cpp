@@ -69,23 +69,13 @@ KMVTamsio::~KMVTamsio()
     Cache(1);
     G_op_StatusBar = nullptr;
     deleteOnlineStatusBar();
-    auto drop = [](GwView*& v)
-    {
-        if (!v)
-            return;
-        GwCore* c = v->Core();
-        delete v;
-        v = nullptr;
-        if (c)
-            c->destroy();
-    };
-    drop(globalView);
+    DeleteViewAndWindow(globalView);
     GwView* t = G_op_TextMgr;
     G_op_TextMgr = nullptr;
-    drop(t);
+    DeleteViewAndWindow(t);
     GwView* p = G_op_ParaMgr;
     G_op_ParaMgr = nullptr;
-    drop(p);
+    DeleteViewAndWindow(p);
     PSetTextLookup(nullptr);
     deletePlugins();
     if (G_op_MainVw == this)

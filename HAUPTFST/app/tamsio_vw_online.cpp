@@ -309,13 +309,7 @@ int KMVTamsio::leaveOnline()
 
 void KMVTamsio::deleteInterfaceDialog()
 {
-    if (!interfaceDialog)
-        return;
-    GwCore* core = interfaceDialog->Core();
-    delete interfaceDialog;
-    interfaceDialog = nullptr;
-    if (core)
-        core->destroy();
+    DeleteViewAndWindow(interfaceDialog);
 }
 
 void KMVTamsio::createOnlineStatusBar()

@@ -161,6 +161,14 @@ int GwVwLadenStatusDlg::SetDateiValue(double value)
     return stopCode;
 }
 
+void GwVwLadenStatusDlg::StartBars(double total)
+{
+    SetGesamtRange(0, total);
+    SetGesamtValue(0);
+    SetDateiRange(0, 1);
+    SetDateiValue(0);
+}
+
 int GwVwLadenStatusDlg::StepDatei(double step)
 {
     if (gwCp_PIDatei)

@@ -22,6 +22,9 @@ public:
     int SetDateiRange(double start, double end);
     int SetGesamtValue(double value);
     int SetDateiValue(double value);
+    // Both bars back at their start, as a transfer of `total` steps begins: the total bar over 0 to
+    // `total`, the file bar over 0 to 1.
+    void StartBars(double total);
     int StepDatei(double step);
     int AdvanceGesamt();
     double GesamtEnd();

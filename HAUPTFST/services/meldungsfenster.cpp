@@ -43,12 +43,7 @@ GwVwMeldungsFenster::GwVwMeldungsFenster(GwCore* parent) : GwView("DF_MELDUNGSFE
 
 GwVwMeldungsFenster::~GwVwMeldungsFenster()
 {
-    GwCore* f = Core();
-    if (f)
-    {
-        Detach();
-        f->destroy();
-    }
+    DestroyCore();
 }
 
 GwString GwVwMeldungsFenster::MessageText(int number)

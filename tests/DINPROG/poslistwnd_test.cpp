@@ -15,6 +15,7 @@
 #include "gw/gwtest.h"
 #include "platform/program.h"
 #include "HAUPTFST/services/prjdienste.h"
+#include "tests/support/sheet_cell.h"
 
 namespace fs = std::filesystem;
 
@@ -73,14 +74,7 @@ protected:
     // types text into a cell as the user does; 1 when the sheet took it
     int enter(int row, int column, const char* text)
     {
-        GwSpreadSheet* s = window->op_Sheet;
-        if (!s->begin_edit(row, column))
-            return 0;
-        s->edit_field()->set_text(text);
-        int r = s->end_edit(1);
-        if (!r)
-            s->end_edit(0);
-        return r;
+        return tamtest::EnterCell(window->op_Sheet, row, column, text);
     }
     std::string raw() const
     {

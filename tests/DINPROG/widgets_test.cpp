@@ -6,20 +6,12 @@
 #include "gw/gwspreadsheet.h"
 #include "gw/gwtexteditor.h"
 #include "gw/gwtest.h"
+#include "tests/support/kit_environment.h"
 
 namespace
 {
-class GuiEnv : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char name[] = "dinprog_tests";
-        static char* argv[] = {name, nullptr};
-        GwInitApplication(1, argv);
-    }
-};
-[[maybe_unused]] auto* const g_env = ::testing::AddGlobalTestEnvironment(new GuiEnv);
+[[maybe_unused]] auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new tamtest::KitEnvironment("dinprog_tests"));
 
 struct Recorded
 {

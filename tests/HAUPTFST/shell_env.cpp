@@ -2,17 +2,17 @@
 
 #include "gw/gwrcmgr.h"
 #include "platform/ui.h"
+#include "tests/support/kit_environment.h"
 
 namespace
 {
-class ShellEnv : public ::testing::Environment
+class ShellEnv : public tamtest::KitEnvironment
 {
 public:
+    ShellEnv() : KitEnvironment("hauptfst_tests") {}
     void SetUp() override
     {
-        static char arg0[] = "hauptfst_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
+        KitEnvironment::SetUp();
         pf::set_box_responder(
             [](const std::string& title, const std::string& text)
             {

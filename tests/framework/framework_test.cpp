@@ -18,18 +18,18 @@
 #include "gw/gwtest.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "tests/support/kit_environment.h"
 #include "tests/support/wait_events.h"
 
 namespace
 {
-class FwEnv : public ::testing::Environment
+class FwEnv : public tamtest::KitEnvironment
 {
 public:
+    FwEnv() : KitEnvironment("framework_tests") {}
     void SetUp() override
     {
-        static char arg0[] = "framework_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
+        KitEnvironment::SetUp();
         // boxes of the platform (the fatal message) are answered, never shown
         pf::set_box_responder([](const std::string&, const std::string&) { return pf::IDOK; });
         GwRcMgr* m = gw_def_mgr();

@@ -24,6 +24,7 @@
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
+#include "tests/support/sheet_cell.h"
 #include "HAUPTFST/services/prjdienste.h"
 
 namespace fs = std::filesystem;
@@ -189,7 +190,6 @@ TEST(UserWalk, ProgramTypedRenumberedCompiledAndImported)
     TAM_IN_CHILD([&] { return programWalk(dir); });
 }
 
-// types into a cell as the user does; 1 when the sheet took it
 // Programs typed and not saved, the editors laid down as icons and restored: each keeps what was
 // typed, and Ctrl+S writes it.
 int iconsKeepTheTypedText(const ProgramDir& dir)
@@ -239,17 +239,6 @@ TEST(UserWalk, EditorsLaidDownAsIconsAndRestoredKeepTheTypedText)
     TAM_IN_CHILD([&] { return iconsKeepTheTypedText(dir); });
 }
 
-int enter(GwSpreadSheet* s, int row, int column, const char* text)
-{
-    if (!s->begin_edit(row, column))
-        return 0;
-    s->edit_field()->set_text(text);
-    int r = s->end_edit(1);
-    if (!r)
-        s->end_edit(0);
-    return r;
-}
-
 int positionWalk(const ProgramDir& dir)
 {
     fs::path file = dir / "projects" / "cell.prj";
@@ -263,17 +252,17 @@ int positionWalk(const ProgramDir& dir)
     CHILD_CHECK(3, w && w->Core()->is_visible() && w->op_Sheet);
     GwSpreadSheet* s = w->op_Sheet;
     CHILD_CHECK(4, s->rows() == 101 && s->cell_text(1, 1) == GwString("POS0"));
-    CHILD_CHECK(5, enter(s, 1, 1, "start") == 1 && s->cell_text(1, 1) == GwString("START"));
-    CHILD_CHECK(6, enter(s, 1, 2, "12.5") == 1);
+    CHILD_CHECK(5, tamtest::EnterCell(s, 1, 1, "start") == 1 && s->cell_text(1, 1) == GwString("START"));
+    CHILD_CHECK(6, tamtest::EnterCell(s, 1, 2, "12.5") == 1);
     gwtest::respond_result("MX_I_028", 8);
-    CHILD_CHECK(7, enter(s, 2, 1, "START") == 0 && Shown("MX_I_028")); // a name twice
+    CHILD_CHECK(7, tamtest::EnterCell(s, 2, 1, "START") == 0 && Shown("MX_I_028")); // a name twice
     gwtest::respond_result("MX_I_029", 8);
-    CHILD_CHECK(8, enter(s, 2, 3, "10000") == 0); // outside the coordinate range
+    CHILD_CHECK(8, tamtest::EnterCell(s, 2, 3, "10000") == 0); // outside the coordinate range
     // no enabled entry that no one carries out
     CHILD_CHECK(40,
                 AllCarriedOut({"SU_DATEI", "SU_UEBERSETZEN", "SU_FENSTER", "SU_BEARBEITEN_POSITIONSLISTE"},
                               "SU_BEARBEITEN_POSITIONSLISTE", "with the list"));
-    CHILD_CHECK(9, enter(s, 3, 1, "") == 1 && s->cell_text(3, 1) == GwString("-") &&
+    CHILD_CHECK(9, tamtest::EnterCell(s, 3, 1, "") == 1 && s->cell_text(3, 1) == GwString("-") &&
                        !s->cell_attribute(3, 2).editable);
     mw->Core()->set_dimension(GwDimension(1000, 640));
     gw_process_events();

@@ -30,6 +30,8 @@
 #include "project/pdckprojekt.h"
 #include "HAUPTFST/services/prjdienste.h"
 #include "framework/tedata.h"
+#include "tests/support/kit_environment.h"
+#include "tests/support/tree_text.h"
 
 namespace prjtest
 {
@@ -68,14 +70,13 @@ inline World& world()
     return w;
 }
 
-class Env : public ::testing::Environment
+class Env : public tamtest::KitEnvironment
 {
 public:
+    Env() : KitEnvironment("prj_tests") {}
     void SetUp() override
     {
-        static char arg0[] = "prj_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
+        KitEnvironment::SetUp();
         GwRcMgr* m = gw_def_mgr();
         std::string bin = TAM_BIN_DIR;
         m->use_func_desc(MainCallbackTable);
@@ -220,20 +221,7 @@ struct FakeDialogs
     }
 };
 
-// The tree as text: one line per entry, indented by depth ("id|text").
-inline std::string TreeText(GwTree* t)
-{
-    std::string out;
-    std::function<void(GwTreeEntry*, int)> walk = [&](GwTreeEntry* e, int depth)
-    {
-        out += std::string((size_t)depth * 2, ' ') + e->id().str() + "|" + e->text().str() + "\n";
-        for (int i = 0; i < e->child_count(); ++i)
-            walk(e->child(i), depth + 1);
-    };
-    for (int i = 0; i < t->top_count(); ++i)
-        walk(t->top(i), 0);
-    return out;
-}
+using tamtest::TreeText;
 
 // A menu item's event as the kit sends it.
 inline GwCore* MenuItem()

@@ -175,20 +175,6 @@ void TreePopup(GwTreeEntry* e, const char* item)
     gw_process_events();
 }
 
-std::string TreeText(GwTree* t)
-{
-    std::string out;
-    std::function<void(GwTreeEntry*, int)> walk = [&](GwTreeEntry* e, int depth)
-    {
-        out += std::string((size_t)depth * 2, ' ') + e->id().str() + "|" + e->text().str() + "\n";
-        for (int i = 0; i < e->child_count(); ++i)
-            walk(e->child(i), depth + 1);
-    };
-    for (int i = 0; i < t->top_count(); ++i)
-        walk(t->top(i), 0);
-    return out;
-}
-
 int NewProject(const fs::path& file, const char* title, const std::function<void(GwCore*)>& inDialog)
 {
     fs::create_directories(file.parent_path());

@@ -13,6 +13,7 @@
 
 #include "tests/support/kit_environment.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tree_text.h"
 
 class GwCore;
 class GwTree;
@@ -61,8 +62,7 @@ GwTreeEntry* FindEntry(const std::string& idOrText);
 PDCcKAchse* AxisOfType(int type);
 // The entry's popup with `item` chosen in it.
 void TreePopup(GwTreeEntry* e, const char* item);
-// The tree as text: "id|text" per entry, indented by depth.
-std::string TreeText(GwTree* t);
+// The tree as text: TreeText (tests/support/tree_text.h).
 
 // ---- dialogs answered
 // File > New with this file and title; `inDialog` runs in the project dialog before its OK.
