@@ -408,6 +408,7 @@ void Install()
     h.updateMenus = menusHook;
     h.destroy = destroyHook;
     h.updateToolbar = toolbarHook;
+    h.popupItem = PopupItem;
     OnlineSetDebuggerHooks(h);
 }
 

@@ -19,7 +19,10 @@ public:
     // The toggle of row r, or null.
     GwCore* Row(int r) const;
     int RowCount() const { return static_cast<int>(m_rows.size()); }
-    // kit events
+    // kit events: the list fills row e->value() ("PCcVKDBeobachtenDialog::RowFill_CB"); a toggle
+    // switched ("PCcVKDBeobachtenDialog::Value_CB") goes to its own operation
+    int RowFill(GwCore* list, GwEvent* e, const GwUD& ud);
+    int ValueChanged(GwCore* c, GwEvent* e, const GwUD& ud);
     int RowToggled(GwCore* c, GwEvent* e, const GwUD& ud);
     int AllChanged(GwCore* c, GwEvent* e, const GwUD& ud);
     int TestModeChanged(GwCore* c, GwEvent* e, const GwUD& ud);
