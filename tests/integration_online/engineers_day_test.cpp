@@ -60,9 +60,11 @@
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/qt_keys.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
 #include "tests/support/wait_events.h"
+#include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
 
@@ -113,10 +115,7 @@ void press(GwCore* c, Qt::Key k)
     auto* w = c ? static_cast<QWidget*>(c->window()) : nullptr;
     if (!w)
         return;
-    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &up);
+    tamtest::SendKey(w, k);
     gw_process_events();
 }
 // A click with the left mouse button in the middle of a control.
@@ -137,16 +136,12 @@ void click_control(GwCore* c)
 // Keys as the keyboard sends them to a sheet: to its line edit while a cell is edited.
 void type_into(GwSpreadSheet* s, const char* text, int key = 0)
 {
-    auto send = [s](int k, const QString& t)
-    {
-        auto* to = static_cast<QWidget*>(s->is_editing() ? s->edit_field()->window() : s->window());
-        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, t);
-        QApplication::sendEvent(to, &down);
-        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, t);
-        QApplication::sendEvent(to, &up);
+    auto send = [s](int k, const QString& t) {
+        tamtest::SendKey(static_cast<QWidget*>(s->is_editing() ? s->edit_field()->window() : s->window()), k,
+                         t);
     };
     for (const char* p = text; p && *p; ++p)
-        send(*p >= 'a' && *p <= 'z' ? Qt::Key_A + (*p - 'a') : static_cast<int>(*p), QString(QChar(*p)));
+        send(tamtest::KeyOf(*p), QString(QChar(*p)));
     if (key)
         send(key, QString());
     gw_process_events();
@@ -315,16 +310,6 @@ std::vector<double> curve_points(PCcVKGrafik* v)
     return p;
 }
 
-void answer_compiler()
-{
-    gwtest::respond("DF_COMPILER",
-                    [](GwCore* w)
-                    {
-                        w->fire(GwCB_TIMER);
-                        if (w->is_visible())
-                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-                    });
-}
 void answer_new_project(const fs::path& file, const char* title)
 {
     gwtest::respond_file(file.string());
@@ -340,7 +325,7 @@ void answer_download_questions()
 {
     for (const char* q : {"MX_I_106", "MX_I_107", "MX_I_109", "MX_I_110", "MX_I_111", "MX_I_027"})
         gwtest::respond_result(q, 8);
-    answer_compiler();
+    tamtest::AnswerCompiler();
 }
 
 struct Rack
@@ -447,7 +432,7 @@ int engineers_day(Rack rack)
     gw_process_events();
     CHILD_CHECK(303, e->Core()->is_visible() && e->op_TextEditor);
     e->op_TextEditor->set_text(kBad);
-    answer_compiler();
+    tamtest::AnswerCompiler();
     gwtest::respond_result("MX_I_106", 8);
     CHILD_CHECK(304, choose("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN"));
     bool error_in_line_2 = false;
@@ -480,7 +465,7 @@ int engineers_day(Rack rack)
                          list.find("P3") != std::string::npos);
 
     e->op_TextEditor->set_text(kGood);
-    answer_compiler();
+    tamtest::AnswerCompiler();
     gwtest::respond_result("MX_I_106", 8);
     CHILD_CHECK(306, choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
     const fs::path folder = project()->folder.c_str();
