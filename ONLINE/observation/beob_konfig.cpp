@@ -130,13 +130,18 @@ int PCcVKDBeobachtenDialog::RowFill(GwCore*, GwEvent* e, const GwUD&)
     return 1;
 }
 
-int PCcVKDBeobachtenDialog::ValueChanged(GwCore* c, GwEvent* e, const GwUD& ud)
+int PCcVKDBeobachtenDialog::ValueChanged(GwCore* c, GwEvent*, const GwUD&)
 {
-    if (c && c == m_all)
-        return AllChanged(c, e, ud);
-    if (c && c == m_testMode)
-        return TestModeChanged(c, e, ud);
-    return RowToggled(c, e, ud);
+    // the dialog's own settings while it fills its rows are no user's
+    if (m_filling || !m_domain || !c)
+        return 1;
+    if (c == m_all)
+        AllChanged(c);
+    else if (c == m_testMode)
+        TestModeChanged(c);
+    else
+        RowToggled(c);
+    return 1;
 }
 
 GwCore* PCcVKDBeobachtenDialog::Row(int r) const
@@ -144,45 +149,36 @@ GwCore* PCcVKDBeobachtenDialog::Row(int r) const
     return r >= 0 && r < static_cast<int>(m_rows.size()) ? m_rows[r] : nullptr;
 }
 
-int PCcVKDBeobachtenDialog::RowToggled(GwCore* c, GwEvent*, const GwUD&)
+void PCcVKDBeobachtenDialog::RowToggled(GwCore* c)
 {
-    if (m_filling || !m_domain || !c)
-        return 1;
     // only the row the user switched: the others stay as they are
     const auto it = std::find(m_rows.begin(), m_rows.end(), c);
     const int r = it == m_rows.end() ? -1 : static_cast<int>(it - m_rows.begin());
     const int kind = r >= 0 && r < m_domain->AvailableCount() ? m_domain->AvailableKind(r) : -1;
     if (kind < 0)
-        return 1;
+        return;
     if (c->value() && !m_domain->IsWindowVisible(kind))
         m_domain->OpenWindow(kind);
     else if (!c->value() && m_domain->IsWindowVisible(kind))
         m_domain->CloseWindow(kind);
     // a refused close or an open that made no window shows as it is
     Refresh();
-    return 1;
 }
 
-int PCcVKDBeobachtenDialog::AllChanged(GwCore* c, GwEvent*, const GwUD&)
+void PCcVKDBeobachtenDialog::AllChanged(GwCore* c)
 {
-    if (m_filling || !m_domain || !c)
-        return 1;
     const bool on = c->value() != 0;
     const int n = m_domain->AvailableCount();
     for (int i = 0; i < n; ++i)
         on ? (void)m_domain->OpenWindow(m_domain->AvailableKind(i))
            : m_domain->CloseWindow(m_domain->AvailableKind(i));
     Refresh();
-    return 1;
 }
 
-int PCcVKDBeobachtenDialog::TestModeChanged(GwCore* c, GwEvent*, const GwUD&)
+void PCcVKDBeobachtenDialog::TestModeChanged(GwCore* c)
 {
-    if (m_filling || !m_domain || !c)
-        return 1;
     m_domain->SetTestMode(c->value() ? 1 : 0, 0);
     Refresh();
-    return 1;
 }
 
 int PCcVKDBeobachtenDialog::Close(GwCore*, GwEvent*, const GwUD&)

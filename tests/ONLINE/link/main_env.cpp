@@ -10,6 +10,7 @@
 #include "ONLINE/link/views/link_views.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "tests/support/program_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace linktest
@@ -74,19 +75,6 @@ void install_texts(int (*isMessageShown)())
 
 namespace
 {
-class KitEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char arg0[] = "link_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
-        pf::set_program_path(tamtest::OwnProgramPath("link_tests"));
-        pf::set_beep_hook([](unsigned, unsigned) {});
-        gwtest::enable(true);
-        OnlineInstallViews();
-    }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+const auto* env =
+    ::testing::AddGlobalTestEnvironment(new tamtest::ProgramEnvironment("link_tests", OnlineInstallViews));
 } // namespace
