@@ -61,15 +61,13 @@ void use_link_files()
 void install_texts(int (*isMessageShown)())
 {
     use_link_files();
-    OnlineUiHooks h;
-    h.isMessageShown = isMessageShown;
-    h.text = text;
-    h.errorText = error_text;
-    h.controllerErrorText = controller_error;
-    h.moduleName = module_name;
-    h.rtModuleName = rt_name;
-    h.deferCommand = defer;
-    OnlineSetUiHooks(h);
+    OnlineSetUiHooks({.isMessageShown = isMessageShown,
+                      .text = text,
+                      .errorText = error_text,
+                      .controllerErrorText = controller_error,
+                      .moduleName = module_name,
+                      .rtModuleName = rt_name,
+                      .deferCommand = defer});
 }
 } // namespace linktest
 
