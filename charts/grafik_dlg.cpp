@@ -10,6 +10,7 @@
 #include "charts/grafik_app.h"
 #include "charts/grafik_dlg_app.h"
 #include "charts/grafik_vw.h"
+#include "framework/callbacks.h"
 #include "charts/mda_info.h"
 #include "charts/messdaten.h"
 #include "charts/offset_dlg.h"
@@ -37,12 +38,15 @@ void copyChildren(GwCore* src, GwCore* copy)
     }
 }
 
-// The label's and the list's mouse gestures reach the dialog that owns their window.
+// The label's and the list's mouse gestures reach the dialog that owns their window; a page's
+// copies take the handler with them.
 int buttonCb(GwCore* c, GwEvent* e, const GwUD&)
 {
     auto* d = dynamic_cast<PCcVKDGrafik*>(GwView::ViewFromCore(c));
     return d ? d->Button(c, e) : 1;
 }
+const GwFuncDesc kRows[] = {{"PCcVKDGrafik::Button_CB", buttonCb}, {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(GraphicsCallbackTable, kRows), true);
 
 int slotOfPage(GwCore* page)
 {
@@ -91,17 +95,8 @@ int PCcVKDGrafik::BindControls()
     deleteCurve = w->child("PB_KURVE_LOESCHEN");
     openButton = w->child("PB_OEFFNEN");
     closeButton = w->child("PB_SCHLIESSEN");
-    hookGestures(page0);
     rebind(page0);
     return 1;
-}
-
-void PCcVKDGrafik::hookGestures(GwCore* page)
-{
-    if (page)
-        for (const char* n : {"LB_INFO_TEXT", "SL_MESSWERTE"})
-            if (GwCore* c = page->child(n))
-                c->set_callback(GwCB_BUTTON, GwCallback(buttonCb), GwUD());
 }
 
 void PCcVKDGrafik::rebind(GwCore* page)
@@ -230,7 +225,6 @@ void PCcVKDGrafik::AddFilePage(int slot)
         return;
     if (page->child_count() == 0)
         copyChildren(page0, page);
-    hookGestures(page);
     page->set_text(("[" + std::to_string(slot) + "]").c_str());
     pending = page;
     if (GwCore* label = page->child("LB_INFO_TEXT"); label && copy && copy->At(slot))

@@ -67,7 +67,6 @@ private:
     void closeFile();
     void buildGraphConfig();
     void rebind(GwCore* page);
-    void hookGestures(GwCore* page);
     OTraceDaten* trace(int slot, int axis) const;
 
     OGrafikEigene* owner;

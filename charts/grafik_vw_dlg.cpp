@@ -31,12 +31,16 @@ void selectColour(GwCore* valueSet, const std::string& colour)
     valueSet->select_item(i >= 0 ? i : 0);
 }
 
-void onButtons(GwCore* w, GwCallbackFunc f)
-{
-    for (const char* b : {"PB_OK", "PB_ABBRUCH", "PB_HILFE"})
-        if (GwCore* c = w->child(b))
-            c->set_callback(GwCB_ACTIVATE, GwCallback(f), GwUD());
-}
+// the buttons of the axis and curve attribute dialogs, its curve list and width slider, by the
+// names their descriptions give them
+using AD = GwVwGrafikAchsenDlg;
+using KD = GwVwKurvenAttributeDlg;
+const GwFuncDesc kRows[] = {{"GwVwGrafikAchsenDlg::Activate_CB", Trampoline<AD, &AD::Activate>},
+                            {"GwVwKurvenAttributeDlg::Activate_CB", Trampoline<KD, &KD::Activate>},
+                            {"GwVwKurvenAttributeDlg::Select_CB", Trampoline<KD, &KD::Select>},
+                            {"GwVwKurvenAttributeDlg::Position_CB", Trampoline<KD, &KD::Position>},
+                            {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(GraphicsCallbackTable, kRows), true);
 
 void help(GwCore* c)
 {
@@ -100,7 +104,6 @@ GwVwGrafikAchsenDlg::GwVwGrafikAchsenDlg(const char* name, GwCore* parent, PCcVK
         return;
     w->set_callback(GwCB_CREATE, GwCallback(GwView_Create_CB), GwUD());
     w->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
-    onButtons(w, Trampoline<GwVwGrafikAchsenDlg, &GwVwGrafikAchsenDlg::Activate>);
 }
 
 int GwVwGrafikAchsenDlg::Create(GwCore*, GwEvent*, const GwUD&)
@@ -287,18 +290,10 @@ GwVwKurvenAttributeDlg::GwVwKurvenAttributeDlg(const char* name, GwCore* parent,
     if (!w)
         return;
     w->set_callback(GwCB_SHOW, GwCallback(GwView_Show_CB), GwUD());
-    onButtons(w, Trampoline<GwVwKurvenAttributeDlg, &GwVwKurvenAttributeDlg::Activate>);
-    if (GwCore* c = w->child("CX_KURVEN"))
-        c->set_callback(GwCB_SELECT,
-                        GwCallback(Trampoline<GwVwKurvenAttributeDlg, &GwVwKurvenAttributeDlg::Select>),
-                        GwUD());
     if (GwCore* c = w->child("SD_LINIE"))
     {
         c->set_start(1);
         c->set_end(10);
-        c->set_callback(GwCB_VALUE,
-                        GwCallback(Trampoline<GwVwKurvenAttributeDlg, &GwVwKurvenAttributeDlg::Position>),
-                        GwUD());
     }
     if (GwCore* c = w->child("DA_LINIE"))
         c->set_callback(

@@ -234,6 +234,14 @@ bool Controller::wait_for_commands(std::size_t n, std::chrono::milliseconds time
         timeout);
 }
 
+bool Controller::wait_for_command(const std::string& text, std::chrono::milliseconds timeout) const
+{
+    return wait_for(
+        [&text](const std::vector<LogEntry>& l)
+        { return std::any_of(l.begin(), l.end(), [&text](const LogEntry& e) { return e.text == text; }); },
+        timeout);
+}
+
 void Controller::inject(const Fault& f)
 {
     std::lock_guard<std::mutex> lock(mu_);

@@ -140,6 +140,8 @@ public:
     bool wait_for(const std::function<bool(const std::vector<LogEntry>&)>& pred,
                   std::chrono::milliseconds timeout) const;
     bool wait_for_commands(std::size_t n, std::chrono::milliseconds timeout) const;
+    // Waits until an entry of exactly this text is logged.
+    bool wait_for_command(const std::string& text, std::chrono::milliseconds timeout) const;
 
     // ---- fault injection
     void inject(const Fault& f);

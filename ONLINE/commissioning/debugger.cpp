@@ -403,12 +403,11 @@ void Install()
 {
     for (int id : {622, 624, 625, 626, 631, 632, 742})
         OnlineRegisterCommand(id, command);
-    OnlineDebuggerHooks h;
-    h.close = closeHook;
-    h.updateMenus = menusHook;
-    h.destroy = destroyHook;
-    h.updateToolbar = toolbarHook;
-    OnlineSetDebuggerHooks(h);
+    OnlineSetDebuggerHooks({.close = closeHook,
+                            .updateMenus = menusHook,
+                            .destroy = destroyHook,
+                            .updateToolbar = toolbarHook,
+                            .popupItem = PopupItem});
 }
 
 // ---- program choice and the list --------------------------------------------------------------------

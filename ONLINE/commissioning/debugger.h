@@ -9,6 +9,7 @@
 #include "gw/gwstring.h"
 
 class PDCcKAchsenSteuern;
+class PCcVKAchsenSteuern;
 
 namespace debugger
 {
@@ -40,6 +41,8 @@ void UpdateMenus(PDCcKAchsenSteuern* d, int mode);
 void UpdateToolbar(PDCcKAchsenSteuern* d, int mode);
 // The list's context button: the popup "PM_DF_DEBUGFENSTER". 1 when no step runs, else 0.
 int ShowPopupMenu(PDCcKAchsenSteuern* d, GwCore* list, GwEvent* e);
+// An item of that popup chosen: the command of its place. Returns 1.
+int PopupItem(PCcVKAchsenSteuern* view, GwCore* item);
 
 // The seven commands the debugger offers in the Online menu, on the tool bar and in its popup.
 struct Command

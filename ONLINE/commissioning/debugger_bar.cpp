@@ -42,11 +42,12 @@ bool windowVisible()
     return Window() && Window()->is_visible();
 }
 
+} // namespace
+
 // A popup item: the command of its place, as the menu entry of that command sends it.
-int popupItem_cb(GwCore* item, GwEvent*, const GwUD&)
+int PopupItem(PCcVKAchsenSteuern* view, GwCore* item)
 {
-    OOnline* o = G_op_Online;
-    PDCcKAchsenSteuern* d = o ? o->Domain() : nullptr;
+    PDCcKAchsenSteuern* d = view ? view->Domain() : nullptr;
     if (!d || !item)
         return 1;
     const int at = position(item);
@@ -59,7 +60,6 @@ int popupItem_cb(GwCore* item, GwEvent*, const GwUD&)
         }
     return 1;
 }
-} // namespace
 
 bool Offered(const Command& c, bool free, int controllerStepMode)
 {
@@ -162,6 +162,8 @@ int ShowPopupMenu(PDCcKAchsenSteuern* d, GwCore* list, GwEvent* e)
     GwCore* menu = gw_def_mgr()->load(list, "PM_DF_DEBUGFENSTER", 1);
     if (!menu)
         return result;
+    // its items reach the debug view through the menu
+    menu->set_user_data(GwUDCore(static_cast<GwView*>(d->DebugView())));
     const bool free = !d->m_stepInProgress && d->m_stepCounter == 0;
     for (int i = 0; i < menu->child_count(); ++i)
     {
@@ -172,7 +174,7 @@ int ShowPopupMenu(PDCcKAchsenSteuern* d, GwCore* list, GwEvent* e)
                 c = &k;
         if (!c)
             continue;
-        // the toggles show the debugger's own state, set before anyone listens to them
+        // the toggles show the debugger's own state, set without a notice
         if (c->id == 742)
             item->set_value(d->m_measureOnSingleStep, 0);
         if (c->id == 625)
@@ -180,7 +182,6 @@ int ShowPopupMenu(PDCcKAchsenSteuern* d, GwCore* list, GwEvent* e)
         // the stop is always there
         if (c->id != kCmdStop)
             Offered(*c, free, d->m_controllerStepMode) ? item->enable() : item->disable();
-        item->set_callback(c->toggle ? GwCB_VALUE : GwCB_ACTIVATE, GwCallback(popupItem_cb), GwUD());
     }
     static_cast<GwPopupMenu*>(menu)->go_at();
     menu->destroy();

@@ -33,6 +33,8 @@ struct OnlineDebuggerHooks
     // the debugger's buttons on the main tool bar: 1 on, 2 off, 3 added, 4 hidden, 5 removed,
     // 6 shown
     void (*updateToolbar)(PCcVKAchsenSteuern* view, int mode) = nullptr;
+    // an item of the list's context menu was chosen; returns 1
+    int (*popupItem)(PCcVKAchsenSteuern* view, GwCore* item) = nullptr;
 };
 void OnlineSetDebuggerHooks(const OnlineDebuggerHooks& hooks);
 const OnlineDebuggerHooks& OnlineDebugger();

@@ -209,6 +209,9 @@ public:
     void UpdateToolbar(int mode);
     void UpdateMenus(int mode);
     int CloseDebugWindow(int action, GwCore* c, const GwUD& ud);
+    // An item of the debugger list's context menu ("PCcVKAchsenSteuern::ActivatePopupItem_CB");
+    // the menu carries this view so that its items find it.
+    int OnPopupItem(GwCore* item, GwEvent* e, const GwUD& ud);
     GwCore* OwnerWindow() const { return m_ownerWindow; }
     PDCcKAchsenSteuern* Domain() const { return m_domain; }
 

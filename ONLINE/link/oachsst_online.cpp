@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "framework/callbacks.h"
 #include "framework/commands.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
@@ -12,7 +13,6 @@
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oachsst_shared.h"
-#include "ONLINE/link/link_commands.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
@@ -438,6 +438,16 @@ void PDCcKAchsenSteuern::UpdateSaveDataItem()
 
 // ---- debug view -------------------------------------------------------------------------------------
 
+namespace
+{
+// the context menu's items name their handler in the description file
+const GwFuncDesc kDebugViewRows[] = {{"PCcVKAchsenSteuern::ActivatePopupItem_CB",
+                                      Trampoline<PCcVKAchsenSteuern, &PCcVKAchsenSteuern::OnPopupItem>},
+                                     {nullptr, nullptr}};
+[[maybe_unused]] const bool kDebugViewRowsJoined =
+    (AddCallbackRows(OnlineCallbackTable, kDebugViewRows), true);
+} // namespace
+
 PCcVKAchsenSteuern::PCcVKAchsenSteuern(PDCcKAchsenSteuern* domain, GwCore* parent)
     : PCcVKorvan(domain), m_domain(domain), m_ownerWindow(parent)
 {
@@ -517,6 +527,11 @@ void PCcVKAchsenSteuern::UpdateMenus(int mode)
 {
     if (OnlineDebugger().updateMenus)
         OnlineDebugger().updateMenus(this, mode);
+}
+
+int PCcVKAchsenSteuern::OnPopupItem(GwCore* item, GwEvent*, const GwUD&)
+{
+    return OnlineDebugger().popupItem ? OnlineDebugger().popupItem(this, item) : 1;
 }
 
 int PCcVKAchsenSteuern::CloseDebugWindow(int, GwCore*, const GwUD&)

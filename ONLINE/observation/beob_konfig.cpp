@@ -20,6 +20,13 @@ std::string plain(const GwString& t)
     s.erase(std::remove(s.begin(), s.end(), '&'), s.end());
     return s;
 }
+
+// its list and toggles name their handlers in the description file
+using D = PCcVKDBeobachtenDialog;
+const GwFuncDesc kRows[] = {{"PCcVKDBeobachtenDialog::RowFill_CB", ObsEvent<&D::RowFill>},
+                            {"PCcVKDBeobachtenDialog::Value_CB", ObsEvent<&D::ValueChanged>},
+                            {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(OnlineCallbackTable, kRows), true);
 } // namespace
 
 PCcVKDBeobachtenDialog::PCcVKDBeobachtenDialog(PDCcKBeobachten* domain, GwCore* owner)
@@ -30,19 +37,12 @@ PCcVKDBeobachtenDialog::PCcVKDBeobachtenDialog(PDCcKBeobachten* domain, GwCore* 
         return;
     f->set_close_mode(0);
     f->set_callback(GwCB_CLOSE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::Close>), GwUD());
+    // the row copies take the template's callback with them
     if ((m_list = f->child("SO_FENSTER")) != nullptr)
         if (GwCore* first = m_list->child("TB_FENSTER"))
-        {
-            // the copies take the template's callback with them
-            first->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::RowToggled>),
-                                GwUD());
             m_rows.push_back(first);
-        }
-    if ((m_all = f->child("TB_ALLE")) != nullptr)
-        m_all->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::AllChanged>), GwUD());
-    if ((m_testMode = f->child("TB_TESTMODUS")) != nullptr)
-        m_testMode->set_callback(GwCB_VALUE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::TestModeChanged>),
-                                 GwUD());
+    m_all = f->child("TB_ALLE");
+    m_testMode = f->child("TB_TESTMODUS");
     if (GwCore* ok = f->child("PB_SCHLIESSEN"))
         ok->set_callback(GwCB_ACTIVATE, GwCallback(ObsEvent<&PCcVKDBeobachtenDialog::Close>), GwUD());
 }
@@ -92,19 +92,9 @@ void PCcVKDBeobachtenDialog::Refresh()
         }
         for (int i = 0; i < static_cast<int>(m_rows.size()); ++i)
         {
-            GwCore* row = m_rows[i];
-            if (i >= n)
-            {
-                row->hide();
-                continue;
-            }
-            const int kind = m_domain->AvailableKind(i);
-            if (row->text() != RowText(kind))
-                row->set_text(RowText(kind).c_str());
-            const int on = m_domain->IsWindowVisible(kind);
-            if (row->value() != on)
-                row->set_value(on, 0);
-            row->show();
+            GwEvent e(GwCB_ROWFILL);
+            e.set_value(i);
+            m_list->fire(e);
         }
     }
     int visible = 0;
@@ -120,50 +110,75 @@ void PCcVKDBeobachtenDialog::Refresh()
     m_filling = false;
 }
 
+int PCcVKDBeobachtenDialog::RowFill(GwCore*, GwEvent* e, const GwUD&)
+{
+    GwCore* row = e ? Row(static_cast<int>(e->value())) : nullptr;
+    if (!row || !m_domain)
+        return 1;
+    if (e->value() >= m_domain->AvailableCount())
+    {
+        row->hide();
+        return 1;
+    }
+    const int kind = m_domain->AvailableKind(static_cast<int>(e->value()));
+    if (row->text() != RowText(kind))
+        row->set_text(RowText(kind).c_str());
+    const int on = m_domain->IsWindowVisible(kind);
+    if (row->value() != on)
+        row->set_value(on, 0);
+    row->show();
+    return 1;
+}
+
+int PCcVKDBeobachtenDialog::ValueChanged(GwCore* c, GwEvent*, const GwUD&)
+{
+    // the dialog's own settings while it fills its rows are no user's
+    if (m_filling || !m_domain || !c)
+        return 1;
+    if (c == m_all)
+        AllChanged(c);
+    else if (c == m_testMode)
+        TestModeChanged(c);
+    else
+        RowToggled(c);
+    return 1;
+}
+
 GwCore* PCcVKDBeobachtenDialog::Row(int r) const
 {
     return r >= 0 && r < static_cast<int>(m_rows.size()) ? m_rows[r] : nullptr;
 }
 
-int PCcVKDBeobachtenDialog::RowToggled(GwCore* c, GwEvent*, const GwUD&)
+void PCcVKDBeobachtenDialog::RowToggled(GwCore* c)
 {
-    if (m_filling || !m_domain || !c)
-        return 1;
     // only the row the user switched: the others stay as they are
     const auto it = std::find(m_rows.begin(), m_rows.end(), c);
     const int r = it == m_rows.end() ? -1 : static_cast<int>(it - m_rows.begin());
     const int kind = r >= 0 && r < m_domain->AvailableCount() ? m_domain->AvailableKind(r) : -1;
     if (kind < 0)
-        return 1;
+        return;
     if (c->value() && !m_domain->IsWindowVisible(kind))
         m_domain->OpenWindow(kind);
     else if (!c->value() && m_domain->IsWindowVisible(kind))
         m_domain->CloseWindow(kind);
     // a refused close or an open that made no window shows as it is
     Refresh();
-    return 1;
 }
 
-int PCcVKDBeobachtenDialog::AllChanged(GwCore* c, GwEvent*, const GwUD&)
+void PCcVKDBeobachtenDialog::AllChanged(GwCore* c)
 {
-    if (m_filling || !m_domain || !c)
-        return 1;
     const bool on = c->value() != 0;
     const int n = m_domain->AvailableCount();
     for (int i = 0; i < n; ++i)
         on ? (void)m_domain->OpenWindow(m_domain->AvailableKind(i))
            : m_domain->CloseWindow(m_domain->AvailableKind(i));
     Refresh();
-    return 1;
 }
 
-int PCcVKDBeobachtenDialog::TestModeChanged(GwCore* c, GwEvent*, const GwUD&)
+void PCcVKDBeobachtenDialog::TestModeChanged(GwCore* c)
 {
-    if (m_filling || !m_domain || !c)
-        return 1;
     m_domain->SetTestMode(c->value() ? 1 : 0, 0);
     Refresh();
-    return 1;
 }
 
 int PCcVKDBeobachtenDialog::Close(GwCore*, GwEvent*, const GwUD&)

@@ -130,7 +130,8 @@ struct Setup
     OOnline online{nullptr, GwString("")};
     std::unique_ptr<PDCcKBeobachten> domain;
     std::unique_ptr<GwVwBeobachtenFenster> window;
-    Setup(const sim::Model& m, int baud) : server(m, {baud, 'e'}) {}
+    int baud;
+    Setup(const sim::Model& m, int b) : server(m, {b, 'e'}), baud(b) {}
     ~Setup()
     {
         window.reset();
@@ -141,8 +142,13 @@ struct Setup
     }
 };
 
-std::unique_ptr<Setup> Prepare(benchmark::State& state, int kind, int page, int baud)
+// The case of the benchmark's arguments: the window kind, the status window's page (errors unless
+// another is named) and the baud rate.
+std::unique_ptr<Setup> Prepare(benchmark::State& state)
 {
+    const int kind = static_cast<int>(state.range(0));
+    const int page = static_cast<int>(state.range(1));
+    const int baud = static_cast<int>(state.range(2));
     static bool kit = false;
     if (!kit)
     {
@@ -219,13 +225,10 @@ double LearnPass(Setup& s, int baud)
 
 void BM_ObservationPass(benchmark::State& state)
 {
-    const int kind = static_cast<int>(state.range(0));
-    // the status window's page: errors unless another is named
-    const int page = static_cast<int>(state.range(1));
-    const int baud = static_cast<int>(state.range(2));
-    auto s = Prepare(state, kind, page, baud);
+    auto s = Prepare(state);
     if (!s)
         return;
+    const int baud = s->baud;
     const double bound = LearnPass(*s, baud);
     using Clock = std::chrono::steady_clock;
     std::vector<double> passes;
@@ -247,12 +250,10 @@ void BM_ObservationPass(benchmark::State& state)
 // passes; the bench's thread is the GUI thread and handles the window's hand-overs meanwhile.
 void BM_ObservationWorker(benchmark::State& state)
 {
-    const int kind = static_cast<int>(state.range(0));
-    const int page = static_cast<int>(state.range(1));
-    const int baud = static_cast<int>(state.range(2));
-    auto s = Prepare(state, kind, page, baud);
+    auto s = Prepare(state);
     if (!s)
         return;
+    const int baud = s->baud;
     using Clock = std::chrono::steady_clock;
     std::vector<double> passes;
     double secs = 0;

@@ -9,6 +9,7 @@
 
 #include "charts/messdaten.h"
 #include "charts/surface.h"
+#include "framework/callbacks.h"
 #include "gw/gwrcmgr.h"
 
 class TestOwner : public OMessDatenOwner
@@ -142,11 +143,13 @@ private:
     void add(const char* op, std::vector<GwPoint> p) { drawn.push_back({op, std::move(p), "", fg, fill}); }
 };
 
-// The graphics description file, loaded once for every test of the process that needs it (some
-// fixtures load it themselves: a second load would refuse its names as duplicates).
+// The graphics description file with the handlers its dialogs name, loaded once for every test of
+// the process that needs it (some fixtures load it themselves: a second load would refuse its
+// names as duplicates).
 inline bool UseGraphicsResources()
 {
     static const bool loaded =
-        gw_def_mgr()->has_resource("DF_GRAFIK") || gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw") == 1;
+        gw_def_mgr()->has_resource("DF_GRAFIK") || (gw_def_mgr()->use_func_desc(GraphicsCallbackTable),
+                                                    gw_def_mgr()->use(TAM_BIN_DIR "/tsgrafik.cgw") == 1);
     return loaded;
 }

@@ -60,9 +60,11 @@
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/qt_keys.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
 #include "tests/support/wait_events.h"
+#include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
 
@@ -113,10 +115,7 @@ void press(GwCore* c, Qt::Key k)
     auto* w = c ? static_cast<QWidget*>(c->window()) : nullptr;
     if (!w)
         return;
-    QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
-    QApplication::sendEvent(w, &up);
+    tamtest::SendKey(w, k);
     gw_process_events();
 }
 // A click with the left mouse button in the middle of a control.
@@ -137,16 +136,12 @@ void click_control(GwCore* c)
 // Keys as the keyboard sends them to a sheet: to its line edit while a cell is edited.
 void type_into(GwSpreadSheet* s, const char* text, int key = 0)
 {
-    auto send = [s](int k, const QString& t)
-    {
-        auto* to = static_cast<QWidget*>(s->is_editing() ? s->edit_field()->window() : s->window());
-        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier, t);
-        QApplication::sendEvent(to, &down);
-        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier, t);
-        QApplication::sendEvent(to, &up);
+    auto send = [s](int k, const QString& t) {
+        tamtest::SendKey(static_cast<QWidget*>(s->is_editing() ? s->edit_field()->window() : s->window()), k,
+                         t);
     };
     for (const char* p = text; p && *p; ++p)
-        send(*p >= 'a' && *p <= 'z' ? Qt::Key_A + (*p - 'a') : static_cast<int>(*p), QString(QChar(*p)));
+        send(tamtest::KeyOf(*p), QString(QChar(*p)));
     if (key)
         send(key, QString());
     gw_process_events();
@@ -188,52 +183,11 @@ bool no_failure_box()
     return clean;
 }
 
-PDCcKProjekt* project()
-{
-    return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
-}
-GwTree* tree()
-{
-    return G_op_ProjektLader && G_op_ProjektLader->window ? G_op_ProjektLader->window->tree : nullptr;
-}
 GwTreeEntry* entry_of(PDCcKHardwareBasis* h)
 {
     return h && h->EntryData() ? h->EntryData()->entry : nullptr;
 }
-GwTreeEntry* entry_named(const std::string& idOrText)
-{
-    GwTreeEntry* found = nullptr;
-    std::function<void(GwTreeEntry*)> walk = [&](GwTreeEntry* e)
-    {
-        if (!found && (e->id().str() == idOrText || e->text().str().find(idOrText) != std::string::npos))
-            found = e;
-        for (int i = 0; i < e->child_count(); ++i)
-            walk(e->child(i));
-    };
-    for (int i = 0; tree() && i < tree()->top_count(); ++i)
-        walk(tree()->top(i));
-    return found;
-}
-// The popup of a tree entry, one of its items chosen.
-void popup(GwTreeEntry* e, const char* name)
-{
-    gwtest::respond_popup(name);
-    tree()->popup_entry(e);
-    gw_process_events();
-}
 
-PDCcKAchse* axis_of_type(int type)
-{
-    PDCcKHardware* hw = project() ? project()->hardware : nullptr;
-    if (!hw || !hw->controller)
-        return nullptr;
-    for (PDCcKStrang* s : hw->controller->strands)
-        if (s)
-            for (PDCcKAchse* a : s->axes)
-                if (a && a->GetTypeId() == type)
-                    return a;
-    return nullptr;
-}
 double value_of(PDCcKAchse* a, long number, long index = -1)
 {
     return a && a->parameterSet ? a->parameterSet->GetParameterValue(number, index) : -1e9;
@@ -315,16 +269,6 @@ std::vector<double> curve_points(PCcVKGrafik* v)
     return p;
 }
 
-void answer_compiler()
-{
-    gwtest::respond("DF_COMPILER",
-                    [](GwCore* w)
-                    {
-                        w->fire(GwCB_TIMER);
-                        if (w->is_visible())
-                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-                    });
-}
 void answer_new_project(const fs::path& file, const char* title)
 {
     gwtest::respond_file(file.string());
@@ -340,7 +284,7 @@ void answer_download_questions()
 {
     for (const char* q : {"MX_I_106", "MX_I_107", "MX_I_109", "MX_I_110", "MX_I_111", "MX_I_027"})
         gwtest::respond_result(q, 8);
-    answer_compiler();
+    tamtest::AnswerCompiler();
 }
 
 struct Rack
@@ -373,14 +317,15 @@ int engineers_day(Rack rack)
     // ---- 1: a new project takes the controller's hardware
     step(1, "new project, online, upload the hardware");
     answer_new_project(file, "Cell");
-    CHILD_CHECK(101, choose("MI_NEU", "SU_DATEI") && project());
+    CHILD_CHECK(101, choose("MI_NEU", "SU_DATEI") && tamtest::Project());
     toggle_online(1);
     CHILD_CHECK(102, G_op_Online && G_op_Online->IsOnline());
     gwtest::respond_result("MX_I_070", 8); // the new project's empty hardware is replaced
     CHILD_CHECK(103, choose("MI_HARDWARE_UPLOAD"));
-    PDCcKHardware* hw = project()->hardware;
+    PDCcKHardware* hw = tamtest::Project()->hardware;
     CHILD_CHECK(104, hw && hw->controller && entry_of(hw->controller));
-    CHILD_CHECK(105, entry_of(axis_of_type(rack.pneumatic)) && entry_of(axis_of_type(rack.stepper)));
+    CHILD_CHECK(105,
+                entry_of(tamtest::AxisOfType(rack.pneumatic)) && entry_of(tamtest::AxisOfType(rack.stepper)));
     CHILD_CHECK(106, no_failure_box());
 
     // ---- 2: the controller and two axes configured, saved, closed and opened again
@@ -394,7 +339,7 @@ int engineers_day(Rack rack)
                         ok_or_cancel(w);
                     });
     gwtest::respond_result("MX_A_015", 10); // a rack without digital I/O: the axes' I/O settings go
-    popup(entry_of(hw->controller), "MI_PH_KONFIGURIEREN");
+    tamtest::TreePopup(entry_of(hw->controller), "MI_PH_KONFIGURIEREN");
     CHILD_CHECK(201, shown("DF_QMC400") && !shown("MX_I_068"));
     CHILD_CHECK(202, hw->startProgramA == 3);
     gwtest::respond("DF_PACHSPARAMETER",
@@ -403,35 +348,37 @@ int engineers_day(Rack rack)
                         w->child("FB_NUTZLAST")->set_text("12.5");
                         ok_or_cancel(w);
                     });
-    popup(entry_of(axis_of_type(rack.pneumatic)), "MI_PH_KONFIGURIEREN");
-    CHILD_CHECK(203, shown("DF_PACHSPARAMETER") && value_of(axis_of_type(rack.pneumatic), 0x3637) == 12.5);
+    tamtest::TreePopup(entry_of(tamtest::AxisOfType(rack.pneumatic)), "MI_PH_KONFIGURIEREN");
+    CHILD_CHECK(203,
+                shown("DF_PACHSPARAMETER") && value_of(tamtest::AxisOfType(rack.pneumatic), 0x3637) == 12.5);
     gwtest::respond("DF_SMACHSPARAMETER",
                     [](GwCore* w)
                     {
                         w->child("FB_USWE")->set_text("-40");
                         ok_or_cancel(w);
                     });
-    popup(entry_of(axis_of_type(rack.stepper)), "MI_PH_KONFIGURIEREN");
-    CHILD_CHECK(204, shown("DF_SMACHSPARAMETER") && value_of(axis_of_type(rack.stepper), 0x3A3B) == -40);
+    tamtest::TreePopup(entry_of(tamtest::AxisOfType(rack.stepper)), "MI_PH_KONFIGURIEREN");
+    CHILD_CHECK(204,
+                shown("DF_SMACHSPARAMETER") && value_of(tamtest::AxisOfType(rack.stepper), 0x3A3B) == -40);
     CHILD_CHECK(205, choose("MI_SPEICHERN", "SU_DATEI"));
     toggle_online(0);
     G_op_ProjektLader->window->Core()->activate(); // File > Close is the project window's
     gw_process_events();
     CHILD_CHECK(206, choose("MI_SCHLIESSEN", "SU_DATEI") && !G_op_ProjektLader);
     gwtest::reset();
-    CHILD_CHECK(207, choose("MI_ALTEPRJ_1", "SU_DATEI") && project());
+    CHILD_CHECK(207, choose("MI_ALTEPRJ_1", "SU_DATEI") && tamtest::Project());
     // a new project's position list is there from the start
     CHILD_CHECK(208, !shown("MX_I_041") && !shown("MX_I_042") &&
                          fs::exists(file.parent_path() / "cell" / "poslist.pst"));
-    CHILD_CHECK(209, project()->hardware->startProgramA == 3);
-    CHILD_CHECK(210, value_of(axis_of_type(rack.pneumatic), 0x3637) == 12.5);
-    CHILD_CHECK(211, value_of(axis_of_type(rack.stepper), 0x3A3B) == -40);
+    CHILD_CHECK(209, tamtest::Project()->hardware->startProgramA == 3);
+    CHILD_CHECK(210, value_of(tamtest::AxisOfType(rack.pneumatic), 0x3637) == 12.5);
+    CHILD_CHECK(211, value_of(tamtest::AxisOfType(rack.stepper), 0x3A3B) == -40);
     toggle_online(1);
     CHILD_CHECK(212, G_op_Online && G_op_Online->IsOnline());
 
     // ---- 3: a program with a bad line, mended, the project compiled
     step(3, "new program, compile error, mended, project compiled");
-    PDCcKEditor* ed = project()->editor;
+    PDCcKEditor* ed = tamtest::Project()->editor;
     CHILD_CHECK(301, ed);
     gwtest::respond("DF_PROGRAMM_INFO",
                     [](GwCore* w)
@@ -440,26 +387,27 @@ int engineers_day(Rack rack)
                         w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    popup(entry_named("TF_SOFTWARE"), "MI_PS_NEU");
+    tamtest::TreePopup(tamtest::FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
     PCcVKDEditor* e = ed->op_EditorFenster ? ed->op_EditorFenster->FindEditor(kProgram) : nullptr;
-    CHILD_CHECK(302, e && entry_named("Pick"));
-    tree()->activate_entry(entry_named("Pick"));
+    CHILD_CHECK(302, e && tamtest::FindEntry("Pick"));
+    tamtest::ProjectTree()->activate_entry(tamtest::FindEntry("Pick"));
     gw_process_events();
     CHILD_CHECK(303, e->Core()->is_visible() && e->op_TextEditor);
     e->op_TextEditor->set_text(kBad);
-    answer_compiler();
+    tamtest::AnswerCompiler();
     gwtest::respond_result("MX_I_106", 8);
     CHILD_CHECK(304, choose("MI_AKT_PROGRAMM_UEBERSETZEN", "SU_UEBERSETZEN"));
     bool error_in_line_2 = false;
-    if (project()->messageWindow)
-        for (const auto& m : project()->messageWindow->Messages())
+    if (tamtest::Project()->messageWindow)
+        for (const auto& m : tamtest::Project()->messageWindow->Messages())
             error_in_line_2 |= m.line == 2;
     CHILD_CHECK(305, error_in_line_2);
     // the position list: three positions typed into its window, the project saved; it is
     // compiled with the project
-    tree()->activate_entry(entry_named("TF_POSITION"));
+    tamtest::ProjectTree()->activate_entry(tamtest::FindEntry("TF_POSITION"));
     gw_process_events();
-    PCcVKPositionsListeQMC400* pw = project()->positionList ? project()->positionList->op_Fenster : nullptr;
+    PCcVKPositionsListeQMC400* pw =
+        tamtest::Project()->positionList ? tamtest::Project()->positionList->op_Fenster : nullptr;
     CHILD_CHECK(308, pw && pw->op_Sheet && pw->Core()->is_visible());
     for (int i = 0; i < 3; ++i)
     {
@@ -480,10 +428,10 @@ int engineers_day(Rack rack)
                          list.find("P3") != std::string::npos);
 
     e->op_TextEditor->set_text(kGood);
-    answer_compiler();
+    tamtest::AnswerCompiler();
     gwtest::respond_result("MX_I_106", 8);
     CHILD_CHECK(306, choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
-    const fs::path folder = project()->folder.c_str();
+    const fs::path folder = tamtest::Project()->folder.c_str();
     CHILD_CHECK(307, fs::exists(folder / DinObjectFileName(kProgram)) && fs::exists(folder / "PROG.STS"));
 
     // ---- 4: the project down whole, the axis parameters and one program on their own, then
@@ -524,7 +472,7 @@ int engineers_day(Rack rack)
     sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
     gwtest::reset();
     answer_download_questions();
-    popup(entry_named("Pick"), "MI_PS_DOWNLOAD");
+    tamtest::TreePopup(tamtest::FindEntry("Pick"), "MI_PS_DOWNLOAD");
     CHILD_CHECK(406, !shown("DF_PROGLIST"));
     CHILD_CHECK(407, sim.controller().with_model(
                          [](sim::Model& s) { return s.programs.size() == 1 && s.programs.count(kProgram); }));
@@ -535,12 +483,13 @@ int engineers_day(Rack rack)
     gwtest::respond_result("MX_I_114", 10); // the changed project is saved before it closes
     answer_new_project(projects / "back.prj", "Back");
     CHILD_CHECK(409, choose("MI_PROJEKT_UPLOAD"));
-    CHILD_CHECK(410, project() && std::string(project()->folder.c_str()) != folder.string());
-    const fs::path back = project()->folder.c_str();
+    CHILD_CHECK(410,
+                tamtest::Project() && std::string(tamtest::Project()->folder.c_str()) != folder.string());
+    const fs::path back = tamtest::Project()->folder.c_str();
     DinProgramRecord r;
     CHILD_CHECK(411, DinReadProgramHeader((back / DinProgramFileName(kProgram)).string(), r) == 1);
     CHILD_CHECK(412, r.code.str().find("X20") != std::string::npos);
-    CHILD_CHECK(413, value_of(axis_of_type(rack.pneumatic), 0x3637) == 12.5);
+    CHILD_CHECK(413, value_of(tamtest::AxisOfType(rack.pneumatic), 0x3637) == 12.5);
     CHILD_CHECK(414, no_failure_box());
 
     // ---- 5: the debugger on the program: two single steps, a breakpoint, a continuous run to it
@@ -614,8 +563,8 @@ int engineers_day(Rack rack)
     // teach-in from the position list: the first position taken where the axis stands after a step
     gwtest::reset();
     PCcVKPositionsListeQMC400* taught =
-        project()->positionList ? project()->positionList->op_Fenster : nullptr;
-    tree()->activate_entry(entry_named("TF_POSITION"));
+        tamtest::Project()->positionList ? tamtest::Project()->positionList->op_Fenster : nullptr;
+    tamtest::ProjectTree()->activate_entry(tamtest::FindEntry("TF_POSITION"));
     gw_process_events();
     CHILD_CHECK(610, taught && taught->op_Sheet && taught->Core()->is_visible());
     sim.controller().with_model([](sim::Model& m) { m.axes[0].position = 42.5; });
@@ -801,7 +750,7 @@ int engineers_day(Rack rack)
     step(11, "quit, saving both");
     toggle_online(0);
     gwtest::reset();
-    PDCcKEditor* ed2 = project()->editor;
+    PDCcKEditor* ed2 = tamtest::Project()->editor;
     PCcVKDEditor* e2 = ed2 && ed2->op_EditorFenster ? ed2->op_EditorFenster->FindEditor(kProgram) : nullptr;
     CHILD_CHECK(1101, e2 && ed2->op_EditorFenster->ShowEditor(kProgram));
     gw_process_events();
@@ -812,7 +761,7 @@ int engineers_day(Rack rack)
                         w->child("FB_NUTZLAST")->set_text("7.5");
                         ok_or_cancel(w);
                     });
-    popup(entry_of(axis_of_type(rack.pneumatic)), "MI_PH_KONFIGURIEREN");
+    tamtest::TreePopup(entry_of(tamtest::AxisOfType(rack.pneumatic)), "MI_PH_KONFIGURIEREN");
     for (const char* q : {"MX_I_036", "MX_I_114"})
         gwtest::respond_result(q, 10);
     static int exits = 0;
@@ -844,13 +793,13 @@ int rack_without_x()
     fs::create_directories(tool.dir / "projects");
     step(1, "new project, online, upload the hardware");
     answer_new_project(tool.dir / "projects" / "nox.prj", "No X");
-    CHILD_CHECK(2, choose("MI_NEU", "SU_DATEI") && project());
+    CHILD_CHECK(2, choose("MI_NEU", "SU_DATEI") && tamtest::Project());
     toggle_online(1);
     CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
     gwtest::respond_result("MX_I_070", 8);
     CHILD_CHECK(4, choose("MI_HARDWARE_UPLOAD"));
-    PDCcKAchse* y = axis_of_type(TE_PNEUACHSE);
-    PDCcKAchse* z = axis_of_type(TE_SCHRITTACHSE);
+    PDCcKAchse* y = tamtest::AxisOfType(TE_PNEUACHSE);
+    PDCcKAchse* z = tamtest::AxisOfType(TE_SCHRITTACHSE);
     CHILD_CHECK(5, y && z && y->AxisLetter() == 'Y' && z->AxisLetter() == 'Z');
     CHILD_CHECK(6, no_failure_box() && !shown("MX_I_017"));
     step(2, "project download");

@@ -73,15 +73,7 @@ int online_through_the_menu()
     CHILD_CHECK(14, G_op_Online->Info().valid == 1);
     CHILD_CHECK(15, G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1);
     CHILD_CHECK(16, G_op_OnlineStatusBar->PollRegistered());
-    CHILD_CHECK(17, sim.controller().wait_for(
-                        [](const std::vector<sim::LogEntry>& l)
-                        {
-                            for (const auto& e : l)
-                                if (e.text == "1D50")
-                                    return true;
-                            return false;
-                        },
-                        std::chrono::milliseconds(3000)));
+    CHILD_CHECK(17, sim.controller().wait_for_command("1D50", std::chrono::milliseconds(3000)));
     CHILD_CHECK(18, G_op_ComPort && G_op_ComPort->TextControl());
     CHILD_CHECK(19, tamtest::WaitWithEvents(
                         []

@@ -30,6 +30,7 @@
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "tests/support/qt_keys.h"
 #include "tests/support/answers.h"
 #include "tests/support/child.h"
 #include "tests/support/program_object.h"
@@ -241,10 +242,7 @@ void type(const std::string& text)
         QWidget* f = terminal_focus();
         if (!f)
             return;
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(ch)));
-        QApplication::sendEvent(f, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(QChar(ch)));
-        QApplication::sendEvent(f, &release);
+        tamtest::SendKey(f, 0, QString(QChar(ch)));
     }
 }
 void key(Qt::Key k)
@@ -252,10 +250,7 @@ void key(Qt::Key k)
     QWidget* f = terminal_focus();
     if (!f)
         return;
-    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
-    QApplication::sendEvent(f, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
-    QApplication::sendEvent(f, &release);
+    tamtest::SendKey(f, k);
     gw_process_events();
 }
 

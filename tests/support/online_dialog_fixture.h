@@ -23,6 +23,7 @@
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "sim/pty_server.h"
+#include "tests/support/sim_link.h"
 
 namespace onlinetest
 {
@@ -115,27 +116,8 @@ protected:
     }
 
     // True when the link went online; its waits for a character are short.
-    bool go_online()
-    {
-        online = new OOnline(nullptr, GwString(iniPath.c_str()));
-        G_op_Online = online;
-        const int r = online->GoOnline(nullptr, nullptr, GwUD());
-        if (online->DriverLoaded())
-        {
-            online->Driver().SETTIMEOUTCHAR(150);
-            online->Driver().SETTIMEOUTSTRING(150);
-        }
-        return r != 0;
-    }
-    void go_offline()
-    {
-        if (!online)
-            return;
-        online->GoOffline(nullptr, nullptr, GwUD());
-        delete online;
-        online = nullptr;
-        G_op_Online = nullptr;
-    }
+    bool go_online() { return simlink::goOnline(online, iniPath) != 0; }
+    void go_offline() { simlink::goOffline(online); }
 
     std::vector<std::string> commands() { return sim.controller().commands(); }
     PDCcKAchsenSteuern* domain() { return online->Domain(); }

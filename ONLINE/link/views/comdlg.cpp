@@ -12,6 +12,10 @@
 namespace
 {
 GwVwComDlg::PortSource g_ports = nullptr;
+
+// its hide by the name its description gives it
+const GwFuncDesc kRows[] = {{"GwVwComDlg::Hide_CB", Trampoline<GwView, &GwView::Hide>}, {nullptr, nullptr}};
+[[maybe_unused]] const bool kRowsJoined = (AddCallbackRows(OnlineCallbackTable, kRows), true);
 } // namespace
 
 void GwVwComDlg::SetPortSource(PortSource src)

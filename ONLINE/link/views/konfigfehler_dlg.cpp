@@ -11,18 +11,9 @@
 namespace
 {
 using K = GwVwKonfigFehlerDlg;
-int activate_cb(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<K, &K::Activate>(c, e, ud);
-}
-int select_cb(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<K, &K::TableSelect>(c, e, ud);
-}
-int button_cb(GwCore* c, GwEvent* e, const GwUD& ud)
-{
-    return Trampoline<K, &K::TableButton>(c, e, ud);
-}
+constexpr auto& activate_cb = Trampoline<K, &K::Activate>;
+constexpr auto& select_cb = Trampoline<K, &K::TableSelect>;
+constexpr auto& button_cb = Trampoline<K, &K::TableButton>;
 
 // The next line of a text (without its break), taken off the front.
 std::string next_line(std::string& t)

@@ -54,3 +54,16 @@ private:
 // Joins the commands to one text: "297 2DA 295".
 std::string joined(const std::vector<std::string>& v);
 } // namespace commtest
+
+// What a dialog's cases read and give, by their short names (`using namespace dialogtest;`).
+namespace dialogtest
+{
+using commtest::joined;
+using onlinetest::fire;
+using onlinetest::from;
+using onlinetest::key;
+using onlinetest::mouse;
+using onlinetest::shots;
+using onlinetest::shown;
+using onlinetest::since;
+} // namespace dialogtest

@@ -116,11 +116,7 @@ protected:
                 m.control_word = stepMode ? (m.control_word | 0x200u) : (m.control_word & ~0x200u);
                 return 0;
             });
-        online = new OOnline(nullptr, GwString(iniPath.c_str()));
-        G_op_Online = online;
-        ASSERT_NE(0, online->GoOnline(onlineSwitch, nullptr, GwUD()));
-        online->Driver().SETTIMEOUTCHAR(150);
-        online->Driver().SETTIMEOUTSTRING(150);
+        ASSERT_NE(0, simlink::goOnline(online, iniPath, onlineSwitch));
     }
     // Online > Debugger on program 3.
     // false when the window did not come: the case then stops instead of using a window that

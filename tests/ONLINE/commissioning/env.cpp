@@ -17,7 +17,7 @@
 #include "platform/program.h"
 #include "platform/timing.h"
 #include "platform/ui.h"
-#include "tests/support/kit_environment.h"
+#include "tests/support/program_environment.h"
 #include "tests/support/online_dialog_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wait_events.h"
@@ -84,18 +84,6 @@ void onlinetest::UseTestFiles()
 
 namespace
 {
-class KitEnvironment : public tamtest::KitEnvironment
-{
-public:
-    KitEnvironment() : tamtest::KitEnvironment("commissioning_tests") {}
-    void SetUp() override
-    {
-        tamtest::KitEnvironment::SetUp();
-        pf::set_program_path(tamtest::OwnProgramPath("commissioning_tests"));
-        pf::set_beep_hook([](unsigned, unsigned) {});
-        gwtest::enable(true);
-        OnlineInstallViews();
-    }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+const auto* env = ::testing::AddGlobalTestEnvironment(
+    new tamtest::ProgramEnvironment("commissioning_tests", OnlineInstallViews));
 } // namespace

@@ -11,11 +11,7 @@
 
 namespace
 {
-using commtest::joined;
-using onlinetest::fire;
-using onlinetest::shots;
-using onlinetest::shown;
-using onlinetest::since;
+using namespace dialogtest;
 
 constexpr int kCmdIdentificationMenu = 730;
 

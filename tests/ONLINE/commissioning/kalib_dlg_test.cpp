@@ -12,11 +12,7 @@
 
 namespace
 {
-using commtest::joined;
-using onlinetest::fire;
-using onlinetest::from;
-using onlinetest::shots;
-using onlinetest::shown;
+using namespace dialogtest;
 
 constexpr int kCmdCalibrationMenu = 729;
 

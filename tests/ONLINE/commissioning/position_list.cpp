@@ -39,6 +39,8 @@ void OpenPositionList::Open(const std::string& folder)
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 6; ++c)
             window->op_Sheet->set_cell_text(2 + r, 1 + c, rows[r][c]);
+    // the rows typed reached the list
+    ASSERT_EQ(list->GetPosition(-1, "PICK").gwsName, "PICK");
 }
 
 void OpenPositionList::Close()

@@ -13,13 +13,7 @@
 
 namespace
 {
-using commtest::joined;
-using onlinetest::fire;
-using onlinetest::from;
-using onlinetest::key;
-using onlinetest::mouse;
-using onlinetest::shots;
-using onlinetest::shown;
+using namespace dialogtest;
 
 constexpr int kCmdStepperMenu = 731;
 

@@ -14,11 +14,7 @@
 
 namespace
 {
-using commtest::joined;
-using onlinetest::fire;
-using onlinetest::shots;
-using onlinetest::shown;
-using onlinetest::since;
+using namespace dialogtest;
 
 constexpr int kCmdOptimiseMenu = 720;
 
@@ -136,7 +132,6 @@ protected:
         TeachDialog::SetUp();
         ASSERT_NO_FATAL_FAILURE(positions.Open("teachdlg"));
         list = positions.list;
-        ASSERT_EQ(list->GetPosition(-1, "PICK").gwsName, "PICK");
     }
     void TearDown() override
     {

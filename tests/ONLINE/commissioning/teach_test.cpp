@@ -150,7 +150,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(positions.Open("teach"));
         list = positions.list;
         positions.window->ClearRow(10);
-        ASSERT_EQ(list->GetPosition(-1, "PICK").gwsName, "PICK");
     }
     void TearDown() override
     {

@@ -15,6 +15,7 @@
 
 #include "comm_fixture.h"
 #include "ONLINE/commissioning/terminal.h"
+#include "tests/support/qt_keys.h"
 #include "tests/support/wait_events.h"
 
 namespace
@@ -64,7 +65,7 @@ protected:
     {
         field()->clear();
         for (char c : text)
-            key(c >= 'a' && c <= 'z' ? Qt::Key_A + (c - 'a') : static_cast<int>(c), QString(QChar(c)));
+            key(tamtest::KeyOf(c), QString(QChar(c)));
         key(Qt::Key_Return);
     }
     std::string answer() { return t->gwCp_TX_EMPFANG->text().c_str(); }

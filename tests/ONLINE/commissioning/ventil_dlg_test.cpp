@@ -15,10 +15,7 @@
 
 namespace
 {
-using commtest::joined;
-using onlinetest::fire;
-using onlinetest::shots;
-using onlinetest::shown;
+using namespace dialogtest;
 
 constexpr int kCmdValveTestX = 724;
 

@@ -18,6 +18,7 @@
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "sim/pty_server.h"
+#include "tests/support/sim_link.h"
 #include "tests/support/wait_events.h"
 
 namespace linktest
@@ -72,29 +73,12 @@ protected:
     // Goes online with the given settings; the driver's time-outs are then short.
     int go_online(long baud = 38400, const std::string& extra = "")
     {
-        online = new OOnline(nullptr, GwString(ini(baud, extra).c_str()));
-        G_op_Online = online;
-        const int r = online->GoOnline(nullptr, nullptr, GwUD());
-        if (online->DriverLoaded())
-            short_timeouts();
-        return r;
+        return simlink::goOnline(online, ini(baud, extra));
     }
 
-    void short_timeouts(long ms = 150)
-    {
-        online->Driver().SETTIMEOUTCHAR(ms);
-        online->Driver().SETTIMEOUTSTRING(ms);
-    }
+    void short_timeouts(long ms = 150) { simlink::shortTimeouts(online, ms); }
 
-    void go_offline()
-    {
-        if (!online)
-            return;
-        online->GoOffline(nullptr, nullptr, GwUD());
-        delete online;
-        online = nullptr;
-        G_op_Online = nullptr;
-    }
+    void go_offline() { simlink::goOffline(online); }
 
     PDCcKAchsenSteuern* domain() { return online->Domain(); }
     std::vector<std::string> commands() { return sim.controller().commands(); }
@@ -116,15 +100,7 @@ protected:
     // A command of exactly this text reached the controller within the limit.
     bool saw_command(const std::string& text, std::chrono::milliseconds limit = 2000ms)
     {
-        return sim.controller().wait_for(
-            [&](const std::vector<sim::LogEntry>& l)
-            {
-                for (const sim::LogEntry& e : l)
-                    if (e.text == text)
-                        return true;
-                return false;
-            },
-            limit);
+        return sim.controller().wait_for_command(text, limit);
     }
     void quiet()
     {
@@ -191,8 +167,7 @@ protected:
         online = new OOnline(nullptr, GwString(""));
         G_op_Online = online;
         ASSERT_EQ(online->LoadSerialDriver(), 1);
-        online->Driver().SETTIMEOUTCHAR(100);
-        online->Driver().SETTIMEOUTSTRING(100);
+        simlink::shortTimeouts(online, 100);
         ScriptedLine::install(online);
     }
     void TearDown() override

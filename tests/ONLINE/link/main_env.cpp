@@ -10,6 +10,7 @@
 #include "ONLINE/link/views/link_views.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "tests/support/program_environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace linktest
@@ -60,33 +61,18 @@ void use_link_files()
 void install_texts(int (*isMessageShown)())
 {
     use_link_files();
-    OnlineUiHooks h;
-    h.isMessageShown = isMessageShown;
-    h.text = text;
-    h.errorText = error_text;
-    h.controllerErrorText = controller_error;
-    h.moduleName = module_name;
-    h.rtModuleName = rt_name;
-    h.deferCommand = defer;
-    OnlineSetUiHooks(h);
+    OnlineSetUiHooks({.isMessageShown = isMessageShown,
+                      .text = text,
+                      .errorText = error_text,
+                      .controllerErrorText = controller_error,
+                      .moduleName = module_name,
+                      .rtModuleName = rt_name,
+                      .deferCommand = defer});
 }
 } // namespace linktest
 
 namespace
 {
-class KitEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        static char arg0[] = "link_tests";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
-        pf::set_program_path(tamtest::OwnProgramPath("link_tests"));
-        pf::set_beep_hook([](unsigned, unsigned) {});
-        gwtest::enable(true);
-        OnlineInstallViews();
-    }
-};
-const auto* env = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+const auto* env =
+    ::testing::AddGlobalTestEnvironment(new tamtest::ProgramEnvironment("link_tests", OnlineInstallViews));
 } // namespace

@@ -36,15 +36,7 @@ int online_and_back()
     CHILD_CHECK(13, G_op_Online->Info().valid == 1);
     CHILD_CHECK(14, G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1);
     CHILD_CHECK(15, G_op_OnlineStatusBar->PollRegistered());
-    CHILD_CHECK(16, sim.controller().wait_for(
-                        [](const std::vector<sim::LogEntry>& l)
-                        {
-                            for (const auto& e : l)
-                                if (e.text == "1D50")
-                                    return true;
-                            return false;
-                        },
-                        std::chrono::milliseconds(3000)));
+    CHILD_CHECK(16, sim.controller().wait_for_command("1D50", std::chrono::milliseconds(3000)));
     // The monitor took the identification's traffic with its times.
     CHILD_CHECK(17, G_op_ComPort && G_op_ComPort->TextControl());
     CHILD_CHECK(18, tamtest::WaitWithEvents(

@@ -15,7 +15,7 @@
 #include "ONLINE/link/views/link_views.h"
 #include "platform/program.h"
 #include "platform/ui.h"
-#include "tests/support/kit_environment.h"
+#include "tests/support/program_environment.h"
 #include "tests/support/temp_dir.h"
 #include "project/prj_link_hooks.h"
 #include "project/projekt_download_cmd.h"
@@ -35,15 +35,13 @@ GwString texts(int n)
     return GwString::format("T%d", n);
 }
 
-class KitEnvironment : public tamtest::KitEnvironment
+class KitEnvironment : public tamtest::ProgramEnvironment
 {
 public:
-    KitEnvironment() : tamtest::KitEnvironment("transfer_tests") {}
+    KitEnvironment() : tamtest::ProgramEnvironment("transfer_tests") {}
     void SetUp() override
     {
-        tamtest::KitEnvironment::SetUp();
-        pf::set_program_path(tamtest::OwnProgramPath("transfer_tests"));
-        pf::set_beep_hook([](unsigned, unsigned) {});
+        tamtest::ProgramEnvironment::SetUp();
         GwRcMgr* m = gw_def_mgr();
         const std::string bin = TAM_BIN_DIR;
         m->use_func_desc(MainCallbackTable);
@@ -54,7 +52,6 @@ public:
         ASSERT_EQ(1, m->use(TAM_SOURCE_DIR "/tests/ONLINE/transfer/data/xferframe.cgw")) << m->last_error();
         m->set_language(1);
         PSetTextLookup(texts);
-        gwtest::enable(true);
         OnlineUiHooks h;
         h.text = texts;
         h.programDir = []

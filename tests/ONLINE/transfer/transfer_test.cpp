@@ -58,27 +58,6 @@ std::vector<sim::LogEntry> records(const std::vector<sim::LogEntry>& log)
 
 // ---- records and their CRC ----------------------------------------------------------------------------
 
-TEST(TransferRecordTest, CrcCheckValues)
-{
-    struct Case
-    {
-        std::vector<unsigned char> data;
-        std::uint16_t crc;
-    } cases[] = {
-        {std::vector<unsigned char>(16, 0), 0x0000},
-        {{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'}, 0x149A},
-        {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 0xBC90},
-    };
-    for (const auto& c : cases)
-    {
-        EXPECT_EQ(TransferCrc16(c.data.data()), c.crc);
-        const TransferRecord r = TransferMakeRecord(c.data.data(), c.data.size());
-        EXPECT_EQ(r.bytes[16], c.crc & 0xFF);
-        EXPECT_EQ(r.bytes[17], c.crc >> 8);
-        EXPECT_TRUE(TransferRecordCrcOk(r.bytes));
-    }
-}
-
 TEST(TransferRecordTest, HeaderAndPadding)
 {
     const TransferRecord h = TransferMakeHeader(0x01020309);

@@ -258,7 +258,14 @@ TEST(WireRecordTest, CrcCheckValues)
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 0xBC90},
     };
     for (const auto& c : cases)
+    {
         EXPECT_EQ(TransferCrc16(c.data.data()), c.crc);
+        // the record carries it low byte first
+        const TransferRecord r = TransferMakeRecord(c.data.data(), c.data.size());
+        EXPECT_EQ(r.bytes[16], c.crc & 0xFF);
+        EXPECT_EQ(r.bytes[17], c.crc >> 8);
+        EXPECT_TRUE(TransferRecordCrcOk(r.bytes));
+    }
     // a single bit flips the check value
     std::vector<unsigned char> one(16, 0);
     one[15] = 1;
