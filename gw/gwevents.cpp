@@ -305,6 +305,15 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             ev.set_value(1);
             c->fire(ev);
         }
+        // an edit field that asks for it hears the left button's press, also while it has the
+        // focus already (when no focus event comes)
+        if (has_callback(c, GwCB_BUTTON) &&
+            (d->cls == GwEDITBUTTON_CLASS || d->cls == GwFMTEDITBUTTON_CLASS) && o == d->w &&
+            e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+        {
+            GwEvent ev = button_event(static_cast<QMouseEvent*>(e));
+            c->fire(ev);
+        }
         break;
     case QEvent::Timer:
         if (static_cast<QTimerEvent*>(e)->timerId() == d->timerId)

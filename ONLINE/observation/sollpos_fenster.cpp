@@ -48,6 +48,7 @@ int GwVwSollPosFenster::Layout()
         fld->set_callback(GwCB_FOCUSIN, GwCallback(ObsEvent<&GwVwSollPosFenster::FieldFocus>), GwUD());
         fld->set_callback(GwCB_FOCUSOUT, GwCallback(ObsEvent<&GwVwSollPosFenster::FieldFocus>), GwUD());
         fld->set_callback(GwCB_KEY, GwCallback(ObsEvent<&GwVwSollPosFenster::FieldKey>), GwUD());
+        fld->set_callback(GwCB_BUTTON, GwCallback(ObsEvent<&GwVwSollPosFenster::FieldPress>), GwUD());
     }
     // leaving the test mode asks whether the set positions should stay
     if (m_domain && m_testCopy)
@@ -93,6 +94,16 @@ int GwVwSollPosFenster::FieldFocus(GwCore* c, GwEvent* e, const GwUD&)
         stopEditing(i);
         SetNumber(c, m_shownValue[i]); // what the controller holds, until the next pass
     }
+    return 1;
+}
+
+// A click into a field closed by Return or Escape opens it again: it kept the focus, so no
+// focus event does.
+int GwVwSollPosFenster::FieldPress(GwCore* c, GwEvent*, const GwUD&)
+{
+    const int i = axisOf(c);
+    if (i >= 0 && !m_editing[i].load() && c->focus())
+        startEditing(i);
     return 1;
 }
 

@@ -18,6 +18,7 @@ public:
     // kit events (GUI thread)
     int FieldFocus(GwCore* c, GwEvent* e, const GwUD& ud);
     int FieldKey(GwCore* c, GwEvent* e, const GwUD& ud);
+    int FieldPress(GwCore* c, GwEvent* e, const GwUD& ud);
 
     GwCore* Field(int axis) const { return axis >= 0 && axis < kAxes ? m_fields[axis] : nullptr; }
     bool Editing(int axis) const { return axis >= 0 && axis < kAxes && m_editing[axis].load(); }

@@ -230,6 +230,13 @@ int set_position_window()
     CHILD_CHECK(33, w->Editing(1) && w->Field(1)->editable() && w->Field(1)->text() == "8");
     gwtest::key(w->Field(1), GwKEY_ESCAPE);
     CHILD_CHECK(33, !w->Editing(1) && w->Field(1)->text() == "0.00" && sentNothing(sim, w, "22F"));
+    // and a click into the field that kept the focus opens it as well
+    CHILD_CHECK(33, gwtest::focused() == w->Field(1));
+    Click(w->Field(1));
+    CHILD_CHECK(33, tamtest::WaitWithEvents([&] { return w->Editing(1) && w->Field(1)->editable(); },
+                                            milliseconds(3000)));
+    gwtest::key(w->Field(1), GwKEY_ESCAPE);
+    CHILD_CHECK(33, !w->Editing(1) && sentNothing(sim, w, "22F"));
     // an empty entry sends nothing
     CHILD_CHECK(34, clickInto(w->Field(0)) && clickInto(w->Field(1)) && w->Editing(1));
     sim.controller().clear_log();
