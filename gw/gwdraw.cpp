@@ -202,48 +202,39 @@ static QRectF wr(const GwDCImpl* d, const GwRectangle& r)
 {
     return QRectF(d->map(r.x(), r.y()), d->map(r.x() + r.width(), r.y() + r.height())).normalized();
 }
-void GwBaseDC::draw_rectangle(const GwRectangle& r)
+// A shape in its box: mapped from world units, or in pixels as given; `draw` takes either rectangle.
+template <class Draw> static void draw_in_box(GwDCImpl* d, const GwRectangle& r, Draw draw)
 {
     if (!d->dev())
         return;
     if (d->world)
-        d->p().drawRect(wr(d, r));
+        draw(wr(d, r));
     else
-        d->p().drawRect(qr(r));
+        draw(qr(r));
     d->done();
+}
+void GwBaseDC::draw_rectangle(const GwRectangle& r)
+{
+    draw_in_box(d, r, [this](const auto& box) { d->p().drawRect(box); });
 }
 void GwBaseDC::fill_rectangle(const GwRectangle& r)
 {
-    if (!d->dev())
-        return;
-    if (d->world)
-        d->p().fillRect(wr(d, r), d->fg);
-    else
-        d->p().fillRect(qr(r), d->fg);
-    d->done();
+    draw_in_box(d, r, [this](const auto& box) { d->p().fillRect(box, d->fg); });
 }
 void GwBaseDC::draw_ellipse(const GwRectangle& r)
 {
-    if (!d->dev())
-        return;
-    if (d->world)
-        d->p().drawEllipse(wr(d, r));
-    else
-        d->p().drawEllipse(qr(r));
-    d->done();
+    draw_in_box(d, r, [this](const auto& box) { d->p().drawEllipse(box); });
 }
 void GwBaseDC::fill_ellipse(const GwRectangle& r)
 {
-    if (!d->dev())
-        return;
-    QPainter& p = d->p();
-    p.setBrush(d->fg);
-    if (d->world)
-        p.drawEllipse(wr(d, r));
-    else
-        p.drawEllipse(qr(r));
-    p.setBrush(Qt::NoBrush);
-    d->done();
+    draw_in_box(d, r,
+                [this](const auto& box)
+                {
+                    QPainter& p = d->p();
+                    p.setBrush(d->fg);
+                    p.drawEllipse(box);
+                    p.setBrush(Qt::NoBrush);
+                });
 }
 void GwBaseDC::draw_polyline(const GwPoint* pts, int n)
 {
