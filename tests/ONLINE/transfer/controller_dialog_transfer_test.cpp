@@ -97,6 +97,17 @@ protected:
         // the page changes when the kit delivers the activation, which a loaded machine may delay
         ASSERT_TRUE(tamtest::WaitWithEvents([&] { return dlg->Core()->child(name) == dlg->currentPage; }));
     }
+    // the operating-mode page in front, the controller holding start programs a and b
+    void showStartPrograms(std::uint32_t a, std::uint32_t b)
+    {
+        showPage("TP_BETRIEBSART");
+        sim().with_model(
+            [a, b](sim::Model& m)
+            {
+                m.start_program_a = a;
+                m.start_program_b = b;
+            });
+    }
     // a press of the page's button as the user makes it; true once the worker's transfer ended
     bool press(GwCore* button)
     {
@@ -165,13 +176,7 @@ TEST_F(ControllerDialogSim, RackUploadTakesTheControllersModules)
 
 TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
 {
-    showPage("TP_BETRIEBSART");
-    sim().with_model(
-        [](sim::Model& m)
-        {
-            m.start_program_a = 55;
-            m.start_program_b = 66;
-        });
+    showStartPrograms(55, 66);
     // the first two answers come, then the line dies
     sim::Match m;
     m.opcode = kOpReadControlWord;
@@ -221,13 +226,7 @@ TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
 // ask first, and keeping the values keeps the dialog.
 TEST_F(ControllerDialogSim, CloseBoxAndEscapeAskLikeCancelAfterAnUpload)
 {
-    showPage("TP_BETRIEBSART");
-    sim().with_model(
-        [](sim::Model& m)
-        {
-            m.start_program_a = 33;
-            m.start_program_b = 44;
-        });
+    showStartPrograms(33, 44);
     ASSERT_TRUE(press(dlg->uploadButton));
     ASSERT_EQ(33, dlg->startA);
     const auto asked = []
