@@ -344,15 +344,19 @@ void GwBaseDC::set_clip(const GwRectangle* r)
     if (r)
         d->clip = QRect(r->x(), r->y(), r->width(), r->height());
 }
-int GwBaseDC::dpi_x() const
+// A measure of the device drawn on; `none` while there is no device.
+static int device_measure(GwDCImpl* d, int (QPaintDevice::*measure)() const, int none)
 {
     QPaintDevice* p = d->dev();
-    return p ? p->logicalDpiX() : 96;
+    return p ? (p->*measure)() : none;
+}
+int GwBaseDC::dpi_x() const
+{
+    return device_measure(d, &QPaintDevice::logicalDpiX, 96);
 }
 int GwBaseDC::dpi_y() const
 {
-    QPaintDevice* p = d->dev();
-    return p ? p->logicalDpiY() : 96;
+    return device_measure(d, &QPaintDevice::logicalDpiY, 96);
 }
 void GwBaseDC::set_overlay(int layer, const std::vector<GwOverlayItem>& items)
 {
@@ -376,13 +380,11 @@ std::vector<GwOverlayItem> GwBaseDC::overlay(int layer) const
 }
 int GwBaseDC::dev_width() const
 {
-    QPaintDevice* p = d->dev();
-    return p ? p->width() : 0;
+    return device_measure(d, &QPaintDevice::width, 0);
 }
 int GwBaseDC::dev_height() const
 {
-    QPaintDevice* p = d->dev();
-    return p ? p->height() : 0;
+    return device_measure(d, &QPaintDevice::height, 0);
 }
 void GwBaseDC::flush()
 {
