@@ -108,6 +108,17 @@ protected:
                 m.start_program_b = b;
             });
     }
+    // the dialog's close box pressed while a transfer's busy window shows, then the busy window
+    // dismissed; true when the dialog stayed
+    bool closeBoxDuringTransfer(GwCore* busy)
+    {
+        gwtest::close_box(dlg->Core());
+        gw_process_events();
+        const bool stayed = dlg->Core()->is_visible() != 0;
+        busy->set_result(8);
+        busy->hide();
+        return stayed;
+    }
     // a press of the page's button as the user makes it; true once the worker's transfer ended
     bool press(GwCore* button)
     {
@@ -194,11 +205,7 @@ TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
                         textShown = gwtest::text_fits(busy->child("LB_STATUS"));
                         if (const char* dir = std::getenv("TAM_SCREENSHOTS"))
                             gwtest::grab_window(busy, (std::string(dir) + "/busy_failure.png").c_str());
-                        gwtest::close_box(dlg->Core());
-                        gw_process_events();
-                        stayed = dlg->Core()->is_visible() != 0;
-                        busy->set_result(8);
-                        busy->hide();
+                        stayed = closeBoxDuringTransfer(busy);
                     });
     ASSERT_TRUE(press(dlg->uploadButton));
     EXPECT_TRUE(stayed);
@@ -351,11 +358,7 @@ TEST_F(ControllerDialogSim, ARefusedCommandOfADownloadIsRepeatedAfterTheUserSawT
                     {
                         status = busy->child("LB_STATUS")->text().str();
                         sentBeforeClose = sim().commands().size();
-                        gwtest::close_box(dlg->Core());
-                        gw_process_events();
-                        stayed = dlg->Core()->is_visible() != 0;
-                        busy->set_result(8);
-                        busy->hide();
+                        stayed = closeBoxDuringTransfer(busy);
                     });
     ASSERT_TRUE(press(dlg->downloadButton));
     EXPECT_TRUE(stayed) << "the close box does nothing while the transfer runs";
