@@ -202,48 +202,39 @@ static QRectF wr(const GwDCImpl* d, const GwRectangle& r)
 {
     return QRectF(d->map(r.x(), r.y()), d->map(r.x() + r.width(), r.y() + r.height())).normalized();
 }
-void GwBaseDC::draw_rectangle(const GwRectangle& r)
+// A shape in its box: mapped from world units, or in pixels as given; `draw` takes either rectangle.
+template <class Draw> static void draw_in_box(GwDCImpl* d, const GwRectangle& r, Draw draw)
 {
     if (!d->dev())
         return;
     if (d->world)
-        d->p().drawRect(wr(d, r));
+        draw(wr(d, r));
     else
-        d->p().drawRect(qr(r));
+        draw(qr(r));
     d->done();
+}
+void GwBaseDC::draw_rectangle(const GwRectangle& r)
+{
+    draw_in_box(d, r, [this](const auto& box) { d->p().drawRect(box); });
 }
 void GwBaseDC::fill_rectangle(const GwRectangle& r)
 {
-    if (!d->dev())
-        return;
-    if (d->world)
-        d->p().fillRect(wr(d, r), d->fg);
-    else
-        d->p().fillRect(qr(r), d->fg);
-    d->done();
+    draw_in_box(d, r, [this](const auto& box) { d->p().fillRect(box, d->fg); });
 }
 void GwBaseDC::draw_ellipse(const GwRectangle& r)
 {
-    if (!d->dev())
-        return;
-    if (d->world)
-        d->p().drawEllipse(wr(d, r));
-    else
-        d->p().drawEllipse(qr(r));
-    d->done();
+    draw_in_box(d, r, [this](const auto& box) { d->p().drawEllipse(box); });
 }
 void GwBaseDC::fill_ellipse(const GwRectangle& r)
 {
-    if (!d->dev())
-        return;
-    QPainter& p = d->p();
-    p.setBrush(d->fg);
-    if (d->world)
-        p.drawEllipse(wr(d, r));
-    else
-        p.drawEllipse(qr(r));
-    p.setBrush(Qt::NoBrush);
-    d->done();
+    draw_in_box(d, r,
+                [this](const auto& box)
+                {
+                    QPainter& p = d->p();
+                    p.setBrush(d->fg);
+                    p.drawEllipse(box);
+                    p.setBrush(Qt::NoBrush);
+                });
 }
 void GwBaseDC::draw_polyline(const GwPoint* pts, int n)
 {
@@ -353,15 +344,19 @@ void GwBaseDC::set_clip(const GwRectangle* r)
     if (r)
         d->clip = QRect(r->x(), r->y(), r->width(), r->height());
 }
-int GwBaseDC::dpi_x() const
+// A measure of the device drawn on; `none` while there is no device.
+static int device_measure(GwDCImpl* d, int (QPaintDevice::*measure)() const, int none)
 {
     QPaintDevice* p = d->dev();
-    return p ? p->logicalDpiX() : 96;
+    return p ? (p->*measure)() : none;
+}
+int GwBaseDC::dpi_x() const
+{
+    return device_measure(d, &QPaintDevice::logicalDpiX, 96);
 }
 int GwBaseDC::dpi_y() const
 {
-    QPaintDevice* p = d->dev();
-    return p ? p->logicalDpiY() : 96;
+    return device_measure(d, &QPaintDevice::logicalDpiY, 96);
 }
 void GwBaseDC::set_overlay(int layer, const std::vector<GwOverlayItem>& items)
 {
@@ -385,13 +380,11 @@ std::vector<GwOverlayItem> GwBaseDC::overlay(int layer) const
 }
 int GwBaseDC::dev_width() const
 {
-    QPaintDevice* p = d->dev();
-    return p ? p->width() : 0;
+    return device_measure(d, &QPaintDevice::width, 0);
 }
 int GwBaseDC::dev_height() const
 {
-    QPaintDevice* p = d->dev();
-    return p ? p->height() : 0;
+    return device_measure(d, &QPaintDevice::height, 0);
 }
 void GwBaseDC::flush()
 {

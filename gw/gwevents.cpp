@@ -116,6 +116,18 @@ static bool has_callback(GwCore* c, int reason)
     return false;
 }
 
+// A drawing area that asks for them hears its presses with their click count (2 for the second
+// press of a double click).
+static void fire_area_press(GwCore* c, QEvent* e, int clicks)
+{
+    if (!has_callback(c, GwCB_BUTTON) || c->impl()->cls != GwDRAWINGAREA_CLASS)
+        return;
+    auto* m = static_cast<QMouseEvent*>(e);
+    GwEvent ev = button_event(m, right_context(m));
+    ev.set_value(clicks);
+    c->fire(ev);
+}
+
 bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
 {
     GwCore* c = core;
@@ -265,14 +277,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             ev.set_value(2);
             c->fire(ev);
         }
-        // a drawing area hears the second press of a double click as a press with click count 2
-        if (has_callback(c, GwCB_BUTTON) && d->cls == GwDRAWINGAREA_CLASS)
-        {
-            auto* m = static_cast<QMouseEvent*>(e);
-            GwEvent ev = button_event(m, right_context(m));
-            ev.set_value(2);
-            c->fire(ev);
-        }
+        fire_area_press(c, e, 2);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -298,13 +303,7 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
                 return true;
             }
         }
-        if (has_callback(c, GwCB_BUTTON) && d->cls == GwDRAWINGAREA_CLASS)
-        {
-            auto* m = static_cast<QMouseEvent*>(e);
-            GwEvent ev = button_event(m, right_context(m));
-            ev.set_value(1);
-            c->fire(ev);
-        }
+        fire_area_press(c, e, 1);
         // an edit field that asks for it hears the left button's press, also while it has the
         // focus already (when no focus event comes)
         if (has_callback(c, GwCB_BUTTON) &&

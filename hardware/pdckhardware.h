@@ -169,6 +169,12 @@ public:
     PDCcKRTModul* rtModules[2] = {};
     int maxAxes = 0;
     int position;
+
+protected:
+    // What a strand kind sets before its entry goes into the tree; the bitmap shown may differ
+    // from the one named in the file.
+    void AddKindEntry(int axisLimit, int type, const char* text, const char* bitmapFile,
+                      const char* bitmapShown, const GwString& title);
 };
 
 class PDCcKZqfStrang : public PDCcKStrang

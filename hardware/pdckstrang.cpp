@@ -270,19 +270,28 @@ int PDCcKStrang::DeleteRTModule(int index, int ask)
     return 1;
 }
 
+void PDCcKStrang::AddKindEntry(int axisLimit, int type, const char* text, const char* bitmapFile,
+                               const char* bitmapShown, const GwString& title)
+{
+    maxAxes = axisLimit;
+    typeId = type;
+    textId = text;
+    bitmapName = bitmapFile;
+    bitmap = sharedBitmap(bitmapShown);
+    name = title;
+    AddTreeEntry();
+}
+
 // ---- ZQF strand ----------------------------------------------------------------------------------------
 
 PDCcKZqfStrang::PDCcKZqfStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr, PDCcKQMC400* c, int pos,
                                int code)
     : PDCcKStrang(fr, pe, pr, c, pos, code)
 {
-    maxAxes = 2;
-    typeId = TE_ZQFSTRANG;
-    textId = "TE_ZQFSTRANG";
-    bitmapName = "BM_ZQFSTRANG";
-    bitmap = sharedBitmap("BM_ZQFSTRANG");
-    name = PPrjText(code == 11 ? 339 : code == 15 ? 338 : 428);
-    AddTreeEntry();
+    AddKindEntry(2, TE_ZQFSTRANG, "TE_ZQFSTRANG", "BM_ZQFSTRANG", "BM_ZQFSTRANG",
+                 PPrjText(code == 11   ? 339
+                          : code == 15 ? 338
+                                       : 428));
 }
 
 PDCcKZqfStrang::~PDCcKZqfStrang() = default;
@@ -375,13 +384,7 @@ PDCcKSmStrang::PDCcKSmStrang(GwCore* fr, GwTreeEntry* pe, PDCcKProjektBasis* pr,
                              int code)
     : PDCcKStrang(fr, pe, pr, c, pos, code)
 {
-    maxAxes = 1;
-    typeId = TE_SMSTRANG;
-    textId = "TE_SMSTRANG";
-    bitmapName = "BM_ZQFSTRANG";
-    bitmap = sharedBitmap("BM_SMSTRANG");
-    name = PPrjText(340);
-    AddTreeEntry();
+    AddKindEntry(1, TE_SMSTRANG, "TE_SMSTRANG", "BM_ZQFSTRANG", "BM_SMSTRANG", PPrjText(340));
 }
 
 PDCcKSmStrang::~PDCcKSmStrang() = default;

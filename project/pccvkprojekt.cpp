@@ -403,20 +403,11 @@ void PCcVKProjekt::VerwalteMenuItems(int mode)
 {
     if (!IsValid() || !G_op_MenuBar)
         return;
+    if (RunModeStep(mode, &PCcVKProjekt::AttachMenuItems, &PCcVKProjekt::DetachMenuItems,
+                    &PCcVKProjekt::AddMenuItems, &PCcVKProjekt::RemoveMenuItems))
+        return;
     switch (mode)
     {
-    case 0:
-        AttachMenuItems();
-        break;
-    case 1:
-        DetachMenuItems();
-        break;
-    case 2:
-        AddMenuItems();
-        break;
-    case 3:
-        RemoveMenuItems();
-        break;
     case 6:
         AttachCloseItem();
         break;
@@ -553,23 +544,17 @@ void PCcVKProjekt::ManageToolBar(int mode)
 {
     if (!IsValid() || !G_op_ToolBar)
         return;
-    switch (mode)
-    {
-    case 0:
-        AttachToolBarButtons();
-        break;
-    case 1:
-        DetachToolBarButtons();
-        break;
-    case 2:
-        AddToolBarButtons();
-        break;
-    case 3:
-        RemoveToolBarButtons();
-        break;
-    default:
-        break;
-    }
+    RunModeStep(mode, &PCcVKProjekt::AttachToolBarButtons, &PCcVKProjekt::DetachToolBarButtons,
+                &PCcVKProjekt::AddToolBarButtons, &PCcVKProjekt::RemoveToolBarButtons);
+}
+
+bool PCcVKProjekt::RunModeStep(int mode, ModeStep attach, ModeStep detach, ModeStep add, ModeStep remove)
+{
+    const ModeStep steps[] = {attach, detach, add, remove};
+    if (mode < 0 || mode > 3)
+        return false;
+    (this->*steps[mode])();
+    return true;
 }
 
 void PCcVKProjekt::SetToolBarState(int state)

@@ -66,6 +66,9 @@ private:
     void RemoveToolBarButtons();
     void AttachToolBarButtons();
     void DetachToolBarButtons();
+    using ModeStep = void (PCcVKProjekt::*)();
+    // Runs the step for modes 0 to 3 (attach, detach, add, remove); false for any other mode.
+    bool RunModeStep(int mode, ModeStep attach, ModeStep detach, ModeStep add, ModeStep remove);
     void activateMenus(bool updateEdit);
     // takes the project off every shell menu entry, tool button and status text it owns
     void releaseShellControls();

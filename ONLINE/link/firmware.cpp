@@ -44,6 +44,17 @@ GwString firmware_path(const char* name)
 const char* kMasterFile = "QMC400.FSH";
 const char* kSlaveFile = "QMC400S.FSH";
 
+// 0 with `file` set when the link is up and the unit's image passed its checks; otherwise what the
+// download answers: -1 without a link, 1 for an image refused (the user was told why).
+int image_ready(PDCcKAchsenSteuern& domain, const char* name, int unit, GwString& file)
+{
+    OOnline* o = online();
+    if (!o || !o->DriverLoaded())
+        return -1;
+    file = firmware_path(name);
+    return domain.CheckFirmwareBeforeSending(file.c_str(), unit) ? 0 : 1;
+}
+
 struct SavedTimeouts
 {
     long ch = 0, str = 0;
@@ -136,14 +147,12 @@ bool PDCcKAchsenSteuern::RefuseFirmware(const char* path, const FirmwareCheck& c
 
 int PDCcKAchsenSteuern::DownloadControllerFirmware(int announce)
 {
-    OOnline* o = online();
-    if (!o || !o->DriverLoaded())
-        return -1;
     // Both images are checked before the master's loader starts: a bad slave image found after
     // the master was replaced would leave the two units with firmware that does not belong together.
-    const GwString master = firmware_path(kMasterFile);
-    if (!CheckFirmwareBeforeSending(master.c_str(), 0))
-        return 1;
+    GwString master;
+    if (const int refused = image_ready(*this, kMasterFile, 0, master))
+        return refused;
+    OOnline* o = online();
     ControllerInfo info{};
     o->GetControllerInfo(&info);
     const GwString slave = firmware_path(kSlaveFile);
@@ -173,12 +182,10 @@ int PDCcKAchsenSteuern::DownloadControllerFirmware(int announce)
 
 int PDCcKAchsenSteuern::DownloadMasterFirmware(int announce, int withSlave)
 {
+    GwString file;
+    if (const int refused = image_ready(*this, kMasterFile, 0, file))
+        return refused;
     OOnline* o = online();
-    if (!o || !o->DriverLoaded())
-        return -1;
-    const GwString file = firmware_path(kMasterFile);
-    if (!CheckFirmwareBeforeSending(file.c_str(), 0))
-        return 1;
     ReportFlags flags(this);
     const long baud = o->Driver().LGETBAUDRATE();
     SetReportErrors(0);
@@ -218,12 +225,10 @@ int PDCcKAchsenSteuern::DownloadMasterFirmware(int announce, int withSlave)
 
 int PDCcKAchsenSteuern::DownloadSlaveFirmware(long baud)
 {
+    GwString file;
+    if (const int refused = image_ready(*this, kSlaveFile, 1, file))
+        return refused;
     OOnline* o = online();
-    if (!o || !o->DriverLoaded())
-        return -1;
-    const GwString file = firmware_path(kSlaveFile);
-    if (!CheckFirmwareBeforeSending(file.c_str(), 1))
-        return 1;
     SetReportErrors(0);
     int st = WriteFCWord(0);
     if (st != -1)

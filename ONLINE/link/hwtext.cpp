@@ -49,20 +49,22 @@ int OOnline::FormatHardwareText()
                 cv = 0;
             st = s;
         }
-        if (cv & 0x1)
-            add(1);
-        if (cv & 0x2)
-            add(2);
-        if (cv & 0x4)
-            add(2);
-        if (cv & 0x20)
-            add(2);
-        if (cv & 0x40)
-            add(2);
-        if (cv & 0x8)
-            add(3);
-        if (cv & 0x10)
-            add(3);
+        // the modules the configuration word's bits stand for, in the order the text lists them;
+        // the fieldbus kind in bits 8 to 10 goes between the two groups
+        struct Bit
+        {
+            unsigned long mask;
+            int code;
+        };
+        const Bit before[] = {{0x1, 1}, {0x2, 2}, {0x4, 2}, {0x20, 2}, {0x40, 2}, {0x8, 3}, {0x10, 3}};
+        const Bit after[] = {{1ul << 22, 11}, {1ul << 28, 12}, {1ul << 29, 12}, {1ul << 30, 12}};
+        const auto addSet = [&](const auto& bits)
+        {
+            for (const Bit& b : bits)
+                if (cv & b.mask)
+                    add(b.code);
+        };
+        addSet(before);
         const unsigned long f = (cv >> 8) & 7;
         if (f == 1)
             add(7);
@@ -70,14 +72,7 @@ int OOnline::FormatHardwareText()
             add(8);
         else if (f == 5)
             add(6);
-        if (cv & (1ul << 22))
-            add(11);
-        if (cv & (1ul << 28))
-            add(12);
-        if (cv & (1ul << 29))
-            add(12);
-        if (cv & (1ul << 30))
-            add(12);
+        addSet(after);
         sysLeft = static_cast<std::uint32_t>(cv);
     }
     else

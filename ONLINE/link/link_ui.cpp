@@ -154,32 +154,32 @@ void run_status(void* p)
     c->fn(c->text);
     delete c;
 }
+
+// A status text goes to the shell's hook, or to the link's listener while there is none; from
+// another thread `self` runs again on the GUI thread, where the hook is read.
+void show_status(void (*self)(const GwString&), void (*OnlineUiHooks::*hook)(const GwString&),
+                 void (OLinkListener::*fallback)(const GwString&), const GwString& text)
+{
+    if (!gw_is_gui_thread())
+    {
+        gw_run_on_gui(run_status, new StatusCall{self, text}, false);
+        return;
+    }
+    if (g_hooks.*hook)
+        (g_hooks.*hook)(text);
+    else
+        (OnlineLinkListener().*fallback)(text);
+}
 } // namespace
 
 void OnlineStatusText1(const GwString& text)
 {
-    if (!gw_is_gui_thread())
-    {
-        gw_run_on_gui(run_status, new StatusCall{&OnlineStatusText1, text}, false);
-        return;
-    }
-    if (g_hooks.statusText1)
-        g_hooks.statusText1(text);
-    else
-        OnlineLinkListener().StatusText1(text);
+    show_status(&OnlineStatusText1, &OnlineUiHooks::statusText1, &OLinkListener::StatusText1, text);
 }
 
 void OnlineStatusTip4(const GwString& text)
 {
-    if (!gw_is_gui_thread())
-    {
-        gw_run_on_gui(run_status, new StatusCall{&OnlineStatusTip4, text}, false);
-        return;
-    }
-    if (g_hooks.statusTip4)
-        g_hooks.statusTip4(text);
-    else
-        OnlineLinkListener().StatusTip4(text);
+    show_status(&OnlineStatusTip4, &OnlineUiHooks::statusTip4, &OLinkListener::StatusTip4, text);
 }
 
 GwString OnlineWrapPlain(const GwString& text, int width)

@@ -86,13 +86,9 @@ int keep_letters(const Rack& rack)
     CHILD_CHECK(1, tool.Start());
     fs::create_directories(tool.dir / "projects");
     const fs::path file = tool.dir / "projects" / "rack.prj";
-    CHILD_CHECK(2, tamtest::NewProject(file, "Rack") && tamtest::Project());
-
-    // Online mode on, Online > Upload > Hardware, then offline again
-    tamtest::SetOnline(1);
-    CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
-    gwtest::respond_result("MX_I_070", kAnswerOk); // the new project's empty hardware is replaced
-    CHILD_CHECK(4, tamtest::Choose("MI_HARDWARE_UPLOAD", "SU_ONLINE"));
+    // Online > Upload > Hardware into a new project, then offline again
+    if (const int failed = tamtest::NewProjectWithUploadedHardware(file, "Rack", 2))
+        return failed;
     std::fprintf(stderr, "[%s] uploaded: %s\n", rack.name, letters().c_str());
     CHILD_CHECK(5, letters() == rack.uploaded);
     tamtest::SetOnline(0);

@@ -41,13 +41,8 @@ int upload_and_open()
     tamtest::ToolOnSim tool("integ_stepper_upload");
     CHILD_CHECK(1, tool.Start());
     const fs::path file = tool.dir / "projects" / "stepper.prj";
-    CHILD_CHECK(2, tamtest::NewProject(file, "Stepper") && tamtest::Project());
-
-    // Online mode on, then Online > Upload > Hardware
-    tamtest::SetOnline(1);
-    CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
-    gwtest::respond_result("MX_I_070", kAnswerOk); // the new project's empty hardware is replaced
-    CHILD_CHECK(4, tamtest::Choose("MI_HARDWARE_UPLOAD", "SU_ONLINE"));
+    if (const int failed = tamtest::NewProjectWithUploadedHardware(file, "Stepper", 2))
+        return failed;
     PDCcKAchse* axis = tamtest::AxisOfType(TE_SCHRITTACHSE);
     CHILD_CHECK(5, axis && axis->EntryData() && axis->EntryData()->entry);
     // the controller's word: a motor other than HZMT at half step

@@ -7,13 +7,16 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "gw/gwcore.h"
+#include "gw/gwanswers.h"
 #include "gw/gwtest.h"
 #include "gw/gwtree.h"
 #include "hardware/pdckhardware.h"
+#include "ONLINE/link/oonline.h"
 #include "platform/ui.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
+#include "tests/support/child.h"
 #include "tests/support/tool.h"
 
 namespace fs = std::filesystem;
@@ -190,6 +193,16 @@ int NewProject(const fs::path& file, const char* title, const std::function<void
                     });
     Choose("MI_NEU", "SU_DATEI");
     return G_op_ProjektLader && G_op_ProjektLader->window ? 1 : 0;
+}
+
+int NewProjectWithUploadedHardware(const fs::path& file, const char* title, int check)
+{
+    CHILD_CHECK(check, NewProject(file, title) && Project());
+    SetOnline(1);
+    CHILD_CHECK(check + 1, G_op_Online && G_op_Online->IsOnline());
+    gwtest::respond_result("MX_I_070", kAnswerOk);
+    CHILD_CHECK(check + 2, Choose("MI_HARDWARE_UPLOAD", "SU_ONLINE"));
+    return 0;
 }
 
 KATamsio* StartWithNewProject(const ProgramDir& dir, const fs::path& file, const char* title)

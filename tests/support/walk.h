@@ -72,6 +72,9 @@ int NewProject(const std::filesystem::path& file, const char* title,
 // The tool started from `dir` as a user starts it (tests/support/tool.h), then File > New with this
 // file and title; the application when the project's window is open, null (printed) when not.
 KATamsio* StartWithNewProject(const ProgramDir& dir, const std::filesystem::path& file, const char* title);
+// File > New with this file and title, Online mode on, then Online > Upload > Hardware (the new
+// project's empty hardware replaced); 0, or the number of the failed check, counted from `check`.
+int NewProjectWithUploadedHardware(const std::filesystem::path& file, const char* title, int check);
 // Software > New program with this number and title (and description); 1 when its editor exists.
 int NewProgram(int number, const char* title, const char* description = nullptr);
 // Prints the dialogs and boxes that came up without an answer set (a walk ends with them).

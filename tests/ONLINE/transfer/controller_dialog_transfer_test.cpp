@@ -97,6 +97,28 @@ protected:
         // the page changes when the kit delivers the activation, which a loaded machine may delay
         ASSERT_TRUE(tamtest::WaitWithEvents([&] { return dlg->Core()->child(name) == dlg->currentPage; }));
     }
+    // the operating-mode page in front, the controller holding start programs a and b
+    void showStartPrograms(std::uint32_t a, std::uint32_t b)
+    {
+        showPage("TP_BETRIEBSART");
+        sim().with_model(
+            [a, b](sim::Model& m)
+            {
+                m.start_program_a = a;
+                m.start_program_b = b;
+            });
+    }
+    // the dialog's close box pressed while a transfer's busy window shows, then the busy window
+    // dismissed; true when the dialog stayed
+    bool closeBoxDuringTransfer(GwCore* busy)
+    {
+        gwtest::close_box(dlg->Core());
+        gw_process_events();
+        const bool stayed = dlg->Core()->is_visible() != 0;
+        busy->set_result(8);
+        busy->hide();
+        return stayed;
+    }
     // a press of the page's button as the user makes it; true once the worker's transfer ended
     bool press(GwCore* button)
     {
@@ -165,13 +187,7 @@ TEST_F(ControllerDialogSim, RackUploadTakesTheControllersModules)
 
 TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
 {
-    showPage("TP_BETRIEBSART");
-    sim().with_model(
-        [](sim::Model& m)
-        {
-            m.start_program_a = 55;
-            m.start_program_b = 66;
-        });
+    showStartPrograms(55, 66);
     // the first two answers come, then the line dies
     sim::Match m;
     m.opcode = kOpReadControlWord;
@@ -189,11 +205,7 @@ TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
                         textShown = gwtest::text_fits(busy->child("LB_STATUS"));
                         if (const char* dir = std::getenv("TAM_SCREENSHOTS"))
                             gwtest::grab_window(busy, (std::string(dir) + "/busy_failure.png").c_str());
-                        gwtest::close_box(dlg->Core());
-                        gw_process_events();
-                        stayed = dlg->Core()->is_visible() != 0;
-                        busy->set_result(8);
-                        busy->hide();
+                        stayed = closeBoxDuringTransfer(busy);
                     });
     ASSERT_TRUE(press(dlg->uploadButton));
     EXPECT_TRUE(stayed);
@@ -221,13 +233,7 @@ TEST_F(ControllerDialogSim, LinkDeadInTheMiddleOfAnUploadKeepsTheValues)
 // ask first, and keeping the values keeps the dialog.
 TEST_F(ControllerDialogSim, CloseBoxAndEscapeAskLikeCancelAfterAnUpload)
 {
-    showPage("TP_BETRIEBSART");
-    sim().with_model(
-        [](sim::Model& m)
-        {
-            m.start_program_a = 33;
-            m.start_program_b = 44;
-        });
+    showStartPrograms(33, 44);
     ASSERT_TRUE(press(dlg->uploadButton));
     ASSERT_EQ(33, dlg->startA);
     const auto asked = []
@@ -352,11 +358,7 @@ TEST_F(ControllerDialogSim, ARefusedCommandOfADownloadIsRepeatedAfterTheUserSawT
                     {
                         status = busy->child("LB_STATUS")->text().str();
                         sentBeforeClose = sim().commands().size();
-                        gwtest::close_box(dlg->Core());
-                        gw_process_events();
-                        stayed = dlg->Core()->is_visible() != 0;
-                        busy->set_result(8);
-                        busy->hide();
+                        stayed = closeBoxDuringTransfer(busy);
                     });
     ASSERT_TRUE(press(dlg->downloadButton));
     EXPECT_TRUE(stayed) << "the close box does nothing while the transfer runs";
