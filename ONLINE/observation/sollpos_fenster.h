@@ -18,7 +18,6 @@ public:
     // kit events (GUI thread)
     int FieldFocus(GwCore* c, GwEvent* e, const GwUD& ud);
     int FieldKey(GwCore* c, GwEvent* e, const GwUD& ud);
-    int FieldPress(GwCore* c, GwEvent* e, const GwUD& ud);
 
     GwCore* Field(int axis) const { return axis >= 0 && axis < kAxes ? m_fields[axis] : nullptr; }
     bool Editing(int axis) const { return axis >= 0 && axis < kAxes && m_editing[axis].load(); }
@@ -33,6 +32,8 @@ private:
         kWrite = 1 // arg: the axis; the value waits in m_entered
     };
     int axisOf(const GwCore* c) const;
+    // a press into a field that kept the focus (kit event)
+    int FieldPress(GwCore* c, GwEvent* e, const GwUD& ud);
     void startEditing(int axis); // in test mode only
     void stopEditing(int axis);
     void show(int axis, bool withValue, double value, bool withUnit, bool degrees);
