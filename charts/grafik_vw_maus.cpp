@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/gwview.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "charts/grafik_vw.h"
 #include "charts/grafik_vw_dlg.h"
@@ -430,13 +431,7 @@ int PCcVKGrafik::ShowPopup(GwCore* window)
 
 void PCcVKGrafik::ClosePopup()
 {
-    if (!popup)
-        return;
-    GwCore* c = popup->Core();
-    delete popup;
-    popup = nullptr;
-    if (c)
-        c->destroy();
+    DeleteViewAndWindow(popup);
 }
 
 void PCcVKGrafik::PopupCommand(int id, GwCore* item, GwEvent* e)
