@@ -1,10 +1,12 @@
 // The test responder.
 #include "gw/gwtest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
 
+#include <QAbstractItemView>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QAbstractButton>
@@ -351,6 +353,39 @@ void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned m
         QContextMenuEvent menu(QContextMenuEvent::Mouse, at, w->mapToGlobal(QPoint(x, y)), m);
         QApplication::sendEvent(target, &menu);
     }
+}
+
+bool click_row(GwCore* list, int row, unsigned modifiers, bool twice)
+{
+    auto* v = list ? qobject_cast<QAbstractItemView*>(list->impl()->w.data()) : nullptr;
+    if (!v || !v->model() || row < 0 || row >= v->model()->rowCount(v->rootIndex()))
+        return false;
+    const QModelIndex at = v->model()->index(row, 0, v->rootIndex());
+    v->scrollTo(at);
+    const QRect r = v->visualRect(at);
+    if (!r.isValid())
+        return false;
+    QWidget* port = v->viewport();
+    const QPoint p(r.left() + std::min(8, r.width() / 2), r.center().y());
+    give_click_focus(v, port->mapTo(v, p));
+    Qt::KeyboardModifiers m;
+    if (modifiers & GwSTATE_SHIFT)
+        m |= Qt::ShiftModifier;
+    if (modifiers & GwSTATE_CONTROL)
+        m |= Qt::ControlModifier;
+    auto send = [&](QEvent::Type t, Qt::MouseButtons held)
+    {
+        QMouseEvent ev(t, QPointF(p), port->mapToGlobal(QPointF(p)), Qt::LeftButton, held, m);
+        QApplication::sendEvent(port, &ev);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (twice)
+    {
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+    return true;
 }
 
 void key(GwCore* control, int key, unsigned modifiers)

@@ -43,6 +43,10 @@ enum MouseKind
     kMouseMove
 };
 void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned modifiers = 0);
+// A click of the left button on a row of a list, tree or table (its first column), scrolled into
+// view first as the user scrolls to it; `twice` clicks twice as a double click does; modifiers
+// GwSTATE_SHIFT, GwSTATE_CONTROL. False when the control has no such row.
+bool click_row(GwCore* list, int row, unsigned modifiers = 0, bool twice = false);
 // A key pressed and released while the control holds the keyboard focus, as the window system
 // delivers it to the focused widget (so Tab also takes the kit's own step): a GwKEY_... or a
 // printable character; modifiers GwSTATE_SHIFT, GwSTATE_CONTROL.

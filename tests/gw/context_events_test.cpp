@@ -12,7 +12,10 @@
 #include <QMouseEvent>
 #include <QToolBar>
 
+#include <string>
+
 #include "gw/gwcore.h"
+#include "gw/gwtest.h"
 #include "tests/gw/heard.h"
 
 namespace
@@ -106,3 +109,29 @@ TEST(ContextEvents, KeysInAnEditableComboReachItsOwnKeyCallbackReturnOnce)
     frame->destroy();
 }
 } // namespace
+
+// The test responder's row click: the row the user clicks is selected and heard, one far down is
+// scrolled to first, and a second click activates it as a double click does.
+TEST(ContextEvents, ARowClickedIsSelectedAndTwiceActivated)
+{
+    GwCore* frame = gw_create(GwFRAME_CLASS, "CTX_ROWS_FRAME", nullptr);
+    GwCore* list = gw_create(GwSCROLLEDLIST_CLASS, "SL_ROWS", frame);
+    for (int i = 0; i < 200; ++i)
+        list->add_item(("row " + std::to_string(i)).c_str());
+    list->set_callback(GwCB_SELECT, GwCallback(note), GwUD());
+    list->set_callback(GwCB_ACTIVATE, GwCallback(note), GwUD());
+    frame->show();
+    auto* l = static_cast<QListWidget*>(list->window());
+    g_heard.clear();
+    ASSERT_TRUE(gwtest::click_row(list, 150));
+    EXPECT_EQ(150, l->currentRow());
+    ASSERT_FALSE(g_heard.empty());
+    EXPECT_EQ(GwCB_SELECT, g_heard.back().reason);
+    g_heard.clear();
+    ASSERT_TRUE(gwtest::click_row(list, 3, 0, true));
+    EXPECT_EQ(3, l->currentRow());
+    ASSERT_FALSE(g_heard.empty());
+    EXPECT_EQ(GwCB_ACTIVATE, g_heard.back().reason);
+    EXPECT_FALSE(gwtest::click_row(list, 200));
+    frame->destroy();
+}
