@@ -154,6 +154,25 @@ void stop_when_ready(void* p)
         G_op_Online->Domain()->StopAxes(0);
 }
 
+// The first status line the busy window shows, read from inside the command's own event
+// processing.
+struct BusyText
+{
+    std::string text;
+    bool done = false;
+};
+
+void read_busy_text(void* p)
+{
+    auto* b = static_cast<BusyText*>(p);
+    if (b->done)
+        return;
+    if (GwCore* w = OOnline::BusyFrame())
+        b->text = w->child("LB_STATUS")->text().c_str();
+    if (b->text.empty())
+        gw_post_on_gui(read_busy_text, p);
+}
+
 int continuous_run_and_the_menus_stop()
 {
     sim::Model m;
@@ -181,9 +200,14 @@ int continuous_run_and_the_menus_stop()
     CHILD_CHECK(22, !debugger::Window() || !debugger::Window()->is_visible());
     gwtest::reset();
     tamtest::AnswerDebuggerProgram(4);
+    // while the list comes up, the busy window says what it waits for
+    BusyText reading;
+    gw_post_on_gui(read_busy_text, &reading);
     CHILD_CHECK(3, gwtest::choose(online_item("MI_ACHSEN_STEUERN")));
     gw_process_events();
+    reading.done = true;
     CHILD_CHECK(4, debugger::Window() && debugger::Window()->is_visible());
+    CHILD_CHECK(23, reading.text == OnlineText(115).c_str());
     tool.sim.controller().clear_log();
     StopDuringRun stop;
     stop.tool = &tool;
