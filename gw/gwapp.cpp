@@ -227,6 +227,7 @@ int GwFileSelector::go()
         s.resource = "IDD_FILESELECTOR";
         s.text = title_;
         s.width = dlg->sizeHint().expandedTo(dlg->minimumSize()).width();
+        s.filter = G(dlg->selectedNameFilter()).str();
         if (!gwtest::take_file(f))
         {
             s.result = -1;

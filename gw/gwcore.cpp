@@ -379,19 +379,21 @@ int GwCore::set_colors(const char* foreground, const char* background)
         out = QColor(QString::fromStdString(value.empty() ? n : value));
         return out.isValid();
     };
-    QPalette pal = w->parentWidget() ? w->parentWidget()->palette() : QApplication::palette(w);
+    // "default" pins the control's own colour: a control inside a coloured container keeps it
+    const QPalette own = QApplication::palette(w);
+    QPalette pal = w->palette();
+    auto put = [&](QPalette::ColorRole role, const QColor* c)
+    {
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            pal.setColor(g, role, c ? *c : own.color(g, role));
+    };
     QColor c;
-    if (named(foreground, c))
-    {
-        pal.setColor(QPalette::WindowText, c);
-        pal.setColor(QPalette::Text, c);
-    }
+    const bool text = named(foreground, c);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        put(role, text ? &c : nullptr);
     const bool fill = named(background, c);
-    if (fill)
-    {
-        pal.setColor(QPalette::Window, c);
-        pal.setColor(QPalette::Base, c);
-    }
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+        put(role, fill ? &c : nullptr);
     w->setPalette(pal);
     w->setAutoFillBackground(fill);
     return 1;

@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QMenuBar>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "gw/gwcore.h"
@@ -355,14 +356,11 @@ void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned m
     }
 }
 
-bool click_row(GwCore* list, int row, unsigned modifiers, bool twice)
+namespace
 {
-    auto* v = list ? qobject_cast<QAbstractItemView*>(list->impl()->w.data()) : nullptr;
-    if (!v || !v->model() || row < 0 || row >= v->model()->rowCount(v->rootIndex()))
-        return false;
-    const QModelIndex at = v->model()->index(row, 0, v->rootIndex());
-    v->scrollTo(at);
-    const QRect r = v->visualRect(at);
+// A left click inside a row's rectangle of an item view, as the window system delivers it.
+bool click_in_view(QAbstractItemView* v, const QRect& r, unsigned modifiers, bool twice)
+{
     if (!r.isValid())
         return false;
     QWidget* port = v->viewport();
@@ -386,6 +384,68 @@ bool click_row(GwCore* list, int row, unsigned modifiers, bool twice)
         send(QEvent::MouseButtonRelease, Qt::NoButton);
     }
     return true;
+}
+} // namespace
+
+bool click_row(GwCore* list, int row, unsigned modifiers, bool twice)
+{
+    auto* v = list ? qobject_cast<QAbstractItemView*>(list->impl()->w.data()) : nullptr;
+    if (!v || !v->model() || row < 0 || row >= v->model()->rowCount(v->rootIndex()))
+        return false;
+    const QModelIndex at = v->model()->index(row, 0, v->rootIndex());
+    v->scrollTo(at);
+    return click_in_view(v, v->visualRect(at), modifiers, twice);
+}
+
+bool click_entry(GwTreeEntry* entry, unsigned modifiers, bool twice)
+{
+    QTreeWidgetItem* it = gw_tree_entry_item(entry);
+    QTreeWidget* t = it ? it->treeWidget() : nullptr;
+    if (!t || it->isHidden())
+        return false;
+    // only what the tree shows can be clicked: every folder above it open
+    for (QTreeWidgetItem* up = it->parent(); up; up = up->parent())
+        if (!up->isExpanded() || up->isHidden())
+            return false;
+    t->scrollToItem(it);
+    return click_in_view(t, t->visualItemRect(it), modifiers, twice);
+}
+
+Colors shown_colors(GwCore* control, int row)
+{
+    QWidget* w = control ? control->impl()->w.data() : nullptr;
+    if (!w)
+        return {};
+    const QPalette::ColorGroup g = !w->isEnabled()       ? QPalette::Disabled
+                                   : w->isActiveWindow() ? QPalette::Active
+                                                         : QPalette::Inactive;
+    auto name = [](const QColor& c) { return c.name().toStdString(); };
+    if (auto* v = qobject_cast<QAbstractItemView*>(w))
+    {
+        const QPalette& pal = v->viewport()->palette();
+        Colors out{name(pal.color(g, QPalette::Text)), name(pal.color(g, QPalette::Base))};
+        if (row < 0)
+            return out;
+        if (!v->model() || row >= v->model()->rowCount(v->rootIndex()))
+            return {};
+        const QModelIndex at = v->model()->index(row, 0, v->rootIndex());
+        if (v->selectionModel() && v->selectionModel()->isSelected(at))
+            return {name(pal.color(g, QPalette::HighlightedText)), name(pal.color(g, QPalette::Highlight))};
+        const QVariant fg = at.data(Qt::ForegroundRole), bg = at.data(Qt::BackgroundRole);
+        if (fg.canConvert<QBrush>() && fg.value<QBrush>().style() != Qt::NoBrush)
+            out.text = name(fg.value<QBrush>().color());
+        if (bg.canConvert<QBrush>() && bg.value<QBrush>().style() != Qt::NoBrush)
+            out.background = name(bg.value<QBrush>().color());
+        return out;
+    }
+    if (row >= 0)
+        return {};
+    // a control that does not fill its background shows what lies behind it
+    QWidget* behind = w;
+    while (!behind->autoFillBackground() && !behind->isWindow() && behind->parentWidget())
+        behind = behind->parentWidget();
+    return {name(w->palette().color(g, QPalette::WindowText)),
+            name(behind->palette().color(g, QPalette::Window))};
 }
 
 void key(GwCore* control, int key, unsigned modifiers)

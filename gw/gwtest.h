@@ -9,6 +9,7 @@
 #include "gw/gwgeom.h"
 
 class GwCore;
+class GwTreeEntry;
 
 namespace gwtest
 {
@@ -47,6 +48,17 @@ void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned m
 // view first as the user scrolls to it; `twice` clicks twice as a double click does; modifiers
 // GwSTATE_SHIFT, GwSTATE_CONTROL. False when the control has no such row.
 bool click_row(GwCore* list, int row, unsigned modifiers = 0, bool twice = false);
+// The same click on an entry of a tree, at any depth; false when the tree does not show it (a
+// folder above it closed).
+bool click_entry(GwTreeEntry* entry, unsigned modifiers = 0, bool twice = false);
+// The colours a control is painted with, as "#rrggbb": its text and its background (a control
+// that does not fill its background shows the one behind it). With a row, those of that row of a
+// list, tree or table (a selected row's highlight); empty when there is no such row.
+struct Colors
+{
+    std::string text, background;
+};
+Colors shown_colors(GwCore* control, int row = -1);
 // A key pressed and released while the control holds the keyboard focus, as the window system
 // delivers it to the focused widget (so Tab also takes the kit's own step): a GwKEY_... or a
 // printable character; modifiers GwSTATE_SHIFT, GwSTATE_CONTROL.
@@ -98,8 +110,9 @@ struct Shown
     int buttons = 0;
     int result = 0;
     bool answered = false;
-    int width = 0;    // file selectors: the width they open with
-    int x = 0, y = 0; // popup menus: where they open, on the screen
+    int width = 0;      // file selectors: the width they open with
+    std::string filter; // file selectors: the entry of their file-type list they open with
+    int x = 0, y = 0;   // popup menus: where they open, on the screen
 };
 // Every modal loop run while enabled, in order.
 const std::vector<Shown>& log();

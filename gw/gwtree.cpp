@@ -590,6 +590,11 @@ void GwTree::wire()
                      });
 }
 
+QTreeWidgetItem* gw_tree_entry_item(const GwTreeEntry* entry)
+{
+    return entry && entry->impl() && entry->impl()->tree ? entry->impl()->item : nullptr;
+}
+
 void gw_tree_wire(GwCore* c)
 {
     if (auto* t = dynamic_cast<GwTree*>(c))

@@ -123,7 +123,7 @@ int ProjektProgramCommand(PDCcKProjekt* project, int id, GwCore*, GwEvent* event
         if (!project->editor)
             return 1;
         static GwString folder = projects_folder();
-        GwFileSelectorControl fs(frame, PPrjText(270).c_str(), "*.din", folder.c_str(), 0);
+        GwFileSelectorControl fs(frame, PPrjText(270).c_str(), "(*.din)|*.din", folder.c_str(), 0);
         fs.set_multiple(1);
         if (fs.go() == 1)
             ProjektImportPrograms(project, fs.file());

@@ -16,6 +16,7 @@
 
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
+#include "gw/gwtree.h"
 #include "tests/gw/heard.h"
 
 namespace
@@ -133,5 +134,62 @@ TEST(ContextEvents, ARowClickedIsSelectedAndTwiceActivated)
     ASSERT_FALSE(g_heard.empty());
     EXPECT_EQ(GwCB_ACTIVATE, g_heard.back().reason);
     EXPECT_FALSE(gwtest::click_row(list, 200));
+    frame->destroy();
+}
+
+// An entry deep in a tree is clicked as the user clicks it: not while a folder above it is closed,
+// and once they are open the entry is selected and the tree's select callback hears it.
+TEST(ContextEvents, AnEntryDeepInATreeIsClickedWhenTheFoldersAboveItAreOpen)
+{
+    GwCore* frame = gw_create(GwFRAME_CLASS, "CTX_TREE_FRAME", nullptr);
+    auto* tree = static_cast<GwTree*>(gw_create(GwTREE_CLASS, "TR_CTX", frame));
+    auto* root = new GwTreeFolderEntry(GwUDInt(1), "root");
+    auto* mid = new GwTreeFolderEntry(GwUDInt(2), "mid");
+    auto* leaf = new GwTreeEntry(GwUDInt(3), "leaf");
+    tree->set_entries(root);
+    tree->add_entry(new GwTreeEntry(GwUDInt(4), "first"), root);
+    tree->add_entry(mid, root);
+    tree->add_entry(leaf, mid);
+    tree->set_callback(GwCB_SELECT, GwCallback(note), GwUD());
+    frame->show();
+    root->set_shown(1);
+    EXPECT_FALSE(gwtest::click_entry(leaf));
+    mid->set_shown(1);
+    g_heard.clear();
+    ASSERT_TRUE(gwtest::click_entry(leaf));
+    EXPECT_EQ(leaf, tree->selected_entry());
+    ASSERT_FALSE(g_heard.empty());
+    EXPECT_EQ(GwCB_SELECT, g_heard.back().reason);
+    delete root;
+    frame->destroy();
+}
+
+// The colours read back are those the control is painted with: a container's own background, a
+// row's highlight while it is selected, a label that fills nothing shows its container's, and a
+// list given its own colours keeps them there.
+TEST(ContextEvents, ControlsAndRowsReadBackTheColoursTheyArePaintedWith)
+{
+    GwCore* frame = gw_create(GwFRAME_CLASS, "CTX_COLOUR_FRAME", nullptr);
+    GwCore* box = gw_create(GwCONTAINER_CLASS, "CN_COLOUR", frame);
+    GwCore* label = gw_create(GwLABEL_CLASS, "LB_COLOUR", box);
+    GwCore* inner = gw_create(GwSCROLLEDLIST_CLASS, "SL_INNER", box);
+    GwCore* list = gw_create(GwSCROLLEDLIST_CLASS, "SL_COLOUR", frame);
+    list->add_item("a");
+    list->add_item("b");
+    frame->show();
+    const gwtest::Colors plain = gwtest::shown_colors(list, 0);
+    EXPECT_FALSE(plain.background.empty());
+    EXPECT_EQ(plain.background, gwtest::shown_colors(list).background);
+    ASSERT_TRUE(gwtest::click_row(list, 1));
+    EXPECT_NE(plain.background, gwtest::shown_colors(list, 1).background);
+    EXPECT_EQ(plain.background, gwtest::shown_colors(list, 0).background);
+    EXPECT_TRUE(gwtest::shown_colors(list, 2).background.empty());
+
+    // a list set to its own colours keeps them inside the container coloured after it
+    inner->set_colors("default", "default");
+    box->set_colors("default", "#123456");
+    EXPECT_EQ("#123456", gwtest::shown_colors(box).background);
+    EXPECT_EQ("#123456", gwtest::shown_colors(label).background);
+    EXPECT_EQ(plain.background, gwtest::shown_colors(inner).background);
     frame->destroy();
 }

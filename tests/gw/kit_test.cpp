@@ -529,6 +529,8 @@ TEST_F(Kit, FileSelectorPatternsBecomeQtFiltersThatListTheFilesWhateverTheirCase
     gwtest::respond_file(dir + "/a.mda|" + dir + "/b.MDA");
     GwFileSelector fs(nullptr, "Open", "(*.mda)|*.mda", dir.c_str(), 2);
     EXPECT_EQ(1, fs.go());
+    ASSERT_EQ(1u, gwtest::log().size());
+    EXPECT_EQ("(*.mda) (*.[mM][dD][aA])", gwtest::log()[0].filter);
     EXPECT_EQ(dir + "/a.mda|" + dir + "/b.MDA", fs.file().str());
 }
 

@@ -156,6 +156,8 @@ int programWalk(const ProgramDir& dir)
     Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
     CHILD_CHECK(25, gwtest::log().size() >= 2 &&
                         gwtest::log()[gwtest::log().size() - 2].resource == "IDD_FILESELECTOR");
+    // the selector offers program files under their pattern, whatever the extension's case
+    CHILD_CHECK(32, gwtest::log()[gwtest::log().size() - 2].filter == "(*.din) (*.[dD][iI][nN])");
     CHILD_CHECK(26, ed->op_EditorFenster->FindEditor(12) && FindEntry("Imported"));
     Choose("MI_SPEICHERN", "SU_DATEI");
     CHILD_CHECK(27, Project()->modified == 0);

@@ -1,6 +1,6 @@
-// The calibration and stepper-motor entries of the Online menu in the running tool against the
-// simulated controller: offered as the rack allows, each dialog run through from its entry, and a
-// rack without a stepper axis leaves the stepper entry off.
+// The calibration, stepper-motor and register-optimising entries of the Online menu in the running
+// tool against the simulated controller: offered as the rack allows, each dialog run through from
+// its entry with its Help, and a rack without a stepper axis leaves the stepper entry off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 #include "tests/support/child.h"
 #include "tests/support/tool.h"
+#include "tests/support/user_input.h"
 #include "tests/support/walk.h"
 
 namespace
@@ -45,6 +46,15 @@ std::string help_of(GwCore* w)
     std::string page;
     pf::set_help_responder([&](const std::string& p) { page = p; });
     activate(w->child("PB_HILFE"));
+    pf::set_help_responder(nullptr);
+    return page;
+}
+// The same, the button clicked as the user clicks it.
+std::string help_clicked(GwCore* w)
+{
+    std::string page;
+    pf::set_help_responder([&](const std::string& p) { page = p; });
+    tamtest::Click(w->child("PB_HILFE"));
     pf::set_help_responder(nullptr);
     return page;
 }
@@ -111,8 +121,22 @@ int both_dialogs_from_the_menu()
     CHILD_CHECK(22, sent(tool, "4E43") && sent(tool, "4CB") && sent(tool, "1F70"));
     CHILD_CHECK(24, !sent(tool, "2E43") && !sent(tool, "2CB"));
     CHILD_CHECK(23, gwtest::unanswered().empty());
-    for (const auto& [page, name] :
-         {std::pair{calibrationHelp, "HLP_DF_KALIBRIEREN"}, {stepperHelp, "HLP_DF_SCHRITTMOTOR"}})
+
+    // the registers' optimising: its Help shows its own page, not the list's teaching
+    std::string optimiseHelp;
+    gwtest::respond_result("MX_I_065", 8);
+    gwtest::respond("DF_TEACHEN",
+                    [&](GwCore* w)
+                    {
+                        optimiseHelp = help_clicked(w);
+                        tamtest::Click(w->child("PB_BEENDEN"));
+                    });
+    CHILD_CHECK(25, gwtest::choose(Item("MI_POSITION_OPTIMIEREN")));
+    gw_process_events();
+    CHILD_CHECK(26, Shown("DF_TEACHEN") && gwtest::unanswered().empty());
+    for (const auto& [page, name] : {std::pair{calibrationHelp, "HLP_DF_KALIBRIEREN"},
+                                     {stepperHelp, "HLP_DF_SCHRITTMOTOR"},
+                                     {optimiseHelp, "HLP_DF_OPTIMIEREN"}})
         if (page.find(name) == std::string::npos || !std::filesystem::exists(page))
         {
             std::fprintf(stderr, "help shown: '%s'\n", page.c_str());

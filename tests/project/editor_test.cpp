@@ -14,6 +14,7 @@
 #include "HAUPTFST/services/meldungsfenster.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
+#include "tests/support/user_input.h"
 #include "platform/program.h"
 #include "platform/ui.h"
 #include "project/pdckprojekt.h"
@@ -621,6 +622,45 @@ TEST_F(EditorTest, ProgramListChoosesProgramsToCompile)
     GwScrolledList* sort = PrjSortList();
     ASSERT_EQ(sort->item_count(), 1);
     EXPECT_EQ(sort->item_text(0), "03");
+}
+
+// A download refused on its way (its question declined) leaves the dialog open with the action
+// off; the same dialog shown again for the download selects the rows of that action again.
+TEST_F(EditorTest, ProgramListShownAgainForTheDownloadSelectsTheRowsOfItsLastAction)
+{
+    for (int n : {1, 2, 3})
+        program(n, "N10 M02\n");
+    GwVwProgrammListeDlg dlg(project, "DF_PROGLIST", frame, 2);
+    ASSERT_TRUE(dlg.HasCore());
+    g_answer = 15;
+    auto shown_selected = [](GwCore* list, int row)
+    { return gwtest::shown_colors(list, row).background != gwtest::shown_colors(list).background; };
+    bool refused = false, again = false;
+    gwtest::respond("DF_PROGLIST",
+                    [&](GwCore* w)
+                    {
+                        GwCore* list = w->child("SL_PROGRAMMLISTE");
+                        ASSERT_EQ(list->item_count(), 3);
+                        EXPECT_FALSE(w->child("PB_AKTION")->is_enabled());
+                        gwtest::click_row(list, 0);
+                        gwtest::click_row(list, 2, GwSTATE_CONTROL);
+                        tamtest::Click(w->child("PB_AKTION"));
+                        refused = w->is_visible() && !w->child("PB_AKTION")->is_enabled();
+                        tamtest::Click(w->child("PB_BEENDEN"));
+                    });
+    EXPECT_EQ(dlg.Run(), 0);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(g_boxes.empty()) << "the download asked before it was refused";
+    gwtest::respond("DF_PROGLIST",
+                    [&](GwCore* w)
+                    {
+                        GwCore* list = w->child("SL_PROGRAMMLISTE");
+                        again = shown_selected(list, 0) && !shown_selected(list, 1) &&
+                                shown_selected(list, 2) && w->child("PB_AKTION")->is_enabled();
+                        tamtest::Click(w->child("PB_BEENDEN"));
+                    });
+    EXPECT_EQ(dlg.Run(), 0);
+    EXPECT_TRUE(again);
 }
 
 namespace
