@@ -275,7 +275,8 @@ int register_write_goes_with_its_window()
     GwCore* field = w->Frame()->child("FB_REGISTER");
     CHILD_CHECK(3, gwtest::click_row(list, 7) && field->is_enabled() && field->prompt() == "R07:");
     sim.controller().clear_log();
-    sim.controller().inject(sim::Fault::delayed(milliseconds(800), {0x63, 1}));
+    // well inside the link's 1 s wait for a reply, and long enough for a hand on the keys
+    sim.controller().inject(sim::Fault::delayed(milliseconds(600), {0x63, 1}));
     const auto slowAnswerDue = [&]
     {
         for (const auto& e : sim.controller().log())
