@@ -224,8 +224,10 @@ int GwVwBeobachtenFenster::Close(GwCore*, GwEvent*, const GwUD& ud)
         f->deiconify();
     f->hide();
     m_closing = false;
-    if (m_jobRegistered)
-        OThreadManager::RemovePollJob(ObservationPollJob, f);
+    // Its poll job goes, and with it every write still queued from the window: what the user
+    // typed into a window he closed does not go out after it.
+    OThreadManager::UnregisterFrameJobs(f);
+    DropRequests();
     m_jobRegistered = false;
     m_iconic.store(false);
     OThreadManager::ResumePolling();

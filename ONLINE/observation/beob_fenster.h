@@ -62,6 +62,9 @@ protected:
     }
     // GUI thread: queues a write for the worker.
     void Defer(int action, long arg);
+    // GUI thread, the worker resting: the window closes, its queued writes are dropped; what a
+    // window keeps for them goes too.
+    virtual void DropRequests() {}
     // Worker (or any thread): runs fn on the GUI thread if the window still exists then.
     void PostToGui(std::function<void(GwVwBeobachtenFenster*)> fn);
     // Worker: the blinking label of the test mode; its text is handed to the GUI thread.

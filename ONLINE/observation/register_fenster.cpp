@@ -172,6 +172,12 @@ int GwVwRegisterFenster::Request(int action, long arg)
     return G_op_Online->SendDouble(m_address, obs::kOpWritePosition, &v, &reply);
 }
 
+void GwVwRegisterFenster::DropRequests()
+{
+    std::lock_guard<std::mutex> g(m_pendingLock);
+    m_pending.clear();
+}
+
 int GwVwRegisterFenster::read(int r, GwString* row)
 {
     if (!G_op_Online)

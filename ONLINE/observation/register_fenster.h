@@ -31,6 +31,7 @@ public:
 protected:
     int Pass() override;
     int Request(int action, long arg) override;
+    void DropRequests() override;
 
 private:
     bool isPosition() const { return m_kind >= 1 && m_kind <= 4; }

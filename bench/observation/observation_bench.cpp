@@ -13,24 +13,35 @@
 // "ratio"; "ratio_median" sets the bound beside the median pass, which a busy machine moves far
 // less than the mean; "idle_ms" is the median time between two commands of one pass beyond their
 // characters and the 1 ms wait: the tool's and the simulator's wake-ups and the work between.
+// BM_StatusBarWorker takes the tool online through its settings file, so that the main window's
+// online status bar polls on the worker and repaints from its readings; alone, and with the
+// flags, registers and position registers X windows open beside it. Its bound is 50 ms + what one
+// worker pass puts on the line.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/globals.h"
+#include "framework/pcncptvw.h"
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
+#include "ONLINE/link/link_events.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "ONLINE/observation/beob_fenster.h"
 #include "ONLINE/observation/beobachten.h"
+#include "ONLINE/link/views/onlinestatusbar.h"
 #include "ONLINE/observation/ea_fenster.h"
+#include "ONLINE/observation/merker_fenster.h"
 #include "HAUPTFST/services/shell_globals.h"
 #include "ONLINE/observation/register_fenster.h"
 #include "ONLINE/observation/satz_fenster.h"
@@ -54,6 +65,8 @@ std::unique_ptr<GwVwBeobachtenFenster> make(PDCcKBeobachten* d, int kind)
         return std::make_unique<GwVwSatzFenster>(d, res, d->MdiArea(), kind);
     if (kind == obs::kKindSetPositions)
         return std::make_unique<GwVwSollPosFenster>(d, res, d->MdiArea(), kind);
+    if (kind == obs::kKindFlags)
+        return std::make_unique<GwVwMerkerFenster>(d, res, d->MdiArea(), kind);
     int in = 0, out = 0;
     obs::DefaultIoCounts(kind, &in, &out);
     return std::make_unique<GwVwEAFenster>(d, res, d->MdiArea(), kind, in, out);
@@ -122,6 +135,40 @@ void Report(benchmark::State& state, const std::vector<double>& passes, double s
     state.counters["idle_ms"] = idleMs;
 }
 
+void StartKit()
+{
+    static bool kit = false;
+    if (kit)
+        return;
+    static char arg0[] = "observation_bench";
+    static char* argv[] = {arg0, nullptr};
+    GwInitApplication(1, argv);
+    pf::set_program_path(TAM_BIN_DIR "/tamsio");
+    gw_def_mgr()->use(TAM_BIN_DIR "/tsonline.cgw");
+    kit = true;
+}
+
+sim::Model BenchModel()
+{
+    sim::Model model;
+    model.extra_presence_bits = 0x102; // communication I/O and a fieldbus
+    sim::set_observation_sample(model, 0);
+    return model;
+}
+
+// The main window as far as the cases need it: the MDI area and the online status bar's place.
+GwCore* MainFrame()
+{
+    static GwCore* frame = nullptr;
+    if (!frame)
+    {
+        frame = gw_create(GwFRAME_CLASS, "AF_BENCH", nullptr);
+        gw_create(GwMDICLIENT_CLASS, "CN_MDI", frame);
+        gw_create(GwCONTAINER_CLASS, "CN_ONLINE_STATUS", frame);
+    }
+    return frame;
+}
+
 // The line, the identified controller and the window of one case; null window when the case
 // cannot run (the reason is given to the state).
 struct Setup
@@ -149,19 +196,8 @@ std::unique_ptr<Setup> Prepare(benchmark::State& state)
     const int kind = static_cast<int>(state.range(0));
     const int page = static_cast<int>(state.range(1));
     const int baud = static_cast<int>(state.range(2));
-    static bool kit = false;
-    if (!kit)
-    {
-        static char arg0[] = "observation_bench";
-        static char* argv[] = {arg0, nullptr};
-        GwInitApplication(1, argv);
-        pf::set_program_path(TAM_BIN_DIR "/tamsio");
-        gw_def_mgr()->use(TAM_BIN_DIR "/tsonline.cgw");
-        kit = true;
-    }
-    sim::Model model;
-    model.extra_presence_bits = 0x102; // communication I/O and a fieldbus
-    sim::set_observation_sample(model, 0);
+    StartKit();
+    const sim::Model model = BenchModel();
     G_bPfControl = page == GwVwStatusFenster::kPagePressure ? 1 : 0;
     auto s = std::make_unique<Setup>(model, baud);
     if (!s->server.start())
@@ -186,13 +222,7 @@ std::unique_ptr<Setup> Prepare(benchmark::State& state)
     s->online.Domain()->SetReportTimeouts(0);
     // the pages and fields follow the identified axes and modules
     s->online.IdentifyController();
-    static GwCore* frame = nullptr;
-    if (!frame)
-    {
-        frame = gw_create(GwFRAME_CLASS, "AF_BENCH", nullptr);
-        gw_create(GwMDICLIENT_CLASS, "CN_MDI", frame);
-    }
-    s->domain = std::make_unique<PDCcKBeobachten>(frame);
+    s->domain = std::make_unique<PDCcKBeobachten>(MainFrame());
     s->window = make(s->domain.get(), kind);
     if (!s->window->Created())
     {
@@ -221,6 +251,31 @@ double LearnPass(Setup& s, int baud)
     const double bound = PassBound(s.server.controller().log(), baud);
     s.server.controller().clear_log();
     return bound;
+}
+
+// The bound of one pass of the worker: 50 ms + the median of what its passes put on the line,
+// told apart by the 50 ms between them.
+double WorkerBound(const std::vector<sim::LogEntry>& log, int baud)
+{
+    std::vector<double> bounds;
+    double pass = 0;
+    const sim::LogEntry* prev = nullptr;
+    for (const sim::LogEntry& e : log)
+    {
+        if (e.kind != sim::LogKind::Command)
+            continue;
+        if (prev && Idle(*prev, e, baud) > 0.025)
+        {
+            bounds.push_back(pass);
+            pass = 0;
+        }
+        pass += LineTime(e, baud);
+        prev = &e;
+    }
+    // the first and the last may be cut by the clock's start and end
+    if (bounds.size() > 2)
+        bounds.erase(bounds.begin());
+    return Median(bounds) + 0.050;
 }
 
 void BM_ObservationPass(benchmark::State& state)
@@ -300,27 +355,154 @@ void BM_ObservationWorker(benchmark::State& state)
         w.Frame()->hide();
     }
     // The shown window's passes may read more than a hidden one's (a list shows more rows): the
-    // bound is that of the passes the worker ran, told apart by the 50 ms between them.
+    // bound is that of the passes the worker ran.
     const std::vector<sim::LogEntry> log = s->server.controller().log();
-    std::vector<double> bounds;
-    double pass = 0;
-    const sim::LogEntry* prev = nullptr;
-    for (const sim::LogEntry& e : log)
+    Report(state, passes, secs, WorkerBound(log, baud), MedianIdle(log, baud, 0.025));
+}
+
+// The link's notices reach the status bar as the tool's views pass them on; no box opens.
+struct BarListener : OLinkListener
+{
+    void OnlineStateChanged(bool online) override
     {
-        if (e.kind != sim::LogKind::Command)
-            continue;
-        if (prev && Idle(*prev, e, baud) > 0.025)
-        {
-            bounds.push_back(pass);
-            pass = 0;
-        }
-        pass += LineTime(e, baud);
-        prev = &e;
+        if (G_op_OnlineStatusBar)
+            online ? G_op_OnlineStatusBar->ShowOnline() : G_op_OnlineStatusBar->ShowOffline();
     }
-    // the first and the last may be cut by the clock's start and end
-    if (bounds.size() > 2)
-        bounds.erase(bounds.begin());
-    const double bound = Median(bounds) + 0.050;
+    void StatusReadingsChanged() override
+    {
+        if (G_op_OnlineStatusBar)
+            G_op_OnlineStatusBar->ShowReadings();
+    }
+};
+
+struct MainView : PCncptVw
+{
+    explicit MainView(GwCore* f) : PCncptVw(nullptr) { Attach(f); }
+};
+
+PCtrlOnlineStatusBar* StatusBar()
+{
+    static MainView* view = nullptr;
+    static PCtrlOnlineStatusBar* bar = nullptr;
+    if (!bar)
+    {
+        view = new MainView(MainFrame());
+        bar = new PCtrlOnlineStatusBar("CN_ONLINE_STATUS", view);
+    }
+    return bar;
+}
+
+// The tool online through its settings file, with the status bar and the windows of the case.
+struct OnlineSetup
+{
+    sim::PtyServer server;
+    BarListener listener;
+    std::string ini;
+    OOnline* online = nullptr;
+    std::unique_ptr<PDCcKBeobachten> domain;
+    std::vector<std::unique_ptr<GwVwBeobachtenFenster>> windows;
+    explicit OnlineSetup(const sim::Model& m) : server(m, {9600, 'e'}) {}
+    ~OnlineSetup()
+    {
+        windows.clear();
+        domain.reset();
+        if (online)
+        {
+            online->GoOffline(nullptr, nullptr, GwUD());
+            delete online;
+        }
+        G_op_Online = nullptr;
+        OnlineSetLinkListener(nullptr);
+        if (!ini.empty())
+            std::remove(ini.c_str());
+    }
+};
+
+// {with the windows, baud}
+void BM_StatusBarWorker(benchmark::State& state)
+{
+    const bool withWindows = state.range(0) != 0;
+    const int baud = static_cast<int>(state.range(1));
+    StartKit();
+    G_bPfControl = 0;
+    PCtrlOnlineStatusBar* bar = StatusBar();
+    auto s = std::make_unique<OnlineSetup>(BenchModel());
+    if (!s->server.start())
+    {
+        state.SkipWithError(s->server.error().c_str());
+        return;
+    }
+    // the controller starts at 9600; going online switches it to the configured rate
+    s->ini = "/tmp/observation_bench_" + std::to_string(reinterpret_cast<std::uintptr_t>(s.get())) + ".ini";
+    std::ofstream(s->ini) << "[ONLINE]\r\nport=" << s->server.device_path() << "\r\nbaud=" << baud
+                          << "\r\nparity=e\r\n";
+    OnlineSetLinkListener(&s->listener);
+    s->online = new OOnline(MainFrame(), GwString(s->ini.c_str()));
+    G_op_Online = s->online;
+    if (!s->online->GoOnline(nullptr, nullptr, GwUD()) || !bar->PollRegistered())
+    {
+        state.SkipWithError("the tool did not go online with its status bar");
+        return;
+    }
+    if (withWindows)
+    {
+        s->domain = std::make_unique<PDCcKBeobachten>(MainFrame());
+        if (GwCore* area = s->domain->MdiArea(); area && area->frame())
+            area->frame()->show();
+        for (int kind : {obs::kKindFlags, obs::kKindRegister, 1})
+        {
+            s->windows.push_back(make(s->domain.get(), kind));
+            if (!s->windows.back()->Created())
+            {
+                state.SkipWithError("a window's form did not load");
+                return;
+            }
+            s->windows.back()->Frame()->show();
+        }
+    }
+    using Clock = std::chrono::steady_clock;
+    // a pass of the worker with the GUI thread's share (the bar's repaint, the windows' rows)
+    // handled beside it
+    auto waitPass = [](unsigned long after)
+    {
+        const auto limit = Clock::now() + std::chrono::seconds(5);
+        while (OThreadManager::Passes() <= after && Clock::now() < limit)
+        {
+            gw_process_events();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return OThreadManager::Passes() > after;
+    };
+    unsigned long seen = OThreadManager::Passes();
+    // the windows' first passes lie behind the clock's start
+    for (int i = 0; i < 2; ++i)
+    {
+        if (!waitPass(seen))
+        {
+            state.SkipWithError("the worker runs no pass");
+            return;
+        }
+        seen = OThreadManager::Passes();
+    }
+    s->server.controller().clear_log();
+    std::vector<double> passes;
+    const auto start = Clock::now();
+    auto last = start;
+    for (auto _ : state)
+    {
+        if (!waitPass(seen))
+        {
+            state.SkipWithError("the worker stopped its passes");
+            break;
+        }
+        seen = OThreadManager::Passes();
+        const auto now = Clock::now();
+        passes.push_back(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+    const std::vector<sim::LogEntry> log = s->server.controller().log();
+    const double bound = WorkerBound(log, baud);
     Report(state, passes, secs, bound, MedianIdle(log, baud, 0.025));
 }
 
@@ -339,4 +521,9 @@ void Cases(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_ObservationPass)->Apply(Cases)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ObservationWorker)->Apply(Cases)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_StatusBarWorker)
+    ->ArgsProduct({{0, 1}, {9600, 38400}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(4.0); // a pass with the windows takes most of a second at 9600
 BENCHMARK_MAIN();

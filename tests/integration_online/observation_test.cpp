@@ -262,6 +262,52 @@ TEST(ObservationWindows, RegistersAreReadAndWrittenByNumber)
     TAM_IN_CHILD(registers_read_and_write);
 }
 
+// A value entered and the window closed at once, while the worker still sits in a slow answer of
+// the window's pass: the write stays behind with the window, also once it is opened again.
+int register_write_goes_with_its_window()
+{
+    tamtest::ToolOnSim tool("obs_reg_close", sim::Model{});
+    CHILD_CHECK(1, startOnline(tool));
+    sim::PtyServer& sim = tool.sim;
+    auto* w = open<GwVwRegisterFenster>("MI_REGISTER", 5);
+    CHILD_CHECK(2, w);
+    GwCore* list = w->Frame()->child("SL_REGISTER");
+    GwCore* field = w->Frame()->child("FB_REGISTER");
+    CHILD_CHECK(3, gwtest::click_row(list, 7) && field->is_enabled() && field->prompt() == "R07:");
+    sim.controller().clear_log();
+    // well inside the link's 1 s wait for a reply, and long enough for a hand on the keys
+    sim.controller().inject(sim::Fault::delayed(milliseconds(600), {0x63, 1}));
+    const auto slowAnswerDue = [&]
+    {
+        for (const auto& e : sim.controller().log())
+            if (e.note.find("delayed") != std::string::npos)
+                return true;
+        return false;
+    };
+    CHILD_CHECK(4, tamtest::WaitWithEvents(slowAnswerDue, milliseconds(4000)));
+    enter(field, "1234");
+    gwtest::close_box(w->Frame());
+    CHILD_CHECK(5, !w->Frame()->is_visible());
+    const unsigned long from = OThreadManager::Passes();
+    CHILD_CHECK(
+        6, tamtest::WaitWithEvents([&] { return OThreadManager::Passes() >= from + 5; }, milliseconds(5000)));
+    for (const std::string& c : sim.controller().commands())
+        CHILD_CHECK(7, c.rfind("164", 0) != 0);
+    CHILD_CHECK(8, sim.controller().snapshot().registers[7] == 0);
+    choose("MI_REGISTER");
+    CHILD_CHECK(10, G_op_Beobachten->Window(5) == w && waitPasses(w));
+    CHILD_CHECK(11, gwtest::click_row(list, 3));
+    enter(field, "5");
+    CHILD_CHECK(12, waitCommand(sim, "1643,5") && !has(sim.controller().commands(), "1647,1234"));
+    CHILD_CHECK(13, offline());
+    return 0;
+}
+
+TEST(ObservationWindows, AWriteEnteredIntoAClosedRegisterWindowStaysBehind)
+{
+    TAM_IN_CHILD(register_write_goes_with_its_window);
+}
+
 // ---- flags ------------------------------------------------------------------------------------
 int flags_read_and_write()
 {
