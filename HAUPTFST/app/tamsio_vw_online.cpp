@@ -293,7 +293,8 @@ void KMVTamsio::ProjektUpload()
 
 int KMVTamsio::onlineRunActive()
 {
-    return G_op_Online ? G_op_Online->IsProgramRunning() : 0;
+    // a running program is asked to stop, so the switch or the exit that waits for it comes
+    return G_op_Online ? G_op_Online->AbortRun() : 0;
 }
 
 int KMVTamsio::leaveOnline()

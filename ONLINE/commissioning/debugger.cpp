@@ -919,6 +919,9 @@ int RunContinuous(PDCcKAchsenSteuern* d)
         g_list->set_focus();
     d->m_stepCounter = 1;
     d->m_noContinuousRun = 0;
+    // a stop asked of an earlier run (an exit the user then cancelled) does not end this one
+    if (online())
+        online()->ClearAbortRequest();
     while ((d->m_stepCounter >= 1 || d->m_callPending) && g_list)
     {
         ++d->m_stepCounter;

@@ -302,6 +302,10 @@ int PDCcKAchsenSteuern::LeaveOnlineMode(GwCore*, GwEvent*, const GwUD&)
         m_beobachten = nullptr;
     }
     enable_switch(m_onlineControl, false);
+    // The debugger ends its debug mode on the controller when its window closes: that has to go
+    // out while the line is still open, not from the domain's end after the port is closed.
+    if (o && o->DriverLoaded())
+        CloseDebugWindowIfOpen();
     if (o && o->DriverLoaded())
     {
         OLinkDriver& drv = o->Driver();

@@ -80,7 +80,8 @@ Seen run_dialog(const Case& c)
                         gwtest::click_row(list, 0);
                         gwtest::click_row(list, last, GwSTATE_CONTROL);
                         gw_process_events();
-                        s.rowsShown = last == 2 && selected(list, 0) && !selected(list, 1) && selected(list, 2);
+                        s.rowsShown =
+                            last == 2 && selected(list, 0) && !selected(list, 1) && selected(list, 2);
                         s.actionOffered = w->child("PB_AKTION")->is_enabled();
                         tamtest::Click(w->child("PB_AKTION"));
                         if (w->is_visible())
@@ -138,8 +139,8 @@ int every_mode_from_its_menu()
         gwtest::reset();
         gwtest::enable();
         tamtest::AnswerCompiler();
-        for (const char* q : {"MX_I_106", "MX_I_107", "MX_I_108", "MX_A_018", "MX_A_019", "MX_I_111", "MX_W_003",
-                              "MX_W_005"})
+        for (const char* q :
+             {"MX_I_106", "MX_I_107", "MX_I_108", "MX_A_018", "MX_A_019", "MX_I_111", "MX_W_003", "MX_W_005"})
             gwtest::respond_result(q, kAnswerOk);
         // the download goes to an empty controller; the upload offers three programs again
         tool.sim.controller().with_model(
@@ -154,8 +155,8 @@ int every_mode_from_its_menu()
         const Seen s = run_dialog(c);
         CHILD_CHECK(10, tamtest::Choose(c.item, c.submenu) && s.ran);
         if (s.container != (c.mode == 3 ? s.window : kSetOff) || s.otherList == kSetOff)
-            std::fprintf(stderr, "container %s, window %s, other list %s\n", s.container.c_str(), s.window.c_str(),
-                         s.otherList.c_str());
+            std::fprintf(stderr, "container %s, window %s, other list %s\n", s.container.c_str(),
+                         s.window.c_str(), s.otherList.c_str());
         // compile and download set the controller's side off; the upload leaves it all as it is
         CHILD_CHECK(11, s.container == (c.mode == 3 ? s.window : std::string(kSetOff)));
         // a list keeps its own colours inside the coloured container
@@ -165,7 +166,8 @@ int every_mode_from_its_menu()
         switch (c.mode)
         {
         case 1:
-            CHILD_CHECK(20, fs::exists(folder / DinObjectFileName(1)) && fs::exists(folder / DinObjectFileName(5)) &&
+            CHILD_CHECK(20, fs::exists(folder / DinObjectFileName(1)) &&
+                                fs::exists(folder / DinObjectFileName(5)) &&
                                 !fs::exists(folder / DinObjectFileName(3)));
             break;
         case 2:

@@ -13,12 +13,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
+#include "gw/gwanswers.h"
 #include "gw/gwcore.h"
 #include "gw/gwfield.h"
 #include "gw/gwpost.h"
@@ -289,6 +292,109 @@ void open_terminal()
     rightClick(buttonWidget("TBT_ONLINE_MODUS"), Qt::ControlModifier);
 }
 
+// File > Exit chosen during a continuous run (online mode cannot be switched off while one runs):
+// the run is asked to stop, and the exit follows once it has.
+struct ExitDuringRun
+{
+    tamtest::ToolOnSim* tool = nullptr;
+    bool chosen = false;
+    bool forced = false;
+    int passes = 0;
+    std::chrono::steady_clock::time_point at;
+};
+
+void end_if_still_running(void* p)
+{
+    auto* s = static_cast<ExitDuringRun*>(p);
+    if (!G_op_Online || !G_op_Online->IsProgramRunning())
+        return;
+    if (std::chrono::steady_clock::now() - s->at < std::chrono::seconds(10))
+    {
+        gw_post_on_gui(end_if_still_running, p);
+        return;
+    }
+    // the exit did not end the run: the tool bar's stop does, so the case fails instead of hanging
+    s->forced = true;
+    G_op_Online->Domain()->StopAxes(0);
+}
+
+void exit_when_running(void* p)
+{
+    auto* s = static_cast<ExitDuringRun*>(p);
+    if (count(s->tool->sim.controller().commands(), "1B42") < 2 && ++s->passes < 200000)
+    {
+        gw_post_on_gui(exit_when_running, p);
+        return;
+    }
+    s->chosen = gwtest::choose(G_op_MenuBar->HasItem("MI_BEENDEN", "SU_DATEI"));
+    s->at = std::chrono::steady_clock::now();
+    gw_post_on_gui(end_if_still_running, p);
+}
+
+// A click on the debugger's first line, then the window's activation awaited.
+bool list_has_focus()
+{
+    GwCore* list = debugger::List();
+    if (!list || !gwtest::click_row(list, 0))
+        return false;
+    return tamtest::WaitWithEvents([list] { return gwtest::focused() == list; }, std::chrono::seconds(10));
+}
+
+// `cancel`: the exit's project question is answered Cancel, else No.
+int exit_during_a_continuous_run(int cancel)
+{
+    sim::Model m;
+    // G01 X1, G04 for 0.3 s, M02
+    m.programs[4] = tamtest::ObjectBytes({0x01u | (1u << 8) | (1u << 24), 100u, 0u, 0u, 0u,
+                                          0x04u | (30u << 8), 0u, 0u, 0u, 0u, 0x11u, 0u, 0u, 0u, 0u});
+    tamtest::ToolOnSim tool("integ_run_exit", m);
+    CHILD_CHECK(1, tool.Start({.baud = 38400, .compiler = true}));
+    static int exits = 0;
+    KMVTamsio::s_exit = [](int) { ++exits; };
+    // a new project asks before it closes, so the exit can be cancelled there
+    std::filesystem::create_directories(tool.dir / "projects");
+    CHILD_CHECK(2, tamtest::NewProject(tool.dir / "projects" / "run.prj", "Run"));
+    tamtest::SetOnline(1);
+    CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
+    tamtest::AnswerDebuggerProgram(4);
+    CHILD_CHECK(4, gwtest::choose(online_item("MI_ACHSEN_STEUERN")));
+    gw_process_events();
+    CHILD_CHECK(5, debugger::Window() && debugger::Window()->is_visible());
+    gwtest::respond_result("MX_I_114", cancel ? kAnswerCancel : kAnswerNo2);
+    tool.sim.controller().clear_log();
+    // the run stops when its list loses the focus: the user clicks into it first
+    CHILD_CHECK(6, list_has_focus());
+    ExitDuringRun run;
+    run.tool = &tool;
+    gw_post_on_gui(exit_when_running, &run);
+    CHILD_CHECK(7, gwtest::choose(online_item("MI_DAUERLAUF_STARTEN")));
+    CHILD_CHECK(8, run.chosen);
+    CHILD_CHECK(9, !run.forced);
+    // the exit waited for the run's end on its timer, then asked about the project
+    CHILD_CHECK(10, tamtest::WaitWithEvents([] { return tamtest::Shown("MX_I_114") != 0; },
+                                            std::chrono::seconds(10)));
+    if (!cancel)
+    {
+        CHILD_CHECK(11, tamtest::WaitWithEvents([] { return exits == 1; }, std::chrono::seconds(10)));
+        CHILD_CHECK(12, !G_op_Online);
+        // the controller was taken out of debug mode before the line closed, and nothing spoke
+        // of a broken link
+        CHILD_CHECK(13, !tool.sim.controller().with_model([](sim::Model& m) { return m.debug.debug_mode; }));
+        CHILD_CHECK(14, !tamtest::Shown("MX_I_001"));
+        return 0;
+    }
+    // the user kept the tool: a new run is not ended by the stop asked of the old one
+    CHILD_CHECK(15, exits == 0 && G_op_Online && G_op_Online->IsOnline());
+    tool.sim.controller().clear_log();
+    CHILD_CHECK(16, list_has_focus());
+    StopDuringRun stop;
+    stop.tool = &tool;
+    gw_post_on_gui(stop_when_ready, &stop);
+    CHILD_CHECK(17, gwtest::choose(online_item("MI_DAUERLAUF_STARTEN")));
+    CHILD_CHECK(18, stop.chosen && stop.sentAtOnce);
+    return 0;
+}
+
 int terminal_keys_close_and_macros()
 {
     tamtest::ToolOnSim tool("integ_terminal_keys");
@@ -360,6 +466,16 @@ int terminal_keys_close_and_macros()
 TEST(TerminalAndDebuggerBar, AStopFromTheMenuEndsAContinuousRunAtOnceAndOnlyItEndsIt)
 {
     TAM_IN_CHILD(continuous_run_and_the_menus_stop);
+}
+
+TEST(TerminalAndDebuggerBar, ExitDuringAContinuousRunStopsTheRunFirst)
+{
+    TAM_IN_CHILD([] { return exit_during_a_continuous_run(0); });
+}
+
+TEST(TerminalAndDebuggerBar, AnExitCancelledDuringARunLeavesTheNextRunAlone)
+{
+    TAM_IN_CHILD([] { return exit_during_a_continuous_run(1); });
 }
 
 TEST(TerminalAndDebuggerBar, TheTerminalKeepsItsFieldReopensAfterItsCloseButtonAndOpensMacrosFromTheField)
