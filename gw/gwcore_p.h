@@ -174,3 +174,8 @@ int gw_qt_of_key(int key);
 
 // The left edges, in pixels, at which a list with tab stops draws the fields of its rows.
 std::vector<int> gw_list_columns(GwCore* list);
+
+class GwTreeEntry;
+class QTreeWidgetItem;
+// The row that shows a tree entry (null while it stands in no tree).
+QTreeWidgetItem* gw_tree_item(const GwTreeEntry* e);

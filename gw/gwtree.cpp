@@ -590,6 +590,11 @@ void GwTree::wire()
                      });
 }
 
+QTreeWidgetItem* gw_tree_item(const GwTreeEntry* e)
+{
+    return e && e->impl()->tree ? e->impl()->item : nullptr;
+}
+
 void gw_tree_wire(GwCore* c)
 {
     if (auto* t = dynamic_cast<GwTree*>(c))
