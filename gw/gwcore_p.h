@@ -177,5 +177,5 @@ std::vector<int> gw_list_columns(GwCore* list);
 
 class GwTreeEntry;
 class QTreeWidgetItem;
-// The tree row that shows an entry; null while the entry is in no tree.
-QTreeWidgetItem* gw_tree_entry_item(const GwTreeEntry* entry);
+// The row that shows a tree entry (null while it stands in no tree).
+QTreeWidgetItem* gw_tree_item(const GwTreeEntry* e);

@@ -10,6 +10,7 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -397,20 +398,6 @@ bool click_row(GwCore* list, int row, unsigned modifiers, bool twice)
     return click_in_view(v, v->visualRect(at), modifiers, twice);
 }
 
-bool click_entry(GwTreeEntry* entry, unsigned modifiers, bool twice)
-{
-    QTreeWidgetItem* it = gw_tree_entry_item(entry);
-    QTreeWidget* t = it ? it->treeWidget() : nullptr;
-    if (!t || it->isHidden())
-        return false;
-    // only what the tree shows can be clicked: every folder above it open
-    for (QTreeWidgetItem* up = it->parent(); up; up = up->parent())
-        if (!up->isExpanded() || up->isHidden())
-            return false;
-    t->scrollToItem(it);
-    return click_in_view(t, t->visualItemRect(it), modifiers, twice);
-}
-
 Colors shown_colors(GwCore* control, int row)
 {
     QWidget* w = control ? control->impl()->w.data() : nullptr;
@@ -448,6 +435,70 @@ Colors shown_colors(GwCore* control, int row)
             name(behind->palette().color(g, QPalette::Window))};
 }
 
+bool click_entry(GwCore* tree, GwTreeEntry* entry, int button, bool twice)
+{
+    auto* t = tree ? qobject_cast<QTreeWidget*>(tree->impl()->w.data()) : nullptr;
+    QTreeWidgetItem* it = gw_tree_item(entry);
+    if (!t || !it || it->treeWidget() != t || (button != 1 && button != 2))
+        return false;
+    // the user opens the folders that hold it and scrolls to it before the click
+    for (QTreeWidgetItem* p = it->parent(); p; p = p->parent())
+        if (!p->isExpanded())
+            p->setExpanded(true);
+    t->scrollToItem(it);
+    const QRect r = t->visualItemRect(it);
+    if (!r.isValid())
+        return false;
+    QWidget* port = t->viewport();
+    const QPoint p(r.left() + std::min(8, r.width() / 2), r.center().y());
+    give_click_focus(t, port->mapTo(t, p));
+    const Qt::MouseButton b = button == 2 ? Qt::RightButton : Qt::LeftButton;
+    auto send = [&](QEvent::Type type, Qt::MouseButtons held)
+    {
+        QMouseEvent ev(type, QPointF(p), port->mapToGlobal(QPointF(p)), b, held, Qt::NoModifier);
+        QApplication::sendEvent(port, &ev);
+    };
+    send(QEvent::MouseButtonPress, b);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (twice)
+    {
+        send(QEvent::MouseButtonDblClick, b);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+    if (button == 2)
+    {
+        // the window system's context-menu request that ends a click of the context button
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, p, port->mapToGlobal(p), Qt::NoModifier);
+        QApplication::sendEvent(port, &menu);
+    }
+    return true;
+}
+
+bool pick(GwCore* combo, int row)
+{
+    auto* cb = combo ? qobject_cast<QComboBox*>(combo->impl()->w.data()) : nullptr;
+    if (!cb || !cb->isEnabled() || !cb->isVisible() || row < 0 || row >= cb->count())
+        return false;
+    // Alt+Down on the focused combo opens its list
+    key(combo, GwKEY_DOWN, GwSTATE_ALT);
+    QAbstractItemView* v = cb->view();
+    if (!v || !v->isVisible())
+        return false;
+    auto press = [v](int k)
+    {
+        QKeyEvent down(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(v, &down);
+        QKeyEvent up(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(v, &up);
+    };
+    for (int steps = 0; v->currentIndex().row() != row && steps <= cb->count(); ++steps)
+        press(v->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    const bool there = v->currentIndex().row() == row;
+    press(there ? Qt::Key_Return : Qt::Key_Escape);
+    QApplication::processEvents();
+    return there && cb->currentIndex() == row;
+}
+
 void key(GwCore* control, int key, unsigned modifiers)
 {
     QWidget* w = control ? control->impl()->w.data() : nullptr;
@@ -467,6 +518,8 @@ void key(GwCore* control, int key, unsigned modifiers)
         m |= Qt::ShiftModifier;
     if (modifiers & GwSTATE_CONTROL)
         m |= Qt::ControlModifier;
+    if (modifiers & GwSTATE_ALT)
+        m |= Qt::AltModifier;
     int qk = gw_qt_of_key(key);
     QString text;
     switch (key)

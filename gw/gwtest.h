@@ -48,9 +48,6 @@ void mouse(GwCore* control, MouseKind kind, int button, int x, int y, unsigned m
 // view first as the user scrolls to it; `twice` clicks twice as a double click does; modifiers
 // GwSTATE_SHIFT, GwSTATE_CONTROL. False when the control has no such row.
 bool click_row(GwCore* list, int row, unsigned modifiers = 0, bool twice = false);
-// The same click on an entry of a tree, at any depth; false when the tree does not show it (a
-// folder above it closed).
-bool click_entry(GwTreeEntry* entry, unsigned modifiers = 0, bool twice = false);
 // The colours a control is painted with, as "#rrggbb": its text and its background (a control
 // that does not fill its background shows the one behind it). With a row, those of that row of a
 // list, tree or table (a selected row's highlight); empty when there is no such row.
@@ -61,8 +58,17 @@ struct Colors
 Colors shown_colors(GwCore* control, int row = -1);
 // A key pressed and released while the control holds the keyboard focus, as the window system
 // delivers it to the focused widget (so Tab also takes the kit's own step): a GwKEY_... or a
-// printable character; modifiers GwSTATE_SHIFT, GwSTATE_CONTROL.
+// printable character; modifiers GwSTATE_SHIFT, GwSTATE_CONTROL, GwSTATE_ALT.
 void key(GwCore* control, int key, unsigned modifiers = 0);
+// A click on a tree entry where the tree draws it, the folders that hold it opened and the entry
+// scrolled into view first as the user does: button 1 selects it (`twice`: a double click),
+// button 2 selects it and asks for its popup menu (answered from respond_popup). False when the
+// entry is not in that tree.
+bool click_entry(GwCore* tree, GwTreeEntry* entry, int button = 1, bool twice = false);
+// Chooses a combo box's entry as the keyboard does: Alt+Down on the focused combo opens its list,
+// Down/Up go to the entry and Return takes it (also the entry already shown). False when the
+// combo is disabled or hidden or the entry cannot be reached.
+bool pick(GwCore* combo, int row);
 // The left edges, in pixels, of the columns in which a list draws its rows' tab-separated fields
 // (empty while it has no tab stops).
 std::vector<int> list_columns(GwCore* list);

@@ -590,9 +590,9 @@ void GwTree::wire()
                      });
 }
 
-QTreeWidgetItem* gw_tree_entry_item(const GwTreeEntry* entry)
+QTreeWidgetItem* gw_tree_item(const GwTreeEntry* e)
 {
-    return entry && entry->impl() && entry->impl()->tree ? entry->impl()->item : nullptr;
+    return e && e->impl() && e->impl()->tree ? e->impl()->item : nullptr;
 }
 
 void gw_tree_wire(GwCore* c)

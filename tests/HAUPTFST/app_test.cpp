@@ -174,8 +174,7 @@ int settingsAndLastProjects(const ProgramDir& dir)
     mw->Core()->fire(user);
     CHILD_CHECK(14, hasBox("Fehler: Positionsliste oder Projekt nicht vorhanden!"));
     // a language entry goes to the settings file for the next start and is the one checked
-    GwEvent value(GwCB_VALUE);
-    app->ControlAktiviert(1153, item("MI_049", "SU_OPTIONEN"), &value, GwUD());
+    CHILD_CHECK(15, gwtest::choose(item("MI_049", "SU_OPTIONEN")));
     GwProfile p;
     p.load((dir / "tamsio.ini").string().c_str());
     CHILD_CHECK(15, p.value("COUNTRY", "language").to_int() == 49);
@@ -227,9 +226,8 @@ int settingsThatCannotBeSaved(const ProgramDir& dir)
     // saving at shut-down and choosing a language say what went wrong, and keep the file
     withFullDisk([&] { app->MainWindow()->SaveSettings(); });
     CHILD_CHECK(2, hasBox("Error: tamsio.ini cannot be saved:\n" + why));
-    GwEvent value(GwCB_VALUE);
     shelltest::Boxes().clear();
-    withFullDisk([&] { app->ControlAktiviert(1153, item("MI_049", "SU_OPTIONEN"), &value, GwUD()); });
+    withFullDisk([&] { gwtest::choose(item("MI_049", "SU_OPTIONEN")); });
     CHILD_CHECK(3, hasBox("Error: tamsio.ini cannot be saved:\n" + why));
     CHILD_CHECK(4, !hasBox("Error: tamsio.ini invalid!"));
     CHILD_CHECK(5, tamtest::ReadFile(ini) == before);
@@ -371,9 +369,7 @@ int menuState(const ProgramDir& dir)
                         GwCore* list = w->child("SL_VERZEICHNISSE");
                         for (int i = 0; i < list->item_count(); ++i)
                             lines.push_back(list->item_text(i).c_str());
-                        list->select_item(list->item_pos("[ b ]"), 0);
-                        GwEvent dbl(GwCB_DEFAULT);
-                        list->fire(dbl);
+                        gwtest::click_row(list, list->item_pos("[ b ]"), 0, true);
                         afterDescend = w->child("EB_PROJEKT")->text().c_str();
                         // the other target: its field is the one that listings now fill
                         w->child("TB_PTA")->set_value(1, 0);
@@ -384,7 +380,7 @@ int menuState(const ProgramDir& dir)
                         GwEvent a(GwCB_ACTIVATE);
                         w->child("PB_OK")->fire(a);
                     });
-    app->ControlAktiviert(1101, item("MI_VERZEICHNISSE", "SU_OPTIONEN"), &act, GwUD());
+    CHILD_CHECK(22, gwtest::choose(item("MI_VERZEICHNISSE", "SU_OPTIONEN")));
     CHILD_CHECK(22, lines == (std::vector<std::string>{"[ .. ]", "[ b ]"}));
     CHILD_CHECK(23, afterDescend == (tree / "a" / "b").string());
     CHILD_CHECK(24, ptaOnly && ptaField == (tree / "a" / ".." / "a").string());
@@ -403,10 +399,8 @@ int menuState(const ProgramDir& dir)
                         GwCore* list = w->child("SL_VERZEICHNISSE");
                         for (int i = 0; i < list->item_count(); ++i)
                             goneLines.push_back(list->item_text(i).c_str());
-                        list->select_item(list->item_pos("[ a ]"), 0);
-                        list->fire(GwCB_ACTIVATE);
-                        list->select_item(list->item_pos("[ b ]"), 0);
-                        list->fire(GwCB_ACTIVATE);
+                        gwtest::click_row(list, list->item_pos("[ a ]"), 0, true);
+                        gwtest::click_row(list, list->item_pos("[ b ]"), 0, true);
                         entered = w->child("EB_PROJEKT")->text().c_str();
                         fs::remove(tree / "a" / "b");
                         shelltest::Boxes().clear();
@@ -414,7 +408,7 @@ int menuState(const ProgramDir& dir)
                         stayedOpen = w->is_visible();
                         w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
                     });
-    app->ControlAktiviert(1101, item("MI_VERZEICHNISSE", "SU_OPTIONEN"), &act, GwUD());
+    CHILD_CHECK(30, gwtest::choose(item("MI_VERZEICHNISSE", "SU_OPTIONEN")));
     CHILD_CHECK(30, keptText == (tree / "gone" / "deeper").string());
     CHILD_CHECK(31, goneLines == (std::vector<std::string>{"[ .. ]", "[ a ]"}));
     CHILD_CHECK(32, entered == (tree / "a" / "b").string());
@@ -441,7 +435,7 @@ int menuState(const ProgramDir& dir)
                         GwEvent a(GwCB_ACTIVATE);
                         w->child("PB_OK")->fire(a);
                     });
-    app->ControlAktiviert(1005, item("MI_INFO", "SU_HILFE"), &act, GwUD());
+    CHILD_CHECK(26, gwtest::choose(item("MI_INFO", "SU_HILFE")));
     CHILD_CHECK(26, aboutLines >= 4 && aboutLines <= 12 && !G_op_TextMgr->IsModal());
     // every line fits, with its left margin on both sides, and the box holds the picture
     CHILD_CHECK(27, aboutText > 100 && aboutArea >= aboutText + 2 * 25 && aboutBox >= aboutArea);
@@ -506,8 +500,8 @@ int languageCheck(const ProgramDir& dir, const LanguageCase& c)
     gw_def_mgr()->free(dialog);
     if (c.removed)
     {
-        GwEvent value(GwCB_VALUE);
-        app->ControlAktiviert(1153, item("MI_049", "SU_OPTIONEN"), &value, GwUD());
+        // the grey entry takes no click, and the settings keep the language asked for
+        CHILD_CHECK(9, !gwtest::choose(item("MI_049", "SU_OPTIONEN")));
         GwProfile p;
         p.load((dir / "tamsio.ini").string().c_str());
         CHILD_CHECK(9, p.value("COUNTRY", "language").to_int() == c.asked);
@@ -675,8 +669,7 @@ int newOpenClose(const ProgramDir& dir)
                         GwEvent a(GwCB_ACTIVATE);
                         w->child("PB_OK")->fire(a);
                     });
-    GwEvent act(GwCB_ACTIVATE);
-    app->ControlAktiviert(2, item("MI_NEU", "SU_DATEI"), &act, GwUD());
+    CHILD_CHECK(2, gwtest::choose(item("MI_NEU", "SU_DATEI")));
     std::string file = (projects / "anlage.prj").string();
     CHILD_CHECK(2, G_op_ProjektLader && OpenProjectFile().compare(file.c_str()) == 0);
     CHILD_CHECK(3, fs::exists(file));
@@ -694,12 +687,12 @@ int newOpenClose(const ProgramDir& dir)
     // a close with no project open changes nothing
     CHILD_CHECK(7, mw->ProjektSchliessen() == 1);
     // open it again from the last-projects entry
-    app->ControlAktiviert(23, item("MI_ALTEPRJ_1", "SU_DATEI"), &act, GwUD());
+    CHILD_CHECK(8, gwtest::choose(item("MI_ALTEPRJ_1", "SU_DATEI")));
     CHILD_CHECK(8, G_op_ProjektLader && G_op_ProjektLader->state == 0);
     // the open project cannot be deleted
     gwtest::respond_file(file);
     gwtest::respond_result("MX_A_003", 8);
-    app->ControlAktiviert(12, item("MI_LOESCHEN_PROJEKT", "SU_DATEI"), &act, GwUD());
+    CHILD_CHECK(9, gwtest::choose(item("MI_LOESCHEN_PROJEKT", "SU_DATEI")));
     CHILD_CHECK(9, fs::exists(file) && logged("MX_A_003"));
     return 0;
 }

@@ -101,8 +101,7 @@ TEST_F(AxisSelection, ListsTheFilesOfItsKindAndADamagedOneAsUnreadable)
     std::filesystem::create_directories("screens");
     gw_grab_png(p->Core(), "screens/axis_selection.png");
     // the damaged row can be looked at, never taken
-    p->table->select_item(0);
-    p->Select(p->table, nullptr, GwUD());
+    ASSERT_TRUE(gwtest::click_row(p->table, 0));
     EXPECT_TRUE(p->chosen.is_empty());
     EXPECT_FALSE(p->okButton->is_enabled());
     EXPECT_EQ(0, p->Validate());

@@ -212,7 +212,7 @@ TEST(InfoWindow, ListsEachTracedAxisWithItsParametersAndConfiguration)
     ASSERT_EQ(2, choice->item_count());
     EXPECT_EQ("[1] /data/run.MDA", choice->item_text(1).str());
     EXPECT_EQ(">>>>> Achse:\t1", items(list).at(0));
-    choice->select_item(1, 1);
+    ASSERT_TRUE(gwtest::pick(choice, 1));
     EXPECT_EQ(">>>>> Achse:\t3", items(list).at(0));
     info.SetSlots(nullptr, 0);
 }

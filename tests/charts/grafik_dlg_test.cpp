@@ -90,9 +90,13 @@ protected:
         if (tabs->active_page() != p)
             tabs->activate_page(p);
         GwCore* list = p->child("SL_MESSWERTE");
-        list->deselect_all_items();
+        // the first row clicked, the others added with Ctrl
+        unsigned mods = 0;
         for (int r : rows)
-            list->select_item(r, 1);
+        {
+            ASSERT_TRUE(gwtest::click_row(list, r, mods)) << r;
+            mods = GwSTATE_CONTROL;
+        }
         GwCore* b = w->child(button);
         ASSERT_TRUE(b->is_enabled()) << button;
         b->fire(GwCB_ACTIVATE);
@@ -158,18 +162,15 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
                   // one list's selection at a time, and Delete curve takes only that list's
                   GwCore* y1 = w->child("SL_Y1_ACHSE");
                   GwCore* y2 = w->child("SL_Y2_ACHSE");
-                  y1->select_item(1, 1);
-                  y2->select_item(0, 1);
+                  gwtest::click_row(y1, 1);
+                  gwtest::click_row(y2, 0);
                   EXPECT_EQ(0, y1->selected_item_count());
                   w->child("PB_KURVE_LOESCHEN")->fire(GwCB_ACTIVATE);
                   EXPECT_EQ(2, y1->item_count());
                   EXPECT_EQ(1, y2->item_count());
                   // the Delete key in a list does the same
-                  y1->select_item(1, 1);
-                  GwEvent del(GwCB_KEY);
-                  del.set_key(GwKEY_DELETE);
-                  del.set_state(GwSTATE_PRESSED);
-                  y1->fire(del);
+                  gwtest::click_row(y1, 1);
+                  gwtest::key(y1, GwKEY_DELETE);
                   EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), items(y1));
                   w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
               });
@@ -289,12 +290,12 @@ TEST_F(GraphDialogs, AChartBecomesAUserGraphThatComesBackAfterARestart)
                     [](GwCore* w)
                     {
                         GwCore* list = w->child("SL_MENUE_EINTRAGE");
-                        list->select_item(0, 1);
+                        gwtest::click_row(list, 0);
                         EXPECT_STREQ("Weg und Tempo", w->child("EB_EINTRAG")->text().c_str());
                         ASSERT_TRUE(w->child("PB_ERSETZEN")->is_enabled());
                         w->child("EB_EINTRAG")->set_text("Neu");
                         w->child("PB_ERSETZEN")->fire(GwCB_ACTIVATE);
-                        list->select_item(0, 1);
+                        gwtest::click_row(list, 0);
                         w->child("PB_LOESCHEN")->fire(GwCB_ACTIVATE);
                         EXPECT_EQ(0, list->item_count());
                         w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
@@ -308,7 +309,7 @@ TEST_F(GraphDialogs, AChartBecomesAUserGraphThatComesBackAfterARestart)
     gwtest::respond("DF_GRAFIK_BENUTZER",
                     [](GwCore* w)
                     {
-                        w->child("SL_MENUE_EINTRAGE")->select_item(0, 1);
+                        gwtest::click_row(w->child("SL_MENUE_EINTRAGE"), 0);
                         w->child("PB_LOESCHEN")->fire(GwCB_ACTIVATE);
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
@@ -346,7 +347,7 @@ TEST_F(GraphDialogs, AStandardChartIsKeptByWhatItsCurvesShow)
                     {
                         GwCore* list = w->child("SL_MENUE_EINTRAGE");
                         EXPECT_EQ(1, list->item_count());
-                        list->select_item(0, 1);
+                        gwtest::click_row(list, 0);
                         EXPECT_FALSE(w->child("PB_ERSETZEN")->is_enabled());
                         EXPECT_FALSE(w->child("PB_LOESCHEN")->is_enabled());
                         w->child("EB_EINTRAG")->set_text("v(s) X");
@@ -376,11 +377,8 @@ TEST_F(GraphDialogs, WithTenUserGraphsAChartCanOnlyBeCancelled)
                         EXPECT_EQ(kUserGraphs, list->item_count());
                         EXPECT_FALSE(w->child("EB_EINTRAG")->is_enabled());
                         EXPECT_FALSE(w->child("PB_OK")->is_enabled());
-                        list->select_item(3, 1);
-                        GwEvent del(GwCB_KEY);
-                        del.set_key(GwKEY_DELETE);
-                        del.set_state(GwSTATE_PRESSED);
-                        list->fire(del);
+                        gwtest::click_row(list, 3);
+                        gwtest::key(list, GwKEY_DELETE);
                         EXPECT_EQ(kUserGraphs - 1, list->item_count());
                         w->fire(GwCB_TIMER);
                         EXPECT_FALSE(w->child("PB_OK")->is_enabled())
@@ -529,8 +527,7 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
     auto scaleRow1 = [](GwCore* w, const char* button)
     {
         GwCore* list = w->child("TP_00")->child("SL_MESSWERTE");
-        list->deselect_all_items();
-        list->select_item(1, 1);
+        gwtest::click_row(list, 1);
         gwtest::respond("DF_OFFSET",
                         [button](GwCore* d)
                         {
@@ -547,7 +544,7 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
               [&](GwCore* w)
               {
                   GwCore* list = w->child("TP_00")->child("SL_MESSWERTE");
-                  list->select_item(1, 1);
+                  gwtest::click_row(list, 1);
                   singlePress(list, 2);
                   doublePress(list, 1);
                   doublePress(w->child("TP_00")->child("LB_INFO_TEXT"), 1, GwSTATE_CONTROL);

@@ -377,7 +377,7 @@ TEST(ChartDialogs, AxesDialogAppliesEveryPageOnOkAndNothingOnCancel)
                             yp->child("RB_LOGARITHMISCH")->set_value(1, 1);
                             yp->child("RB_LINEAR")->set_value(0, 1);
                             yp->child("FB_LABEL")->set_text("force");
-                            yp->child("VS_FARBEN")->select_item(2);
+                            gwtest::click_row(yp->child("VS_FARBEN"), 2);
                             if (ok)
                             {
                                 EXPECT_EQ(1, gw_grab_png(w, (kShots + "chart_axes_dialog.png").c_str()));
@@ -444,12 +444,12 @@ TEST(ChartDialogs, CurveDialogKeepsChoicesUntilOkAndCancelLeavesEveryCurve)
                             EXPECT_EQ(0, list->selected_item());
                             EXPECT_EQ(0, w->child("VS_FARBEN")->selected_item());
                             // sine: dashed, then over to the ramp: width 4 from the slider
-                            w->child("VS_LINIEN_TYP")->select_item(1);
-                            list->select_item(1, 1);
+                            gwtest::click_row(w->child("VS_LINIEN_TYP"), 1);
+                            gwtest::pick(list, 1);
                             gwtest::slide(w->child("SD_LINIE"), 4);
                             EXPECT_EQ("4", w->child("LB_LINIE")->text().str());
                             EXPECT_EQ(1, ramp->LineWidth()); // the curve waits for OK
-                            w->child("VS_MARKER_TYP")->select_item(3);
+                            gwtest::click_row(w->child("VS_MARKER_TYP"), 3);
                             gw_process_events();
                             if (ok)
                             {

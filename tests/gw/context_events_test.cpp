@@ -137,30 +137,85 @@ TEST(ContextEvents, ARowClickedIsSelectedAndTwiceActivated)
     frame->destroy();
 }
 
-// An entry deep in a tree is clicked as the user clicks it: not while a folder above it is closed,
-// and once they are open the entry is selected and the tree's select callback hears it.
-TEST(ContextEvents, AnEntryDeepInATreeIsClickedWhenTheFoldersAboveItAreOpen)
+// A tree entry clicked where it is drawn: the left button selects it (inside a closed folder too,
+// which opens), twice runs the default action, the right button also opens the entry's popup and
+// the answer's item runs.
+TEST(ContextEvents, ATreeEntryClickedIsSelectedTwiceActivatedAndRightShowsItsPopup)
 {
     GwCore* frame = gw_create(GwFRAME_CLASS, "CTX_TREE_FRAME", nullptr);
     auto* tree = static_cast<GwTree*>(gw_create(GwTREE_CLASS, "TR_CTX", frame));
+    GwCore* popup = gw_create(GwPOPUPMENU_CLASS, "PU_CTX", frame);
+    GwCore* item = gw_create(GwITEM_CLASS, "MI_CTX", popup, "Item");
+    item->set_callback(GwCB_ACTIVATE, GwCallback(note), GwUD());
     auto* root = new GwTreeFolderEntry(GwUDInt(1), "root");
-    auto* mid = new GwTreeFolderEntry(GwUDInt(2), "mid");
+    auto* shut = new GwTreeFolderEntry(GwUDInt(2), "shut");
     auto* leaf = new GwTreeEntry(GwUDInt(3), "leaf");
+    auto* other = new GwTreeEntry(GwUDInt(4), "other");
     tree->set_entries(root);
-    tree->add_entry(new GwTreeEntry(GwUDInt(4), "first"), root);
-    tree->add_entry(mid, root);
-    tree->add_entry(leaf, mid);
-    tree->set_callback(GwCB_SELECT, GwCallback(note), GwUD());
-    frame->show();
+    tree->add_entry(shut, root);
+    tree->add_entry(leaf, shut);
+    tree->add_entry(other, root);
+    leaf->set_popup(popup);
     root->set_shown(1);
-    EXPECT_FALSE(gwtest::click_entry(leaf));
-    mid->set_shown(1);
+    tree->set_callback(GwCB_SELECT, GwCallback(note), GwUD());
+    tree->set_callback(GwCB_DEFAULT, GwCallback(note), GwUD());
+    frame->show();
+    gwtest::enable();
     g_heard.clear();
-    ASSERT_TRUE(gwtest::click_entry(leaf));
+    ASSERT_TRUE(gwtest::click_entry(tree, leaf));
     EXPECT_EQ(leaf, tree->selected_entry());
     ASSERT_FALSE(g_heard.empty());
     EXPECT_EQ(GwCB_SELECT, g_heard.back().reason);
+    g_heard.clear();
+    ASSERT_TRUE(gwtest::click_entry(tree, other, 1, true));
+    EXPECT_EQ(other, tree->selected_entry());
+    ASSERT_FALSE(g_heard.empty());
+    EXPECT_EQ(GwCB_DEFAULT, g_heard.back().reason);
+    g_heard.clear();
+    gwtest::respond_popup("MI_CTX");
+    ASSERT_TRUE(gwtest::click_entry(tree, leaf, 2));
+    EXPECT_EQ(leaf, tree->selected_entry());
+    ASSERT_FALSE(g_heard.empty());
+    EXPECT_EQ(GwCB_ACTIVATE, g_heard.back().reason) << "the popup's item ran";
+    ASSERT_FALSE(gwtest::log().empty());
+    EXPECT_EQ("PU_CTX", gwtest::log().back().resource);
+    auto* loose = new GwTreeEntry(GwUDInt(5), "loose");
+    EXPECT_FALSE(gwtest::click_entry(tree, loose));
+    gwtest::reset();
+    gwtest::enable(false);
+    delete loose;
+    frame->destroy();
+    delete other;
+    delete leaf;
+    delete shut;
     delete root;
+}
+
+// A combo's entry chosen with the keyboard is heard as chosen, the one it already shows as well; a
+// disabled combo takes no choice.
+TEST(ContextEvents, AComboEntryPickedWithTheKeyboardIsHeard)
+{
+    GwCore* frame = gw_create(GwFRAME_CLASS, "CTX_PICK_FRAME", nullptr);
+    GwCore* combo = gw_create(GwCOMBOBOX_CLASS, "CB_PICK", frame);
+    for (const char* t : {"a", "b", "c", "d"})
+        combo->add_item(t);
+    combo->set_callback(GwCB_SELECT, GwCallback(note), GwUD());
+    frame->show();
+    auto* cb = static_cast<QComboBox*>(combo->window());
+    for (int row : {2, 0, 0, 3})
+    {
+        g_heard.clear();
+        ASSERT_TRUE(gwtest::pick(combo, row)) << row;
+        EXPECT_EQ(row, cb->currentIndex());
+        ASSERT_EQ(1u, g_heard.size()) << row;
+        EXPECT_EQ(GwCB_SELECT, g_heard[0].reason);
+        EXPECT_FALSE(cb->view()->isVisible()) << "the list closed again";
+    }
+    EXPECT_FALSE(gwtest::pick(combo, 4));
+    combo->disable();
+    g_heard.clear();
+    EXPECT_FALSE(gwtest::pick(combo, 1));
+    EXPECT_TRUE(g_heard.empty());
     frame->destroy();
 }
 

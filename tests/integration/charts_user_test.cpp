@@ -43,10 +43,9 @@ int newChartBecomesUserChart(const ProgramDir& dir)
                     [](GwCore* w)
                     {
                         GwCore* values = w->child("TP_00")->child("SL_MESSWERTE");
-                        values->select_item(1, 1);
+                        gwtest::click_row(values, 1);
                         w->child("PB_Y1")->fire(GwCB_ACTIVATE);
-                        values->deselect_all_items();
-                        values->select_item(0, 1);
+                        gwtest::click_row(values, 0);
                         w->child("PB_X")->fire(GwCB_ACTIVATE);
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });

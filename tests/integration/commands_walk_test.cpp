@@ -244,7 +244,7 @@ int userEventsReachTheProject(const ProgramDir& dir)
     PDCcKQMC400* c = Project()->hardware ? Project()->hardware->controller : nullptr;
     CHILD_CHECK(4, c && c->strands[0]);
     gwtest::respond_button("DF_HARDWARE_EINFUEGEN", "PB_OK");
-    ProjectTree()->select_entry(c->strands[0]->Entry(), 1);
+    gwtest::click_entry(ProjectTree(), c->strands[0]->Entry());
     Choose("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
     CHILD_CHECK(5, c->strands[0]->axes[0] != nullptr);
     NewProgram(1, "Remote one");

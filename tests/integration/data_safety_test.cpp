@@ -217,7 +217,7 @@ TEST(DataSafety, ProgramListIsNotWrittenOverAProjectFileThatCannotBeRead)
 
 void selectEntry(GwTreeEntry* e)
 {
-    G_op_ProjektLader->window->tree->select_entry(e, 1);
+    gwtest::click_entry(G_op_ProjektLader->window->tree, e);
     gw_process_events();
 }
 
@@ -235,7 +235,7 @@ int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
     auto insertController = [&]
     {
         gwtest::respond_popup("MI_PH_CONTROLLER");
-        tree->popup_entry(Project()->hardware->Entry());
+        gwtest::click_entry(tree, Project()->hardware->Entry(), 2);
         gw_process_events();
         return Project()->hardware->controller;
     };
@@ -256,7 +256,7 @@ int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
     selectEntry(c->strands[1]->Entry());
     gwtest::respond_result("MX_A_015", 10);
     gwtest::respond_popup("MI_PH_LOESCHEN");
-    tree->popup_entry(c->Entry());
+    gwtest::click_entry(tree, c->Entry(), 2);
     gw_process_events();
     CHILD_CHECK(6, !Project()->hardware->controller);
 
@@ -283,7 +283,7 @@ int hardwareGoesWithAStrandSelected(const ProgramDir& dir)
     }
     // the new strands offer their popups
     gwtest::respond_popup("MI_PH_ACHSE");
-    tree->popup_entry(c->strands[2]->Entry());
+    gwtest::click_entry(tree, c->strands[2]->Entry(), 2);
     gw_process_events();
     CHILD_CHECK(11, c->strands[2]->axes[0] != nullptr);
     return 0;

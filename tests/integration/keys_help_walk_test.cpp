@@ -113,7 +113,7 @@ int keysAndHelp(const ProgramDir& dir)
                         w->child("EB_PROGRAMM_TITEL")->set_text("Pick");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
-    ProjectTree()->select_entry(FindEntry("TF_SOFTWARE"), 1);
+    gwtest::click_entry(ProjectTree(), FindEntry("TF_SOFTWARE"));
     press(widget(ProjectTree()), Qt::Key_Menu);
     PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(3);
     CHILD_CHECK(3, e && e->HasCore() && e->Core()->is_visible());
@@ -122,7 +122,7 @@ int keysAndHelp(const ProgramDir& dir)
     frame->hide();
     gw_process_events();
     gwtest::respond_popup("MI_PS_OEFFNEN");
-    ProjectTree()->select_entry(FindEntry("Pick"), 1);
+    gwtest::click_entry(ProjectTree(), FindEntry("Pick"));
     press(widget(ProjectTree()), Qt::Key_F10, Qt::ShiftModifier);
     CHILD_CHECK(4, frame->is_visible());
 
@@ -180,18 +180,18 @@ int keysAndHelp(const ProgramDir& dir)
                         w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
                     });
     gwtest::respond_popup("MI_PH_CONTROLLER");
-    ProjectTree()->popup_entry(Project()->hardware->Entry());
+    gwtest::click_entry(ProjectTree(), Project()->hardware->Entry(), 2);
     gw_process_events();
     CHILD_CHECK(11, Shown("DF_QMC400"));
     StandInForControllerDialog({15, 11, 12, 11, 0, 0});
     gwtest::respond_popup("MI_PH_CONTROLLER");
-    ProjectTree()->popup_entry(Project()->hardware->Entry());
+    gwtest::click_entry(ProjectTree(), Project()->hardware->Entry(), 2);
     gw_process_events();
     PDCcKQMC400* c = Project()->hardware->controller;
     CHILD_CHECK(12, c && c->strands[1]);
     // a pneumatic axis, and its dialog's help
     gwtest::respond_button("DF_HARDWARE_EINFUEGEN", "PB_OK");
-    ProjectTree()->select_entry(c->strands[1]->Entry(), 1);
+    gwtest::click_entry(ProjectTree(), c->strands[1]->Entry());
     Choose("MI_OBJEKT_EINFUEGEN", "SU_BEARBEITEN_PROJEKT");
     CHILD_CHECK(13, c->strands[1]->axes[0]);
     gwtest::respond("DF_PACHSPARAMETER",
@@ -244,7 +244,7 @@ int deleteSelectsTheEntryBefore(const ProgramDir& dir)
     // Delete on program 7 through its popup, answered Yes
     gwtest::respond_result("MX_A_015", 10);
     gwtest::respond_popup("MI_PS_LOESCHEN");
-    ProjectTree()->popup_entry(seven);
+    gwtest::click_entry(ProjectTree(), seven, 2);
     gw_process_events();
     CHILD_CHECK(4, Shown("MX_A_015") && !FindEntry("Prog7"));
     CHILD_CHECK(5, Project()->editor->op_EditorFenster->FindEditor(7) == nullptr);

@@ -122,7 +122,7 @@ int programWalk(const ProgramDir& dir)
     CHILD_CHECK(19, gwtest::fixed_pitch(list));
     e->op_TextEditor->set_cursor(0, 0);
     // a click on the line opens the program there
-    list->select_item(row, 1);
+    gwtest::click_row(list, row);
     gw_process_events();
     int line = -1;
     e->op_TextEditor->cursor(&line, nullptr);

@@ -23,7 +23,7 @@ namespace
 {
 void select(GwTreeEntry* e)
 {
-    ProjectTree()->select_entry(e, 1);
+    gwtest::click_entry(ProjectTree(), e);
 }
 
 int projectWalk(const ProgramDir& dir)
@@ -82,7 +82,7 @@ int projectWalk(const ProgramDir& dir)
                     {
                         GwCore* combo = w->child("CX_RTMODULE");
                         if (combo->item_count() > 0)
-                            combo->select_item(0, 1);
+                            gwtest::pick(combo, 0);
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     TreePopup(zqf->Entry(), "MI_PH_RTMODUL");

@@ -2,7 +2,10 @@
 // nothing while it lasts, and work again once it has ended.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "ONLINE/link/oonline.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "framework/toolbar.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "gw/gwtree.h"
@@ -38,6 +42,30 @@ size_t shownCount()
     for (const auto& s : gwtest::log())
         n += s.resource != "PM_SOFTWARE";
     return n;
+}
+
+// A click with the left button in the middle of a tool button of the main tool bar; false when it
+// is not offered.
+bool clickToolButton(const char* name)
+{
+    GwCore* b = G_op_ToolBar ? G_op_ToolBar->Button(name) : nullptr;
+    auto* bar = G_op_ToolBar ? static_cast<QToolBar*>(G_op_ToolBar->Core()->window()) : nullptr;
+    if (!b || !bar || !b->is_enabled())
+        return false;
+    for (QAction* a : bar->actions())
+        if (QWidget* w = a->property("gwcore").value<void*>() == b ? bar->widgetForAction(a) : nullptr)
+        {
+            const QPointF at(w->width() / 2.0, w->height() / 2.0);
+            QMouseEvent down(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(w, &down);
+            QMouseEvent up(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                           Qt::NoModifier);
+            QApplication::sendEvent(w, &up);
+            gw_process_events();
+            return true;
+        }
+    return false;
 }
 
 int guard_in_the_tool()
@@ -84,7 +112,7 @@ int guard_in_the_tool()
     CHILD_CHECK(7, debugger::Window() && debugger::Window()->is_visible());
 
     // while the run goes on, the popup's download and upload are chosen; then the user stops it
-    // from the Online menu (the run goes on past the program's end until stopped)
+    // with the tool bar's Stop (the run goes on past the program's end until stopped)
     size_t before = 0, after = 0;
     bool running = false, stopped = false;
     QTimer watch;
@@ -100,10 +128,12 @@ int guard_in_the_tool()
                          for (const char* item : {"MI_PS_DOWNLOAD", "MI_PS_UPLOAD"})
                          {
                              gwtest::respond_popup(item);
-                             G_op_ProjektLader->window->tree->popup_entry(pick);
+                             gwtest::click_entry(G_op_ProjektLader->window->tree, pick, 2);
                          }
                          after = shownCount();
-                         stopped = gwtest::choose(G_op_MenuBar->HasItem("MI_ACHSEN_STOPPEN", "SU_ONLINE"));
+                         // the click in the tree took the activation from the debugger's window,
+                         // whose menu entries rest meanwhile; the tool bar's Stop stays offered
+                         stopped = clickToolButton("TBT_ACHSEN_STOPPEN");
                      });
     watch.start();
     CHILD_CHECK(8, gwtest::choose(G_op_MenuBar->HasItem("MI_DAUERLAUF_STARTEN", "SU_ONLINE")));
@@ -116,7 +146,7 @@ int guard_in_the_tool()
     // after the run the upload asks its question again
     gwtest::respond_result("MX_W_003", 15);
     gwtest::respond_popup("MI_PS_UPLOAD");
-    G_op_ProjektLader->window->tree->popup_entry(pick);
+    gwtest::click_entry(G_op_ProjektLader->window->tree, pick, 2);
     gw_process_events();
     bool asked = false;
     for (const auto& s : gwtest::log())

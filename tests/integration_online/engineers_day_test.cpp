@@ -223,7 +223,7 @@ bool open_debugger()
                     [](GwCore* w)
                     {
                         GwCore* programs = w->child("SL_PRGLIST");
-                        programs->select_item(row_containing(programs, " 4"), 0);
+                        gwtest::click_row(programs, row_containing(programs, " 4"));
                         click_control(w->child("PB_OK"));
                     });
     gwtest::respond_result("MX_I_065", 8);
@@ -249,12 +249,16 @@ void configure_trace_of_x(GwCore* w)
         if (GwCore* c = w->child(t); c && c->is_enabled() && (c->value() != 0) != (t[3] == 'X'))
             click_control(c);
     GwCore* x = w->child("SL_MW_SOLL_X");
-    for (int i = 0; i < x->item_count(); ++i)
-        x->select_item(i, 1);
+    // all of its rows: the first clicked, the last with Shift
+    if (x->item_count() > 0)
+    {
+        gwtest::click_row(x, 0);
+        gwtest::click_row(x, x->item_count() - 1, GwSTATE_SHIFT);
+    }
     click_control(w->child("PB_REMOVE"));
-    available->select_item(available->item_pos("Actual position"), 1);
+    gwtest::click_row(available, available->item_pos("Actual position"));
     click_control(w->child("PB_ADD"));
-    w->child("CB_ABTAST_X")->select_item(3, 1);
+    gwtest::pick(w->child("CB_ABTAST_X"), 3);
     click_control(w->child("PB_OK"));
 }
 
@@ -334,8 +338,13 @@ int engineers_day(Rack rack)
     gwtest::respond("DF_QMC400",
                     [](GwCore* w)
                     {
+                        // start program A on the operating-mode page, its tab chosen first
                         if (GwCore* a = w->child("CB_A"))
-                            a->select_item(3, 1);
+                        {
+                            w->child("TP_BETRIEBSART")->activate();
+                            tamtest::WaitWithEvents([a] { return a->is_visible() != 0; });
+                            gwtest::pick(a, 3);
+                        }
                         ok_or_cancel(w);
                     });
     gwtest::respond_result("MX_A_015", 10); // a rack without digital I/O: the axes' I/O settings go
@@ -575,7 +584,7 @@ int engineers_day(Rack rack)
                         // the first position of the list chosen in the name field
                         GwCore* c = w->child("CB_COMBOBOX");
                         if (c && c->item_count() > 0)
-                            c->select_item(0, 1);
+                            gwtest::pick(c, 0);
                         click_control(w->child("PB_EINTRAGEN"));
                         click_control(w->child("PB_BEENDEN"));
                     });
@@ -687,7 +696,7 @@ int engineers_day(Rack rack)
                     {
                         w->child("TC_GRAFIK")->activate_page(w->child("TP_01"));
                         GwCore* values = w->child("TP_01")->child("SL_MESSWERTE");
-                        values->select_item(values->item_pos("Actual position"), 1);
+                        gwtest::click_row(values, values->item_pos("Actual position"));
                         click_control(w->child("PB_Y1"));
                         click_control(w->child("PB_OK"));
                     });

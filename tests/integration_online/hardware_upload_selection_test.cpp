@@ -26,18 +26,6 @@ namespace
 using tamtest::Project;
 using tamtest::ProjectTree;
 
-// Opens the closed folders above an entry as the user does: each one clicked, then the Right key.
-void show_in_tree(GwTreeEntry* e)
-{
-    std::vector<GwTreeEntry*> folders;
-    for (GwTreeEntry* up = e ? e->parent() : nullptr; up; up = up->parent())
-        folders.insert(folders.begin(), up);
-    for (GwTreeEntry* f : folders)
-        if (!f->is_shown() && gwtest::click_entry(f))
-            gwtest::key(ProjectTree(), GwKEY_RIGHT);
-    gw_process_events();
-}
-
 bool failure_shown()
 {
     bool failed = false;
@@ -64,8 +52,7 @@ int upload_with_a_strand_selected()
     for (int round = 0; round < 2; ++round)
     {
         GwTreeEntry* strand = Project()->hardware->controller->strands[0]->Entry();
-        show_in_tree(strand);
-        CHILD_CHECK(6, gwtest::click_entry(strand));
+        CHILD_CHECK(6, gwtest::click_entry(ProjectTree(), strand));
         gw_process_events();
         CHILD_CHECK(7, ProjectTree()->selected_entry() == strand);
         gwtest::reset();
@@ -78,12 +65,10 @@ int upload_with_a_strand_selected()
     }
     // the new strand offers its popup
     GwTreeEntry* strand = c->strands[0]->Entry();
-    show_in_tree(strand);
-    CHILD_CHECK(11, gwtest::click_entry(strand));
     gwtest::reset();
     gwtest::enable();
     gwtest::respond_popup("");
-    ProjectTree()->popup_entry(strand);
+    CHILD_CHECK(11, gwtest::click_entry(ProjectTree(), strand, 2));
     gw_process_events();
     CHILD_CHECK(12, tamtest::Shown("PM_HARDWARE"));
 

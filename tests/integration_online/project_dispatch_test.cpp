@@ -72,7 +72,7 @@ int stages_before_a_transfer()
     gwtest::reset();
     gwtest::respond_popup("MI_PS_DOWNLOAD");
     gwtest::respond_result("MX_I_110", 15);
-    p->window->tree->popup_entry(p->window->rootData->entry);
+    gwtest::click_entry(p->window->tree, p->window->rootData->entry, 2);
     gw_process_events();
     CHILD_CHECK(11, G_op_Online && G_op_Online->IsOnline());
     CHILD_CHECK(12, Shown("MX_I_110"));

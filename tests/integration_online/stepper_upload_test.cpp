@@ -75,7 +75,7 @@ int upload_and_open()
                         w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
                     });
     gwtest::respond_popup("MI_PH_KONFIGURIEREN");
-    G_op_ProjektLader->window->tree->popup_entry(axis->EntryData()->entry);
+    gwtest::click_entry(G_op_ProjektLader->window->tree, axis->EntryData()->entry, 2);
     gw_process_events();
     if (shownMotor != motor || afterUpload != motor)
         std::fprintf(stderr, "motor '%s', shown '%s', after the page's upload '%s'\n", motor.c_str(),

@@ -63,10 +63,15 @@ int trace_through_the_menus()
                         GwEvent e(GwCB_ACTIVATE);
                         w->child("PB_REMOVE")->fire(e);
                         GwCore* all = w->child("SL_MW_AVAILABLE");
+                        // the first clicked, the others added with Ctrl
+                        unsigned mods = 0;
                         for (const char* name : {"Actual position", "Actual speed", "Set speed"})
-                            all->select_item(all->item_pos(name), 0);
+                        {
+                            gwtest::click_row(all, all->item_pos(name), mods);
+                            mods = GwSTATE_CONTROL;
+                        }
                         w->child("PB_ADD")->fire(e);
-                        w->child("CB_ABTAST_X")->select_item(3, 1);
+                        gwtest::pick(w->child("CB_ABTAST_X"), 3);
                         w->child("TB_Y")->set_value(0, 1);
                         gw_grab_png(w, TAM_BIN_DIR "/../trace-variables-tool.png");
                         w->child("PB_OK")->fire(e);

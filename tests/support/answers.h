@@ -4,7 +4,8 @@
 
 namespace tamtest
 {
-// The debugger's program list: only the program with this number chosen, and OK; the warning that the
-// axes are taken over (MX_I_065) answered OK.
+// The debugger's program list: the line of the program with this number clicked, and OK (no such line:
+// the selection taken off with Ctrl+click, OK turns grey, and Cancel); the warning that the axes are
+// taken over (MX_I_065) answered OK.
 void AnswerDebuggerProgram(int number);
 } // namespace tamtest

@@ -174,7 +174,7 @@ void TreePopup(GwTreeEntry* e, const char* item)
 {
     gwtest::respond_popup(item);
     if (GwTree* tree = ProjectTree())
-        tree->popup_entry(e);
+        gwtest::click_entry(tree, e, 2);
     gw_process_events();
 }
 

@@ -93,6 +93,7 @@ protected:
             G_op_MenuBar->DisableItem(kItems[id++], "SU_ONLINE");
         }
         G_op_MenuBar->AddItem(nullptr, "MI_SCHLIESSEN", "SU_DATEI", 0, 5, -1);
+        G_op_MenuBar->AddItem(nullptr, "MI_ACHSEN_STEUERN", "SU_ONLINE", 0, 622, -1);
         // the online switch: the domain switches it while a step runs
         onlineSwitch = G_op_ToolBar->AddButton(nullptr, "TBT_ONLINE_MODUS", "STOP", "", 1, 601, "", "");
     }
@@ -118,14 +119,17 @@ protected:
             });
         ASSERT_NE(0, simlink::goOnline(online, iniPath, onlineSwitch));
     }
-    // Online > Debugger on program 3.
+    // Online > Debugger on program 3, the entry chosen as a click chooses it (the shell hands it to
+    // the domain and offers it online).
     // false when the window did not come: the case then stops instead of using a window that
     // is not there
     bool open()
     {
         tamtest::AnswerDebuggerProgram(3);
-        GwEvent e(GwCB_ACTIVATE);
-        domain()->ControlAktiviert(622, nullptr, &e, GwUD());
+        G_op_MenuBar->SetItemOwner("MI_ACHSEN_STEUERN", domain(), "SU_ONLINE");
+        G_op_MenuBar->EnableItem("MI_ACHSEN_STEUERN", "SU_ONLINE");
+        if (!gwtest::choose(G_op_MenuBar->HasItem("MI_ACHSEN_STEUERN", "SU_ONLINE")))
+            return false;
         if (debugger::Window() == nullptr)
             return false;
         clear();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <array>
@@ -202,7 +203,7 @@ TEST_F(Debugger, ASingleStepExecutesTheSelectedLineAndMovesOn)
 TEST_F(Debugger, AContinuousRunStopsBeforeTheBreakpointButNotOnItsStartLine)
 {
     open(3);
-    debugger::List()->select_item(2, 0);
+    gwtest::click_row(debugger::List(), 2);
     domain()->ControlAktiviert(631, nullptr, nullptr, GwUD()); // no event: nothing
     GwEvent a(GwCB_ACTIVATE);
     domain()->ControlAktiviert(631, nullptr, &a, GwUD());
@@ -222,8 +223,7 @@ TEST_F(Debugger, AContinuousRunStopsBeforeTheBreakpointButNotOnItsStartLine)
     EXPECT_EQ("1C0", commands().back());
     EXPECT_EQ(0, domain()->m_stepCounter);
     // from line 0 the run stops before line 2 with a stop of the axes
-    debugger::List()->deselect_all_items();
-    debugger::List()->select_item(0, 0);
+    gwtest::click_row(debugger::List(), 0);
     clear();
     command(626, GwCB_ACTIVATE);
     sent = debug_commands(commands());
@@ -241,7 +241,7 @@ TEST_F(Debugger, AContinuousRunStopsBeforeTheBreakpointButNotOnItsStartLine)
 TEST_F(Debugger, MarkersSurviveAReloadOfTheSameProgram)
 {
     open(3);
-    debugger::List()->select_item(1, 0);
+    gwtest::click_row(debugger::List(), 1);
     command(632, GwCB_ACTIVATE);
     EXPECT_EQ(">> ", lines()[1].substr(0, 3));
     ASSERT_EQ(0, debugger::LoadDebugList(domain(), 0));
@@ -254,7 +254,7 @@ TEST_F(Debugger, WithLoadSubprogramACallShowsTheCalleeAndItsEndReturnsAfterTheCa
     command(625, GwCB_VALUE);
     ASSERT_EQ(1, domain()->m_loadSubprogram);
     open(5);
-    debugger::List()->select_item(1, 0);
+    gwtest::click_row(debugger::List(), 1);
     command(624, GwCB_ACTIVATE); // L7
     EXPECT_EQ(7, domain()->m_debuggedProgram);
     EXPECT_EQ(5, domain()->m_callStack[0][0]);
@@ -295,8 +295,7 @@ TEST_F(Debugger, ADwellLineIsWaitedForAndATimedOutLineStopsTheAxes)
         {0xD5, sim::kUnitController, "busy", [](sim::Context& ctx, const sim::Request&) {
              return sim::Reply::ok(sim::fmt_hex((1u << 24) | (9u << 12) | ctx.m.debug.next_line));
          }});
-    debugger::List()->deselect_all_items();
-    debugger::List()->select_item(0, 0);
+    gwtest::click_row(debugger::List(), 0);
     clear();
     command(624, GwCB_ACTIVATE);
     debugger::LineTimeoutMs = kept;
@@ -347,9 +346,11 @@ TEST_F(Debugger, AStepWhileAnotherProgramHasTheFocusStopsTheAxesInsteadOfExecuti
     open(3);
     ASSERT_TRUE(gw_has_focus());
     // the window's own activation may still be queued on a busy machine: it lands first
-    for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-         std::chrono::steady_clock::now() < end;)
-        QApplication::processEvents();
+    auto* window = static_cast<QWidget*>(debugger::Window()->window());
+    ASSERT_TRUE(tamtest::WaitWithEvents(
+        [window]
+        { return QApplication::activeWindow() == window->window() && debugger::List()->focus() != 0; },
+        std::chrono::milliseconds(10000)));
     // the user went over to another program
     QApplication::setActiveWindow(nullptr);
     QApplication::processEvents();

@@ -47,11 +47,15 @@ protected:
                         [=](GwCore* w)
                         {
                             GwCore* l = w->child("SL_PRGLIST");
-                            l->deselect_all_items();
+                            // the first line clicked, the others added with Ctrl
+                            unsigned mods = 0;
                             for (int i = 0; i < l->item_count(); ++i)
                                 for (int n : chosen)
                                     if (PCcVKDProgListenDlg::LineProgram(l->item_text(i)) == n)
-                                        l->select_item(i, 0);
+                                    {
+                                        gwtest::click_row(l, i, mods);
+                                        mods = GwSTATE_CONTROL;
+                                    }
                             if (picture)
                                 gw_grab_png(w, shot(picture).c_str());
                             gwtest::respond_result("MX_A_015", 10);

@@ -51,7 +51,7 @@ TEST_F(TeachDialog, TheMenuCommandTeachesTheControllersPositionRegisters)
             EXPECT_FALSE(w->child("TB_U")->is_enabled());
 
             std::size_t mark = commands().size();
-            cb->select_item(7, 1);
+            ASSERT_TRUE(gwtest::pick(cb, 7));
             EXPECT_EQ(since(commands(), mark), (std::vector<std::string>{"1907", "191", "291", "491"}));
 
             mark = commands().size();
@@ -167,7 +167,7 @@ TEST_F(TeachListDialog, TheListsEntryTeachesReachedPositionsIntoTheChosenRow)
                         EXPECT_EQ(pick, 2);
                         EXPECT_EQ(cb->item_pos("-"), -1);
                         EXPECT_EQ(w->help_id(), "HLP_DF_TEACHEN");
-                        cb->select_item(home, 1);
+                        ASSERT_TRUE(gwtest::pick(cb, home));
                         EXPECT_EQ(w->child("LB_X")->text(), " &X  1.00");
                         EXPECT_EQ(w->child("LB_Z")->text(), " &Z  -");
 
@@ -177,7 +177,7 @@ TEST_F(TeachListDialog, TheListsEntryTeachesReachedPositionsIntoTheChosenRow)
                         EXPECT_EQ(w->child("LB_Y")->text(), " &Y  55.25");
 
                         // X of PICK in the relative display: shown from the zero, entered absolute
-                        cb->select_item(pick, 1);
+                        ASSERT_TRUE(gwtest::pick(cb, pick));
                         EXPECT_EQ(w->child("LB_Y")->text(), " &Y  20.00");
                         w->child("TB_X")->set_value(1, 1);
                         w->child("TB_RELATIV")->set_value(1, 1);

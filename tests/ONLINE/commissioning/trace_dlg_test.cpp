@@ -170,25 +170,21 @@ TEST_F(TraceConfig, OkStoresTheHeadsAndSendsTheListOfEachTracedAxis)
             // the defaults are the catalogue's first nine (time first); then the time goes again
             activate(w->child("PB_DEFAULT"));
             EXPECT_EQ(items(x)[0], "Time");
-            x->select_item(0, 1);
-            GwEvent del(GwCB_KEY);
-            del.set_key(GwKEY_DELETE);
-            del.set_state(GwSTATE_PRESSED);
-            x->fire(del);
+            ASSERT_TRUE(gwtest::click_row(x, 0));
+            gwtest::key(x, GwKEY_DELETE);
             EXPECT_EQ(items(x).size(), 8u);
             // a variable held already is not added twice; the tenth is the last one
             GwCore* all = w->child("SL_MW_AVAILABLE");
-            for (int i = 0; i < all->item_count(); ++i)
-                all->select_item(i, 0);
+            ASSERT_TRUE(gwtest::click_row(all, 0));
+            ASSERT_TRUE(gwtest::click_row(all, all->item_count() - 1, GwSTATE_SHIFT));
             activate(w->child("PB_ADD"));
             EXPECT_EQ(x->item_count(), 10);
             EXPECT_EQ(items(x)[8], "Time");
             EXPECT_FALSE(w->child("PB_ADD")->is_enabled());
-            x->deselect_all_items();
-            x->select_item(8, 0);
-            x->select_item(9, 0);
+            ASSERT_TRUE(gwtest::click_row(x, 8));
+            ASSERT_TRUE(gwtest::click_row(x, 9, GwSTATE_CONTROL));
             activate(w->child("PB_REMOVE"));
-            w->child("CB_ABTAST_X")->select_item(2, 1); // 5 ms
+            ASSERT_TRUE(gwtest::pick(w->child("CB_ABTAST_X"), 2)); // 5 ms
             toggle(w->child("TB_Y"), 0);
             gw_grab_png(w, (shots() + "/trace_config.png").c_str());
             activate(w->child("PB_OK"));
@@ -258,9 +254,9 @@ TEST_F(TraceConfig, AllAxesAlikeGivesEveryAxisTheVariablesAndSampleTimeOfThePage
                 EXPECT_EQ(w->child(b)->text(), "2 ms") << b;
             // adding and a sample time act on all four as well
             GwCore* all = w->child("SL_MW_AVAILABLE");
-            all->select_item(all->item_pos("Position error"), 0);
+            ASSERT_TRUE(gwtest::click_row(all, all->item_pos("Position error")));
             activate(w->child("PB_ADD"));
-            w->child("CB_ABTAST_X")->select_item(3, 1);
+            ASSERT_TRUE(gwtest::pick(w->child("CB_ABTAST_X"), 3));
             EXPECT_EQ(items(w->child("SL_MW_SOLL_Y")).back(), "Position error");
             EXPECT_EQ(w->child("CB_ABTAST_Y")->text(), "10 ms");
             activate(w->child("PB_OK"));

@@ -136,8 +136,8 @@ TEST_F(ControllerDialogSim, OperatingModeGoesDownAndComesBackUp)
     ASSERT_TRUE(OThreadManager::Exists());
     showPage("TP_BETRIEBSART");
     dlg->Core()->child("TB_SATZSELEKTION")->set_value(1, 1);
-    dlg->Core()->child("CB_A")->select_item(12);
-    dlg->Core()->child("CB_B")->select_item(6);
+    ASSERT_TRUE(gwtest::pick(dlg->Core()->child("CB_A"), 12));
+    ASSERT_TRUE(gwtest::pick(dlg->Core()->child("CB_B"), 6));
     gwtest::respond_result("MX_I_110", kAnswerOk);
     ASSERT_TRUE(press(dlg->downloadButton));
     auto model = sim().with_model(
@@ -301,7 +301,7 @@ TEST_F(ControllerDialogSim, FieldbusPagesGoDownAndComeBackUp)
     showPage("TP_FELDBUS_EA");
     GwCore* fq1 = dlg->Core()->child("CB_FQ1");
     ASSERT_GE(fq1->item_pos("Program running"), 0);
-    fq1->select_item(fq1->item_pos("Program running"));
+    ASSERT_TRUE(gwtest::pick(fq1, fq1->item_pos("Program running")));
     gwtest::respond_result("MX_I_110", kAnswerOk);
     ASSERT_TRUE(press(dlg->downloadButton));
     EXPECT_EQ(8, sim().with_model([](sim::Model& m) { return m.io_image[0x205 + 3]; }));
@@ -345,7 +345,7 @@ TEST_F(ControllerDialogSim, APressWhileOfflineSwitchesOnlineFirst)
 TEST_F(ControllerDialogSim, ARefusedCommandOfADownloadIsRepeatedAfterTheUserSawTheFailure)
 {
     showPage("TP_BETRIEBSART");
-    dlg->Core()->child("CB_A")->select_item(12);
+    ASSERT_TRUE(gwtest::pick(dlg->Core()->child("CB_A"), 12));
     sim::Match m;
     m.opcode = kOpWriteStartProgramA;
     sim().inject(sim::Fault::status_digit(3, m, 1));
