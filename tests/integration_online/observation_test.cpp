@@ -673,6 +673,9 @@ int iconified_windows_rest_and_close()
     };
     const auto rests = [&]
     {
+        // a pass that began before the window rested may still end with its reads
+        const unsigned long began = OThreadManager::Passes();
+        tamtest::WaitWithEvents([&] { return OThreadManager::Passes() >= began + 2; }, milliseconds(4000));
         sim.controller().clear_log();
         // several status-poll cycles go by, none with a register read
         const unsigned long from = OThreadManager::Passes();
