@@ -2,6 +2,7 @@
 #include "gw/gwtest.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -479,8 +480,24 @@ bool pick(GwCore* combo, int row)
     auto* cb = combo ? qobject_cast<QComboBox*>(combo->impl()->w.data()) : nullptr;
     if (!cb || !cb->isEnabled() || !cb->isVisible() || row < 0 || row >= cb->count())
         return false;
+    // The keyboard reaches the combo once its window is the active one and it holds the focus;
+    // on a busy machine the activation comes late.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!cb->hasFocus() && std::chrono::steady_clock::now() < until)
+    {
+        if (QApplication::activeWindow() != cb->window())
+            cb->window()->activateWindow();
+        cb->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (!cb->hasFocus())
+        return false;
     // Alt+Down on the focused combo opens its list
-    key(combo, GwKEY_DOWN, GwSTATE_ALT);
+    QKeyEvent open(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
+    QApplication::sendEvent(cb, &open);
+    QKeyEvent openUp(QEvent::KeyRelease, Qt::Key_Down, Qt::AltModifier);
+    QApplication::sendEvent(cb, &openUp);
+    QApplication::processEvents();
     QAbstractItemView* v = cb->view();
     if (!v || !v->isVisible())
         return false;

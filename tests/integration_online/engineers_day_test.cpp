@@ -342,7 +342,8 @@ int engineers_day(Rack rack)
                         if (GwCore* a = w->child("CB_A"))
                         {
                             w->child("TP_BETRIEBSART")->activate();
-                            tamtest::WaitWithEvents([a] { return a->is_visible() != 0; });
+                            tamtest::WaitWithEvents([a] { return a->is_visible() != 0; },
+                                                    std::chrono::seconds(10));
                             gwtest::pick(a, 3);
                         }
                         ok_or_cancel(w);
