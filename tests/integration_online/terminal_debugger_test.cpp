@@ -331,6 +331,25 @@ void exit_when_running(void* p)
     gw_post_on_gui(end_if_still_running, p);
 }
 
+// The online object's stop request as a run sees it at its first turn of the event loop.
+struct RequestInRun
+{
+    bool taken = false;
+    int request = -1;
+};
+
+void read_request_in_run(void* p)
+{
+    auto* r = static_cast<RequestInRun*>(p);
+    if (!G_op_Online || !G_op_Online->IsProgramRunning())
+    {
+        gw_post_on_gui(read_request_in_run, p);
+        return;
+    }
+    r->taken = true;
+    r->request = G_op_Online->AbortRequest();
+}
+
 // A click on the debugger's first line, then the window's activation awaited.
 bool list_has_focus()
 {
@@ -387,11 +406,13 @@ int exit_during_a_continuous_run(int cancel)
     CHILD_CHECK(15, exits == 0 && G_op_Online && G_op_Online->IsOnline());
     tool.sim.controller().clear_log();
     CHILD_CHECK(16, list_has_focus());
-    StopDuringRun stop;
+    static StopDuringRun stop;
     stop.tool = &tool;
     gw_post_on_gui(stop_when_ready, &stop);
+    static RequestInRun seen;
+    gw_post_on_gui(read_request_in_run, &seen);
     CHILD_CHECK(17, gwtest::choose(online_item("MI_DAUERLAUF_STARTEN")));
-    CHILD_CHECK(18, stop.chosen && stop.sentAtOnce);
+    CHILD_CHECK(18, seen.taken && seen.request == 0);
     return 0;
 }
 
