@@ -338,14 +338,9 @@ int engineers_day(Rack rack)
     gwtest::respond("DF_QMC400",
                     [](GwCore* w)
                     {
-                        // start program A on the operating-mode page, its tab chosen first
+                        // start program A on the operating-mode page
                         if (GwCore* a = w->child("CB_A"))
-                        {
-                            w->child("TP_BETRIEBSART")->activate();
-                            tamtest::WaitWithEvents([a] { return a->is_visible() != 0; },
-                                                    std::chrono::seconds(10));
-                            gwtest::pick(a, 3);
-                        }
+                            a->select_item(3, 1);
                         ok_or_cancel(w);
                     });
     gwtest::respond_result("MX_A_015", 10); // a rack without digital I/O: the axes' I/O settings go
