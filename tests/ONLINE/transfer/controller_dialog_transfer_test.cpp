@@ -59,13 +59,9 @@ protected:
         dlg = new PCcVKDQMC400(controller, "DF_QMC400", TestFrame(), 0);
         ASSERT_TRUE(dlg->Core());
         dlg->Core()->show();
-        // the module page comes to the front shortly after the dialog shows
-        const auto until = std::chrono::steady_clock::now() + 300ms;
-        while (std::chrono::steady_clock::now() < until)
-        {
-            gw_process_events();
-            std::this_thread::sleep_for(10ms);
-        }
+        // the module page comes to the front when the dialog's timer ends, 100 ms after the show
+        // and later on a loaded machine: a page chosen before that would be taken away again
+        ASSERT_TRUE(tamtest::WaitWithEvents([&] { return dlg->Core()->timer_period() == 0; }, 10s));
         ASSERT_EQ(dlg->Core()->child("TP_BAUGRUPPEN"), dlg->currentPage);
     }
     void TearDown() override
