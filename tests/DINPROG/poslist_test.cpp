@@ -16,7 +16,7 @@ PosGrid fresh()
     PosFillDefault(g);
     return g;
 }
-std::string raw(const std::string& path)
+std::string file_bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -151,7 +151,7 @@ TEST(PosFile, SaveAndReadBack)
     g.SetCell(2, 1, "-");
     g.SetRowEditable(0, 2);
     ASSERT_TRUE(PosWriteListFile(path, "Position list", PosRowsText(g)));
-    std::string disk = raw(path);
+    std::string disk = file_bytes(path);
     EXPECT_EQ(disk.rfind("Position list\r\n[POSLIST]\r\n0,HOME,12.5,", 0), 0u);
     EXPECT_NE(disk.find("0,HOME,12.5,65536,65536,65536,a, b\r\n1,-,65536,65536,65536,65536,-\r\n"),
               std::string::npos);

@@ -52,7 +52,7 @@ struct Responder
 };
 
 // One trace of three variables as the upload hands it over.
-std::string axisDump(std::uint32_t config)
+std::string axis_dump_of(std::uint32_t config)
 {
     Bytes raw;
     raw.u32(3).u32(2).u32(3).u32(4).u32(config).u32(0).u32(0);
@@ -175,8 +175,8 @@ TEST(InfoWindow, ListsEachTracedAxisWithItsParametersAndConfiguration)
 {
     ParameterOwner o;
     OAchsMessDaten d(&o);
-    ASSERT_EQ(1, d.LoadRawTrace(axisDump(0x00050000), nullptr, 2));
-    ASSERT_EQ(1, d.LoadRawTrace(axisDump(0x00010000), nullptr, 0));
+    ASSERT_EQ(1, d.LoadRawTrace(axis_dump_of(0x00050000), nullptr, 2));
+    ASSERT_EQ(1, d.LoadRawTrace(axis_dump_of(0x00010000), nullptr, 0));
     GwVwMDA info("DF_MDA_WATCH", testFrame(), &d);
     ASSERT_TRUE(info.Core());
     info.Core()->show();
@@ -204,9 +204,9 @@ TEST(InfoWindow, ListsEachTracedAxisWithItsParametersAndConfiguration)
 
     // the choice offers every open slot and shows the one chosen
     ODynAchsMessDatenPtrArray all(&o);
-    all.Online()->LoadRawTrace(axisDump(0x00010000), nullptr, 1);
+    all.Online()->LoadRawTrace(axis_dump_of(0x00010000), nullptr, 1);
     const int file = all.Add("/data/run.MDA");
-    all.At(file)->LoadRawTrace(axisDump(0x00010000), nullptr, 3);
+    all.At(file)->LoadRawTrace(axis_dump_of(0x00010000), nullptr, 3);
     info.SetSlots(&all, 0);
     GwCore* choice = info.Core()->child("CB_MDA_DATEN");
     ASSERT_EQ(2, choice->item_count());
@@ -289,7 +289,7 @@ TEST(StandardCharts, AxesAndCurvesAreTitledFromTheirChannels)
     {
         std::FILE* f = std::fopen(dump.c_str(), "wb");
         ASSERT_TRUE(f);
-        const std::string raw = axisDump(0x00010000);
+        const std::string raw = axis_dump_of(0x00010000);
         std::fwrite(raw.data(), 1, raw.size(), f);
         std::fclose(f);
     }

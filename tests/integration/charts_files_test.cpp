@@ -1,7 +1,5 @@
 // Measurement-data files, chart printing and the chart windows in the running tool, each reached
 // through its menu entry.
-// Qt's "slots" keyword would clash with the measurement data's member of that name.
-#define QT_NO_KEYWORDS
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>

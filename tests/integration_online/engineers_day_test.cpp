@@ -6,8 +6,6 @@
 // the project are printed, and the day ends with a firmware download and a quit that saves what
 // changed. Every step goes through the menus, popups, dialogs and boxes as a user meets them;
 // each prints its name, so a failure says where the day stopped.
-// Qt's "slots" keyword would clash with the measurement data's member of that name.
-#define QT_NO_KEYWORDS
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -79,14 +77,14 @@ void step(int n, const char* name)
         std::fprintf(stderr, "[%s]   unanswered before it: %s\n", g_rack, u.c_str());
 }
 
-GwCore* item(const char* name, const char* menu = "SU_ONLINE")
+GwCore* day_item(const char* name, const char* menu = "SU_ONLINE")
 {
     return G_op_MenuBar ? G_op_MenuBar->HasItem(name, menu) : nullptr;
 }
 // The entry chosen as a click chooses it: its menus open first, a grey one refuses.
 bool choose(const char* name, const char* menu = "SU_ONLINE")
 {
-    GwCore* i = item(name, menu);
+    GwCore* i = day_item(name, menu);
     if (!i || !gwtest::choose(i))
     {
         std::fprintf(stderr, "%s is %s\n", name, i ? "disabled" : "missing");
@@ -98,7 +96,7 @@ bool choose(const char* name, const char* menu = "SU_ONLINE")
 void toggle(const char* name, int on)
 {
     if (G_op_MenuBar->GetItemValue(name, "SU_ONLINE") != on)
-        gwtest::choose(item(name));
+        gwtest::choose(day_item(name));
     gw_process_events();
 }
 void toggle_online(int on)
@@ -291,7 +289,7 @@ void answer_download_questions()
     tamtest::AnswerCompiler();
 }
 
-struct Rack
+struct DayRack
 {
     const char* name;
     sim::Model model;
@@ -303,7 +301,7 @@ constexpr int kProgram = 4;
 const char* const kGood = "N10 G01 X10\nN20 G01 X20\nN30 M02\n";
 const char* const kBad = "N10 G01 X10\nN20 FOO\nN30 M02\n";
 
-int engineers_day(Rack rack)
+int engineers_day(DayRack rack)
 {
     g_rack = rack.name;
     ::alarm(110); // a box nobody answers would hold the day: it ends, printing where it stood
@@ -538,7 +536,8 @@ int engineers_day(Rack rack)
     for (const Dialog& d : dialogs)
     {
         gwtest::reset();
-        if (!item(d.entry) || !gwtest::open_menu(item(d.entry)->parent()) || !item(d.entry)->is_enabled())
+        if (!day_item(d.entry) || !gwtest::open_menu(day_item(d.entry)->parent()) ||
+            !day_item(d.entry)->is_enabled())
         {
             gwtest::close_menus();
             std::fprintf(stderr, "[%s]   %s not offered by this rack\n", g_rack, d.entry);
@@ -601,7 +600,7 @@ int engineers_day(Rack rack)
     // the I/O window the rack has: the default rack has none
     GwVwEAFenster* io = nullptr;
     for (const Kind k : {Kind{"MI_KOMMUNIKATIONS_EA", 7}, Kind{"MI_SPS_EA1", 8}, Kind{"MI_FELD_EA1", 12}})
-        if (!io && item(k.entry)->is_enabled())
+        if (!io && day_item(k.entry)->is_enabled())
         {
             CHILD_CHECK(702, choose(k.entry));
             io = dynamic_cast<GwVwEAFenster*>(G_op_Beobachten->Window(k.kind));
@@ -745,8 +744,9 @@ int engineers_day(Rack rack)
     step(10, "firmware download");
     gwtest::reset();
     gwtest::respond_result("MX_I_066", 8);
-    CHILD_CHECK(1001, item("MI_FIRMWARE_DOWNLOAD_GESAMT") &&
-                          item("MI_FIRMWARE_DOWNLOAD_GESAMT")->parent() != item("SU_FIRMWARE_CANBUS"));
+    CHILD_CHECK(1001,
+                day_item("MI_FIRMWARE_DOWNLOAD_GESAMT") &&
+                    day_item("MI_FIRMWARE_DOWNLOAD_GESAMT")->parent() != day_item("SU_FIRMWARE_CANBUS"));
     CHILD_CHECK(1002, choose("MI_FIRMWARE_DOWNLOAD_GESAMT"));
     CHILD_CHECK(1003, sim.controller().snapshot().images_received >= 1);
     CHILD_CHECK(1004, G_op_Online && G_op_Online->IsOnline());
@@ -872,14 +872,14 @@ int firmware_into_the_loader()
     return 0;
 }
 
-Rack default_rack()
+DayRack default_rack()
 {
     return {"default", sim::Model{}};
 }
 
 // A pneumatic axis on an axis-interface module and a stepper axis on a stepper module, a
 // fieldbus module, RT modules on both strands.
-Rack second_rack()
+DayRack second_rack()
 {
     sim::Model m;
     m.found.slot = {sim::kAxisModule, sim::kStepperModule, sim::kFieldbusProfibus, sim::kOperatingModule, 0};

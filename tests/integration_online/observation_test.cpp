@@ -38,7 +38,7 @@ namespace
 {
 using namespace obstest;
 
-int shown(const char* resource)
+int was_shown(const char* resource)
 {
     int n = 0;
     for (const auto& s : gwtest::log())
@@ -571,7 +571,7 @@ int test_mode_with_an_error_pending()
     toggle("TI_ONLINE_MODUS", 0);
     CHILD_CHECK(10, !G_op_Online && !G_op_Beobachten);
     CHILD_CHECK(11, has(sim.controller().commands(), "15E") && !sim.controller().snapshot().test_mode);
-    CHILD_CHECK(12, shown("MX_W_012") == 1 && shown("MX_I_001") == 0 && shown("MX_I_017") == 0);
+    CHILD_CHECK(12, was_shown("MX_W_012") == 1 && was_shown("MX_I_001") == 0 && was_shown("MX_I_017") == 0);
     CHILD_CHECK(13, gwtest::unanswered().empty());
     return 0;
 }
@@ -742,10 +742,10 @@ int link_failure_closes_every_window(bool testMode)
     sim.controller().cut_line();
     // all the way offline, as the running tool goes
     CHILD_CHECK(10, tamtest::WaitWithEvents([] { return !G_op_Online; }, milliseconds(30000)));
-    CHILD_CHECK(11, shown("MX_I_017") == 1 && !windowsOpenUnderTheBox);
+    CHILD_CHECK(11, was_shown("MX_I_017") == 1 && !windowsOpenUnderTheBox);
     CHILD_CHECK(12, !G_op_Beobachten && G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 0);
     // the test mode counts as left, without a question about it; leaving was still tried
-    CHILD_CHECK(13, shown("MX_W_012") == 0 && shown("MX_I_001") == 0);
+    CHILD_CHECK(13, was_shown("MX_W_012") == 0 && was_shown("MX_I_001") == 0);
     if (testMode)
     {
         bool tried = false;

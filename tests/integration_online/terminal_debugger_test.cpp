@@ -125,7 +125,7 @@ GwCore* online_item(const char* name)
     return G_op_MenuBar->HasItem(name, "SU_ONLINE");
 }
 
-std::size_t count(const std::vector<std::string>& v, const std::string& what)
+std::size_t count_of(const std::vector<std::string>& v, const std::string& what)
 {
     return static_cast<std::size_t>(std::count(v.begin(), v.end(), what));
 }
@@ -144,7 +144,7 @@ void stop_when_ready(void* p)
 {
     auto* s = static_cast<StopDuringRun*>(p);
     const auto c = s->tool->sim.controller().commands();
-    if (count(c, "1B42") < 2 && ++s->passes < 200000)
+    if (count_of(c, "1B42") < 2 && ++s->passes < 200000)
     {
         gw_post_on_gui(stop_when_ready, p);
         return;
@@ -220,7 +220,7 @@ int continuous_run_and_the_menus_stop()
     CHILD_CHECK(6, stop.chosen);
     CHILD_CHECK(7, stop.sentAtOnce);
     const auto c = tool.sim.controller().commands();
-    CHILD_CHECK(8, count(c, "1B40") == 1 && count(c, "1B41") == 1 && count(c, "1B42") >= 2);
+    CHILD_CHECK(8, count_of(c, "1B40") == 1 && count_of(c, "1B41") == 1 && count_of(c, "1B42") >= 2);
     // nothing was executed after the stop, and the run is over
     const auto last = std::find(c.rbegin(), c.rend(), "1C0");
     CHILD_CHECK(9,
@@ -321,7 +321,7 @@ void end_if_still_running(void* p)
 void exit_when_running(void* p)
 {
     auto* s = static_cast<ExitDuringRun*>(p);
-    if (count(s->tool->sim.controller().commands(), "1B42") < 2 && ++s->passes < 200000)
+    if (count_of(s->tool->sim.controller().commands(), "1B42") < 2 && ++s->passes < 200000)
     {
         gw_post_on_gui(exit_when_running, p);
         return;
@@ -438,7 +438,7 @@ int terminal_keys_close_and_macros()
     type("103");
     key(Qt::Key_Return);
     const auto sent = tool.sim.controller().commands();
-    CHILD_CHECK(8, count(sent, "102") == 1 && count(sent, "103") == 1);
+    CHILD_CHECK(8, count_of(sent, "102") == 1 && count_of(sent, "103") == 1);
     CHILD_CHECK(9, std::string(t->gwCp_EB_SENDEN->text().c_str()) == "103");
 
     // Esc does not close it; the title-bar button does, and the gesture opens it again
@@ -480,7 +480,7 @@ int terminal_keys_close_and_macros()
     gw_process_events();
     CHILD_CHECK(23, gwtest::log().size() == 1 && gwtest::log()[0].resource == "PM_MAKROS");
     const auto macro = tool.sim.controller().commands();
-    CHILD_CHECK(24, count(macro, "102") == 1 && count(macro, "103") == 1);
+    CHILD_CHECK(24, count_of(macro, "102") == 1 && count_of(macro, "103") == 1);
     return 0;
 }
 

@@ -44,7 +44,7 @@ namespace
 using tamtest::SetOnline;
 
 // The new-project questions of the upload: the file, the project's title.
-void answer_new_project(const fs::path& file)
+void answer_the_new_project(const fs::path& file)
 {
     gwtest::respond_file(file.string());
     gwtest::respond("DF_PROJEKT_INFO",
@@ -100,7 +100,7 @@ void write_status(const fs::path& folder, int notReady)
     std::ofstream(folder / "PROG.STS", std::ios::binary) << sts;
 }
 
-PDCcKProjekt* current()
+PDCcKProjekt* open_project()
 {
     return G_op_ProjektLader ? G_op_ProjektLader->project : nullptr;
 }
@@ -129,9 +129,9 @@ int transfers_through_the_menu(bool parts)
     CHILD_CHECK(3, G_op_Online && G_op_Online->IsOnline());
 
     // ---- A: what the controller holds, uploaded into a new project
-    answer_new_project(dir / "projects" / "a.prj");
+    answer_the_new_project(dir / "projects" / "a.prj");
     CHILD_CHECK(10, tamtest::Choose("MI_PROJEKT_UPLOAD", "SU_ONLINE"));
-    PDCcKProjekt* a = current();
+    PDCcKProjekt* a = open_project();
     CHILD_CHECK(11, a && a->hardware && a->hardware->controller);
     const fs::path fa = a->folder.c_str();
     CHILD_CHECK(12, fs::exists(fa / "prog_01.din") && fs::exists(fa / "prog_03.din"));
@@ -184,9 +184,9 @@ int transfers_through_the_menu(bool parts)
         // ---- B: uploaded back into a new project, equal to A
         gwtest::reset();
         gwtest::respond_result("MX_W_005", 8);
-        answer_new_project(dir / "projects" / "b.prj");
+        answer_the_new_project(dir / "projects" / "b.prj");
         CHILD_CHECK(30, tamtest::Choose("MI_PROJEKT_UPLOAD", "SU_ONLINE"));
-        PDCcKProjekt* b = current();
+        PDCcKProjekt* b = open_project();
         CHILD_CHECK(31, b && b->hardware && std::string(b->folder.c_str()) != fa.string());
         const fs::path fb = b->folder.c_str();
         CHILD_CHECK(32, tamtest::HardwareText(b->hardware) == hwA);

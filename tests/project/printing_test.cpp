@@ -50,10 +50,10 @@ GwString PrintTexts(int n)
     return it == t.end() ? Texts(n) : GwString(it->second);
 }
 
-std::vector<std::string> g_boxes;
-int record_box(const char* id, const GwString& text, unsigned long, GwCore*)
+std::vector<std::string> g_printBoxes;
+int record_print_box(const char* id, const GwString& text, unsigned long, GwCore*)
 {
-    g_boxes.push_back(std::string(id ? id : "") + ": " + text.c_str());
+    g_printBoxes.push_back(std::string(id ? id : "") + ": " + text.c_str());
     return 8;
 }
 
@@ -87,7 +87,7 @@ class Printing : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_boxes.clear();
+        g_printBoxes.clear();
         gwtest::reset();
         PSetTextLookup(PrintTexts);
         PPrjInstallServices();
@@ -96,7 +96,7 @@ protected:
         DinProgInstallServices();
         o.createNew(dir.file("demo.prj"), "Demo", "First line\nSecond line");
         PPrjDienste d = PPrjGetDienste();
-        d.message = record_box;
+        d.message = record_print_box;
         d.axisParameterText = axis_text;
         PPrjSetDienste(d);
         ASSERT_NE(nullptr, o.p()->printConcept);
@@ -220,7 +220,7 @@ TEST_F(Printing, ProjectPrintoutHasEveryChosenPartInOneJob)
     for (const auto& s : gwtest::log())
         shown += s.resource + "=" + std::to_string(s.result) + " ";
     ASSERT_EQ(p.size(), 5u) << "information, hardware, two programs, position list; shown: " << shown
-                            << (g_boxes.empty() ? "" : g_boxes[0]);
+                            << (g_printBoxes.empty() ? "" : g_printBoxes[0]);
     for (size_t k = 0; k < p.size(); ++k)
         EXPECT_EQ(footer_page(p[k]), (int)k + 1) << "page numbers run through the job";
     // project information
@@ -246,7 +246,7 @@ TEST_F(Printing, ProjectPrintoutHasEveryChosenPartInOneJob)
         std::regex_search(p[4], std::regex("0\\s+START\\s+10\\.00\\s+-\\s+-\\s+-\\s+first position")));
     EXPECT_TRUE(std::regex_search(p[4], std::regex("1\\s+END\\s+1\\s+2\\s+3\\s+4\\s+-")));
     EXPECT_EQ(o.p()->modified, modified) << "printing changes nothing";
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(g_printBoxes.empty());
     tamtest::pdf_page_png(pdf, 2, (std::filesystem::path(TAM_BIN_DIR) / ".." / "print_hardware").string());
 }
 
@@ -371,17 +371,17 @@ TEST_F(Printing, CancelOrFailureLeavesTheProjectAsItWas)
     {
         SCOPED_TRACE(c.what);
         WriteFile(pdf, "old");
-        g_boxes.clear();
+        g_printBoxes.clear();
         const int modified = o.p()->modified;
         gwtest::respond_print(c.answer ? c.answer : pdf);
         gwtest::fail_printer(c.failPage, c.failEnd);
         EXPECT_EQ(0, e->Print(o.p()));
         gwtest::fail_printer(-1);
         EXPECT_TRUE(ReadFile(pdf) == "old") << "the file is not half written";
-        ASSERT_EQ(g_boxes.size(), c.reported ? 1u : 0u);
+        ASSERT_EQ(g_printBoxes.size(), c.reported ? 1u : 0u);
         if (c.reported)
         {
-            EXPECT_EQ(g_boxes[0].rfind("MX_I_133: ", 0), 0u) << g_boxes[0];
+            EXPECT_EQ(g_printBoxes[0].rfind("MX_I_133: ", 0), 0u) << g_printBoxes[0];
         }
         EXPECT_EQ(o.p()->modified, modified);
         EXPECT_EQ(e->Text(), text);
@@ -404,7 +404,7 @@ TEST_F(Printing, PreviewShowsTheProjectInformation)
     ASSERT_FALSE(gwtest::log().empty());
     EXPECT_EQ(gwtest::log().back().resource, "IDD_PRINTPREVIEW");
     EXPECT_EQ(gwtest::log().back().result, 1);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(g_printBoxes.empty());
 }
 
 TEST_F(Printing, ProgramEntryPrintsWhatTheEditorHolds)

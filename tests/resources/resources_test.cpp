@@ -341,7 +341,7 @@ TEST_F(Shipped, FormatTextsFitTheirArguments)
 // --- message boxes ------------------------------------------------------------------------------
 
 // The conversions of a box text in order ("s", "dd" ...), or "?" for one that is not well-formed.
-std::string Conversions(const std::string& text)
+std::string ConversionLetters(const std::string& text)
 {
     static const std::regex conv("%[-+ #0]*[0-9]*(\\.[0-9]+)?([sdiuxfegc%])");
     std::string kinds;
@@ -363,10 +363,10 @@ std::string Conversions(const std::string& text)
 
 TEST(BoxConversions, ReadsTheConversionsOfAText)
 {
-    EXPECT_EQ(Conversions("plain"), "");
-    EXPECT_EQ(Conversions("%s and %-3d, %.2f, 100%%"), "sdf");
-    EXPECT_EQ(Conversions("broken %q"), "?");
-    EXPECT_EQ(Conversions("at the end %"), "?");
+    EXPECT_EQ(ConversionLetters("plain"), "");
+    EXPECT_EQ(ConversionLetters("%s and %-3d, %.2f, 100%%"), "sdf");
+    EXPECT_EQ(ConversionLetters("broken %q"), "?");
+    EXPECT_EQ(ConversionLetters("at the end %"), "?");
 }
 
 // What the program fills into each box: "s" one text, "dd" two numbers, "" nothing.
@@ -410,7 +410,7 @@ TEST_F(Shipped, MessageBoxesAreWellFormed)
         std::string text = box->text().c_str();
         EXPECT_NE(text, "") << name;
         auto a = kBoxArguments.find(name);
-        EXPECT_EQ(Conversions(text), a == kBoxArguments.end() ? "" : a->second) << name << ": " << text;
+        EXPECT_EQ(ConversionLetters(text), a == kBoxArguments.end() ? "" : a->second) << name << ": " << text;
         EXPECT_EQ(std::string(box->help_id().c_str()), "HLP_" + name);
         int mask = box->buttons();
         EXPECT_NE(mask, 0) << name;
