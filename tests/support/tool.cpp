@@ -1,4 +1,5 @@
 #include "tests/support/tool.h"
+#include "tests/support/xserver.h"
 
 #include <cstdio>
 
@@ -38,6 +39,19 @@ KATamsio* StartTool(const ProgramDir& dir, const std::vector<std::string>& args,
         gw_process_events();
     }
     return app;
+}
+
+bool RestartKitOn(const XServer& x)
+{
+    if (!x.ok())
+    {
+        std::fprintf(stderr, "no X server: %s\n", x.error().c_str());
+        return false;
+    }
+    GwCleanupApplication();
+    static char arg0[] = "tamsio";
+    static char* argv[] = {arg0, nullptr};
+    return GwInitApplication(1, argv) != 0;
 }
 
 void DumpShown()

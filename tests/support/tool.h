@@ -18,6 +18,11 @@ namespace tamtest
 // `show`. Modal loops go to the kit's test responder. Null when the start failed.
 KATamsio* StartTool(const ProgramDir& dir, const std::vector<std::string>& args = {}, bool show = true);
 
+// The kit started again on the display that `x` (tests/support/xserver.h) serves, in place of the
+// offscreen one the test program started with; call it before StartTool. False when `x` is not up.
+class XServer;
+bool RestartKitOn(const XServer& x);
+
 // Prints the boxes and dialogs run so far (a failed check prints them once the tool started).
 void DumpShown();
 
