@@ -3,7 +3,12 @@
 // list edited, saved, closed and opened again.
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
 
 #include "DINPROG/dinfile.h"
 #include "DINPROG/editor.h"
@@ -25,6 +30,8 @@
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "tests/support/sheet_cell.h"
+#include "tests/support/wait.h"
+#include "tests/support/xserver.h"
 #include "HAUPTFST/services/prjdienste.h"
 
 namespace fs = std::filesystem;
@@ -319,5 +326,142 @@ TEST(UserWalk, PositionListEditedSavedAndReopened)
 {
     ProgramDir dir("positions");
     TAM_IN_CHILD([&] { return positionWalk(dir); });
+}
+
+// A cell typed as the keyboard types it: the cursor moved there, the characters, then Return.
+void typeCell(GwSpreadSheet* s, int row, int column, const std::string& text)
+{
+    s->set_cell_focus(row, column);
+    gwtest::key(s, text[0]);
+    for (char ch : text.substr(1))
+        gwtest::key(s->edit_field(), ch);
+    gwtest::key(s->edit_field(), GwKEY_RETURN);
+}
+
+// An entry of an MDI window's window menu (the one its icon opens: Restore, Minimize, Maximize
+// ...) chosen as a click chooses it.
+bool chooseWindowMenu(GwCore* frame, const char* entry)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QWidget*>(frame->window()));
+    if (!sub || !sub->systemMenu())
+        return false;
+    for (QAction* a : sub->systemMenu()->actions())
+        if (a->text().remove('&') == entry && a->isEnabled() && a->isVisible())
+        {
+            a->trigger();
+            gw_process_events();
+            return true;
+        }
+    std::fprintf(stderr, "no enabled entry \"%s\" in the window menu\n", entry);
+    return false;
+}
+
+// Values typed into the list, then its window maximised, restored, laid down as an icon and
+// restored by its window menu on a real X server: the values stay, and File > Save writes them.
+int listKeepsWhatWasTyped(const ProgramDir& dir)
+{
+    using namespace std::chrono_literals;
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    CHILD_CHECK(2, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    ProjectTree()->activate_entry(FindEntry("TF_POSITION"));
+    gw_process_events();
+    PCcVKPositionsListeQMC400* w = Project()->positionListWindow;
+    CHILD_CHECK(3, w && w->Core()->is_visible() && w->op_Sheet);
+    GwSpreadSheet* s = w->op_Sheet;
+    auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QWidget*>(w->Core()->window()));
+    CHILD_CHECK(4, sub);
+    // saved once, so that the list has its file
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    const std::string listPath = PPrjGetDienste().posFilePath(Project()->positionList).str();
+    CHILD_CHECK(5, ReadFile(listPath).find("\r\n0,POS0,") != std::string::npos);
+    typeCell(s, 1, 1, "start");
+    typeCell(s, 1, 2, "12.5");
+    typeCell(s, 2, 1, "home");
+    auto typed = [s]
+    {
+        return s->cell_text(1, 1) == GwString("START") && s->cell_text(1, 2) == GwString("12.5") &&
+               s->cell_text(2, 1) == GwString("HOME");
+    };
+    CHILD_CHECK(6, typed());
+    auto pump = [] { gw_process_events(); };
+    struct Step
+    {
+        const char* entry;
+        std::function<bool()> done;
+    } steps[] = {{"Maximize", [sub] { return sub->isMaximized(); }},
+                 {"Restore", [sub] { return !sub->isMaximized() && !sub->isMinimized(); }},
+                 {"Minimize", [sub] { return sub->isMinimized(); }},
+                 {"Restore", [sub] { return !sub->isMinimized() && sub->isVisible(); }}};
+    int check = 10;
+    for (const Step& st : steps)
+    {
+        CHILD_CHECK(check, chooseWindowMenu(w->Core(), st.entry));
+        CHILD_CHECK(check + 1, tamtest::WaitUntil(st.done, 10s, pump));
+        if (!typed())
+            std::fprintf(stderr, "after %s: \"%s\" \"%s\" \"%s\"\n", st.entry, s->cell_text(1, 1).c_str(),
+                         s->cell_text(1, 2).c_str(), s->cell_text(2, 1).c_str());
+        CHILD_CHECK(check + 2, typed());
+        check += 3;
+    }
+    // still counted as changed: File > Save writes what was typed
+    w->Core()->activate();
+    gw_process_events();
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    const std::string disk = ReadFile(listPath);
+    CHILD_CHECK(30, disk.find("\r\n0,START,12.5,65536,65536,65536,-\r\n1,HOME,") != std::string::npos);
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, PositionListMaximisedRestoredAndIconifiedKeepsWhatWasTyped)
+{
+    ProgramDir dir("positions_maximised");
+    TAM_IN_CHILD([&] { return listKeepsWhatWasTyped(dir); });
+}
+
+// A project whose list file went missing (deleted beside the tool): the list opens without a
+// word, with the default positions, and counts as changed, so that saving the project writes it.
+int missingListIsWrittenOnSave(const ProgramDir& dir)
+{
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    const std::string listPath = PPrjGetDienste().posFilePath(Project()->positionList).str();
+    CHILD_CHECK(2, fs::exists(listPath));
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(3, !G_op_ProjektLader);
+    fs::remove(listPath);
+    Choose("MI_ALTEPRJ_1", "SU_DATEI");
+    CHILD_CHECK(4, G_op_ProjektLader && G_op_ProjektLader->state == 0);
+    gwtest::reset();
+    for (int open = 0; open < 2; ++open)
+    {
+        ProjectTree()->activate_entry(FindEntry("TF_POSITION"));
+        gw_process_events();
+        PCcVKPositionsListeQMC400* w = Project()->positionListWindow;
+        CHILD_CHECK(5, w && w->Core()->is_visible() && w->op_Sheet);
+        CHILD_CHECK(6, !Shown("MX_I_098") && w->op_Sheet->cell_text(1, 1) == GwString("POS0"));
+        if (open == 0)
+        {
+            // closing it asks, as for any changed list; No leaves the file missing
+            gwtest::respond_result("MX_I_010", 17);
+            CHILD_CHECK(7, gwtest::close_box(w->Core()) && Shown("MX_I_010") && !w->Core()->is_visible());
+            CHILD_CHECK(8, !fs::exists(listPath));
+        }
+    }
+    // File > Save project writes the changed list with the project
+    CHILD_CHECK(9, Choose("MI_PROJEKT_SPEICHERN", "SU_DATEI"));
+    CHILD_CHECK(10, ReadFile(listPath).find("[POSLIST]\r\n0,POS0,65536,65536,65536,65536,-\r\n") !=
+                       std::string::npos);
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, MissingPositionListOpensQuietlyAndIsWrittenOnTheNextSave)
+{
+    ProgramDir dir("positions_missing");
+    TAM_IN_CHILD([&] { return missingListIsWrittenOnSave(dir); });
 }
 } // namespace
