@@ -30,6 +30,7 @@
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "tests/support/sheet_cell.h"
+#include "tests/support/user_input.h"
 #include "tests/support/wait.h"
 #include "tests/support/xserver.h"
 #include "HAUPTFST/services/prjdienste.h"
@@ -463,5 +464,199 @@ TEST(UserWalk, MissingPositionListOpensQuietlyAndIsWrittenOnTheNextSave)
 {
     ProgramDir dir("positions_missing");
     TAM_IN_CHILD([&] { return missingListIsWrittenOnSave(dir); });
+}
+
+// A dialog's button clicked; when the dialog is still open after it, Cancel ends it, so that a
+// dialog that refuses (or keeps itself open) cannot hang the walk. True when the button closed it.
+bool clickClosing(GwCore* dialog, const char* button, const char* cancel = "PB_ABBRUCH")
+{
+    tamtest::Click(dialog->child(button));
+    if (!dialog->is_visible())
+        return true;
+    std::fprintf(stderr, "%s stayed open after %s\n", dialog->id().c_str(), button);
+    tamtest::Click(dialog->child(cancel));
+    return false;
+}
+
+// The result the kit's log holds for the last run of a dialog; 0 when it did not run.
+int lastResult(const char* resource)
+{
+    int r = 0;
+    for (const auto& shown : gwtest::log())
+        if (shown.resource == resource && shown.answered)
+            r = shown.result;
+    return r;
+}
+
+// The editor's dialogs as the user meets them: a description typed on two lines is taken and
+// read back after the project is opened again; a renumbering of a block that is not there says
+// so and closes, keeping start and step; Find stays enabled when its field is emptied again.
+int programDialogs(const ProgramDir& dir)
+{
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    PDCcKEditor* ed = Project()->editor;
+    gwtest::reset();
+    bool closed = false;
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [&closed](GwCore* w)
+                    {
+                        tamtest::Type(w->child("FB_PROGRAMM_NR"), "5");
+                        tamtest::Type(w->child("EB_PROGRAMM_TITEL"), "Two");
+                        GwCore* d = w->child("TX_PROGRAMM_BESCHREIBUNG");
+                        tamtest::Type(d, "first line");
+                        gwtest::key(d, GwKEY_RETURN);
+                        for (char ch : std::string("second, line"))
+                            gwtest::key(d, ch);
+                        closed = clickClosing(w, "PB_OK");
+                    });
+    TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    CHILD_CHECK(2, closed && !Shown("MX_I_118") && ed->op_EditorFenster->FindEditor(5));
+    const std::string path = ed->ProgramPath(5).str();
+    CHILD_CHECK(3, ReadFile(path).find("\r\n[PROG]\r\n1,5,0,Two,first line\r\nsecond, line\r\n[VAR]\r\n") !=
+                       std::string::npos);
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    gwtest::respond_result("MX_I_114", 10);
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(4, !G_op_ProjektLader);
+    Choose("MI_ALTEPRJ_1", "SU_DATEI");
+    CHILD_CHECK(5, G_op_ProjektLader && (ed = Project()->editor) && ed->op_EditorFenster->FindEditor(5));
+    std::string described;
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [&described](GwCore* w)
+                    {
+                        described = w->child("TX_PROGRAMM_BESCHREIBUNG")->text().str();
+                        tamtest::Click(w->child("PB_ABBRUCH"));
+                    });
+    TreePopup(FindEntry("Two"), "MI_PS_INFO");
+    CHILD_CHECK(6, described == "first line\nsecond, line");
+
+    // the program opened and typed into
+    ProjectTree()->activate_entry(FindEntry("Two"));
+    gw_process_events();
+    PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(5);
+    CHILD_CHECK(7, e && e->Core()->is_visible());
+    TypeInto(e->op_TextEditor, "N10 G01 X10\nN20 M02\n");
+    const GwString text = e->Text();
+
+    // Edit > Renumber from a block that is not there: the message, then the dialog closes with
+    // OK's result; the next opening proposes the start and step given
+    gwtest::reset();
+    bool renumberClosed = false;
+    gwtest::respond("DF_NUMMERIERUNG",
+                    [&renumberClosed](GwCore* w)
+                    {
+                        tamtest::Type(w->child("FB_VONSATZNUMMER"), "15");
+                        tamtest::Type(w->child("FB_BEGINN"), "100");
+                        tamtest::Type(w->child("FB_SCHRITTWEITE"), "5");
+                        renumberClosed = clickClosing(w, "PB_OK");
+                    });
+    gwtest::respond_result("MX_I_062", 8);
+    CHILD_CHECK(10, Choose("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(11, Shown("MX_I_062") && renumberClosed && lastResult("DF_NUMMERIERUNG") == 6);
+    CHILD_CHECK(12, e->Text() == text);
+    std::string start, step;
+    gwtest::respond("DF_NUMMERIERUNG",
+                    [&](GwCore* w)
+                    {
+                        start = w->child("FB_BEGINN")->text().str();
+                        step = w->child("FB_SCHRITTWEITE")->text().str();
+                        tamtest::Click(w->child("PB_ABBRUCH"));
+                    });
+    CHILD_CHECK(13, Choose("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(14, start == "100" && step == "5");
+
+    // Edit > Find: one character typed enables Find; emptied again, Find stays enabled (and does
+    // nothing while the field is empty)
+    int afterTyping = -1, afterEmptying = -1;
+    gwtest::respond("DF_SUCHEN",
+                    [&](GwCore* w)
+                    {
+                        GwCore* find = w->child("PB_SUCHEN");
+                        GwCore* field = w->child("EB_SUCHEN");
+                        tamtest::Type(field, "x");
+                        afterTyping = find->is_enabled();
+                        gwtest::key(field, GwKEY_BACKSPACE);
+                        afterEmptying = field->text().is_empty() && find->is_enabled();
+                        tamtest::Click(find);
+                        if (w->is_visible())
+                            tamtest::Click(w->child("PB_SCHLIESSEN"));
+                    });
+    CHILD_CHECK(15, Choose("MI_SUCHEN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(16, afterTyping == 1 && afterEmptying == 1 && !Shown("MX_I_095"));
+    // Edit > Replace: the buttons follow both fields as they stand after each key
+    std::vector<int> replaceButtons;
+    gwtest::respond("DF_ERSETZEN",
+                    [&](GwCore* w)
+                    {
+                        GwCore* replace = w->child("EB_ERSETZEN");
+                        auto note = [&]
+                        {
+                            replaceButtons.push_back(w->child("PB_ERSETZEN")->is_enabled() +
+                                                     2 * w->child("PB_ALLESERSETZEN")->is_enabled());
+                        };
+                        tamtest::Type(w->child("EB_SUCHEN"), "x1");
+                        note();
+                        tamtest::Type(replace, "y");
+                        note();
+                        gwtest::key(replace, GwKEY_BACKSPACE);
+                        note();
+                        tamtest::Click(w->child("PB_SCHLIESSEN"));
+                    });
+    CHILD_CHECK(17, Choose("MI_ERSETZEN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(18, replaceButtons == std::vector<int>({0, 3, 0}));
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, ProgramDialogsTakeTwoLineDescriptionsCloseOnARefusedRenumberingAndKeepFind)
+{
+    ProgramDir dir("program_dialogs");
+    TAM_IN_CHILD([&] { return programDialogs(dir); });
+}
+
+// Paste and import of a program whose number an open program holds propose the first free
+// number; a free number in the file stays proposed.
+int freeNumberProposed(const ProgramDir& dir)
+{
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    PDCcKEditor* ed = Project()->editor;
+    CHILD_CHECK(2, NewProgram(0, "Zero") && NewProgram(1, "One") && NewProgram(3, "Three"));
+    std::vector<std::string> proposed;
+    auto propose = [&proposed](GwCore* w)
+    {
+        proposed.push_back(w->child("FB_PROGRAMM_NR")->text().str() + " " +
+                           w->child("LB_DATEINAME")->text().str());
+        clickClosing(w, "PB_OK");
+    };
+    // copied and pasted from the project's own program 3
+    TreePopup(FindEntry("Three"), "MI_PS_KOPIEREN");
+    gwtest::respond("DF_PROGRAMM_INFO", propose);
+    TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_EINFUEGEN");
+    CHILD_CHECK(3, ed->op_EditorFenster->FindEditor(2));
+    // files from elsewhere: number 3 is taken, 7 is free
+    fs::path taken = dir / "taken.din", free = dir / "free.din";
+    CHILD_CHECK(4, DinWriteProgramFile(taken.string(), "h", 1, 3, 0, "Taken", "x", "N1 M02\n") &&
+                       DinWriteProgramFile(free.string(), "h", 1, 7, 0, "Free", "x", "N1 M02\n"));
+    for (const fs::path& f : {taken, free})
+    {
+        G_op_ProjektLader->window->Core()->activate();
+        gw_process_events();
+        gwtest::respond_file(f.string());
+        gwtest::respond("DF_PROGRAMM_INFO", propose);
+        Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
+    }
+    CHILD_CHECK(5, proposed.size() == 3);
+    CHILD_CHECK(6, proposed[0] == "2 prog_02.din" && proposed[1] == "4 prog_04.din" &&
+                       proposed[2] == "7 prog_07.din");
+    CHILD_CHECK(7, !Shown("MX_I_006") && ed->op_EditorFenster->FindEditor(4) && ed->op_EditorFenster->FindEditor(7));
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, PasteAndImportProposeTheFirstFreeProgramNumber)
+{
+    ProgramDir dir("program_numbers");
+    TAM_IN_CHILD([&] { return freeNumberProposed(dir); });
 }
 } // namespace
