@@ -29,6 +29,7 @@
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/sheet_cell.h"
 #include "tests/support/user_input.h"
 #include "tests/support/wait.h"
@@ -658,5 +659,84 @@ TEST(UserWalk, PasteAndImportProposeTheFirstFreeProgramNumber)
 {
     ProgramDir dir("program_numbers");
     TAM_IN_CHILD([&] { return freeNumberProposed(dir); });
+}
+
+// A position typed into the list and not saved: the project printout shows it as the window
+// does; File > Exit with "No" for the project asks about the list as about a changed program,
+// Cancel there keeps the tool, Yes writes the list.
+int unsavedListPrintedAndAskedAboutOnExit(const ProgramDir& dir)
+{
+    static int exits = 0;
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    KMVTamsio::s_exit = [](int) { ++exits; };
+    CHILD_CHECK(2, NewProgram(3, "Pick"));
+    CHILD_CHECK(3, Choose("MI_PROJEKT_SPEICHERN", "SU_DATEI") && Project()->modified == 0);
+    ProjectTree()->activate_entry(FindEntry("TF_POSITION"));
+    gw_process_events();
+    PCcVKPositionsListeQMC400* w = Project()->positionListWindow;
+    CHILD_CHECK(4, w && w->Core()->is_visible() && w->op_Sheet);
+    const std::string listPath = PPrjGetDienste().posFilePath(Project()->positionList).str();
+    const std::string saved = ReadFile(listPath);
+    typeCell(w->op_Sheet, 1, 1, "gripper");
+    typeCell(w->op_Sheet, 1, 2, "42.5");
+
+    // File > Print project with the position list chosen
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    gwtest::respond("DF_PROJEKT_DRUCK",
+                    [](GwCore* d)
+                    {
+                        if (!d->child("TB_POSITIONSLISTE")->value())
+                            tamtest::Click(d->child("TB_POSITIONSLISTE"));
+                        tamtest::Click(d->child("PB_OK"));
+                    });
+    const std::string pdf = (dir / "project.pdf").string();
+    gwtest::respond_print(pdf);
+    CHILD_CHECK(5, Choose("MI_DRUCKEN_PROJEKT", "SU_DATEI") && fs::exists(pdf));
+    std::string printed;
+    for (const std::string& page : tamtest::pdf_pages(pdf))
+        printed += page;
+    CHILD_CHECK(6, printed.find("GRIPPER") != std::string::npos && printed.find("42.5") != std::string::npos);
+    CHILD_CHECK(7, ReadFile(listPath) == saved); // printing saved nothing
+
+    // the program changed too; File > Exit, No for the project: the list and the program are
+    // asked about, Cancel at the list keeps everything
+    PCcVKDEditor* e = Project()->editor->op_EditorFenster->FindEditor(3);
+    const std::string programFile = Project()->editor->ProgramPath(3).str();
+    ProjectTree()->activate_entry(FindEntry("Pick"));
+    gw_process_events();
+    CHILD_CHECK(8, e && e->Core()->is_visible());
+    TypeInto(e->op_TextEditor, "N10 M02\n");
+    gwtest::reset();
+    gwtest::respond_result("MX_I_114", 17);
+    gwtest::respond_result("MX_I_010", 15);
+    Choose("MI_BEENDEN", "SU_DATEI");
+    CHILD_CHECK(9, exits == 0 && Project() && w->Core()->is_visible() &&
+                       w->op_Sheet->cell_text(1, 1) == GwString("GRIPPER"));
+    CHILD_CHECK(10, ReadFile(listPath) == saved);
+    int asked = 0;
+    for (const auto& shown : gwtest::log())
+        asked += shown.resource == "MX_I_010";
+    CHILD_CHECK(11, asked == 1);
+    // again: Yes for the list, No for the program
+    gwtest::reset();
+    gwtest::respond_result("MX_I_114", 17);
+    gwtest::respond_result("MX_I_010", 10);
+    gwtest::respond_result("MX_I_010", 17);
+    Choose("MI_BEENDEN", "SU_DATEI");
+    asked = 0;
+    for (const auto& shown : gwtest::log())
+        asked += shown.resource == "MX_I_010";
+    CHILD_CHECK(12, exits == 1 && asked == 2);
+    CHILD_CHECK(13, ReadFile(listPath).find("\r\n0,GRIPPER,42.5,") != std::string::npos);
+    CHILD_CHECK(14, ReadFile(programFile).find("N10 M02") == std::string::npos);
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, UnsavedPositionListIsPrintedAsShownAndAskedAboutOnExit)
+{
+    ProgramDir dir("positions_exit");
+    TAM_IN_CHILD([&] { return unsavedListPrintedAndAskedAboutOnExit(dir); });
 }
 } // namespace
