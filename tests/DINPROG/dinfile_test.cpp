@@ -65,7 +65,8 @@ TEST(DinFile, DescriptionWithLineEndsReadsBack)
 {
     TempDir t;
     std::string p = t.file("prog_06.din");
-    for (const char* description : {"first line\nsecond, line", "typed\r\non two lines", "ends\n", "\nstarts"})
+    for (const char* description :
+         {"first line\nsecond, line", "typed\r\non two lines", "ends\n", "\nstarts"})
     {
         ASSERT_TRUE(DinWriteProgramFile(p, "h", 1, 6, 0, "T", description, "N10 M02\n"));
         DinProgramRecord r;

@@ -1,6 +1,8 @@
 // A user's way through the programs and the position list of a project: a new program typed,
-// saved, renumbered, searched, replaced, compiled, closed and opened again; imports; the position
-// list edited, saved, closed and opened again.
+// saved, renumbered, searched, replaced, compiled, closed and opened again; imports and pastes and
+// the numbers they propose; the editor's dialogs; the position list edited, saved, closed and
+// opened again, its window maximised and laid down, its file gone missing, printed and asked
+// about on the way out.
 #include <unistd.h>
 
 #include <chrono>
@@ -456,7 +458,7 @@ int missingListIsWrittenOnSave(const ProgramDir& dir)
     // File > Save project writes the changed list with the project
     CHILD_CHECK(9, Choose("MI_PROJEKT_SPEICHERN", "SU_DATEI"));
     CHILD_CHECK(10, ReadFile(listPath).find("[POSLIST]\r\n0,POS0,65536,65536,65536,65536,-\r\n") !=
-                       std::string::npos);
+                        std::string::npos);
     PrintUnanswered();
     return 0;
 }
@@ -650,7 +652,8 @@ int freeNumberProposed(const ProgramDir& dir)
     CHILD_CHECK(5, proposed.size() == 3);
     CHILD_CHECK(6, proposed[0] == "2 prog_02.din" && proposed[1] == "4 prog_04.din" &&
                        proposed[2] == "7 prog_07.din");
-    CHILD_CHECK(7, !Shown("MX_I_006") && ed->op_EditorFenster->FindEditor(4) && ed->op_EditorFenster->FindEditor(7));
+    CHILD_CHECK(7, !Shown("MX_I_006") && ed->op_EditorFenster->FindEditor(4) &&
+                       ed->op_EditorFenster->FindEditor(7));
     PrintUnanswered();
     return 0;
 }
