@@ -98,7 +98,8 @@ bool DinTitleFits(const std::string& title)
 
 bool DinDescriptionFits(const std::string& description)
 {
-    return description.find_first_of("\r\n") == std::string::npos && !holds_marker(description);
+    // the description is the rest of the program line up to "[VAR]": commas and line ends read back
+    return !holds_marker(description);
 }
 
 bool DinCodeOfFileText(const std::string& text, std::string& code)

@@ -36,8 +36,9 @@ bool DinWriteProgramFile(const std::string& path, const std::string& headerLine,
                          int third, const std::string& title, const std::string& description,
                          const std::string& code);
 
-// Whether the program line can hold a title or description: a title must not hold a comma
-// (it would spill into the description) and neither may hold a line end or a section marker.
+// Whether the program line can hold a title or description: a title must not hold a comma (it
+// would spill into the description) or a line end, and neither may hold a section marker. A
+// description keeps its commas and line ends: it runs up to "[VAR]".
 bool DinTitleFits(const std::string& title);
 bool DinDescriptionFits(const std::string& description);
 

@@ -254,6 +254,7 @@ public:
     int Cancel(GwCore* c, GwEvent* e, const GwUD& ud) override;
     // OK, Cancel and Help by the button's name.
     int Activate(GwCore* c, GwEvent* e, const GwUD& ud) override;
+    // Renumbers with the fields; 1 when done or refused with a message, 0 to stay open.
     int bDialogAuslesen();
     int RenumberProgram();
 

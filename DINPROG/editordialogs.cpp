@@ -155,11 +155,20 @@ int GwVwProgrammInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
     }
     else if (m_mode == 1)
     {
+        // a number that an open program holds (a program pasted from this project, a file of
+        // another project) would only be refused on OK: the first free one is proposed instead
+        int number = m_cnpt->m_rec.number;
+        if (m_cnpt->op_EditorFenster && m_cnpt->op_EditorFenster->IsProgramOpen(number))
+        {
+            const int free = m_cnpt->FreeProgramNumber();
+            if (free >= 0)
+                number = free;
+        }
         if (file)
-            file->set_text(programFileName(m_cnpt->m_rec.number));
+            file->set_text(programFileName(number));
         showFolder(m_cnpt->gwsProjektOrdner);
         if (nr)
-            nr->set_text(GwString(m_cnpt->m_rec.number));
+            nr->set_text(GwString(number));
         if (ti)
             ti->set_text(m_cnpt->m_rec.title.stripped());
         if (de)
@@ -336,22 +345,26 @@ int GwVwNummerierungDlg::bDialogAuslesen()
     }
     long from = get("FB_VONSATZNUMMER"), to = get("FB_BISSATZNUMMER"), start = get("FB_BEGINN"),
          step = get("FB_SCHRITTWEITE");
-    int r = e->Renumber(from, to, start, step);
-    if (r == -1)
-        PPrjMessage("MX_I_062", GwString(from), 0, core);
-    else if (r == -2)
-        PPrjMessage("MX_I_007", GwString(), 0, core);
-    // a refused range keeps the dialog for another try; start and step stay for it and the next time
-    if (r == 1 || r == -1 || r == -2 || r == -3)
+    int r;
     {
-        m_cnpt->lBeginn = start;
-        m_cnpt->lSchrittweite = step;
+        GwWaitObject busy;
+        r = e->Renumber(from, to, start, step);
     }
-    if (r == -3)
+    switch (r)
+    {
+    case 1:
+        return 1;
+    case -1:
+        PPrjMessage("MX_I_062", GwString(from), 0, core);
+        return 1;
+    case -2:
+    case -3:
         PPrjMessage("MX_I_007", GwString(), 0, core);
-    else if (r != 1 && r != -1 && r != -2)
+        return 1;
+    default:
         PPrjBadCase(r, "GwVwNummerierungDlg::bDialogAuslesen()");
-    return r;
+        return 0;
+    }
 }
 
 int GwVwNummerierungDlg::RenumberProgram()
@@ -370,8 +383,13 @@ int GwVwNummerierungDlg::RenumberProgram()
 
 int GwVwNummerierungDlg::Ok(GwCore*, GwEvent*, const GwUD&)
 {
-    if (bDialogAuslesen() == 1 && Core())
+    // a refused range is reported and closes the dialog too; start and step stay for next time
+    if (bDialogAuslesen() && Core())
     {
+        if (GwCore* f = Core()->child("FB_SCHRITTWEITE"))
+            m_cnpt->lSchrittweite = GwAtol(f->text().c_str());
+        if (GwCore* f = Core()->child("FB_BEGINN"))
+            m_cnpt->lBeginn = GwAtol(f->text().c_str());
         SetClosed();
         Core()->hide();
         Core()->set_result(6);
@@ -428,9 +446,20 @@ int GwVwSuchenErsetzenDlg::Show(GwCore*, GwEvent*, const GwUD&)
 
 int GwVwSuchenErsetzenDlg::Key(GwCore* c, GwEvent* e, const GwUD&)
 {
-    // the key has reached the field already when the buttons follow it
-    if (c && e)
-        buttons();
+    // The description sends each key (before the field takes it) and each change of a field's
+    // text (after it) here, so the buttons end up following the fields as they stand.
+    if (!c || !e)
+        return 1;
+    if (m_kind == 3515)
+    {
+        // Find stays enabled once typed into, also when the field is emptied again: it then
+        // does nothing
+        GwCore* pb = Core() ? Core()->child("PB_SUCHEN") : nullptr;
+        if (pb && m_search && !m_search->text().is_empty())
+            pb->enable();
+        return 1;
+    }
+    buttons();
     return 1;
 }
 

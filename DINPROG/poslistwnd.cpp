@@ -954,32 +954,39 @@ int PCcVKPositionsListeQMC400::Show(GwCore*, GwEvent*, const GwUD&)
     if (!IsValid() || !op_Sheet)
         return 1;
     Core()->set_title(PPrjText(8).c_str());
-    int ok = 0;
-    iLesefehler = 0;
-    if (op_Konzept->iDateiVorhanden && !op_Konzept->gwsPfad.is_empty())
+    if (!iGefuellt)
     {
-        int r = op_Konzept->ReadFile(op_Konzept->gwsPfad);
-        if (r == 1)
-            ok = 1;
+        int ok = 0;
+        iLesefehler = 0;
+        if (op_Konzept->iDateiVorhanden && !op_Konzept->gwsPfad.is_empty() &&
+            DinFileExists(op_Konzept->gwsPfad.str()))
+        {
+            int r = op_Konzept->ReadFile(op_Konzept->gwsPfad);
+            if (r == 1)
+                ok = 1;
+            else
+            {
+                // the file is there but cannot be used: say so, and keep it from being overwritten
+                gwsListenText.clear();
+                iLesefehler = 1;
+                PPrjMessage("MX_I_098", op_Konzept->gwsPfad);
+            }
+        }
         else
         {
-            // the file is there but cannot be used: say so, and keep it from being overwritten
+            // no file (a new project, or one whose list went missing): the default list, marked
+            // changed so that the next save writes it
             gwsListenText.clear();
-            iLesefehler = 1;
-            PPrjMessage("MX_I_098", op_Konzept->gwsPfad);
+            iGeaendert = 1;
         }
+        FillSheet();
+        iGefuellt = 1;
+        if (ok || iLesefehler)
+            iGeaendert = 0;
+        op_Sheet->select_all(0);
+        op_Sheet->set_focus();
+        op_Sheet->set_cell_focus(1, 1);
     }
-    else
-    {
-        gwsListenText.clear();
-        iGeaendert = 1;
-    }
-    FillSheet();
-    if (ok || iLesefehler)
-        iGeaendert = 0;
-    op_Sheet->select_all(0);
-    op_Sheet->set_focus();
-    op_Sheet->set_cell_focus(1, 1);
     if (G_op_MenuBar)
         for (const char* it : {"MI_EDITOR_SCHLIESSEN", "MI_EDITOR_SYMBOLE", "MI_EDITOR_WIEDERHERSTELLEN"})
             G_op_MenuBar->EnableItem(it, "SU_FENSTER");
@@ -1015,6 +1022,7 @@ int PCcVKPositionsListeQMC400::Close(GwCore* frame, GwEvent* event, const GwUD& 
     iGeaendert = 0;
     iLesefehler = 0;
     iEditModus = 0;
+    iGefuellt = 0;
     // the window menu follows the visible editors
     if (op_Konzept && op_Konzept->op_Projekt && op_Konzept->op_Projekt->editor)
         op_Konzept->op_Projekt->editor->SetEditorMenus(4);

@@ -123,6 +123,9 @@ public:
     int iAllesMarkiert = 0;
     // set when the file could not be read on show: nothing but an edit may overwrite it
     int iLesefehler = 0;
+    // set once a show filled the sheet, cleared when the window closes: the kit shows the frame
+    // again when it is maximised or restored, and that must not read the file over the edits
+    int iGefuellt = 0;
 
 private:
     class SheetCells;

@@ -185,8 +185,14 @@ bool EditKeys::eventFilter(QObject*, QEvent* e)
     {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        sheet_core(sheet)->end_edit(1);
+    {
+        // Return takes the entry and goes on to the next row, so a column is typed in one go;
+        // a refused entry keeps its edit open
+        int r = sheet->editRow + 1, c = sheet->editColumn;
+        if (sheet_core(sheet)->end_edit(1) && r >= sheet->titleRows && r < sheet->rowCount())
+            sheet->setCurrentCell(r, c, QItemSelectionModel::NoUpdate);
         return true;
+    }
     case Qt::Key_Escape:
         sheet_core(sheet)->end_edit(0);
         return true;

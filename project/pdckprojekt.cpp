@@ -402,10 +402,28 @@ int PDCcKProjekt::CloseProject()
         return 15;
     if (answer == kAnswerNo2)
     {
-        // "No" is about the project; modified programs are asked about before their edits go
+        // "No" is about the project; the changed position list and modified programs are asked
+        // about before their edits go. The list's answer waits until the programs' questions are
+        // through, so that a cancel there saves nothing.
+        int listAnswer = kAnswerNo2;
+        if (IsPositionListModified())
+        {
+            listAnswer = G_op_TextMgr && G_op_TextMgr->programExitSave
+                             ? kAnswerYes2
+                             : PPrjMessage("MX_I_010", PPrjText(8), 0x34200);
+            if (listAnswer != kAnswerYes2 && listAnswer != kAnswerNo2)
+                return 15;
+        }
         if (editorsModified > 0 && editor && editor->op_EditorFenster &&
             editor->op_EditorFenster->AskAboutModified() == kAnswerCancel)
             return 15;
+        if (listAnswer == kAnswerYes2 && D().posSave)
+        {
+            D().posSave(positionListWindow);
+            // a save that failed (it said so) keeps the project open with the list's edits
+            if (IsPositionListModified())
+                return 15;
+        }
         bool dropNewProject = newProjectMark == 1;
         if (dropNewProject)
         {

@@ -231,10 +231,15 @@ int PDCcKProjektDrucken::PrintProject()
             PrintProgramPart(dc, n);
     if (pos && !pageRefused && project->positionList)
     {
-        // from the file, as it was saved; the editor's sheet is left as it stands
-        std::string text;
+        // the list as the user sees it: an open window's sheet with its unsaved edits, else the
+        // file as it was saved
         GwString path = project->positionList->gwsPfad;
-        if (PosReadListFile(path.str(), text) == 1)
+        PCcVKPositionsListeQMC400* w = project->positionListWindow;
+        GwString shown = w ? w->SheetToText() : GwString();
+        std::string text;
+        if (!shown.is_empty())
+            PrintPositionListPart(dc, path, shown);
+        else if (PosReadListFile(path.str(), text) == 1)
         {
             text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
             PrintPositionListPart(dc, path, GwString(text));

@@ -61,6 +61,22 @@ TEST(DinFile, RoundTripKeepsFieldsAndCodeWithCrLfOnDisk)
     EXPECT_EQ(files, 1);
 }
 
+TEST(DinFile, DescriptionWithLineEndsReadsBack)
+{
+    TempDir t;
+    std::string p = t.file("prog_06.din");
+    for (const char* description :
+         {"first line\nsecond, line", "typed\r\non two lines", "ends\n", "\nstarts"})
+    {
+        ASSERT_TRUE(DinWriteProgramFile(p, "h", 1, 6, 0, "T", description, "N10 M02\n"));
+        DinProgramRecord r;
+        ASSERT_EQ(DinReadProgramHeader(p, r), 1) << description;
+        EXPECT_EQ(r.title, "T");
+        EXPECT_EQ(r.description, description);
+        EXPECT_EQ(r.code, "N10 M02\n");
+    }
+}
+
 TEST(DinFile, EmptyFieldsAndTextWithoutFinalLineEnd)
 {
     TempDir t;
@@ -173,7 +189,7 @@ TEST(DinFile, FieldsTheLineCannotHoldAreRefused)
     EXPECT_FALSE(DinTitleFits("two\nlines"));
     EXPECT_FALSE(DinTitleFits("x [VAR]"));
     EXPECT_TRUE(DinDescriptionFits("commas, are, fine"));
-    EXPECT_FALSE(DinDescriptionFits("line\r\nend"));
+    EXPECT_TRUE(DinDescriptionFits("line\r\nend"));
     EXPECT_FALSE(DinDescriptionFits("see [CODE]"));
 }
 

@@ -301,15 +301,33 @@ TEST_F(PosListWindowTest, TabWhileEditingTakesTheEntryAndTheNextTypingGoesToTheN
     EXPECT_EQ(c, 3);
     typeText(s, "10");
     type(s, Qt::Key_Return);
-    // Return takes the entry and leaves the focus where it was
+    // Return takes the entry and goes down the column: the next typing fills the row below
+    EXPECT_FALSE(s->is_editing());
     s->focus_cell(&r, &c);
+    EXPECT_EQ(r, 5);
     EXPECT_EQ(c, 3);
+    typeText(s, "11");
+    type(s, Qt::Key_Return);
+    s->focus_cell(&r, &c);
+    EXPECT_EQ(r, 6);
     EXPECT_EQ(std::string(s->cell_text(4, 2).c_str()), "25.5");
     EXPECT_EQ(std::string(s->cell_text(4, 3).c_str()), "10");
+    EXPECT_EQ(std::string(s->cell_text(5, 3).c_str()), "11");
+    // in the last row it stays there
+    s->set_cell_focus(100, 2);
+    typeText(s, "7");
+    type(s, Qt::Key_Return);
+    s->focus_cell(&r, &c);
+    EXPECT_EQ(r, 100);
+    EXPECT_EQ(std::string(s->cell_text(100, 2).c_str()), "7");
     // an entry the list refuses keeps the edit where it is
     s->set_cell_focus(4, 4);
     typeText(s, "x");
     type(s, Qt::Key_Tab);
     EXPECT_TRUE(s->is_editing());
+    type(s, Qt::Key_Return);
+    EXPECT_TRUE(s->is_editing());
+    s->focus_cell(&r, &c);
+    EXPECT_EQ(r, 4);
     s->end_edit(0);
 }

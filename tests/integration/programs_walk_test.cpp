@@ -1,9 +1,16 @@
 // A user's way through the programs and the position list of a project: a new program typed,
-// saved, renumbered, searched, replaced, compiled, closed and opened again; imports; the position
-// list edited, saved, closed and opened again.
+// saved, renumbered, searched, replaced, compiled, closed and opened again; imports and pastes and
+// the numbers they propose; the editor's dialogs; the position list edited, saved, closed and
+// opened again, its window maximised and laid down, its file gone missing, printed and asked
+// about on the way out.
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
 
 #include "DINPROG/dinfile.h"
 #include "DINPROG/editor.h"
@@ -24,7 +31,11 @@
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/sheet_cell.h"
+#include "tests/support/user_input.h"
+#include "tests/support/wait.h"
+#include "tests/support/xserver.h"
 #include "HAUPTFST/services/prjdienste.h"
 
 namespace fs = std::filesystem;
@@ -319,5 +330,416 @@ TEST(UserWalk, PositionListEditedSavedAndReopened)
 {
     ProgramDir dir("positions");
     TAM_IN_CHILD([&] { return positionWalk(dir); });
+}
+
+// A cell typed as the keyboard types it: the cursor moved there, the characters, then Return.
+void typeCell(GwSpreadSheet* s, int row, int column, const std::string& text)
+{
+    s->set_cell_focus(row, column);
+    gwtest::key(s, text[0]);
+    for (char ch : text.substr(1))
+        gwtest::key(s->edit_field(), ch);
+    gwtest::key(s->edit_field(), GwKEY_RETURN);
+}
+
+// An entry of an MDI window's window menu (the one its icon opens: Restore, Minimize, Maximize
+// ...) chosen as a click chooses it.
+bool chooseWindowMenu(GwCore* frame, const char* entry)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QWidget*>(frame->window()));
+    if (!sub || !sub->systemMenu())
+        return false;
+    for (QAction* a : sub->systemMenu()->actions())
+        if (a->text().remove('&') == entry && a->isEnabled() && a->isVisible())
+        {
+            a->trigger();
+            gw_process_events();
+            return true;
+        }
+    std::fprintf(stderr, "no enabled entry \"%s\" in the window menu\n", entry);
+    return false;
+}
+
+// Values typed into the list, then its window maximised, restored, laid down as an icon and
+// restored by its window menu on a real X server: the values stay, and File > Save writes them.
+int listKeepsWhatWasTyped(const ProgramDir& dir)
+{
+    using namespace std::chrono_literals;
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    CHILD_CHECK(2, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    ProjectTree()->activate_entry(FindEntry("TF_POSITION"));
+    gw_process_events();
+    PCcVKPositionsListeQMC400* w = Project()->positionListWindow;
+    CHILD_CHECK(3, w && w->Core()->is_visible() && w->op_Sheet);
+    GwSpreadSheet* s = w->op_Sheet;
+    auto* sub = qobject_cast<QMdiSubWindow*>(static_cast<QWidget*>(w->Core()->window()));
+    CHILD_CHECK(4, sub);
+    // saved once, so that the list has its file
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    const std::string listPath = PPrjGetDienste().posFilePath(Project()->positionList).str();
+    CHILD_CHECK(5, ReadFile(listPath).find("\r\n0,POS0,") != std::string::npos);
+    typeCell(s, 1, 1, "start");
+    typeCell(s, 1, 2, "12.5");
+    typeCell(s, 2, 1, "home");
+    auto typed = [s]
+    {
+        return s->cell_text(1, 1) == GwString("START") && s->cell_text(1, 2) == GwString("12.5") &&
+               s->cell_text(2, 1) == GwString("HOME");
+    };
+    CHILD_CHECK(6, typed());
+    auto pump = [] { gw_process_events(); };
+    struct Step
+    {
+        const char* entry;
+        std::function<bool()> done;
+    } steps[] = {{"Maximize", [sub] { return sub->isMaximized(); }},
+                 {"Restore", [sub] { return !sub->isMaximized() && !sub->isMinimized(); }},
+                 {"Minimize", [sub] { return sub->isMinimized(); }},
+                 {"Restore", [sub] { return !sub->isMinimized() && sub->isVisible(); }}};
+    int check = 10;
+    for (const Step& st : steps)
+    {
+        CHILD_CHECK(check, chooseWindowMenu(w->Core(), st.entry));
+        CHILD_CHECK(check + 1, tamtest::WaitUntil(st.done, 10s, pump));
+        if (!typed())
+            std::fprintf(stderr, "after %s: \"%s\" \"%s\" \"%s\"\n", st.entry, s->cell_text(1, 1).c_str(),
+                         s->cell_text(1, 2).c_str(), s->cell_text(2, 1).c_str());
+        CHILD_CHECK(check + 2, typed());
+        check += 3;
+    }
+    // still counted as changed: File > Save writes what was typed
+    w->Core()->activate();
+    gw_process_events();
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    const std::string disk = ReadFile(listPath);
+    CHILD_CHECK(30, disk.find("\r\n0,START,12.5,65536,65536,65536,-\r\n1,HOME,") != std::string::npos);
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, PositionListMaximisedRestoredAndIconifiedKeepsWhatWasTyped)
+{
+    ProgramDir dir("positions_maximised");
+    TAM_IN_CHILD([&] { return listKeepsWhatWasTyped(dir); });
+}
+
+// A project whose list file went missing (deleted beside the tool): the list opens without a
+// word, with the default positions, and counts as changed, so that saving the project writes it.
+int missingListIsWrittenOnSave(const ProgramDir& dir)
+{
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    const std::string listPath = PPrjGetDienste().posFilePath(Project()->positionList).str();
+    CHILD_CHECK(2, fs::exists(listPath));
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(3, !G_op_ProjektLader);
+    fs::remove(listPath);
+    Choose("MI_ALTEPRJ_1", "SU_DATEI");
+    CHILD_CHECK(4, G_op_ProjektLader && G_op_ProjektLader->state == 0);
+    gwtest::reset();
+    for (int open = 0; open < 2; ++open)
+    {
+        ProjectTree()->activate_entry(FindEntry("TF_POSITION"));
+        gw_process_events();
+        PCcVKPositionsListeQMC400* w = Project()->positionListWindow;
+        CHILD_CHECK(5, w && w->Core()->is_visible() && w->op_Sheet);
+        CHILD_CHECK(6, !Shown("MX_I_098") && w->op_Sheet->cell_text(1, 1) == GwString("POS0"));
+        if (open == 0)
+        {
+            // closing it asks, as for any changed list; No leaves the file missing
+            gwtest::respond_result("MX_I_010", 17);
+            CHILD_CHECK(7, gwtest::close_box(w->Core()) && Shown("MX_I_010") && !w->Core()->is_visible());
+            CHILD_CHECK(8, !fs::exists(listPath));
+        }
+    }
+    // File > Save project writes the changed list with the project
+    CHILD_CHECK(9, Choose("MI_PROJEKT_SPEICHERN", "SU_DATEI"));
+    CHILD_CHECK(10, ReadFile(listPath).find("[POSLIST]\r\n0,POS0,65536,65536,65536,65536,-\r\n") !=
+                        std::string::npos);
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, MissingPositionListOpensQuietlyAndIsWrittenOnTheNextSave)
+{
+    ProgramDir dir("positions_missing");
+    TAM_IN_CHILD([&] { return missingListIsWrittenOnSave(dir); });
+}
+
+// A dialog's button clicked; when the dialog is still open after it, Cancel ends it, so that a
+// dialog that refuses (or keeps itself open) cannot hang the walk. True when the button closed it.
+bool clickClosing(GwCore* dialog, const char* button, const char* cancel = "PB_ABBRUCH")
+{
+    tamtest::Click(dialog->child(button));
+    if (!dialog->is_visible())
+        return true;
+    std::fprintf(stderr, "%s stayed open after %s\n", dialog->id().c_str(), button);
+    tamtest::Click(dialog->child(cancel));
+    return false;
+}
+
+// The result the kit's log holds for the last run of a dialog; 0 when it did not run.
+int lastResult(const char* resource)
+{
+    int r = 0;
+    for (const auto& shown : gwtest::log())
+        if (shown.resource == resource && shown.answered)
+            r = shown.result;
+    return r;
+}
+
+// The editor's dialogs as the user meets them: a description typed on two lines is taken and
+// read back after the project is opened again; a renumbering of a block that is not there says
+// so and closes, keeping start and step; Find stays enabled when its field is emptied again.
+int programDialogs(const ProgramDir& dir)
+{
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    PDCcKEditor* ed = Project()->editor;
+    gwtest::reset();
+    bool closed = false;
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [&closed](GwCore* w)
+                    {
+                        tamtest::Type(w->child("FB_PROGRAMM_NR"), "5");
+                        tamtest::Type(w->child("EB_PROGRAMM_TITEL"), "Two");
+                        GwCore* d = w->child("TX_PROGRAMM_BESCHREIBUNG");
+                        tamtest::Type(d, "first line");
+                        gwtest::key(d, GwKEY_RETURN);
+                        for (char ch : std::string("second, line"))
+                            gwtest::key(d, ch);
+                        closed = clickClosing(w, "PB_OK");
+                    });
+    TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+    CHILD_CHECK(2, closed && !Shown("MX_I_118") && ed->op_EditorFenster->FindEditor(5));
+    const std::string path = ed->ProgramPath(5).str();
+    CHILD_CHECK(3, ReadFile(path).find("\r\n[PROG]\r\n1,5,0,Two,first line\r\nsecond, line\r\n[VAR]\r\n") !=
+                       std::string::npos);
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    gwtest::respond_result("MX_I_114", 10);
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(4, !G_op_ProjektLader);
+    Choose("MI_ALTEPRJ_1", "SU_DATEI");
+    CHILD_CHECK(5, G_op_ProjektLader && (ed = Project()->editor) && ed->op_EditorFenster->FindEditor(5));
+    std::string described;
+    gwtest::respond("DF_PROGRAMM_INFO",
+                    [&described](GwCore* w)
+                    {
+                        described = w->child("TX_PROGRAMM_BESCHREIBUNG")->text().str();
+                        tamtest::Click(w->child("PB_ABBRUCH"));
+                    });
+    TreePopup(FindEntry("Two"), "MI_PS_INFO");
+    CHILD_CHECK(6, described == "first line\nsecond, line");
+
+    // the program opened and typed into
+    ProjectTree()->activate_entry(FindEntry("Two"));
+    gw_process_events();
+    PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(5);
+    CHILD_CHECK(7, e && e->Core()->is_visible());
+    TypeInto(e->op_TextEditor, "N10 G01 X10\nN20 M02\n");
+    const GwString text = e->Text();
+
+    // Edit > Renumber from a block that is not there: the message, then the dialog closes with
+    // OK's result; the next opening proposes the start and step given
+    gwtest::reset();
+    bool renumberClosed = false;
+    gwtest::respond("DF_NUMMERIERUNG",
+                    [&renumberClosed](GwCore* w)
+                    {
+                        tamtest::Type(w->child("FB_VONSATZNUMMER"), "15");
+                        tamtest::Type(w->child("FB_BEGINN"), "100");
+                        tamtest::Type(w->child("FB_SCHRITTWEITE"), "5");
+                        renumberClosed = clickClosing(w, "PB_OK");
+                    });
+    gwtest::respond_result("MX_I_062", 8);
+    CHILD_CHECK(10, Choose("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(11, Shown("MX_I_062") && renumberClosed && lastResult("DF_NUMMERIERUNG") == 6);
+    CHILD_CHECK(12, e->Text() == text);
+    std::string start, step;
+    gwtest::respond("DF_NUMMERIERUNG",
+                    [&](GwCore* w)
+                    {
+                        start = w->child("FB_BEGINN")->text().str();
+                        step = w->child("FB_SCHRITTWEITE")->text().str();
+                        tamtest::Click(w->child("PB_ABBRUCH"));
+                    });
+    CHILD_CHECK(13, Choose("MI_NUMMERIEREN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(14, start == "100" && step == "5");
+
+    // Edit > Find: one character typed enables Find; emptied again, Find stays enabled (and does
+    // nothing while the field is empty)
+    int afterTyping = -1, afterEmptying = -1;
+    gwtest::respond("DF_SUCHEN",
+                    [&](GwCore* w)
+                    {
+                        GwCore* find = w->child("PB_SUCHEN");
+                        GwCore* field = w->child("EB_SUCHEN");
+                        tamtest::Type(field, "x");
+                        afterTyping = find->is_enabled();
+                        gwtest::key(field, GwKEY_BACKSPACE);
+                        afterEmptying = field->text().is_empty() && find->is_enabled();
+                        tamtest::Click(find);
+                        if (w->is_visible())
+                            tamtest::Click(w->child("PB_SCHLIESSEN"));
+                    });
+    CHILD_CHECK(15, Choose("MI_SUCHEN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(16, afterTyping == 1 && afterEmptying == 1 && !Shown("MX_I_095"));
+    // Edit > Replace: the buttons follow both fields as they stand after each key
+    std::vector<int> replaceButtons;
+    gwtest::respond("DF_ERSETZEN",
+                    [&](GwCore* w)
+                    {
+                        GwCore* replace = w->child("EB_ERSETZEN");
+                        auto note = [&]
+                        {
+                            replaceButtons.push_back(w->child("PB_ERSETZEN")->is_enabled() +
+                                                     2 * w->child("PB_ALLESERSETZEN")->is_enabled());
+                        };
+                        tamtest::Type(w->child("EB_SUCHEN"), "x1");
+                        note();
+                        tamtest::Type(replace, "y");
+                        note();
+                        gwtest::key(replace, GwKEY_BACKSPACE);
+                        note();
+                        tamtest::Click(w->child("PB_SCHLIESSEN"));
+                    });
+    CHILD_CHECK(17, Choose("MI_ERSETZEN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(18, replaceButtons == std::vector<int>({0, 3, 0}));
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, ProgramDialogsTakeTwoLineDescriptionsCloseOnARefusedRenumberingAndKeepFind)
+{
+    ProgramDir dir("program_dialogs");
+    TAM_IN_CHILD([&] { return programDialogs(dir); });
+}
+
+// Paste and import of a program whose number an open program holds propose the first free
+// number; a free number in the file stays proposed.
+int freeNumberProposed(const ProgramDir& dir)
+{
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    PDCcKEditor* ed = Project()->editor;
+    CHILD_CHECK(2, NewProgram(0, "Zero") && NewProgram(1, "One") && NewProgram(3, "Three"));
+    std::vector<std::string> proposed;
+    auto propose = [&proposed](GwCore* w)
+    {
+        proposed.push_back(w->child("FB_PROGRAMM_NR")->text().str() + " " +
+                           w->child("LB_DATEINAME")->text().str());
+        clickClosing(w, "PB_OK");
+    };
+    // copied and pasted from the project's own program 3
+    TreePopup(FindEntry("Three"), "MI_PS_KOPIEREN");
+    gwtest::respond("DF_PROGRAMM_INFO", propose);
+    TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_EINFUEGEN");
+    CHILD_CHECK(3, ed->op_EditorFenster->FindEditor(2));
+    // files from elsewhere: number 3 is taken, 7 is free
+    fs::path taken = dir / "taken.din", free = dir / "free.din";
+    CHILD_CHECK(4, DinWriteProgramFile(taken.string(), "h", 1, 3, 0, "Taken", "x", "N1 M02\n") &&
+                       DinWriteProgramFile(free.string(), "h", 1, 7, 0, "Free", "x", "N1 M02\n"));
+    for (const fs::path& f : {taken, free})
+    {
+        G_op_ProjektLader->window->Core()->activate();
+        gw_process_events();
+        gwtest::respond_file(f.string());
+        gwtest::respond("DF_PROGRAMM_INFO", propose);
+        Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
+    }
+    CHILD_CHECK(5, proposed.size() == 3);
+    CHILD_CHECK(6, proposed[0] == "2 prog_02.din" && proposed[1] == "4 prog_04.din" &&
+                       proposed[2] == "7 prog_07.din");
+    CHILD_CHECK(7, !Shown("MX_I_006") && ed->op_EditorFenster->FindEditor(4) &&
+                       ed->op_EditorFenster->FindEditor(7));
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, PasteAndImportProposeTheFirstFreeProgramNumber)
+{
+    ProgramDir dir("program_numbers");
+    TAM_IN_CHILD([&] { return freeNumberProposed(dir); });
+}
+
+// A position typed into the list and not saved: the project printout shows it as the window
+// does; File > Exit with "No" for the project asks about the list as about a changed program,
+// Cancel there keeps the tool, Yes writes the list.
+int unsavedListPrintedAndAskedAboutOnExit(const ProgramDir& dir)
+{
+    static int exits = 0;
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    KMVTamsio::s_exit = [](int) { ++exits; };
+    CHILD_CHECK(2, NewProgram(3, "Pick"));
+    CHILD_CHECK(3, Choose("MI_PROJEKT_SPEICHERN", "SU_DATEI") && Project()->modified == 0);
+    ProjectTree()->activate_entry(FindEntry("TF_POSITION"));
+    gw_process_events();
+    PCcVKPositionsListeQMC400* w = Project()->positionListWindow;
+    CHILD_CHECK(4, w && w->Core()->is_visible() && w->op_Sheet);
+    const std::string listPath = PPrjGetDienste().posFilePath(Project()->positionList).str();
+    const std::string saved = ReadFile(listPath);
+    typeCell(w->op_Sheet, 1, 1, "gripper");
+    typeCell(w->op_Sheet, 1, 2, "42.5");
+
+    // File > Print project with the position list chosen
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    gwtest::respond("DF_PROJEKT_DRUCK",
+                    [](GwCore* d)
+                    {
+                        if (!d->child("TB_POSITIONSLISTE")->value())
+                            tamtest::Click(d->child("TB_POSITIONSLISTE"));
+                        tamtest::Click(d->child("PB_OK"));
+                    });
+    const std::string pdf = (dir / "project.pdf").string();
+    gwtest::respond_print(pdf);
+    CHILD_CHECK(5, Choose("MI_DRUCKEN_PROJEKT", "SU_DATEI") && fs::exists(pdf));
+    std::string printed;
+    for (const std::string& page : tamtest::pdf_pages(pdf))
+        printed += page;
+    CHILD_CHECK(6, printed.find("GRIPPER") != std::string::npos && printed.find("42.5") != std::string::npos);
+    CHILD_CHECK(7, ReadFile(listPath) == saved); // printing saved nothing
+
+    // the program changed too; File > Exit, No for the project: the list and the program are
+    // asked about, Cancel at the list keeps everything
+    PCcVKDEditor* e = Project()->editor->op_EditorFenster->FindEditor(3);
+    const std::string programFile = Project()->editor->ProgramPath(3).str();
+    ProjectTree()->activate_entry(FindEntry("Pick"));
+    gw_process_events();
+    CHILD_CHECK(8, e && e->Core()->is_visible());
+    TypeInto(e->op_TextEditor, "N10 M02\n");
+    gwtest::reset();
+    gwtest::respond_result("MX_I_114", 17);
+    gwtest::respond_result("MX_I_010", 15);
+    Choose("MI_BEENDEN", "SU_DATEI");
+    CHILD_CHECK(9, exits == 0 && Project() && w->Core()->is_visible() &&
+                       w->op_Sheet->cell_text(1, 1) == GwString("GRIPPER"));
+    CHILD_CHECK(10, ReadFile(listPath) == saved);
+    int asked = 0;
+    for (const auto& shown : gwtest::log())
+        asked += shown.resource == "MX_I_010";
+    CHILD_CHECK(11, asked == 1);
+    // again: Yes for the list, No for the program
+    gwtest::reset();
+    gwtest::respond_result("MX_I_114", 17);
+    gwtest::respond_result("MX_I_010", 10);
+    gwtest::respond_result("MX_I_010", 17);
+    Choose("MI_BEENDEN", "SU_DATEI");
+    asked = 0;
+    for (const auto& shown : gwtest::log())
+        asked += shown.resource == "MX_I_010";
+    CHILD_CHECK(12, exits == 1 && asked == 2);
+    CHILD_CHECK(13, ReadFile(listPath).find("\r\n0,GRIPPER,42.5,") != std::string::npos);
+    CHILD_CHECK(14, ReadFile(programFile).find("N10 M02") == std::string::npos);
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, UnsavedPositionListIsPrintedAsShownAndAskedAboutOnExit)
+{
+    ProgramDir dir("positions_exit");
+    TAM_IN_CHILD([&] { return unsavedListPrintedAndAskedAboutOnExit(dir); });
 }
 } // namespace

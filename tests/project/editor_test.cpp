@@ -213,7 +213,7 @@ TEST_F(EditorTest, RenumberSearchAndReplaceInTheWindow)
     EXPECT_EQ(e->Text(), "N000 G1\nN001 E05 0\nN002 M2\n");
 
     // the dialog: an empty field keeps it open and changes nothing; a start block that no line
-    // carries is named in the box
+    // carries is named in the box, and the dialog closes
     gwtest::respond("DF_NUMMERIERUNG",
                     [e](GwCore* w)
                     {
@@ -225,14 +225,21 @@ TEST_F(EditorTest, RenumberSearchAndReplaceInTheWindow)
                         EXPECT_TRUE(w->is_visible());
                         EXPECT_EQ(e->Text(), "N000 G1\nN001 E05 0\nN002 M2\n");
                         w->child("FB_BEGINN")->set_text("10");
-                        w->child("FB_VONSATZNUMMER")->set_text("77");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        EXPECT_TRUE(w->is_visible());
-                        w->child("FB_VONSATZNUMMER")->set_text("1");
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        EXPECT_FALSE(w->is_visible());
                     });
     g_boxes.clear();
     g_boxTexts.clear();
+    ed->RenumberCommand(1);
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(e->Text(), "N000 G1\nN010 E05 0\nN015 M2\n");
+    gwtest::respond("DF_NUMMERIERUNG",
+                    [](GwCore* w)
+                    {
+                        w->child("FB_VONSATZNUMMER")->set_text("77");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        EXPECT_FALSE(w->is_visible());
+                    });
     ed->RenumberCommand(1);
     EXPECT_EQ(g_boxes, std::vector<std::string>{"MX_I_062"});
     EXPECT_EQ(g_boxTexts, std::vector<std::string>{"77"});
@@ -353,9 +360,9 @@ TEST_F(EditorTest, ProgramInfoNamesTheRefusedFieldAndClearsTheThirdNumber)
                         w->child("EB_PROGRAMM_TITEL")->set_text("a, b");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                         w->child("EB_PROGRAMM_TITEL")->set_text("Fine");
-                        w->child("TX_PROGRAMM_BESCHREIBUNG")->set_text("two\nlines");
+                        w->child("TX_PROGRAMM_BESCHREIBUNG")->set_text("see [CODE]");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
-                        w->child("TX_PROGRAMM_BESCHREIBUNG")->set_text("one line, with a comma");
+                        w->child("TX_PROGRAMM_BESCHREIBUNG")->set_text("two lines,\nwith a comma");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                     });
     ed->ControlAktiviert(212, item(), &activate, GwUD());
@@ -366,13 +373,13 @@ TEST_F(EditorTest, ProgramInfoNamesTheRefusedFieldAndClearsTheThirdNumber)
     DinProgramRecord r;
     ASSERT_EQ(DinReadProgramHeader(path, r), 1);
     EXPECT_EQ(r.title, "Fine");
-    EXPECT_EQ(r.description, "one line, with a comma");
+    EXPECT_EQ(r.description, "two lines,\nwith a comma");
     EXPECT_EQ(r.third, 0);
     EXPECT_EQ(e->iDritteNr, 0);
     EXPECT_EQ(e->iSpeichernNoetig, 0); // written, so nothing waits
 }
 
-TEST_F(EditorTest, RenumberingARangeThatIsNotThereKeepsTheDialogAndItsStepAndStart)
+TEST_F(EditorTest, RenumberingARangeThatIsNotThereClosesTheDialogAndKeepsItsStepAndStart)
 {
     PCcVKDEditor* e = program(4, "N10 G01 X1\nN20 M02\n");
     show(e);
@@ -388,13 +395,14 @@ TEST_F(EditorTest, RenumberingARangeThatIsNotThereKeepsTheDialogAndItsStepAndSta
                         w->child("FB_SCHRITTWEITE")->set_text("5");
                         w->child("PB_OK")->fire(GwCB_ACTIVATE);
                         stayed = w->is_visible();
-                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                        if (stayed)
+                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
                     });
     ed->ControlAktiviert(219, item(), &activate, GwUD());
     EXPECT_EQ(label, "4");
     EXPECT_EQ(g_boxes, (std::vector<std::string>{"MX_I_062"}));
     EXPECT_EQ(g_boxTexts.at(0), "15");
-    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(stayed);
     EXPECT_EQ(e->Text(), GwString("N10 G01 X1\nN20 M02\n"));
     EXPECT_EQ(ed->lBeginn, 100);
     EXPECT_EQ(ed->lSchrittweite, 5);
