@@ -167,6 +167,9 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
     EXPECT_EQ(app->GetChannel(0, 0, 2), k->XChannel());
     EXPECT_EQ(CurveColourCycle[0], k->ColourName());
     EXPECT_TRUE(v->Core() && v->Core()->is_visible());
+    // the chart is named by what it shows
+    EXPECT_EQ("Chart - X(0) v3", v->Title());
+    EXPECT_EQ("Chart - X(0) v3", v->Core()->title().str());
     gw_process_events();
     gw_grab_png(v->Core(), TAM_BIN_DIR "/../tests/chart_configured.png");
 
@@ -214,6 +217,7 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
     EXPECT_EQ(app->GetChannel(0, 0, 4), v->YAxis(1)->CurveAt(0)->YChannel());
     EXPECT_EQ(nullptr, v->YAxis(0)->CurveAt(0)->XChannel());
     EXPECT_EQ(CurveColourCycle[1], v->YAxis(1)->CurveAt(0)->ColourName()) << "Y2 goes on with the colours";
+    EXPECT_EQ("Chart - X(0) v3, X(0) v4", v->Core()->title().str()) << "the title follows the curves";
 }
 
 TEST_F(GraphDialogs, ClosingAFileRemovesExactlyItsCurvesFromEveryChart)
