@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "HAUPTFST/app/katamsio.h"
 #include "charts/grafik_app.h"
@@ -61,6 +63,37 @@ bool listsTraces(GwCore* window)
 {
     GwCore* list = window->child("SL_MDA_INFO");
     return list && list->item_count() > 5 && list->item_text(0).str() == ">>>>> Achse:\t0";
+}
+
+// A measurement file written from its layout: one trace of axis X with the actual position and the
+// speed (ids 2 and 3, floats), three samples 1 ms apart.
+void writeMda(const std::filesystem::path& file)
+{
+    std::string b;
+    auto u16 = [&](std::uint16_t v) { b += char(v & 0xFF), b += char(v >> 8); };
+    auto u32 = [&](std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            b += char((v >> (8 * i)) & 0xFF);
+    };
+    auto f32 = [&](float f)
+    {
+        std::uint32_t v;
+        std::memcpy(&v, &f, 4);
+        u32(v);
+    };
+    const std::string header = "@MDAV 1.0 test";
+    u16(static_cast<std::uint16_t>(header.size()));
+    b += header;
+    u16(0);                  // trace axis X
+    u16(0), u16(0), u16(0);  // no strings, no parameter values, reserved
+    u32(2), u32(2), u32(3);  // two variables: 2 and 3
+    u32(0x00010000), u32(0); // interval 1, trigger variable
+    f32(0.0f), f32(0.001f);  // trigger threshold, sampling time in seconds
+    u32(3), u16(1);          // three samples in one block
+    for (float v : {1.0f, 2.0f, 3.0f, 10.0f, 10.0f, 10.0f})
+        f32(v);
+    WriteFile(file, b);
 }
 
 int infoWalk(const ProgramDir& dir)
@@ -151,6 +184,29 @@ int infoWalk(const ProgramDir& dir)
     return 0;
 }
 } // namespace
+
+TEST(ChartsInfoWindow, WithoutOnlineDataItShowsTheFirstFileAtOnce)
+{
+    ProgramDir dir("chartinfofile");
+    TAM_IN_CHILD(
+        [&]
+        {
+            KATamsio* app = StartTool(dir);
+            CHILD_CHECK(1, app && G_op_Grafik);
+            auto* g = static_cast<PDCcKGTamsioGrafik*>(G_op_Grafik);
+            writeMda(dir / "run.MDA");
+            gwtest::respond_file((dir / "run.MDA").string());
+            CHILD_CHECK(2, Choose("MI_MESSDATEN_OEFFNEN", "SU_DATEI") && g->Halter().Daten().At(1));
+            CHILD_CHECK(3, !g->Halter().Daten().At(0));
+            CHILD_CHECK(4, Choose("MI_MESSDATEN_INFO", "SU_DATEI"));
+            GwVwMDA* info = g->Info();
+            CHILD_CHECK(5, info && info->Core() && info->Core()->is_visible());
+            GwCore* choice = info->Core()->child("CB_MDA_DATEN");
+            CHILD_CHECK(6, choice && choice->item_count() == 1 && choice->selected_item() == 0);
+            CHILD_CHECK(7, info->Data() == g->Halter().Daten().At(1) && listsTraces(info->Core()));
+            return 0;
+        });
+}
 
 TEST(ChartsInfoWindow, FollowsThePageAndLetsGoOfAFileClosedUnderIt)
 {
