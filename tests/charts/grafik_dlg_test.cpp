@@ -80,8 +80,9 @@ protected:
         gwtest::enable(false);
         gwtest::reset();
         app.reset();
-        delete G_op_TextMgr;
+        GwView* texts = G_op_TextMgr;
         G_op_TextMgr = nullptr;
+        DeleteViewAndWindow(texts);
         frame->destroy();
         pf::set_program_path("");
         fs::remove_all(dir);

@@ -248,7 +248,9 @@ int filesWalk(const ProgramDir& dir)
 
     // the scaling dialog: typed letters that are no hexadecimal digit stay out of the mask
     {
-        GwVwDOffset dlg("DF_OFFSET", main);
+        // the view goes before its window, as the dialog's opener lets it go
+        auto* view = new GwVwDOffset("DF_OFFSET", main);
+        GwVwDOffset& dlg = *view;
         dlg.xOffset = 0.5, dlg.yFactor = 2.0, dlg.mask = 0xFF;
         std::string typed;
         gwtest::respond("DF_OFFSET",
@@ -269,7 +271,9 @@ int filesWalk(const ProgramDir& dir)
         if (typed != "0x12f")
             std::fprintf(stderr, "the mask field took \"%s\"\n", typed.c_str());
         CHILD_CHECK(30, typed == "0x12f" && dlg.mask == 0x12F);
-        dlg.Core()->destroy();
+        GwCore* window = dlg.Core();
+        delete view;
+        window->destroy();
     }
 
     // File > Close closes the active chart, Window > Close every chart the rest
