@@ -588,7 +588,9 @@ int PDCcKGTamsioGrafik::ExportMessDaten(GwCore* parent, OAchsMessDaten* data)
     if (!online || !online->HasData())
         return 0;
     const std::string from = data ? data->name.str() : onlineFile;
-    const std::string proposal = from.empty() ? std::string() : withExtension(from, "DAT");
+    // the file's own name with ".DAT", in the measurement folder the selector opens
+    std::string proposal = from.empty() ? std::string() : withExtension(from.substr(0, 259), "DAT");
+    proposal = proposal.substr(proposal.rfind('/') == std::string::npos ? 0 : proposal.rfind('/') + 1);
     const std::string path = chooseFileToWrite(parent, "*.DAT", "DAT", proposal);
     if (path.empty())
         return 0;

@@ -87,6 +87,8 @@ public:
     // The information window on the open data slots.
     GwVwMDA* ShowInfo();
     GwVwMDA* Info() const { return info; }
+    // After data slots came or went: the information window and the menus follow.
+    void MessDatenChanged() { dataChanged(); }
     // The active chart or every chart, one page each, after the print dialog; 1 when printed.
     int Print(bool all);
     // The file the online data came from or were last saved to; empty after an upload.

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kScreenMetric = 96;
 // The logo's picture is 64 x 20 pixels.
 constexpr double kLogoAspect = 64.0 / 20.0;
 
@@ -51,8 +50,6 @@ void PCcVKGTamsioGrafik::PaintDecoration(OChartSurface& s, bool printing)
 
 void PCcVKGTamsioGrafik::PaintLegend(OChartSurface& s)
 {
-    const double xRes = static_cast<double>(s.MetricX()) / kScreenMetric;
-    const double yRes = static_cast<double>(s.MetricY()) / kScreenMetric;
     const std::string font = "KORVAN_2";
     s.SetFont(font);
     // the lines the legend dialog wrote stand above the curve entries
@@ -63,11 +60,12 @@ void PCcVKGTamsioGrafik::PaintLegend(OChartSurface& s)
             for (int k = 0; k < y->CurveCount(); ++k)
                 if (OKurve* c = y->CurveAt(k); c && c->YChannel() && c->YChannel()->Count() > 0)
                     curves.push_back(c);
-    const int lineH = static_cast<int>(s.FontHeight(font) * yRes);
+    // the surface measures in its own device's pixels, on paper as on the screen
+    const int lineH = s.FontHeight(font);
     int w = 0, total = 0;
     auto measure = [&](const std::string& t)
     {
-        w = std::max(w, static_cast<int>(s.TextWidth(font, t) * xRes));
+        w = std::max(w, s.TextWidth(font, t));
         total += lineH;
     };
     for (const std::string& l : lines)

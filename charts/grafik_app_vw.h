@@ -14,6 +14,7 @@ public:
     ~PCcVKGTamsioGrafik() override;
 
     void PaintDecoration(OChartSurface& s, bool printing) override;
+    const char* PopupResource() const override { return "PM_GRAFIK_TAMSIO"; }
     void PaintLegend(OChartSurface& s);
     void PaintPageHeader(OChartSurface& s);
     // The header line of a printed page; the time is passed in so that tests see a fixed one.

@@ -275,6 +275,15 @@ void PCcVKDGrafik::PageShown(GwCore* page)
             }
     }
     UpdateButtons();
+    // the information window on screen shows the page's data
+    if (infoWindow && infoWindow->Core() && infoWindow->Core()->is_visible())
+    {
+        OAchsMessDaten* d = copy ? copy->At(currentSlot) : nullptr;
+        infoWindow->SetData(d);
+        if (info)
+            infoWindow->Core()->set_title(info->text().c_str());
+        infoWindow->Core()->show();
+    }
 }
 
 void PCcVKDGrafik::axisToggled(GwCore* toggle)

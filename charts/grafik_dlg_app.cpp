@@ -296,8 +296,8 @@ void OGrafikEigene::ApplyConfiguration(PCcVKGrafik* v, OGrafikKonfig* g)
     }
     else if (!user && v->XAxis())
     {
-        // the samples stand their sampling time apart in milliseconds
-        v->XAxis()->SetUnit("[ms]");
+        // the controller gives its sampling time in seconds
+        v->XAxis()->SetUnit("[s]");
         v->XAxis()->SetLabel(text(282, "Time").str());
     }
     int added = 0;
@@ -359,6 +359,22 @@ void OGrafikEigene::StoreCurveAttributes(PCcVKGrafik* v)
     }
 }
 
+std::string OGrafikEigene::titleOf(const OGrafikKonfig* g, PCcVKGrafik* v) const
+{
+    // a chart of the configuration dialog has no name of its own: its curves name it
+    std::string what = g->MenuEntry().str();
+    if (what == kOwnGraphEntry)
+    {
+        what.clear();
+        for (int k = 0; k < 2; ++k)
+            for (int j = 0; v->YAxis(k) && j < v->YAxis(k)->CurveCount(); ++j)
+                if (OKurve* c = v->YAxis(k)->CurveAt(j))
+                    what += (what.empty() ? "" : ", ") + c->Name();
+    }
+    const std::string chart = text(224, "Chart").str();
+    return what.empty() ? chart : chart + " - " + what;
+}
+
 PCcVKGrafik* OGrafikEigene::ShowGraph(OGrafikKonfig* g, PCcVKGrafik* window)
 {
     prune();
@@ -371,6 +387,8 @@ PCcVKGrafik* OGrafikEigene::ShowGraph(OGrafikKonfig* g, PCcVKGrafik* window)
         for (int i = 0; i < yCount; ++i)
             window->AddYAxis(i, "", "Y");
         ApplyConfiguration(window, g);
+        if (g->MenuEntry() == kOwnGraphEntry)
+            window->SetTitle(titleOf(g, window));
         window->AutoScale();
         window->Refresh();
         app->UpdateMenus();
@@ -394,6 +412,8 @@ PCcVKGrafik* OGrafikEigene::ShowGraph(OGrafikKonfig* g, PCcVKGrafik* window)
             g->RemoveAxisConfig(i + 1);
     }
     ApplyConfiguration(v, g);
+    if (g->MenuEntry() == kOwnGraphEntry)
+        v->SetTitle(titleOf(g, v));
     app->ShowView(v);
     app->SetCurrentView(v);
     return v;
@@ -572,7 +592,8 @@ int OGrafikEigene::OpenGraphConfigDialog(GwCore* frame, PCcVKGrafik* window)
                 std::erase_if(shown, [window](const Shown& s) { return s.view == window; });
             window->ClearCurves();
         }
-        app->UpdateMenus();
+        // the information window lets go of the files closed, the menus follow
+        app->MessDatenChanged();
     }
     delete dlg;
     copy.reset();

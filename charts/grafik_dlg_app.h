@@ -78,6 +78,7 @@ private:
     bool isLive(PCcVKGrafik* v) const;
     void setOwned(PCcVKGrafik* v, OGrafikKonfig* g);
     std::unique_ptr<OGrafikKonfig> graphOfCurves(PCcVKGrafik* v);
+    std::string titleOf(const OGrafikKonfig* g, PCcVKGrafik* v) const;
 
     PDCcKGTamsioGrafik* app;
     GwCore* mdi;

@@ -224,6 +224,13 @@ PCcVKGrafik::PCcVKGrafik(GwCore* parentArea, const std::string& name, const std:
         yAxes[1]->SetAttributes("", "Y2", 0, 0, 1, "Fixfont12", "blue");
 }
 
+void PCcVKGrafik::SetTitle(const std::string& t)
+{
+    title = t;
+    if (HasCore())
+        Core()->set_title(title.c_str());
+}
+
 PCcVKGrafik::~PCcVKGrafik()
 {
     liveViews().erase(this);
@@ -277,7 +284,8 @@ int PCcVKGrafik::fitFont(OChartSurface& s, int boxW, int boxH, const std::string
     {
         const int w = s.TextWidth(kFontRow[i], text);
         const int h = s.FontHeight(kFontRow[i]);
-        if (h * yRes <= boxH && w * xRes <= boxW)
+        // measured on the surface's own device, like the box
+        if (h <= boxH && w <= boxW)
             return i;
     }
     return kFonts - 1;

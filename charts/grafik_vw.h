@@ -156,6 +156,7 @@ public:
     GwCore* DrawingArea() const { return drawingArea; }
     GwCore* Info() const { return info; }
     const std::string& Title() const { return title; }
+    void SetTitle(const std::string& t);
     int ChooseAxisFonts(OChartSurface& s);
 
     // OCursorSink: the crosshairs over the drawing area, the readout in the info line
@@ -171,6 +172,8 @@ public:
     virtual int OpenAxesDialog(GwCore* parent, OAchse* axis);
     virtual int OpenCurveDialog(GwCore* parent, OKurve* curve);
     virtual int CreatePopup(GwCore* parent);
+    // the description of the chart's popup menu
+    virtual const char* PopupResource() const { return "PM_GRAFIK_STANDARD"; }
     virtual void UpdatePopup();
     int ShowPopup(GwCore* window);
     void ClosePopup();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "HAUPTFST/services/otextmanager.h"
@@ -220,7 +221,11 @@ void GwVwGrafikAchsenDlg::SetNumber(GwCore* field, double value)
         return;
     char buf[64];
     std::snprintf(buf, sizeof buf, "%1.*f", p, value);
-    field->set_text(buf);
+    // a value that rounds to zero reads 0, not "-0.0"
+    const char* text = buf;
+    if (buf[0] == '-' && std::strspn(buf + 1, "0.") == std::strlen(buf + 1))
+        ++text;
+    field->set_text(text);
 }
 
 int GwVwGrafikAchsenDlg::Key(GwCore* c, GwEvent* e, const GwUD&)

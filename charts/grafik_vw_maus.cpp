@@ -372,7 +372,7 @@ int PCcVKGrafik::CreatePopup(GwCore* parent)
         return 0;
     if (!popupOwner)
         popupOwner = std::make_unique<OGrafikPopupOwner>(this);
-    popup = new GwVwPopupMenu(popupOwner.get(), "PM_GRAFIK_STANDARD", parent, kCmdGrafikPopupErster);
+    popup = new GwVwPopupMenu(popupOwner.get(), PopupResource(), parent, kCmdGrafikPopupErster);
     if (!popup->Core())
     {
         delete popup;

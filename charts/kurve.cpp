@@ -275,6 +275,14 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
 
     const double L = plot.x() - 1, T = plot.y() - 1, R = plot.x() + plot.width(),
                  B = plot.y() + plot.height();
+    // The window: the axes' ranges widened by a tenth on each side. A segment with neither end
+    // inside it is left out, however it crosses the plot.
+    const double c = yAxis->Min(), d = yAxis->Max();
+    const double ylo = c - 0.1 * (d - c), yhi = d + 0.1 * (d - c);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double wl = xAxis->IsLog() && xlo <= 0 ? -inf : xmap(xlo), wr = xmap(xhi);
+    const double wb = yAxis->IsLog() && ylo <= 0 ? inf : ymap(ylo), wt = ymap(yhi);
+    auto inWindow = [&](double x, double y) { return wl < x && x < wr && wt < y && y < wb; };
     int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
     for (const GwPoint& p : pts)
     {
@@ -301,7 +309,7 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
         {
             double x1 = pts[k - 1].x(), y1 = pts[k - 1].y(), x2 = pts[k].x(), y2 = pts[k].y();
             const bool whole1 = x1 >= L && x1 <= R && y1 >= T && y1 <= B;
-            if (!clipSegment(x1, y1, x2, y2, L, T, R, B))
+            if ((!inWindow(x1, y1) && !inWindow(x2, y2)) || !clipSegment(x1, y1, x2, y2, L, T, R, B))
             {
                 endRun();
                 continue;
@@ -321,10 +329,20 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
         endRun();
     }
 
-    if (markerType & 0x7F)
-        for (const GwPoint& p : pts)
-            if (p.x() >= L && p.x() <= R && p.y() >= T && p.y() <= B)
-                Marker(s, p.x(), p.y());
+    // a marker on every sample, not on the column's few points: the first one, then each one that
+    // ends a segment drawn
+    const int shape = markerType & 0x7F;
+    if (shape == 0 || shape > 7)
+        return;
+    bool previousInside = false;
+    for (int i = first; i < last; ++i)
+    {
+        const int px = xmap(XValue(i)), py = ymap(YValue(i));
+        const bool inside = inWindow(px, py);
+        if (i == first || inside || previousInside)
+            Marker(s, px, py);
+        previousInside = inside;
+    }
 }
 
 std::array<double, 6> OKurve::ScaleKey() const

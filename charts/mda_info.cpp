@@ -26,7 +26,7 @@ int viewEvent(GwCore* c, GwEvent* e, const GwUD& ud)
 } // namespace
 
 GwVwMDA::GwVwMDA(const char* name, GwCore* parent, OAchsMessDaten* d)
-    : GwView(GwString(name), parent), data(d)
+    : GwView(GwString(name), parent), data(d), alive(d ? d->Alive() : std::weak_ptr<void>())
 {
     if (!HasCore())
         return;
@@ -46,6 +46,7 @@ GwVwMDA::~GwVwMDA()
 void GwVwMDA::SetData(OAchsMessDaten* d)
 {
     data = d;
+    alive = d ? d->Alive() : std::weak_ptr<void>();
     Show(Core(), nullptr, GwUD());
 }
 
@@ -56,11 +57,12 @@ void GwVwMDA::SetSlots(ODynAchsMessDatenPtrArray* all, int slot)
     GwCore* choice = FindControl("CB_MDA_DATEN");
     if (choice)
         choice->delete_all_items();
+    // without the slot asked for, the first one present is the one chosen and shown
     int entry = -1;
     for (int s = 0; all && s < all->Size(); ++s)
         if (OAchsMessDaten* d = all->At(s))
         {
-            if (s == slot)
+            if (s == slot || entry < 0)
                 entry = static_cast<int>(slotOfEntry.size());
             slotOfEntry.push_back(s);
             if (choice)
@@ -68,7 +70,7 @@ void GwVwMDA::SetSlots(ODynAchsMessDatenPtrArray* all, int slot)
         }
     if (choice && entry >= 0)
         choice->select_item(entry);
-    SetData(all && entry >= 0 ? all->At(slot) : nullptr);
+    SetData(entry >= 0 ? all->At(slotOfEntry[static_cast<std::size_t>(entry)]) : nullptr);
 }
 
 int GwVwMDA::DefaultEvent(GwCore* c, GwEvent* e, const GwUD&)
@@ -94,6 +96,8 @@ int GwVwMDA::Show(GwCore*, GwEvent*, const GwUD&)
     list->delete_all_items();
     const int tabs[2] = {35, 45};
     list->set_tab_width(2, tabs);
+    if (alive.expired())
+        data = nullptr;
     if (!data)
         return 1;
     auto add = [&](const std::string& s) { list->add_item(s.c_str()); };

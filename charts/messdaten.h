@@ -142,6 +142,8 @@ public:
 
     int ClearAxisChannels(int traceAxis);
     int HasData() const;
+    // Expires when these data go: a window that shows them finds out before it reads them.
+    std::weak_ptr<void> Alive() const { return alive; }
     ODynObjArray* ChannelOf(int traceAxis, std::uint32_t variableId) const;
     OTraceDaten* Trace(int axis) const
     {
@@ -170,6 +172,8 @@ public:
 
 private:
     std::array<std::unique_ptr<OTraceDaten>, kTraceAchsen> traces;
+    // a copy gets its own
+    std::shared_ptr<void> alive = std::make_shared<char>(0);
 };
 
 // All measurement data of the graphics application by data slot: 0 the online data, 1 and up the

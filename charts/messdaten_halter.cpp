@@ -1,5 +1,7 @@
 #include "charts/messdaten_halter.h"
 
+#include <fstream>
+
 #include "HAUPTFST/services/otextmanager.h"
 #include "framework/globals.h"
 #include "gw/gwanswers.h"
@@ -47,6 +49,9 @@ bool OMessDatenHalter::AcceptUpload(GwCore* parent)
 int OMessDatenHalter::LoadTraceFile(const GwString& path, const ODynQMCParameterPtrArray* params, int axis,
                                     GwCore* parent)
 {
+    // a dump that is not there is no error: nothing changes and nothing is said
+    if (!std::ifstream(path.str(), std::ios::binary))
+        return 0;
     OOneQuestionForUnknownVariables once;
     if (daten.Online()->LoadRawTraceFile(path, params, axis))
         return 1;

@@ -26,7 +26,8 @@ public:
     // Before an upload replaces the online data: asks when they hold traces not yet saved.
     // False when the user keeps them (the upload then leaves data slot 0 alone).
     bool AcceptUpload(GwCore* parent);
-    // One axis's raw trace dump into the online data; "MX_I_102" when it cannot be read.
+    // One axis's raw trace dump into the online data; "MX_I_102" when it cannot be read, nothing
+    // when there is no such file.
     int LoadTraceFile(const GwString& path, const ODynQMCParameterPtrArray* axisParameters, int axis,
                       GwCore* parent);
     // The online data as an ".MDA" file.

@@ -23,8 +23,16 @@ void OTraceDaten::WriteText(std::ostream& os, bool& fixedNotation) const
               "daten f\xFC"
               "r Achse:   \t"
            << traceAxis << kEol;
+        // the axis dialog's text ends its lines as it likes; the file's lines end in CR LF
         if (owner)
-            os << owner->ParameterText(*axisParameters).str();
+        {
+            const std::string text = owner->ParameterText(*axisParameters).str();
+            for (std::size_t i = 0; i < text.size(); ++i)
+                if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+                    os << kEol;
+                else
+                    os << text[i];
+        }
     }
     os << kRule << kEol;
     const std::uint32_t kept = std::min<std::uint32_t>(ulTraceVariablenAnzahl, kMaxTraceVariablen);

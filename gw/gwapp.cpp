@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QThread>
@@ -220,12 +221,20 @@ int GwFileSelector::go()
     std::unique_ptr<QFileDialog> dlg(make_file_dialog(pw, title_, dir_, pattern_, save_));
     if (multiple_ && !save_)
         dlg->setFileMode(QFileDialog::ExistingFiles);
+    // the name the caller proposes stands in the name field (a folder in it is opened)
+    const std::string proposed = file_.str();
+    if (!proposed.empty())
+        dlg->selectFile(gw_qs(proposed));
     if (gwtest::enabled())
     {
         std::string f;
         gwtest::Shown s;
         s.resource = "IDD_FILESELECTOR";
         s.text = title_;
+        // what the user sees proposed: the name field and the folder it opens in
+        if (auto* name = dlg->findChild<QLineEdit*>("fileNameEdit"))
+            s.proposed = G(name->text()).str();
+        s.folder = G(dlg->directory().absolutePath()).str();
         s.width = dlg->sizeHint().expandedTo(dlg->minimumSize()).width();
         s.filter = G(dlg->selectedNameFilter()).str();
         if (!gwtest::take_file(f))

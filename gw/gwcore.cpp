@@ -152,6 +152,12 @@ GwCore::~GwCore()
     {
         auto& pk = d->parent->d->children;
         pk.erase(std::remove(pk.begin(), pk.end(), this), pk.end());
+        // a tab page takes its tab with it now, so that its tab control shows another page at
+        // once and not a page without a control behind it until the widget dies
+        if (d->cls == GwTABPAGE_CLASS && d->w)
+            if (auto* tw = qobject_cast<QTabWidget*>(d->parent->d->w.data()))
+                if (const int idx = tw->indexOf(d->w); idx >= 0)
+                    tw->removeTab(idx);
     }
     if (d->timerId && d->w)
         d->w->killTimer(d->timerId);

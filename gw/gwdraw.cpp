@@ -320,23 +320,25 @@ void GwBaseDC::draw_bitmap(int x, int y, const char* name, int w, int h)
         d->p().drawPixmap(QRect(x, y, w, h), pm);
     d->done();
 }
+// Text is measured on the device it is drawn on: a printer's pixels are not the screen's.
 int GwBaseDC::text_width(const char* text) const
 {
     if (d->world)
         return (int)(QFontMetricsF(d->font, d->dev()).horizontalAdvance(Q(text)) / d->scale + 0.5);
-    return QFontMetrics(d->font).horizontalAdvance(Q(text));
+    return d->dev() ? QFontMetrics(d->font, d->dev()).horizontalAdvance(Q(text))
+                    : QFontMetrics(d->font).horizontalAdvance(Q(text));
 }
 int GwBaseDC::text_height() const
 {
     if (d->world)
         return (int)(QFontMetricsF(d->font, d->dev()).height() / d->scale + 0.5);
-    return QFontMetrics(d->font).height();
+    return d->dev() ? QFontMetrics(d->font, d->dev()).height() : QFontMetrics(d->font).height();
 }
 int GwBaseDC::text_ascent() const
 {
     if (d->world)
         return (int)(QFontMetricsF(d->font, d->dev()).ascent() / d->scale + 0.5);
-    return QFontMetrics(d->font).ascent();
+    return d->dev() ? QFontMetrics(d->font, d->dev()).ascent() : QFontMetrics(d->font).ascent();
 }
 void GwBaseDC::set_clip(const GwRectangle* r)
 {

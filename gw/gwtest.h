@@ -116,9 +116,11 @@ struct Shown
     int buttons = 0;
     int result = 0;
     bool answered = false;
-    int width = 0;      // file selectors: the width they open with
-    std::string filter; // file selectors: the entry of their file-type list they open with
-    int x = 0, y = 0;   // popup menus: where they open, on the screen
+    int width = 0;        // file selectors: the width they open with
+    std::string filter;   // file selectors: the entry of their file-type list they open with
+    std::string proposed; // file selectors: the name their name field opens with (set_file)
+    std::string folder;   // file selectors: the folder they open in
+    int x = 0, y = 0;     // popup menus: where they open, on the screen
 };
 // Every modal loop run while enabled, in order.
 const std::vector<Shown>& log();

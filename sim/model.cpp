@@ -330,7 +330,7 @@ void Model::set_position_bytes(const std::vector<std::uint8_t>& b)
 }
 
 // Trace dump of one axis: n, the n ids, configuration word, trigger index, trigger threshold,
-// sampling time (1 ms), sample count m, the extension count in mode 1, then m samples of n
+// sampling time (0.001 s), sample count m, the extension count in mode 1, then m samples of n
 // integer words. The samples are a sine of amplitude 1000 per variable, phase-shifted.
 void Model::make_trace_dump(int axis)
 {
@@ -345,7 +345,7 @@ void Model::make_trace_dump(int axis)
     d.push_back(cfg);
     d.push_back(word(2 + n, 0));
     d.push_back(word(3 + n, 0x80000000u));
-    d.push_back(double_to_cfloat(1.0));
+    d.push_back(double_to_cfloat(0.001));
     const std::uint32_t m = n ? 200 : 0;
     d.push_back(m);
     if ((cfg >> 24) == 1)

@@ -195,7 +195,7 @@ std::vector<std::uint32_t> trace_dump(const Model& m, int axis)
     d.push_back(cfg);
     d.push_back(words(t, 2 + n, 0));
     d.push_back(words(t, 3 + n, kCfloatZero));
-    d.push_back(double_to_cfloat(1.0)); // sampling time: 1 ms
+    d.push_back(double_to_cfloat(0.001)); // sampling time in seconds: 1 ms
     const std::uint32_t m_ = n ? t.samples : 0;
     d.push_back(m_);
     if ((cfg >> 24) == 1)

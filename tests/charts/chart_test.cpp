@@ -201,29 +201,53 @@ TEST(AxisPainting, TicksLabelsAndPrinterProportions)
     EXPECT_EQ(6, tens); // 10^-3 to 10^2
 }
 
-TEST(Curves, LongSegmentsAreClippedNotDropped)
+TEST(Curves, SegmentsWithBothEndsFarOutsideAreLeftOutOthersAreClipped)
 {
     std::vector<std::unique_ptr<ODynFloatObjArray>> keep;
+    PlotAxes axes; // x and y 0..10: the window runs from -1 to 11 on both
+    struct Case
+    {
+        std::vector<float> xs, ys;
+        std::size_t lines; // polylines drawn
+    };
+    const Case cases[] = {
+        {{-1000, 1000}, {5, 5}, 0},  // crosses the plot, both ends far outside: left out
+        {{-1.5f, 11.5f}, {5, 5}, 0}, // just beyond the tenth on both sides
+        {{-0.5f, 11.5f}, {5, 5}, 1}, // one end inside the window: drawn, cut to the plot
+        {{5, 5}, {-20, 30}, 0},      // upright, both ends far outside
+        {{0, 10}, {50, 60}, 0},      // above the plot
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.xs[0] << "," << c.ys[0] << " to " << c.xs[1] << "," << c.ys[1]);
+        OKurve k(&axes.x, &axes.y, channel(keep, c.xs), channel(keep, c.ys));
+        RecordingSurface s;
+        k.Draw(s, axes.plot);
+        const auto polys = s.of("poly");
+        ASSERT_EQ(c.lines, polys.size());
+        for (const Drawn& d : polys)
+            for (const GwPoint& p : d.pts)
+                EXPECT_TRUE(p.x() >= 49 && p.x() <= 402) << "cut to the plot";
+    }
+}
+
+TEST(Curves, AMarkerStandsOnEverySampleNotOnTheColumnsFewPoints)
+{
+    std::vector<std::unique_ptr<ODynFloatObjArray>> keep;
+    // 2000 samples over 352 pixel columns: the line is reduced to a few points a column
+    std::vector<float> v(2000);
+    for (std::size_t i = 0; i < v.size(); ++i)
+        v[i] = static_cast<float>(5 + 4 * std::sin(i * 0.05));
     PlotAxes axes;
-    // both ends far outside, the segment crosses the plot at mid height
-    ODynFloatObjArray* xs = channel(keep, {-1000, 1000});
-    ODynFloatObjArray* ys = channel(keep, {5, 5});
-    OKurve k(&axes.x, &axes.y, xs, ys);
+    OKurve k(&axes.x, &axes.y, nullptr, channel(keep, v, 0.005));
+    k.SetMarkerType(1);
     RecordingSurface s;
     k.Draw(s, axes.plot);
-    const auto polys = s.of("poly");
-    ASSERT_EQ(1u, polys.size());
-    ASSERT_EQ(2u, polys[0].pts.size());
-    EXPECT_EQ(49, polys[0].pts[0].x());
-    EXPECT_EQ(402, polys[0].pts[1].x());
-    EXPECT_EQ(axes.y.ValueToPixel(5), polys[0].pts[0].y());
-
-    // a segment entirely above the plot draws nothing
-    ODynFloatObjArray* high = channel(keep, {50, 60});
-    OKurve k2(&axes.x, &axes.y, xs, high);
-    RecordingSurface s2;
-    k2.Draw(s2, axes.plot);
-    EXPECT_TRUE(s2.of("poly").empty());
+    EXPECT_EQ(v.size(), s.of("circle").size());
+    std::size_t points = 0;
+    for (const Drawn& d : s.of("poly"))
+        points += d.pts.size();
+    EXPECT_LT(points, v.size()) << "the line itself stays reduced";
 }
 
 TEST(Curves, LongTracesPaintFewPointsPerColumnAndLookTheSame)

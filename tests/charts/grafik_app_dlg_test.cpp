@@ -303,8 +303,8 @@ TEST(StandardCharts, AxesAndCurvesAreTitledFromTheirChannels)
         std::string xUnit, yUnit;
     };
     const Case cases[] = {
-        {StandardGraph::PositionOverTime, "Chart - s(t)", "Time", "v2", "Z(0) v2", "[ms]", unit2},
-        {StandardGraph::AccelerationOverTime, "Chart - a(t)", "Time", "v4", "Z(0) v4", "[ms]",
+        {StandardGraph::PositionOverTime, "Chart - s(t)", "Time", "v2", "Z(0) v2", "[s]", unit2},
+        {StandardGraph::AccelerationOverTime, "Chart - a(t)", "Time", "v4", "Z(0) v4", "[s]",
          "[" + app.GetChannel(0, 2, 4)->unit + "]"},
         {StandardGraph::SpeedOverPosition, "Chart - v(s)", "v2", "v3", "Z(0) v3", unit2, unit3},
     };

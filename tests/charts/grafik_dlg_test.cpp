@@ -18,6 +18,7 @@
 #include "charts/grafik_dlg_app.h"
 #include "charts/grafik_vw.h"
 #include "framework/callbacks.h"
+#include "framework/globals.h"
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
@@ -52,6 +53,15 @@ protected:
             m->use_func_desc(GraphicsCallbackTable);
             ASSERT_EQ(1, m->use(TAM_BIN_DIR "/tsgrafik.cgw")) << m->last_error();
         }
+        // the text service, so that every box the dialogs show is one the test must answer
+        if (!m->has_resource("DF_TEXTMANAGER_1"))
+        {
+            ASSERT_EQ(1, m->use(TAM_BIN_DIR "/texts.cgwi")) << m->last_error();
+        }
+        if (!m->has_resource("MX_I_102"))
+        {
+            ASSERT_EQ(1, m->use(TAM_BIN_DIR "/tsmsg.cgw")) << m->last_error();
+        }
         char t[] = "/tmp/grafik_dlgXXXXXX";
         dir = mkdtemp(t);
         pf::set_program_path(dir + "/charts_tests");
@@ -59,6 +69,7 @@ protected:
         mdi = gw_create(GwMDICLIENT_CLASS, "CN_MDI", frame);
         frame->set_dimension(GwDimension(800, 560));
         frame->show();
+        G_op_TextMgr = new OTextManager("DF_TEXTMANAGER_1", frame);
         start();
         ASSERT_NE(0, app->LoadTraceFile(axisDump(dir), nullptr, 1, nullptr));
         gwtest::reset();
@@ -69,6 +80,9 @@ protected:
         gwtest::enable(false);
         gwtest::reset();
         app.reset();
+        GwView* texts = G_op_TextMgr;
+        G_op_TextMgr = nullptr;
+        DeleteViewAndWindow(texts);
         frame->destroy();
         pf::set_program_path("");
         fs::remove_all(dir);
@@ -81,6 +95,14 @@ protected:
     }
     OGrafikEigene& eigene() { return *app->Eigene(); }
 
+    // A press of a button the user can press.
+    static void press(GwCore* w, const char* button)
+    {
+        GwCore* b = w->child(button);
+        ASSERT_TRUE(b) << button;
+        ASSERT_TRUE(b->is_enabled()) << button;
+        b->fire(GwCB_ACTIVATE);
+    }
     // Chooses measured values of a page (by row) and moves them with a button.
     static void move(GwCore* w, const char* page, std::vector<int> rows, const char* button)
     {
@@ -136,7 +158,7 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
                                    move(w, "TP_00", {1}, "PB_Y1");
                                    move(w, "TP_00", {0, 2}, "PB_X"); // only the first of several
                                    EXPECT_STREQ("X[0]: v2", w->child("TB_X_ACHSE")->text().c_str());
-                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                                   press(w, "PB_OK");
                                });
     ASSERT_TRUE(v);
     EXPECT_EQ(1, app->CountViews());
@@ -146,6 +168,9 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
     EXPECT_EQ(app->GetChannel(0, 0, 2), k->XChannel());
     EXPECT_EQ(CurveColourCycle[0], k->ColourName());
     EXPECT_TRUE(v->Core() && v->Core()->is_visible());
+    // the chart is named by what it shows
+    EXPECT_EQ("Chart - X(0) v3", v->Title());
+    EXPECT_EQ("Chart - X(0) v3", v->Core()->title().str());
     gw_process_events();
     gw_grab_png(v->Core(), TAM_BIN_DIR "/../tests/chart_configured.png");
 
@@ -165,14 +190,14 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
                   gwtest::click_row(y1, 1);
                   gwtest::click_row(y2, 0);
                   EXPECT_EQ(0, y1->selected_item_count());
-                  w->child("PB_KURVE_LOESCHEN")->fire(GwCB_ACTIVATE);
+                  press(w, "PB_KURVE_LOESCHEN");
                   EXPECT_EQ(2, y1->item_count());
                   EXPECT_EQ(1, y2->item_count());
                   // the Delete key in a list does the same
                   gwtest::click_row(y1, 1);
                   gwtest::key(y1, GwKEY_DELETE);
                   EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), items(y1));
-                  w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                  press(w, "PB_ABBRUCH");
               });
     EXPECT_EQ(1, app->CountViews());
     EXPECT_EQ(1, v->CurveCount());
@@ -185,7 +210,7 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
               {
                   move(w, "TP_00", {2}, "PB_Y2");
                   w->child("TB_ZEIT")->set_value(1, 1);
-                  w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                  press(w, "PB_OK");
               });
     EXPECT_EQ(1, app->CountViews());
     ASSERT_EQ(2, v->YAxisCount());
@@ -193,6 +218,7 @@ TEST_F(GraphDialogs, NewChartPlotsTheChosenValuesAndCancelLeavesACurvesAsTheyWer
     EXPECT_EQ(app->GetChannel(0, 0, 4), v->YAxis(1)->CurveAt(0)->YChannel());
     EXPECT_EQ(nullptr, v->YAxis(0)->CurveAt(0)->XChannel());
     EXPECT_EQ(CurveColourCycle[1], v->YAxis(1)->CurveAt(0)->ColourName()) << "Y2 goes on with the colours";
+    EXPECT_EQ("Chart - X(0) v3, X(0) v4", v->Core()->title().str()) << "the title follows the curves";
 }
 
 TEST_F(GraphDialogs, ClosingAFileRemovesExactlyItsCurvesFromEveryChart)
@@ -208,7 +234,7 @@ TEST_F(GraphDialogs, ClosingAFileRemovesExactlyItsCurvesFromEveryChart)
             EXPECT_STREQ("[1]", w->child("TP_01")->text().c_str());
             move(w, "TP_00", {row}, "PB_Y1");
             move(w, "TP_01", {row}, "PB_Y1");
-            w->child("PB_OK")->fire(GwCB_ACTIVATE);
+            press(w, "PB_OK");
         };
     };
     PCcVKGrafik* a = configure(nullptr, both(1));
@@ -227,9 +253,9 @@ TEST_F(GraphDialogs, ClosingAFileRemovesExactlyItsCurvesFromEveryChart)
                   move(w, "TP_01", {0}, "PB_X");
                   gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_graph_config_file.png");
                   ASSERT_TRUE(w->child("PB_SCHLIESSEN")->is_enabled());
-                  w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
+                  press(w, "PB_SCHLIESSEN");
                   left = items(y1);
-                  w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                  press(w, "PB_OK");
               });
     EXPECT_EQ((std::vector<std::string>{"X[0]: v3"}), left);
     EXPECT_EQ(nullptr, a->YAxis(0)->CurveAt(0)->XChannel()) << "an X of the closed file goes back to time";
@@ -246,7 +272,7 @@ TEST_F(GraphDialogs, AChartBecomesAUserGraphThatComesBackAfterARestart)
                                [](GwCore* w)
                                {
                                    move(w, "TP_00", {0, 1}, "PB_Y1");
-                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                                   press(w, "PB_OK");
                                });
     ASSERT_TRUE(v);
     // a name that is there already, or only blanks, is no name
@@ -263,7 +289,7 @@ TEST_F(GraphDialogs, AChartBecomesAUserGraphThatComesBackAfterARestart)
                         e->fire(GwCB_VALUE);
                         EXPECT_TRUE(ok->is_enabled());
                         gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_user_graphs.png");
-                        ok->fire(GwCB_ACTIVATE);
+                        press(w, "PB_OK");
                     });
     EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, v));
     ASSERT_TRUE(eigene().Places()[0]);
@@ -294,11 +320,11 @@ TEST_F(GraphDialogs, AChartBecomesAUserGraphThatComesBackAfterARestart)
                         EXPECT_STREQ("Weg und Tempo", w->child("EB_EINTRAG")->text().c_str());
                         ASSERT_TRUE(w->child("PB_ERSETZEN")->is_enabled());
                         w->child("EB_EINTRAG")->set_text("Neu");
-                        w->child("PB_ERSETZEN")->fire(GwCB_ACTIVATE);
+                        press(w, "PB_ERSETZEN");
                         gwtest::click_row(list, 0);
-                        w->child("PB_LOESCHEN")->fire(GwCB_ACTIVATE);
+                        press(w, "PB_LOESCHEN");
                         EXPECT_EQ(0, list->item_count());
-                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                        press(w, "PB_ABBRUCH");
                     });
     EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, nullptr));
     ASSERT_EQ(g, eigene().Places()[0]);
@@ -310,8 +336,8 @@ TEST_F(GraphDialogs, AChartBecomesAUserGraphThatComesBackAfterARestart)
                     [](GwCore* w)
                     {
                         gwtest::click_row(w->child("SL_MENUE_EINTRAGE"), 0);
-                        w->child("PB_LOESCHEN")->fire(GwCB_ACTIVATE);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        press(w, "PB_LOESCHEN");
+                        press(w, "PB_OK");
                     });
     EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, nullptr));
     EXPECT_EQ(nullptr, eigene().Places()[0]);
@@ -330,7 +356,7 @@ TEST_F(GraphDialogs, AStandardChartIsKeptByWhatItsCurvesShow)
                     {
                         w->child("EB_EINTRAG")->set_text("v(s) X");
                         w->child("EB_EINTRAG")->fire(GwCB_VALUE);
-                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                        press(w, "PB_OK");
                     });
     EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, vs));
     OGrafikKonfig* g = eigene().Places()[0];
@@ -354,7 +380,7 @@ TEST_F(GraphDialogs, AStandardChartIsKeptByWhatItsCurvesShow)
                         w->child("EB_EINTRAG")->fire(GwCB_VALUE);
                         EXPECT_FALSE(w->child("PB_OK")->is_enabled()) << "a name that is taken";
                         gw_grab_png(w, TAM_BIN_DIR "/../tests/dialog_user_graphs_list.png");
-                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                        press(w, "PB_ABBRUCH");
                     });
     EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, vs));
     EXPECT_EQ(nullptr, eigene().Places()[1]) << "Cancel adds no chart";
@@ -380,10 +406,11 @@ TEST_F(GraphDialogs, WithTenUserGraphsAChartCanOnlyBeCancelled)
                         gwtest::click_row(list, 3);
                         gwtest::key(list, GwKEY_DELETE);
                         EXPECT_EQ(kUserGraphs - 1, list->item_count());
-                        w->fire(GwCB_TIMER);
+                        gw_process_events();
+                        EXPECT_FALSE(w->child("EB_EINTRAG")->is_enabled()) << "no name can be typed";
                         EXPECT_FALSE(w->child("PB_OK")->is_enabled())
                             << "deleting frees no place in this run";
-                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                        press(w, "PB_ABBRUCH");
                     });
     EXPECT_EQ(1, eigene().OpenUserGraphDialog(frame, v));
     ASSERT_TRUE(eigene().Places()[3]);
@@ -403,14 +430,14 @@ TEST_F(GraphDialogs, AFileOpenedInTheDialogTakesTheFirstFreeSlotAndTheChartFollo
                                [&](GwCore* w)
                                {
                                    w->child("TC_GRAFIK")->activate_page(w->child("TP_02"));
-                                   w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
+                                   press(w, "PB_SCHLIESSEN");
                                    EXPECT_EQ(nullptr, w->child("TP_02"));
                                    gwtest::respond_file(c);
-                                   w->child("PB_OEFFNEN")->fire(GwCB_ACTIVATE);
+                                   press(w, "PB_OEFFNEN");
                                    ASSERT_TRUE(w->child("TP_02")) << "the first free place of the copy";
                                    move(w, "TP_02", {1}, "PB_Y1");
                                    move(w, "TP_01", {2}, "PB_Y1");
-                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                                   press(w, "PB_OK");
                                });
     ASSERT_TRUE(v);
     ODynAchsMessDatenPtrArray& live = app->Halter().Daten();
@@ -428,12 +455,12 @@ TEST_F(GraphDialogs, AFileOpenedInTheDialogTakesTheFirstFreeSlotAndTheChartFollo
                                [&](GwCore* w)
                                {
                                    gwtest::respond_file(b);
-                                   w->child("PB_OEFFNEN")->fire(GwCB_ACTIVATE);
+                                   press(w, "PB_OEFFNEN");
                                    ASSERT_TRUE(w->child("TP_03"));
                                    move(w, "TP_03", {0}, "PB_Y1");
                                    w->child("TC_GRAFIK")->activate_page(w->child("TP_01"));
-                                   w->child("PB_SCHLIESSEN")->fire(GwCB_ACTIVATE);
-                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                                   press(w, "PB_SCHLIESSEN");
+                                   press(w, "PB_OK");
                                });
     ASSERT_TRUE(n && n != v);
     ASSERT_TRUE(live.At(1));
@@ -468,7 +495,7 @@ TEST_F(GraphDialogs, OpenFileTakesSeveralFilesEachOnALivePageOfItsOwn)
                                [&](GwCore* w)
                                {
                                    gwtest::respond_file(a + "|" + b);
-                                   w->child("PB_OEFFNEN")->fire(GwCB_ACTIVATE);
+                                   press(w, "PB_OEFFNEN");
                                    EXPECT_TRUE(w->is_enabled());
                                    for (const char* page : {"TP_00", "TP_01", "TP_02"})
                                    {
@@ -487,7 +514,7 @@ TEST_F(GraphDialogs, OpenFileTakesSeveralFilesEachOnALivePageOfItsOwn)
                                    gw_grab_png(w, TAM_BIN_DIR "/../tests/graph_dialog_two_files.png");
                                    move(w, "TP_02", {1}, "PB_Y1");
                                    y1 = items(w->child("SL_Y1_ACHSE"));
-                                   w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                                   press(w, "PB_OK");
                                });
     EXPECT_EQ((std::vector<std::string>{"X[2]: v3"}), y1) << "only the selection of the page shown";
     const std::vector<gwtest::Shown>& log = gwtest::log();
@@ -534,7 +561,7 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
                             d->child("FB_X_OFFSET")->set_text("0.5");
                             d->child("FB_Y_OFFSET")->set_text("1.5");
                             d->child("FB_Y_FAKTOR")->set_text("2");
-                            d->child(button)->fire(GwCB_ACTIVATE);
+                            press(d, button);
                         });
         doublePress(list, 2); // the context button, twice
     };
@@ -551,7 +578,7 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
                   EXPECT_EQ(shownBefore, gwtest::log().size()) << "no window opened";
                   scaleRow1(w, "PB_ABBRUCH");
                   EXPECT_EQ(shownBefore + 1, gwtest::log().size()) << "the offset dialog ran";
-                  w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                  press(w, "PB_ABBRUCH");
               });
     EXPECT_DOUBLE_EQ(0.0, online->xOffset)
         << "the offset dialog's Cancel and the dialog's Cancel change nothing";
@@ -562,7 +589,7 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
               {
                   scaleRow1(w, "PB_OK");
                   EXPECT_DOUBLE_EQ(0.0, online->xOffset) << "only the working copy";
-                  w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                  press(w, "PB_ABBRUCH");
               });
     EXPECT_DOUBLE_EQ(0.0, online->xOffset);
     EXPECT_DOUBLE_EQ(0.0, online->yOffsets[1]);
@@ -572,7 +599,7 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
               {
                   scaleRow1(w, "PB_OK");
                   move(w, "TP_00", {1}, "PB_Y1");
-                  w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                  press(w, "PB_OK");
               });
     EXPECT_DOUBLE_EQ(0.5, online->xOffset);
     EXPECT_DOUBLE_EQ(1.5, online->yOffsets[1]);
@@ -593,7 +620,7 @@ TEST_F(GraphDialogs, TheHiddenGesturesScaleOnlyTheWorkingCopyAndOpenInfoAndExpor
                   EXPECT_EQ(label->text().str(), d->InfoWindow()->Core()->title().str());
                   gwtest::respond_file(exported);
                   doublePress(label, 1, GwSTATE_SHIFT);
-                  w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                  press(w, "PB_ABBRUCH");
               });
     EXPECT_TRUE(fs::exists(exported));
     EXPECT_GT(fs::file_size(exported), 0u);
@@ -606,22 +633,37 @@ TEST_F(GraphDialogs, TheSimulationFilesReplaceTheOnlineDataOnlyWhenTheFirstIsThe
     bool simToggleY = false;
     auto loadSim = [&]
     {
+        gwtest::reset();
         configure(nullptr,
                   [&](GwCore* w)
                   {
                       doublePress(w->child("TP_00")->child("LB_INFO_TEXT"), 2, GwSTATE_CONTROL);
                       simToggleY = w->child("TP_00")->child("TB_Y")->is_enabled();
-                      w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                      press(w, "PB_ABBRUCH");
                   });
+        // a file that is not there is no error: no box (configure fails on an unanswered one)
+        const std::vector<gwtest::Shown>& log = gwtest::log();
+        EXPECT_TRUE(std::none_of(log.begin(), log.end(),
+                                 [](const gwtest::Shown& s) { return s.resource.rfind("MX_", 0) == 0; }));
     };
     // without "ONLINE1.SIM" even a present "ONLINE2.SIM" is not read
     fs::copy_file(axisDump(dir), dir + "/ONLINE2.SIM");
     loadSim();
     EXPECT_FALSE(app->Halter().Daten().At(0)->Trace(1)) << "nothing changed";
     EXPECT_FALSE(simToggleY);
-    fs::copy_file(axisDump(dir), dir + "/ONLINE1.SIM");
+    // "ONLINE1.SIM" alone: axis X from it, and the missing second file is passed over silently
+    fs::rename(dir + "/ONLINE2.SIM", dir + "/later.SIM");
+    Bytes other;
+    other.u32(1).u32(2).u32(0x00010000).u32(0).u32(0);
+    other.u32(OTextManager::DoubleToControllerFloat(0.001f)).u32(3).u32(7).u32(8).u32(9);
+    std::ofstream(dir + "/ONLINE1.SIM", std::ios::binary) << other.b;
     loadSim();
-    EXPECT_TRUE(app->Halter().Daten().At(0)->Trace(0));
+    ASSERT_TRUE(app->Halter().Daten().At(0)->Trace(0));
+    EXPECT_EQ(3u, app->Halter().Daten().At(0)->Trace(0)->ulTraceBloecke) << "X from the first file";
+    EXPECT_FALSE(app->Halter().Daten().At(0)->Trace(1));
+    EXPECT_FALSE(simToggleY);
+    fs::rename(dir + "/later.SIM", dir + "/ONLINE2.SIM");
+    loadSim();
     EXPECT_TRUE(app->Halter().Daten().At(0)->Trace(1)) << "Y from the second file";
     EXPECT_TRUE(simToggleY) << "the dialog's page shows the new data";
     fs::current_path(was);

@@ -422,6 +422,8 @@ TEST(ChartDialogs, AxesDialogWritesNoNumberTooSmallForTheFieldsDecimals)
         EXPECT_EQ("old", f->text().str());
         d.SetNumber(f, 2.25);
         EXPECT_EQ("2.2", f->text().str().substr(0, 3));
+        d.SetNumber(f, -0.04); // rounds to zero: no minus before it
+        EXPECT_EQ("0.0", f->text().str());
     }
     // the view lets go of its window before the window goes
     w->destroy();

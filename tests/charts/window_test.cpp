@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "HAUPTFST/services/otextmanager.h"
 #include "charts/grafik_vw.h"
@@ -257,4 +259,54 @@ TEST(ChartWindow, PrintedTickLabelsStandBesideTheirAxes)
     ASSERT_TRUE(first);
     EXPECT_NEAR(axis, (first->left + first->right) / 2, 2.0) << first->text;
     tamtest::pdf_page_png(pdf, 1, TAM_BIN_DIR "/../tests/charts_print_labels");
+}
+
+// On paper a curve's markers keep their size: half the label font's height measured on the
+// paper, not a few printer dots under the line.
+TEST(ChartWindow, PrintedMarkersAreAsLargeAsOnTheScreen)
+{
+    PDCcKGrafik domain;
+    ODynFloatObjArray flat;
+    flat.values = {5, 5, 5, 5, 5};
+    PCcVKGrafik* v = domain.CreateView(nullptr, "G", "chart", 1);
+    OKurve* k = v->AddCurve(0, nullptr, &flat);
+    ASSERT_TRUE(k);
+    k->SetColour("red");
+    k->SetMarkerType(128 + 3); // filled squares
+    v->AutoScale();
+    const std::string base = TAM_BIN_DIR "/../tests/charts_print_markers";
+    const std::string pdf = base + ".pdf";
+    std::remove(pdf.c_str());
+    GwPrinterDC dc;
+    dc.set_destination(GwPrinterDC::kToPdfFile, pdf.c_str());
+    ASSERT_EQ(1, domain.PrintViews(dc, {v}, "Charts"));
+    // the page as pixels, 80 an inch (a binary PPM: "P6", width, height, 255, then RGB)
+    const std::string ppm = base + ".ppm";
+    std::remove(ppm.c_str());
+    ASSERT_EQ(0, std::system(("pdftoppm -r 80 -singlefile -f 1 -l 1 '" + pdf + "' '" + base + "'").c_str()));
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    in >> magic >> width >> height >> depth;
+    in.get();
+    ASSERT_EQ("P6", magic);
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    ASSERT_TRUE(in);
+    // the red ink's height: the line is thin, the squares stand out above and below it
+    int top = height, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const unsigned char* c = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+            if (c[0] > 160 && c[1] < 110 && c[2] < 110)
+                top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(bottom, top) << "no marker printed";
+    const double mm = (bottom - top + 1) * 25.4 / 80.0;
+    // half a small label font's height is about 1 mm; measured in screen pixels it came out as a
+    // third of that, no thicker than the line
+    EXPECT_GE(mm, 0.6) << "markers " << mm << " mm high";
+    EXPECT_LE(mm, 6.0) << "markers " << mm << " mm high";
+    domain.CloseAll();
 }

@@ -176,3 +176,21 @@ TEST_F(PrinterTest, PreviewShowsEveryPage)
     EXPECT_EQ(gwtest::log().back().result, 2); // pages shown
 }
 } // namespace
+
+// Text on paper is measured in the paper's pixels: what a chart sizes from a font's height (its
+// markers, its legend) comes out the same size as on the screen, not a few printer dots.
+TEST_F(PrinterTest, TextIsMeasuredInThePrintersPixels)
+{
+    GwPrinterDC dc;
+    dc.set_destination(GwPrinterDC::kToPdfFile, (dir / "measure.pdf").string().c_str());
+    ASSERT_TRUE(dc.start_job("measure"));
+    ASSERT_TRUE(dc.start_page());
+    dc.set_font("Sans", 10);
+    const double tenPoints = 10.0 / 72.0 * dc.dpi_y(); // in the printer's pixels
+    EXPECT_GT(dc.dpi_y(), 200);
+    EXPECT_GE(dc.text_height(), 0.8 * tenPoints);
+    EXPECT_LE(dc.text_height(), 2.0 * tenPoints);
+    EXPECT_GE(dc.text_width("MMMMMMMMMM"), 2.0 * tenPoints);
+    dc.end_page();
+    EXPECT_EQ(dc.end_job(), 1);
+}

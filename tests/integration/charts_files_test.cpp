@@ -100,7 +100,7 @@ int filesWalk(const ProgramDir& dir)
     gwtest::respond_popup("MI_GRAFIK_P_CHANGE_DATA");
     gwtest::respond_button("DF_GRAFIK_KONFIG", "PB_ABBRUCH");
     gwtest::mouse(chart->DrawingArea(), gwtest::kMousePress, 2, 100, 100);
-    CHILD_CHECK(45, Shown("DF_GRAFIK_KONFIG"));
+    CHILD_CHECK(45, Shown("DF_GRAFIK_KONFIG") && Shown("PM_GRAFIK_TAMSIO"));
     gwtest::respond_popup("MI_GRAFIK_P_USER_DEF");
     gwtest::respond_button("DF_GRAFIK_BENUTZER", "PB_ABBRUCH");
     gwtest::mouse(chart->DrawingArea(), gwtest::kMousePress, 2, 100, 100);
@@ -144,9 +144,23 @@ int filesWalk(const ProgramDir& dir)
     const std::string mda = (dir / "run1.MDA").string();
     CHILD_CHECK(15,
                 std::ifstream(mda).good() && g->OnlineFile() == mda && !g->Halter().Daten().At(0)->unsaved);
+    gwtest::reset();
     gwtest::respond_file((dir / "run1.DAT").string());
     Choose("MI_MESSDATEN_EXPORT", "SU_DATEI");
     CHILD_CHECK(16, ReadFile(dir / "run1.DAT") == g->Halter().Daten().At(0)->TextExport());
+    // the selector proposes the data's own name with ".DAT"
+    const std::vector<gwtest::Shown>& asked = gwtest::log();
+    CHILD_CHECK(66, !asked.empty() && asked.back().resource == "IDD_FILESELECTOR" &&
+                        asked.back().proposed == "run1.DAT");
+    // every line of the file ends in CR LF, the axis parameters' lines too
+    {
+        const std::string text = ReadFile(dir / "run1.DAT");
+        std::size_t lone = std::string::npos;
+        for (std::size_t i = 0; i < text.size() && lone == std::string::npos; ++i)
+            if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+                lone = i;
+        CHILD_CHECK(67, lone == std::string::npos && text.find("\r\n") != std::string::npos);
+    }
     // the traced axis's parameters follow its heading, as the axis dialog prints them
     const std::string dat = ReadFile(dir / "run1.DAT");
     const std::size_t heading = dat.find("r Achse:   \t0\r\n");
@@ -234,7 +248,9 @@ int filesWalk(const ProgramDir& dir)
 
     // the scaling dialog: typed letters that are no hexadecimal digit stay out of the mask
     {
-        GwVwDOffset dlg("DF_OFFSET", main);
+        // the view goes before its window, as the dialog's opener lets it go
+        auto* view = new GwVwDOffset("DF_OFFSET", main);
+        GwVwDOffset& dlg = *view;
         dlg.xOffset = 0.5, dlg.yFactor = 2.0, dlg.mask = 0xFF;
         std::string typed;
         gwtest::respond("DF_OFFSET",
@@ -255,7 +271,9 @@ int filesWalk(const ProgramDir& dir)
         if (typed != "0x12f")
             std::fprintf(stderr, "the mask field took \"%s\"\n", typed.c_str());
         CHILD_CHECK(30, typed == "0x12f" && dlg.mask == 0x12F);
-        dlg.Core()->destroy();
+        GwCore* window = dlg.Core();
+        delete view;
+        window->destroy();
     }
 
     // File > Close closes the active chart, Window > Close every chart the rest

@@ -87,7 +87,7 @@ int trace_through_the_menus()
     auto* g = dynamic_cast<PDCcKGTamsioGrafik*>(G_op_Grafik);
     CHILD_CHECK(7, g && g->StandardAvailable(StandardGraph::PositionOverTime, 0));
     ODynObjArray* s = g->GetChannel(0, 0, 2);
-    CHILD_CHECK(8, s && s->Count() >= 50 && s->xStep == 10.0);
+    CHILD_CHECK(8, s && s->Count() >= 50 && std::abs(s->xStep - 0.01) < 1e-9);
     // 40 mm/s: 0.4 mm from one sample to the next while moving
     CHILD_CHECK(9, std::abs(s->ValueAt(10) - s->ValueAt(9) - 0.4) < 1e-3);
 
@@ -97,8 +97,8 @@ int trace_through_the_menus()
     gw_process_events();
     PCcVKGrafik* v = g->CurrentView();
     CHILD_CHECK(12, v && v->Core() && v->CurveCount() == 1);
-    // the samples are 10 ms apart, and the time axis says milliseconds
-    CHILD_CHECK(17, v->XAxis()->Unit() == "[ms]");
+    // the samples are 10 ms apart, and the time axis says seconds
+    CHILD_CHECK(17, v->XAxis()->Unit() == "[s]");
     v->Core()->set_dimension(GwDimension(640, 400));
     gw_process_events();
     gw_grab_png(v->Core(), TAM_BIN_DIR "/../trace-chart-tool.png");

@@ -260,7 +260,7 @@ TEST_F(Transfers, TraceConfigurationThenMeasurementDump)
     EXPECT_EQ(w[1], 100u);
     EXPECT_EQ(w[2], 101u);
     EXPECT_EQ(w[3], 0x00010000u);
-    EXPECT_EQ(w[6], 0x00000000u); // sampling time 1.0
+    EXPECT_EQ(w[6], sim::double_to_cfloat(0.001)); // sampling time in seconds
     // started and stopped at once: the samples of that moment
     EXPECT_GE(w[7], 1u);
     EXPECT_EQ(w.size(), 8u + w[7] * 2);

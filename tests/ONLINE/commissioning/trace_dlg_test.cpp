@@ -294,7 +294,7 @@ TEST_F(TraceConfig, TheUploadHandsTheRecordedMotionToTheCharts)
     ODynObjArray* v = t->ChannelById(3);
     ASSERT_TRUE(s && v);
     ASSERT_GE(s->Count(), 60);
-    EXPECT_DOUBLE_EQ(s->xStep, 2.0);
+    EXPECT_NEAR(s->xStep, 0.002, 1e-9); // two sampling periods of 1 ms, in seconds
     // 25 mm/s from 12 mm on: 0.05 mm a sample while moving
     for (int i = 0; i < 60; ++i)
     {
