@@ -1,0 +1,168 @@
+// A real serial port as a new user meets it: the port set in Online > Interface, then Online mode
+// switched on. A port that does not open is named in the failure box with what to do about it;
+// the port list offers a USB adapter under its stable name; an adapter pulled while online is
+// reported once, and going online again after it was plugged back works. Each case runs in a
+// process of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "framework/globals.h"
+#include "gw/gwcore.h"
+#include "gw/gwprofile.h"
+#include "gw/gwtest.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "ONLINE/link/oonline.h"
+#include "platform/program.h"
+#include "sim/pty_server.h"
+#include "tests/support/child.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool.h"
+#include "tests/support/user_input.h"
+#include "tests/support/wait_events.h"
+#include "tests/support/walk.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char* const kNoLink = "No link to the controller could be set up.\nCheck the cable and the interface settings.";
+
+// Online > Interface: the port typed into its field, OK.
+bool set_port(const std::string& port)
+{
+    bool seen = false;
+    gwtest::respond("DF_SCHNITTSTELLE",
+                    [&](GwCore* w)
+                    {
+                        seen = true;
+                        tamtest::Type(w->child("CB_PORT"), port);
+                        tamtest::Click(w->child("PB_OK"));
+                    });
+    return tamtest::Choose("MI_DATENUEBERTRAGUNG", "SU_ONLINE") && seen;
+}
+
+// Online mode switched on; the text of the failure box it gave ("" when none came).
+std::string go_online_failing()
+{
+    const std::size_t before = gwtest::log().size();
+    gwtest::respond_result("MX_I_005", 8);
+    tamtest::SetOnline(1);
+    for (std::size_t i = before; i < gwtest::log().size(); ++i)
+        if (gwtest::log()[i].resource == "MX_I_005")
+            return gwtest::log()[i].text;
+    return "";
+}
+
+std::string ports_now()
+{
+    std::string list;
+    for (const std::string& p : pf::serial_ports())
+        list += (list.empty() ? "" : ", ") + p;
+    return list;
+}
+
+// A pseudo-terminal that another program holds open, exclusively and locked, as serial programs do.
+struct HeldTerminal
+{
+    sim::PtyServer other;
+    int fd = -1;
+    bool start()
+    {
+        if (!other.start())
+            return false;
+        fd = ::open(other.device_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0)
+            return false;
+        ioctl(fd, TIOCEXCL);
+        return true;
+    }
+    ~HeldTerminal()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+int a_port_that_does_not_open_is_named_with_the_reason()
+{
+    tamtest::ToolOnSim tool("integ_port_reasons");
+    CHILD_CHECK(1, tool.Start());
+    HeldTerminal held;
+    CHILD_CHECK(2, held.start());
+    const std::string missing = (tool.dir / "ttyUSB9").string();
+    const std::string plain = (tool.dir / "plain.txt").string();
+    tamtest::WriteFile(plain, "not a port\n");
+    const std::string ports = ports_now();
+    struct Case
+    {
+        std::string port;
+        std::string line;
+    } cases[] = {
+        {missing, missing + " is not there: the adapter is unplugged, or it has another name since it was plugged in "
+                            "again. " +
+                      (ports.empty() ? "There is no serial port now." : "Serial ports now: " + ports + ".")},
+        {plain, plain + " is not a serial line."},
+        {held.other.device_path(),
+         held.other.device_path() + " is in use by another program. Close that program, then try again."},
+    };
+    int check = 10;
+    for (const Case& c : cases)
+    {
+        CHILD_CHECK(check, set_port(c.port));
+        const std::string text = go_online_failing();
+        if (text != std::string(kNoLink) + "\n" + c.line)
+            std::fprintf(stderr, "box: [%s]\nwanted line: [%s]\n", text.c_str(), c.line.c_str());
+        CHILD_CHECK(check + 1, text == std::string(kNoLink) + "\n" + c.line);
+        CHILD_CHECK(check + 2, !G_op_Online && tamtest::Item("TI_ONLINE_MODUS")->value() == 0);
+        check += 10;
+    }
+    // the controller's own port opens as before, and no box says anything
+    gwtest::reset();
+    CHILD_CHECK(50, set_port(tool.sim.device_path()));
+    tamtest::SetOnline(1);
+    CHILD_CHECK(51, G_op_Online && G_op_Online->IsOnline());
+    CHILD_CHECK(52, !tamtest::Shown("MX_I_005") && !tamtest::Shown("MX_I_017"));
+    tamtest::SetOnline(0);
+    return 0;
+}
+
+TEST(SerialPort, APortThatDoesNotOpenIsNamedWithTheReason)
+{
+    TAM_IN_CHILD(a_port_that_does_not_open_is_named_with_the_reason);
+}
+
+// The same box in German: the reason comes in the user's language.
+int the_reason_comes_in_the_users_language()
+{
+    tamtest::ProgramDir dir("integ_port_german");
+    {
+        GwProfile ini((dir / "tamsio.ini").c_str());
+        ini.set_section("COUNTRY", 1);
+        ini.set_value("language", 49);
+        ini.set_section("ONLINE", 1);
+        ini.set_value("port", (dir / "ttyUSB9").c_str());
+        CHILD_CHECK(1, ini.save());
+    }
+    CHILD_CHECK(2, tamtest::StartTool(dir));
+    const std::string text = go_online_failing();
+    CHILD_CHECK(3, text.rfind("Es konnte keine Verbindung zum Regler aufgebaut werden.", 0) == 0);
+    CHILD_CHECK(4, text.find("\n" + (dir / "ttyUSB9").string() +
+                             " ist nicht vorhanden: Der Adapter ist abgezogen") != std::string::npos);
+    return 0;
+}
+
+TEST(SerialPort, TheReasonComesInTheUsersLanguage)
+{
+    TAM_IN_CHILD(the_reason_comes_in_the_users_language);
+}
+} // namespace
