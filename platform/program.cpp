@@ -294,17 +294,25 @@ std::vector<SerialPortEntry> serial_port_list(const std::string& by_id_dir)
     QList<QSerialPortInfo> infos;
     if (!stable.empty())
         infos = QSerialPortInfo::availablePorts();
-    auto description = [&](const std::string& device)
+    auto description = [&](const std::string& name, const std::string& device)
     {
         for (const QSerialPortInfo& info : infos)
-            if (info.systemLocation().toStdString() == device)
-                return (info.description().isEmpty() ? info.manufacturer() : info.description())
-                    .toStdString();
-        return std::string();
+            if (info.systemLocation().toStdString() == device && !info.description().isEmpty())
+                return info.description().toStdString();
+        // What udev made the name of: "usb-" vendor_product_serial "-if00" ["-port0"].
+        std::string d = fs::path(name).filename().string();
+        if (d.starts_with("usb-"))
+            d.erase(0, 4);
+        if (auto port = d.rfind("-port"); port != std::string::npos)
+            d.erase(port);
+        if (auto itf = d.rfind("-if"); itf != std::string::npos)
+            d.erase(itf);
+        std::replace(d.begin(), d.end(), '_', ' ');
+        return d;
     };
     for (const auto& [name, device] : stable)
     {
-        SerialPortEntry e{name, description(device)};
+        SerialPortEntry e{name, description(name, device)};
         // beside the device it stands for, after its other stable names
         auto at = std::find_if(list.begin(), list.end(),
                                [&](const SerialPortEntry& x) { return x.path == device; });

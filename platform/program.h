@@ -39,7 +39,7 @@ std::vector<std::string> drive_roots();
 std::vector<std::string> serial_ports();
 
 // A port as the port list offers it: its path and, for a stable name, the adapter's description
-// as the system knows it (its product name; empty when none is known).
+// (its product name as the system knows it, else vendor, product and serial number from the name).
 struct SerialPortEntry
 {
     std::string path;

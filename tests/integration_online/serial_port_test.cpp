@@ -22,6 +22,7 @@
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/views/comdlg.h"
 #include "platform/program.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
@@ -35,7 +36,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-const char* const kNoLink = "No link to the controller could be set up.\nCheck the cable and the interface settings.";
+const char* const kNoLink =
+    "No link to the controller could be set up.\nCheck the cable and the interface settings.";
 
 // Online > Interface: the port typed into its field, OK.
 bool set_port(const std::string& port)
@@ -108,9 +110,11 @@ int a_port_that_does_not_open_is_named_with_the_reason()
         std::string port;
         std::string line;
     } cases[] = {
-        {missing, missing + " is not there: the adapter is unplugged, or it has another name since it was plugged in "
-                            "again. " +
-                      (ports.empty() ? "There is no serial port now." : "Serial ports now: " + ports + ".")},
+        {missing,
+         missing +
+             " is not there: the adapter is unplugged, or it has another name since it was plugged in "
+             "again. " +
+             (ports.empty() ? "There is no serial port now." : "Serial ports now: " + ports + ".")},
         {plain, plain + " is not a serial line."},
         {held.other.device_path(),
          held.other.device_path() + " is in use by another program. Close that program, then try again."},
@@ -164,5 +168,77 @@ int the_reason_comes_in_the_users_language()
 TEST(SerialPort, TheReasonComesInTheUsersLanguage)
 {
     TAM_IN_CHILD(the_reason_comes_in_the_users_language);
+}
+// The machine's ports with the stable names of a folder that stands in for /dev/serial/by-id.
+std::string g_byId;
+std::vector<pf::SerialPortEntry> ports_and_stand_in_names()
+{
+    return pf::serial_port_list(g_byId);
+}
+
+// What Online > Interface shows in its port field when it opens.
+std::string shown_port()
+{
+    std::string text = "<not opened>";
+    gwtest::respond("DF_SCHNITTSTELLE",
+                    [&](GwCore* w)
+                    {
+                        text = w->child("CB_PORT")->text().c_str();
+                        tamtest::Click(w->child("PB_ABBRECHEN"));
+                    });
+    tamtest::Choose("MI_DATENUEBERTRAGUNG", "SU_ONLINE");
+    return text;
+}
+
+int the_port_list_offers_an_adapter_under_its_stable_name()
+{
+    tamtest::ToolOnSim tool("integ_port_by_id");
+    CHILD_CHECK(1, tool.Start());
+    g_byId = (tool.dir / "by-id").string();
+    fs::create_directories(g_byId);
+    const std::string stable = g_byId + "/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    fs::create_symlink(tool.sim.device_path(), stable);
+    GwVwComDlg::SetPortSource(ports_and_stand_in_names);
+    auto saved = [&]
+    { return std::string(GwProfile(tool.mw->SettingsPath().c_str()).value("ONLINE", "port").c_str()); };
+
+    // listed with the adapter's description; choosing it stores the name alone
+    std::string chosen;
+    gwtest::respond("DF_SCHNITTSTELLE",
+                    [&](GwCore* w)
+                    {
+                        GwCore* list = w->child("CB_PORT");
+                        for (int row = 0; row < list->item_count(); ++row)
+                            if (std::string(list->item_text(row).c_str()).rfind(stable, 0) == 0)
+                            {
+                                chosen = list->item_text(row).c_str();
+                                gwtest::pick(list, row);
+                            }
+                        tamtest::Click(w->child("PB_OK"));
+                    });
+    CHILD_CHECK(2, tamtest::Choose("MI_DATENUEBERTRAGUNG", "SU_ONLINE"));
+    CHILD_CHECK(3, chosen == stable + " (FTDI FT232R USB UART A50285BI)");
+    CHILD_CHECK(4, saved() == stable);
+    // the stable name takes the tool online, and the dialog shows it chosen when it opens again
+    tamtest::SetOnline(1);
+    CHILD_CHECK(5, G_op_Online && G_op_Online->IsOnline());
+    tamtest::SetOnline(0);
+    CHILD_CHECK(6, !G_op_Online);
+    CHILD_CHECK(7, shown_port() == chosen);
+    CHILD_CHECK(8, saved() == stable);
+
+    // a stable name typed by hand, of an adapter that is not plugged in, is kept as typed
+    const std::string typed = g_byId + "/usb-Prolific_USB-Serial_Controller-if00-port0";
+    CHILD_CHECK(9, set_port(typed));
+    CHILD_CHECK(10, saved() == typed);
+    CHILD_CHECK(11, shown_port() == typed);
+    CHILD_CHECK(12, saved() == typed);
+    GwVwComDlg::SetPortSource(nullptr);
+    return 0;
+}
+
+TEST(SerialPort, ThePortListOffersAnAdapterUnderItsStableName)
+{
+    TAM_IN_CHILD(the_port_list_offers_an_adapter_under_its_stable_name);
 }
 } // namespace
