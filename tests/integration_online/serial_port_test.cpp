@@ -7,8 +7,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <chrono>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -240,5 +246,122 @@ int the_port_list_offers_an_adapter_under_its_stable_name()
 TEST(SerialPort, ThePortListOffersAnAdapterUnderItsStableName)
 {
     TAM_IN_CHILD(the_port_list_offers_an_adapter_under_its_stable_name);
+}
+// `tamsim --link PATH` as a user starts it in a terminal of its own; stopped (Ctrl+C) when it goes.
+class Simulator
+{
+public:
+    explicit Simulator(const std::string& link) : m_link(link)
+    {
+        const std::string exe = TAM_TAMSIM_EXE;
+        std::vector<std::string> args{exe, "--link", link};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t io;
+        posix_spawn_file_actions_init(&io);
+        posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&m_pid, exe.c_str(), &io, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&io);
+    }
+    ~Simulator() { stop(); }
+    // Its link stands for its terminal.
+    bool up() const
+    {
+        return m_pid > 0 &&
+               tamtest::WaitWithEvents([&] { return fs::exists(m_link); }, std::chrono::milliseconds(10000));
+    }
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGINT);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    std::string m_link;
+    pid_t m_pid = -1;
+};
+
+int boxes(const char* id)
+{
+    int n = 0;
+    for (const auto& s : gwtest::log())
+        n += s.resource == id;
+    return n;
+}
+
+// The adapter pulled while online: the line hangs up. The tool says so once and goes offline when
+// the user does not retry; plugged in again (a new simulator on the same link), Online mode works
+// again without a restart. A second pull is answered with Retry once the adapter is back.
+int a_pulled_adapter_is_reported_once_and_the_replug_goes_online_again()
+{
+    tamtest::ProgramDir dir("integ_port_replug");
+    const std::string link = (dir / "qmc400").string();
+    {
+        GwProfile ini((dir / "tamsio.ini").c_str());
+        ini.set_section("ONLINE", 1);
+        ini.set_value("port", link.c_str());
+        ini.set_value("baud", 38400);
+        CHILD_CHECK(1, ini.save());
+    }
+    auto first = std::make_unique<Simulator>(link);
+    CHILD_CHECK(2, first->up());
+    CHILD_CHECK(3, tamtest::StartTool(dir));
+    tamtest::SetOnline(1);
+    CHILD_CHECK(4, G_op_Online && G_op_Online->IsOnline());
+
+    // pulled: one box, its Cancel goes offline
+    gwtest::reset();
+    gwtest::respond_result("MX_I_017", 15);
+    first->stop();
+    CHILD_CHECK(10, tamtest::WaitWithEvents([] { return !G_op_Online; }, std::chrono::milliseconds(10000)));
+    tamtest::WaitWithEvents([] { return false; }, std::chrono::milliseconds(500)); // nothing more comes
+    if (boxes("MX_I_017") != 1 || gwtest::log().size() != 1)
+        tamtest::DumpShown();
+    CHILD_CHECK(11, boxes("MX_I_017") == 1 && gwtest::log().size() == 1);
+    CHILD_CHECK(12, tamtest::Item("TI_ONLINE_MODUS")->value() == 0);
+
+    // plugged in again: Online mode as before
+    Simulator second(link);
+    CHILD_CHECK(20, second.up());
+    gwtest::reset();
+    tamtest::SetOnline(1);
+    CHILD_CHECK(21, G_op_Online && G_op_Online->IsOnline());
+    CHILD_CHECK(22, gwtest::log().empty());
+
+    // pulled again and plugged back before the answer: Retry goes on online
+    gwtest::reset();
+    std::unique_ptr<Simulator> third;
+    gwtest::respond("MX_I_017",
+                    [&](GwCore* box)
+                    {
+                        third = std::make_unique<Simulator>(link);
+                        if (!third->up())
+                            std::fprintf(stderr, "the third simulator did not come up\n");
+                        box->set_result(9);
+                        box->hide();
+                    });
+    second.stop();
+    CHILD_CHECK(
+        30, tamtest::WaitWithEvents([] { return boxes("MX_I_017") == 1; }, std::chrono::milliseconds(10000)));
+    tamtest::WaitWithEvents([] { return false; }, std::chrono::milliseconds(1000));
+    if (gwtest::log().size() != 1)
+        tamtest::DumpShown();
+    CHILD_CHECK(31, gwtest::log().size() == 1);
+    CHILD_CHECK(32, G_op_Online && G_op_Online->IsOnline());
+    tamtest::SetOnline(0);
+    CHILD_CHECK(33, !G_op_Online);
+    return 0;
+}
+
+TEST(SerialPort, APulledAdapterIsReportedOnceAndTheReplugGoesOnlineAgain)
+{
+    TAM_IN_CHILD(a_pulled_adapter_is_reported_once_and_the_replug_goes_online_again);
 }
 } // namespace

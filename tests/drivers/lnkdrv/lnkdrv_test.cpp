@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -595,6 +596,19 @@ TEST_F(LinkTest, AHangUpLetsGoOfTheDeviceAndTheNextOpenFindsItsSuccessor)
     ISETPARAMETER(link.c_str(), 9600, 'n', 8, 2, 2000, 2000, captureHook);
     ASSERT_EQ(IOPENPORT(), 0);
     takeLog();
+    // descriptors of this process on the terminal: the peer's own watch and the driver's
+    const auto holders = [&]
+    {
+        int n = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd"))
+        {
+            std::error_code ec;
+            const std::string to = std::filesystem::read_symlink(fd.path(), ec).string();
+            n += to == peer.path() || to == peer.path() + " (deleted)"; // the node goes with the master
+        }
+        return n;
+    };
+    ASSERT_EQ(holders(), 2);
     peer.closeMaster();
     const auto t0 = Clock::now();
     std::string reply;
@@ -608,6 +622,7 @@ TEST_F(LinkTest, AHangUpLetsGoOfTheDeviceAndTheNextOpenFindsItsSuccessor)
                             [](const std::string& l) { return l.rfind("?device gone", 0) == 0; }),
               1)
         << "said once";
+    EXPECT_EQ(holders(), 1) << "the driver let go of the device";
 
     PtyPeer replugged;
     ASSERT_EQ(::unlink(link.c_str()), 0);
