@@ -65,7 +65,8 @@ int PDCcKAchsenSteuern::ReadOnlineSettings()
         return 1;
     }
     std::string p = port.c_str();
-    if (auto c = p.find(':'); c != std::string::npos)
+    // "COM1:" loses its colon; a device path keeps its own (udev's by-path names carry them)
+    if (auto c = p.find(':'); c != std::string::npos && !p.starts_with('/'))
         p.erase(c);
     m_openedPort = pf::serial_port_path(p);
     const long baud = m_profile->value("baud").to_long();

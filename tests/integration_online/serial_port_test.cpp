@@ -109,6 +109,7 @@ int a_port_that_does_not_open_is_named_with_the_reason()
     CHILD_CHECK(2, held.start());
     const std::string missing = (tool.dir / "ttyUSB9").string();
     const std::string plain = (tool.dir / "plain.txt").string();
+    const std::string byPath = (tool.dir / "pci-0000:00:14.0-usb-0:2:1.0-port0").string();
     tamtest::WriteFile(plain, "not a port\n");
     const std::string ports = ports_now();
     struct Case
@@ -118,6 +119,12 @@ int a_port_that_does_not_open_is_named_with_the_reason()
     } cases[] = {
         {missing,
          missing +
+             " is not there: the adapter is unplugged, or it has another name since it was plugged in "
+             "again. " +
+             (ports.empty() ? "There is no serial port now." : "Serial ports now: " + ports + ".")},
+        // a device path keeps the colons of its name
+        {byPath,
+         byPath +
              " is not there: the adapter is unplugged, or it has another name since it was plugged in "
              "again. " +
              (ports.empty() ? "There is no serial port now." : "Serial ports now: " + ports + ".")},
@@ -138,10 +145,10 @@ int a_port_that_does_not_open_is_named_with_the_reason()
     }
     // the controller's own port opens as before, and no box says anything
     gwtest::reset();
-    CHILD_CHECK(50, set_port(tool.sim.device_path()));
+    CHILD_CHECK(60, set_port(tool.sim.device_path()));
     tamtest::SetOnline(1);
-    CHILD_CHECK(51, G_op_Online && G_op_Online->IsOnline());
-    CHILD_CHECK(52, !tamtest::Shown("MX_I_005") && !tamtest::Shown("MX_I_017"));
+    CHILD_CHECK(61, G_op_Online && G_op_Online->IsOnline());
+    CHILD_CHECK(62, !tamtest::Shown("MX_I_005") && !tamtest::Shown("MX_I_017"));
     tamtest::SetOnline(0);
     return 0;
 }
