@@ -252,7 +252,8 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
             HourglassOff();
             // the box says which port did not open and why, where the driver could tell
             if (r != -20)
-                OnlineShowMessageLine("MX_I_005", OnlinePortOpenReason(r, m_openedPort), GetOwnerWindow());
+                OnlineShowMessageLine("MX_I_005", OnlineWrapText(OnlinePortOpenReason(r, m_openedPort), 80),
+                                      GetOwnerWindow());
             if (control && gw_is_gui_thread())
                 control->set_value(0, 0);
             result = 0;

@@ -59,7 +59,8 @@ bool set_port(const std::string& port)
     return tamtest::Choose("MI_DATENUEBERTRAGUNG", "SU_ONLINE") && seen;
 }
 
-// Online mode switched on; the text of the failure box it gave ("" when none came).
+// Online mode switched on; the text of the failure box it gave ("" when none came), the lines the
+// reason was wrapped into joined again (the box's own two lines come first).
 std::string go_online_failing()
 {
     const std::size_t before = gwtest::log().size();
@@ -67,7 +68,14 @@ std::string go_online_failing()
     tamtest::SetOnline(1);
     for (std::size_t i = before; i < gwtest::log().size(); ++i)
         if (gwtest::log()[i].resource == "MX_I_005")
-            return gwtest::log()[i].text;
+        {
+            std::string text = gwtest::log()[i].text;
+            const std::size_t own = text.find('\n', text.find('\n') + 1);
+            for (std::size_t k = own == std::string::npos ? text.size() : own + 1; k < text.size(); ++k)
+                if (text[k] == '\n')
+                    text[k] = ' ';
+            return text;
+        }
     return "";
 }
 
