@@ -28,6 +28,7 @@
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/observation/beobachten.h"
 #include "ONLINE/link/views/comdlg.h"
 #include "platform/program.h"
 #include "sim/pty_server.h"
@@ -311,9 +312,9 @@ int boxes(const char* id)
     return n;
 }
 
-// The adapter pulled while online: the line hangs up. The tool says so once and goes offline when
-// the user does not retry; plugged in again (a new simulator on the same link), Online mode works
-// again without a restart. A second pull is answered with Retry once the adapter is back.
+// The adapter pulled while online, observation windows open: the line hangs up. The tool says so
+// once and goes offline when the user does not retry; plugged in again (a new simulator on the same link),
+// Online mode works again without a restart. A second pull is answered with Retry once the adapter is back.
 int a_pulled_adapter_is_reported_once_and_the_replug_goes_online_again()
 {
     tamtest::ProgramDir dir("integ_port_replug");
@@ -331,7 +332,10 @@ int a_pulled_adapter_is_reported_once_and_the_replug_goes_online_again()
     tamtest::SetOnline(1);
     CHILD_CHECK(4, G_op_Online && G_op_Online->IsOnline());
 
-    // pulled: one box, its Cancel goes offline
+    // pulled with observation windows reading: one box, its Cancel goes offline
+    for (const char* window : {"MI_MERKER", "MI_REGISTER", "MI_FEHLERSTATUS"})
+        gwtest::choose(tamtest::Item(window));
+    CHILD_CHECK(5, G_op_Beobachten && G_op_Beobachten->CountVisibleWindows() == 3);
     gwtest::reset();
     gwtest::respond_result("MX_I_017", 15);
     first->stop();
@@ -340,7 +344,7 @@ int a_pulled_adapter_is_reported_once_and_the_replug_goes_online_again()
     if (boxes("MX_I_017") != 1 || gwtest::log().size() != 1)
         tamtest::DumpShown();
     CHILD_CHECK(11, boxes("MX_I_017") == 1 && gwtest::log().size() == 1);
-    CHILD_CHECK(12, tamtest::Item("TI_ONLINE_MODUS")->value() == 0);
+    CHILD_CHECK(12, tamtest::Item("TI_ONLINE_MODUS")->value() == 0 && !G_op_Beobachten);
 
     // plugged in again: Online mode as before
     Simulator second(link);
