@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
@@ -272,6 +274,83 @@ std::vector<std::string> serial_ports()
     std::sort(ports.begin(), ports.end(), natural_less);
     ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
     return ports;
+}
+
+std::vector<SerialPortEntry> serial_port_list(const std::string& by_id_dir)
+{
+    std::vector<SerialPortEntry> list;
+    for (std::string& p : serial_ports())
+        list.push_back({std::move(p), {}});
+    std::error_code ec;
+    std::vector<std::pair<std::string, std::string>> stable; // name, the device it stands for
+    for (const auto& entry : fs::directory_iterator(by_id_dir, ec))
+    {
+        std::error_code ec2;
+        const fs::path target = fs::canonical(entry.path(), ec2);
+        if (!ec2 && fs::exists(target, ec2))
+            stable.emplace_back(entry.path().string(), target.string());
+    }
+    std::sort(stable.begin(), stable.end());
+    QList<QSerialPortInfo> infos;
+    if (!stable.empty())
+        infos = QSerialPortInfo::availablePorts();
+    auto description = [&](const std::string& name, const std::string& device)
+    {
+        for (const QSerialPortInfo& info : infos)
+            if (info.systemLocation().toStdString() == device && !info.description().isEmpty())
+                return info.description().toStdString();
+        // What udev made the name of: "usb-" vendor_product_serial "-if00" ["-port0"].
+        std::string d = fs::path(name).filename().string();
+        if (d.starts_with("usb-"))
+            d.erase(0, 4);
+        if (auto port = d.rfind("-port"); port != std::string::npos)
+            d.erase(port);
+        if (auto itf = d.rfind("-if"); itf != std::string::npos)
+            d.erase(itf);
+        std::replace(d.begin(), d.end(), '_', ' ');
+        return d;
+    };
+    for (const auto& [name, device] : stable)
+    {
+        SerialPortEntry e{name, description(name, device)};
+        // beside the device it stands for, after its other stable names
+        auto at = std::find_if(list.begin(), list.end(),
+                               [&](const SerialPortEntry& x) { return x.path == device; });
+        if (at == list.end())
+        {
+            list.push_back(std::move(e));
+            continue;
+        }
+        ++at;
+        while (at != list.end() && at->path.starts_with(by_id_dir))
+            ++at;
+        list.insert(at, std::move(e));
+    }
+    return list;
+}
+
+std::string file_group(const std::string& path)
+{
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return {};
+    struct group gr;
+    struct group* found = nullptr;
+    std::vector<char> buf(16384);
+    if (::getgrgid_r(st.st_gid, &gr, buf.data(), buf.size(), &found) != 0 || !found || !found->gr_name)
+        return std::to_string(st.st_gid);
+    return found->gr_name;
+}
+
+std::string user_name()
+{
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    const char* env = std::getenv("USER");
+    return env ? env : "";
 }
 
 std::string serial_port_path(const std::string& setting)

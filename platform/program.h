@@ -37,6 +37,23 @@ std::vector<std::string> drive_roots();
 // /dev/ttyUSB*, /dev/ttyACM* and what Qt's port list adds), sorted by name
 // with numbers in numeric order.
 std::vector<std::string> serial_ports();
+
+// A port as the port list offers it: its path and, for a stable name, the adapter's description
+// (its product name as the system knows it, else vendor, product and serial number from the name).
+struct SerialPortEntry
+{
+    std::string path;
+    std::string description;
+};
+// serial_ports(), each followed by the stable names in by_id_dir that stand for it (udev's
+// /dev/serial/by-id names a USB adapter by vendor, product and serial number, so the name survives
+// a replug that gives the adapter another ttyUSB number). A stable name whose device is gone is
+// left out; one for a device serial_ports() does not list comes at the end.
+std::vector<SerialPortEntry> serial_port_list(const std::string& by_id_dir = "/dev/serial/by-id");
+// The name of the group that owns the file at path; "" when it cannot be told.
+std::string file_group(const std::string& path);
+// The login name of the user the program runs as; "" when unknown.
+std::string user_name();
 // A port setting as a device path: "COMn:" (or "COMn") reads as
 // "/dev/ttyS<n-1>"; anything else is returned unchanged.
 std::string serial_port_path(const std::string& setting);

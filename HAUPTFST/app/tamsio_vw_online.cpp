@@ -39,6 +39,10 @@ int ui_show(const char* id, const GwString* text, GwCore* parent, int buttons)
         return G_op_TextMgr->Ask(id, static_cast<unsigned long>(buttons), parent);
     return G_op_TextMgr->ShowMessage(id, parent);
 }
+int ui_show_line(const char* id, const GwString& line, GwCore* parent)
+{
+    return G_op_TextMgr ? G_op_TextMgr->ShowMessageBelow(id, line, parent) : 0;
+}
 int ui_shown()
 {
     return G_op_TextMgr ? G_op_TextMgr->IsMessageShown() : 0;
@@ -102,6 +106,7 @@ void lend_text_service()
 {
     OnlineUiHooks h;
     h.showMessage = ui_show;
+    h.showMessageLine = ui_show_line;
     h.isMessageShown = ui_shown;
     h.isScrolling = ui_scrolling;
     h.setModal = ui_modal;

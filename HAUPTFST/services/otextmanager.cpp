@@ -158,6 +158,14 @@ int OTextManager::ShowMessageText(const char* mxId, GwString text, GwCore* paren
     return runBox(box, mxId);
 }
 
+int OTextManager::ShowMessageBelow(const char* mxId, GwString line, GwCore* parent)
+{
+    GwCore* box = loadBox(mxId, parent, true);
+    if (box)
+        box->set_text((boxText(box) + "\n" + line).c_str());
+    return runBox(box, mxId);
+}
+
 int OTextManager::ShowMessageFormat(const char* mxId, GwString text, GwCore* parent, unsigned long buttons)
 {
     GwCore* box = loadBox(mxId, parent, false);

@@ -47,6 +47,8 @@ public:
     int Ask(const char* mxId, unsigned long buttons, GwCore* parent = nullptr);
     int ShowMessageLine(const char* mxId, unsigned long buttons, GwString line, GwCore* parent = nullptr);
     int ShowMessageText(const char* mxId, GwString text, GwCore* parent = nullptr, unsigned long option = 0);
+    // The box with `line` added below its own text.
+    int ShowMessageBelow(const char* mxId, GwString line, GwCore* parent = nullptr);
     int ShowMessageFormat(const char* mxId, GwString text, GwCore* parent = nullptr,
                           unsigned long buttons = 0);
     int ShowMessageFormat2(const char* mxId, const int* a, const int* b, unsigned long buttons,

@@ -10,6 +10,10 @@ int OLinkListener::ShowBox(const char*, const GwString*, GwCore*, int)
 {
     return 0;
 }
+int OLinkListener::ShowBoxLine(const char* id, const GwString&, GwCore* parent)
+{
+    return ShowBox(id, nullptr, parent, 0);
+}
 bool OLinkListener::LinkFailed(GwCore*)
 {
     return false;

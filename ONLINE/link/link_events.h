@@ -16,6 +16,8 @@ public:
 
     // ---- boxes (GUI thread): the answer is the pressed button's code, 0 when none was shown
     virtual int ShowBox(const char* id, const GwString* text, GwCore* parent, int buttons);
+    // The box with `line` added below its own text.
+    virtual int ShowBoxLine(const char* id, const GwString& line, GwCore* parent);
     // The line gave no usable answer and time-outs are reported: true when the user wants the
     // link re-established (the controller layer then reconnects and sends again). Any thread.
     virtual bool LinkFailed(GwCore* owner);

@@ -26,6 +26,16 @@ int listener_show(const char* id, const GwString* text, GwCore* parent, int butt
     return r;
 }
 
+int listener_show_line(const char* id, const GwString& line, GwCore* parent)
+{
+    g_shown.fetch_add(1);
+    g_modal.fetch_add(1);
+    const int r = OnlineLinkListener().ShowBoxLine(id, line, parent);
+    g_modal.fetch_sub(1);
+    g_shown.fetch_sub(1);
+    return r;
+}
+
 struct BoxCall
 {
     const char* id;
@@ -34,6 +44,7 @@ struct BoxCall
     int buttons;
     int result;
     bool fromWorker;
+    const GwString* line = nullptr;
 };
 
 void run_box(void* p)
@@ -44,7 +55,10 @@ void run_box(void* p)
     if (c->fromWorker)
         if (GwCore* busy = OOnline::BusyFrame())
             c->parent = busy;
-    if (g_hooks.showMessage)
+    if (c->line)
+        c->result = g_hooks.showMessageLine ? g_hooks.showMessageLine(c->id, *c->line, c->parent)
+                                            : listener_show_line(c->id, *c->line, c->parent);
+    else if (g_hooks.showMessage)
         c->result = g_hooks.showMessage(c->id, c->text, c->parent, c->buttons);
     else
         c->result = listener_show(c->id, c->text, c->parent, c->buttons);
@@ -71,6 +85,15 @@ int OnlineShowMessage(const char* id, GwCore* parent)
 int OnlineShowMessageText(const char* id, const GwString& text, GwCore* parent, int buttons)
 {
     return show(id, &text, parent, buttons);
+}
+
+int OnlineShowMessageLine(const char* id, const GwString& line, GwCore* parent)
+{
+    if (line.is_empty())
+        return OnlineShowMessage(id, parent);
+    BoxCall c{id, nullptr, parent, 0, 0, !gw_is_gui_thread(), &line};
+    OnlineRunOnGui(run_box, &c);
+    return c.result;
 }
 
 int OnlineIsMessageShown()

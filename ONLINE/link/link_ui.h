@@ -13,6 +13,8 @@ struct OnlineUiHooks
     // Runs the message box `id` (its text used as a format for `text` when text is not null);
     // answers the pressed button's code. Called on the GUI thread.
     int (*showMessage)(const char* id, const GwString* text, GwCore* parent, int buttons) = nullptr;
+    // Runs the message box `id` with `line` added below its text. Called on the GUI thread.
+    int (*showMessageLine)(const char* id, const GwString& line, GwCore* parent) = nullptr;
     // 1 while one of the service's message boxes is open (read from any thread).
     int (*isMessageShown)() = nullptr;
     // 1 while a scroll bar is being dragged (the status bar skips its cycle meanwhile).
@@ -42,6 +44,8 @@ void OnlineSetUiHooks(const OnlineUiHooks& hooks);
 
 int OnlineShowMessage(const char* id, GwCore* parent);
 int OnlineShowMessageText(const char* id, const GwString& text, GwCore* parent, int buttons = 0);
+// The box with one more line below its own text (the box alone when the line is empty).
+int OnlineShowMessageLine(const char* id, const GwString& line, GwCore* parent);
 int OnlineIsMessageShown();
 int OnlineIsScrolling();
 void OnlineSetModal(int on);

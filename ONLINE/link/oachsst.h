@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "framework/pcncptvw.h"
 #include "gw/gwcore.h"
@@ -148,6 +149,8 @@ private:
     std::atomic<int> m_skipFieldbus{0};
     long m_baud = 9600;
     int m_valveControl = 0;
+    // The device the settings name (what a failed open is reported about).
+    std::string m_openedPort;
     GwString m_pendingErrorText;
     GwWaitObject* m_hourglass = nullptr;
     GwCore* m_onlineControl = nullptr;

@@ -10,6 +10,7 @@
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
 #include "ONLINE/link/link_commands.h"
+#include "ONLINE/link/link_port.h"
 #include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oachsst_shared.h"
@@ -17,6 +18,7 @@
 #include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "ONLINE/link/link_events.h"
+#include "platform/program.h"
 
 extern PDCcKAchsenSteuern::ObservationFactory g_obsFactory;
 extern PDCcKAchsenSteuern::ObservationHooks g_obs;
@@ -59,11 +61,14 @@ int PDCcKAchsenSteuern::ReadOnlineSettings()
     if (port.is_empty())
     {
         o->Driver().ISETPARAMETER("COM1", 9600, 'n', 8, 2, 2100, 2100, nullptr);
+        m_openedPort = pf::serial_port_path("COM1");
         return 1;
     }
     std::string p = port.c_str();
-    if (auto c = p.find(':'); c != std::string::npos)
+    // "COM1:" loses its colon; a device path keeps its own (udev's by-path names carry them)
+    if (auto c = p.find(':'); c != std::string::npos && !p.starts_with('/'))
         p.erase(c);
+    m_openedPort = pf::serial_port_path(p);
     const long baud = m_profile->value("baud").to_long();
     o->SetIdentTimeout(m_profile->value("identtimeout").to_int());
     char parity = 'e';
@@ -245,8 +250,10 @@ int PDCcKAchsenSteuern::SwitchOnlineMode(GwCore* control, int first, const GwUD&
         if (r < 0)
         {
             HourglassOff();
+            // the box says which port did not open and why, where the driver could tell
             if (r != -20)
-                OnlineShowMessage("MX_I_005", GetOwnerWindow());
+                OnlineShowMessageLine("MX_I_005", OnlineWrapText(OnlinePortOpenReason(r, m_openedPort), 80),
+                                      GetOwnerWindow());
             if (control && gw_is_gui_thread())
                 control->set_value(0, 0);
             result = 0;

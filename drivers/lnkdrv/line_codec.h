@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cctype>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <string_view>
 
 #include <termios.h>
+
+#include "lnkdrv.h"
 
 namespace lnkdrv
 {
@@ -47,6 +50,31 @@ inline std::string devicePathFor(std::string_view name)
             return "/dev/ttyS" + std::to_string(number - 1);
     }
     return std::string(name);
+}
+
+// The result of IOPENPORT for the system's error of a failed open (or lock): the tool tells the
+// user what to do about each.
+inline int openResultFor(int error)
+{
+    switch (error)
+    {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return LNK_OPEN_NO_DEVICE;
+    case EACCES:
+    case EPERM:
+        return LNK_OPEN_NO_PERMISSION;
+    case EBUSY:
+    case EWOULDBLOCK:
+        return LNK_OPEN_IN_USE;
+    case ENOTTY:
+    case EISDIR:
+        return LNK_OPEN_NOT_A_SERIAL_LINE;
+    default:
+        return LNK_OPEN_FAILED;
+    }
 }
 
 inline char normalParity(char parity)

@@ -55,6 +55,14 @@ std::string frameText(const LineSettings& s)
     return f;
 }
 
+// The device went away and the line closed itself: said once, with the system's error.
+void logLost(Driver& d)
+{
+    if (const int error = d.line.takeLost(); error != 0)
+        d.log(eventLine("?", "device gone, port closed " + d.openPath + ", errno",
+                        static_cast<unsigned long>(error)));
+}
+
 struct ReadOutcome
 {
     int status = LNK_OK;
@@ -90,6 +98,7 @@ ReadOutcome receive(Driver& d, std::uint8_t* out, std::size_t maximum, int end)
         if (w == Wait::Lost)
         {
             r.status = LNK_LINK_LOST;
+            logLost(d);
             return r;
         }
         out[r.count++] = b.value;
@@ -131,6 +140,7 @@ int writeBytes(Driver& d, const std::uint8_t* data, std::size_t n)
     const int r = d.line.write(data, n, std::chrono::milliseconds(d.stringTimeout.load()), written);
     if (r == 0)
         return 0;
+    logLost(d);
     d.log(
         eventLine(">?", r == -1 ? "write time-out, bytes written" : "write failed, bytes written", written));
     return -1;

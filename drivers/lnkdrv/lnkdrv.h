@@ -28,7 +28,9 @@
  * Results of the reads:
  *    0  complete (count bytes, or the end character arrived)
  *   -1  time-out: nothing or too little arrived in time (the bytes that did arrive are in the buffer)
- *   -2  link lost: the port is not open, the device went away or reported an error
+ *   -2  link lost: the port is not open, the device went away or reported an error (a hang-up or
+ *       an I/O error closes the port at once, so that the device is free for its next plug-in;
+ *       IOPENPORT opens it again)
  *   -3  bad argument (null buffer, negative count, maximum below 1)
  *    1  too long: the maximum was reached without the end character
  *    2  line error: parity, framing or break seen in the data read
@@ -77,8 +79,11 @@ extern "C"
     LNKDRV_API void ISETPARAMETER(const char* port, long baud, char parity, int dataBits, int stopBits,
                                   long charTimeoutMs, long stringTimeoutMs, LnkLogHook hook);
 
-    /* 0 open; -1 the device cannot be opened; -2 it is not a serial line; -3 it refuses the line
-     * settings; -4 no port name set. On a port already open it applies the settings again. */
+    /* 0 open; -1 the device cannot be opened (another reason than those below); -2 it is not a serial
+     * line; -3 it refuses the line settings; -4 no port name set; -5 no such device; -6 no permission
+     * to open it; -7 another program holds it (its exclusive mode or a lock on it). On a port already
+     * open it applies the settings again. The open port is locked (flock) for as long as it is open,
+     * as other serial programs do. */
     LNKDRV_API int IOPENPORT(void);
 
     /* 0 closed (also when no port was open), -1 the system reported an error (the port is closed all
@@ -141,5 +146,8 @@ extern "C"
 #define LNK_OPEN_NOT_A_SERIAL_LINE (-2)
 #define LNK_OPEN_SETTINGS_REFUSED (-3)
 #define LNK_OPEN_NO_PORT (-4)
+#define LNK_OPEN_NO_DEVICE (-5)
+#define LNK_OPEN_NO_PERMISSION (-6)
+#define LNK_OPEN_IN_USE (-7)
 
 #endif

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -37,17 +38,26 @@ int SerialLine::open(const std::string& path, const LineSettings& settings, int&
 {
     close();
     error = 0;
+    lost_ = 0;
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
     {
         error = errno;
-        return LNK_OPEN_FAILED;
+        return openResultFor(error);
     }
     if (!isatty(fd))
     {
         error = errno;
         ::close(fd);
         return LNK_OPEN_NOT_A_SERIAL_LINE;
+    }
+    // Another serial program that locks the device has it: the two would take each other's bytes.
+    // (Root passes the exclusive mode below, so the lock is what keeps two programs apart then.)
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    {
+        error = EBUSY;
+        ::close(fd);
+        return LNK_OPEN_IN_USE;
     }
     fd_ = fd;
     decoder_.reset();
@@ -152,7 +162,10 @@ int SerialLine::write(const std::uint8_t* data, std::size_t n, Clock::duration s
         if (k < 0 && errno == EINTR)
             continue;
         if (k < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+        {
+            lose(errno);
             return -2;
+        }
         // The line takes nothing at the moment: wait until it does, but not longer than stall.
         const auto deadline = Clock::now() + stall;
         for (;;)
@@ -162,11 +175,17 @@ int SerialLine::write(const std::uint8_t* data, std::size_t n, Clock::duration s
             if (r < 0 && errno == EINTR)
                 continue;
             if (r < 0)
+            {
+                lose(errno);
                 return -2;
+            }
             if (r == 0)
                 return -1;
             if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+            {
+                lose(EIO);
                 return -2;
+            }
             break;
         }
     }
@@ -191,22 +210,22 @@ Wait SerialLine::next(RxByte& out, Clock::time_point deadline)
         {
             if (errno == EINTR)
                 continue;
-            return Wait::Lost;
+            return lose(errno);
         }
         if (r == 0)
             return Wait::TimedOut;
         if (!(p.revents & POLLIN))
-            return Wait::Lost; // hang-up or error without data
+            return lose(EIO); // hang-up or error without data
         std::uint8_t chunk[512];
         const ssize_t n = ::read(fd_, chunk, sizeof chunk);
         if (n < 0)
         {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)
                 continue;
-            return Wait::Lost;
+            return lose(errno);
         }
         if (n == 0)
-            return Wait::Lost; // end of file: the device or the peer went away
+            return lose(EIO); // end of file: the device or the peer went away
         for (ssize_t i = 0; i < n; ++i)
         {
             RxByte b;
@@ -215,6 +234,29 @@ Wait SerialLine::next(RxByte& out, Clock::time_point deadline)
         }
         // A chunk that ended inside an error mark yields nothing yet: poll again.
     }
+}
+
+Wait SerialLine::lose(int error)
+{
+    // A pulled adapter keeps its device number while anyone holds it open, so its next plug-in
+    // would come back under another name: let go at once. Nothing queued can go out any more.
+    if (fd_ >= 0)
+    {
+        tcflush(fd_, TCIOFLUSH);
+        ::close(fd_);
+        fd_ = -1;
+    }
+    decoder_.reset();
+    held_.clear();
+    lost_ = error != 0 ? error : EIO;
+    return Wait::Lost;
+}
+
+int SerialLine::takeLost()
+{
+    const int e = lost_;
+    lost_ = 0;
+    return e;
 }
 
 void SerialLine::drainOutput()

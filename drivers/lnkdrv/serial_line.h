@@ -30,7 +30,8 @@ public:
     SerialLine& operator=(const SerialLine&) = delete;
     ~SerialLine();
 
-    // 0 or one of the LNK_OPEN_* results; the system's error number goes to error.
+    // 0 or one of the LNK_OPEN_* results; the system's error number goes to error. The device is
+    // locked (flock) while it is open.
     int open(const std::string& path, const LineSettings& settings, int& error);
     // 0, or LNK_OPEN_SETTINGS_REFUSED when the device does not take them as given.
     int apply(const LineSettings& settings);
@@ -42,16 +43,23 @@ public:
     std::size_t discardInput();
 
     // Writes all n bytes. The line may stall for at most stall at a time. 0 written, -1 time-out,
-    // -2 the device went away. written tells how far it got.
+    // -2 the device went away (the line is closed then). written tells how far it got.
     int write(const std::uint8_t* data, std::size_t n, Clock::duration stall, std::size_t& written);
 
-    // The next received byte, waiting until deadline at most.
+    // The next received byte, waiting until deadline at most. Lost closes the line when the device
+    // hung up or reported an error.
     Wait next(RxByte& out, Clock::time_point deadline);
 
     // Gives queued output the time the line needs to send it, then drops the rest.
     void drainOutput();
 
+    // The system's error with which the device went away since the last call (the line was
+    // closed then), else 0.
+    int takeLost();
+
 private:
+    Wait lose(int error);
+    int lost_ = 0;
     int fd_ = -1;
     long baud_ = 9600;
     MarkedInputDecoder decoder_;

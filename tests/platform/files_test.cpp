@@ -1,9 +1,11 @@
 // Program path, file copy, current directory, serial port names, code page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/codepage.h"
 #include "platform/program.h"
@@ -112,6 +114,33 @@ TEST_F(PfFiles, SerialPortSettings)
         EXPECT_EQ(pf::serial_port_path(c.setting), c.path) << c.setting;
     for (const std::string& p : pf::serial_ports())
         EXPECT_TRUE(p.starts_with("/")) << p;
+}
+
+// The stable names of USB adapters come after the machine's ports, each with the adapter's
+// description; a name whose device is gone is not offered.
+TEST(PfSerialPorts, StableNamesComeWithTheAdaptersDescription)
+{
+    const fs::path dir = fs::temp_directory_path() / ("tam_by_id_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "by-id");
+    std::FILE* f = std::fopen((dir / "ttyUSB7").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    fs::create_symlink("../ttyUSB7", dir / "by-id" / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    fs::create_symlink(dir / "ttyUSB7", dir / "by-id" / "usb-1a86_USB_Serial-if00");
+    fs::create_symlink(dir / "ttyUSB8", dir / "by-id" / "usb-Prolific_USB-Serial_Controller-if00-port0");
+    const auto list = pf::serial_port_list((dir / "by-id").string());
+    const auto ports = pf::serial_ports();
+    ASSERT_EQ(list.size(), ports.size() + 2);
+    for (std::size_t i = 0; i < ports.size(); ++i)
+        EXPECT_EQ(list[i].path, ports[i]);
+    EXPECT_EQ(list[ports.size()].path, (dir / "by-id" / "usb-1a86_USB_Serial-if00").string());
+    EXPECT_EQ(list[ports.size()].description, "1a86 USB Serial");
+    EXPECT_EQ(list[ports.size() + 1].path,
+              (dir / "by-id" / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").string());
+    EXPECT_EQ(list[ports.size() + 1].description, "FTDI FT232R USB UART A50285BI");
+    EXPECT_EQ(pf::serial_port_list((dir / "none").string()).size(), ports.size());
+    fs::remove_all(dir);
 }
 
 TEST(PfCodepage, RoundTripOfAllBytes)

@@ -244,7 +244,7 @@ const Range kDisplayTexts[] = {{0, 1},     {4, 4},     {6, 6},     {8, 10},    {
                                {66, 72},   {87, 87},   {89, 92},   {95, 97},   {99, 170},  {181, 186},
                                {190, 192}, {194, 197}, {199, 208}, {210, 214}, {216, 222}, {224, 224},
                                {228, 286}, {288, 291}, {295, 298}, {300, 313}, {315, 320}, {323, 326},
-                               {328, 370}, {376, 381}, {384, 391}, {402, 414}, {420, 440}};
+                               {328, 370}, {376, 381}, {384, 391}, {402, 414}, {420, 440}, {630, 637}};
 // The error texts: controller error headings and details, link errors, fieldbus states.
 const Range kErrorTexts[] = {{60, 61},  {64, 64},   {76, 78},   {94, 94},
                              {98, 105}, {112, 122}, {166, 173}, {179, 194}};
@@ -321,6 +321,9 @@ TEST_F(Shipped, FormatTextsFitTheirArguments)
         {"SL_ANZEIGETEXTE", 361, {1, 2}},
         {"SL_ANZEIGETEXTE", 420, {1, 2, 3, 4, 5}},
         {"SL_ANZEIGETEXTE", 424, {4.63, 4.62}},
+        {"SL_ANZEIGETEXTE", 630, {"/dev/ttyUSB0", "/dev/ttyS0, /dev/ttyUSB1"}},
+        {"SL_ANZEIGETEXTE", 632, {"/dev/ttyUSB0", "dialout", "user", "dialout"}},
+        {"SL_ANZEIGETEXTE", 634, {"/dev/ttyUSB0"}},
         {"SL_FEHLERTEXTE", 64, {"1", "100"}},
         {"SL_FEHLERTEXTE", 78, {1.5, 20.0}},
         {"SL_FEHLERTEXTE", 166, {3}},

@@ -71,18 +71,30 @@ void GwVwComDlg::FillPortList()
 {
     if (!m_port)
         return;
-    const std::vector<std::string> ports = g_ports ? g_ports() : pf::serial_ports();
+    const std::vector<pf::SerialPortEntry> ports = g_ports ? g_ports() : pf::serial_port_list();
     if (!ports.empty())
     {
         m_port->delete_all_items();
-        for (const std::string& p : ports)
-            m_port->add_item(p.c_str());
+        m_items.clear();
+        for (const pf::SerialPortEntry& p : ports)
+        {
+            const std::string shown = p.description.empty() ? p.path : p.path + " (" + p.description + ")";
+            m_port->add_item(shown.c_str());
+            m_items.emplace_back(shown, p.path);
+        }
     }
+    auto item_of = [&](const std::string& port)
+    {
+        for (std::size_t i = 0; i < m_items.size(); ++i)
+            if (m_items[i].second == port)
+                return static_cast<int>(i);
+        return m_port->item_pos(port.c_str());
+    };
     // An old "COMn:" setting names the device it stands for.
     const std::string saved = pf::serial_port_path(m_savedPort.c_str());
-    int pos = m_port->item_pos(saved.c_str());
+    int pos = item_of(saved);
     if (pos < 0)
-        pos = m_port->item_pos(m_savedPort.c_str());
+        pos = item_of(m_savedPort.c_str());
     // a port the list does not hold (a pseudo-terminal, a path typed by hand) stays as it was set
     if (pos >= 0 || m_savedPort.stripped().is_empty())
         m_port->select_item(pos < 0 ? 0 : pos);
@@ -104,9 +116,15 @@ void GwVwComDlg::SaveSettings()
     if (!m_profile->set_section("ONLINE", 1))
         return;
     const int b = m_baud->selected_item();
-    const GwString typed = m_port->text();
-    if (!typed.stripped().is_empty())
-        m_savedPort = typed.stripped();
+    const GwString typed = m_port->text().stripped();
+    if (!typed.is_empty())
+    {
+        m_savedPort = typed;
+        // a listed item stores the port it stands for, not its description
+        for (const auto& [shown, port] : m_items)
+            if (shown == typed.c_str())
+                m_savedPort = port.c_str();
+    }
     if (b >= 0)
         m_savedBaud = m_baud->item_text(b);
     m_profile->set_value("port", m_savedPort);

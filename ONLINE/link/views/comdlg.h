@@ -4,6 +4,11 @@
 
 #include "framework/gwview.h"
 #include "gw/gwprofile.h"
+#include "platform/program.h"
+
+#include <string>
+#include <utility>
+#include <vector>
 
 class GwVwComDlg : public GwView
 {
@@ -29,7 +34,7 @@ public:
     const GwString& SavedBaud() const { return m_savedBaud; }
 
     // The ports FillPortList offers (tests replace the machine's list).
-    using PortSource = std::vector<std::string> (*)();
+    using PortSource = std::vector<pf::SerialPortEntry> (*)();
     static void SetPortSource(PortSource src);
 
 private:
@@ -40,4 +45,7 @@ private:
     GwString m_path;
     GwString m_savedPort;
     GwString m_savedBaud;
+    // Each listed item's text and the port it stands for (a stable name is shown with the
+    // adapter's description, but stored as the name).
+    std::vector<std::pair<std::string, std::string>> m_items;
 };

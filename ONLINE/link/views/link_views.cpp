@@ -44,6 +44,21 @@ int OLinkViews::ShowBox(const char* id, const GwString* text, GwCore* parent, in
     return r;
 }
 
+int OLinkViews::ShowBoxLine(const char* id, const GwString& line, GwCore* parent)
+{
+    GwCore* box = gw_def_mgr()->load(parent, id, 1);
+    if (!box)
+        return 0;
+    box->set_text((box->text() + "\n" + line).c_str());
+    if (G_op_Online)
+        G_op_Online->EnableOnlineWindows(0);
+    const int r = box->go();
+    if (G_op_Online)
+        G_op_Online->EnableOnlineWindows(1);
+    box->destroy();
+    return r;
+}
+
 bool OLinkViews::LinkFailed(GwCore* owner)
 {
     return OnlineShowMessage("MX_I_017", owner) == kLinkAnswerReconnect;

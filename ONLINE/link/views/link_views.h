@@ -9,6 +9,7 @@ class OLinkViews : public OLinkListener
 {
 public:
     int ShowBox(const char* id, const GwString* text, GwCore* parent, int buttons) override;
+    int ShowBoxLine(const char* id, const GwString& line, GwCore* parent) override;
     bool LinkFailed(GwCore* owner) override;
     int ShowConfigMismatch(const GwString& text, GwCore* parent) override;
     void CloseConfigMismatch() override;

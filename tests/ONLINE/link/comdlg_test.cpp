@@ -8,11 +8,11 @@ namespace linktest
 {
 namespace
 {
-std::vector<std::string> two_ports()
+std::vector<pf::SerialPortEntry> two_ports()
 {
-    return {"/dev/ttyS0", "/dev/ttyUSB0"};
+    return {{"/dev/ttyS0", ""}, {"/dev/ttyUSB0", ""}};
 }
-std::vector<std::string> no_ports()
+std::vector<pf::SerialPortEntry> no_ports()
 {
     return {};
 }

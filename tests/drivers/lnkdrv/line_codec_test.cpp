@@ -28,6 +28,24 @@ TEST(LineCodec, OldComNamesBecomeDevicePaths)
         EXPECT_EQ(devicePathFor(c.name), c.path) << c.name;
 }
 
+// The system's error of a failed open, as IOPENPORT reports it (root never sees EACCES, so the
+// permission case is only reachable here).
+TEST(LineCodec, OpenErrorsBecomeTheReasonsTheToolExplains)
+{
+    struct Case
+    {
+        int error;
+        int result;
+    } cases[] = {
+        {ENOENT, LNK_OPEN_NO_DEVICE},  {ENODEV, LNK_OPEN_NO_DEVICE},         {ENXIO, LNK_OPEN_NO_DEVICE},
+        {ENOTDIR, LNK_OPEN_NO_DEVICE}, {EACCES, LNK_OPEN_NO_PERMISSION},     {EPERM, LNK_OPEN_NO_PERMISSION},
+        {EBUSY, LNK_OPEN_IN_USE},      {ENOTTY, LNK_OPEN_NOT_A_SERIAL_LINE}, {EIO, LNK_OPEN_FAILED},
+        {EINVAL, LNK_OPEN_FAILED},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(openResultFor(c.error), c.result) << c.error;
+}
+
 TEST(LineCodec, SettingsOutsideTheLinesRangeFallBack)
 {
     EXPECT_EQ(normalBaud(19200), 19200);

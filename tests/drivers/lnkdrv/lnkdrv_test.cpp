@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -15,7 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace
 {
@@ -120,7 +125,7 @@ TEST_F(LinkTest, OpenAndCloseReportTheirResults)
         int result;
         const char* logged;
     } cases[] = {
-        {"/no/such/device", LNK_OPEN_FAILED, "?open /no/such/device failed, errno:2\r\n"},
+        {"/no/such/device", LNK_OPEN_NO_DEVICE, "?open /no/such/device failed, errno:2\r\n"},
         {"/dev/null", LNK_OPEN_NOT_A_SERIAL_LINE, "?open /dev/null failed, errno:19\r\n"},
         {"", LNK_OPEN_NO_PORT, "?open, no port set:0\r\n"},
     };
@@ -530,6 +535,104 @@ TEST_F(LinkTest, PeerThatGoesAwayGivesAnErrorNotAHang)
     EXPECT_LE(msSince(t0), 1000);
     const auto log = takeLog();
     EXPECT_NE(std::find(log.begin(), log.end(), "<?link lost, bytes received:2\r\n"), log.end());
+}
+
+// Why a port does not open, as IOPENPORT tells it: the device is not there, it is no serial line,
+// or another program holds it (its lock; the exclusive mode too, for a user other than root).
+TEST_F(LinkTest, APortThatDoesNotOpenSaysWhy)
+{
+    char dir[] = "/tmp/lnkdrv_open_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string plain = std::string(dir) + "/plain";
+    {
+        const int fd = ::open(plain.c_str(), O_CREAT | O_WRONLY, 0666);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    PtyPeer held;
+    const int other = ::open(held.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    ioctl(other, TIOCEXCL);
+    struct Case
+    {
+        std::string port;
+        int result;
+    } cases[] = {
+        {std::string(dir) + "/ttyUSB9", LNK_OPEN_NO_DEVICE},
+        {plain + "/below", LNK_OPEN_NO_DEVICE},
+        {plain, LNK_OPEN_NOT_A_SERIAL_LINE},
+        {dir, LNK_OPEN_NOT_A_SERIAL_LINE},
+        {held.path(), LNK_OPEN_IN_USE},
+    };
+    for (const Case& c : cases)
+    {
+        ICLOSEPORT();
+        ISETPARAMETER(c.port.c_str(), 9600, 'n', 8, 2, 100, 100, captureHook);
+        EXPECT_EQ(IOPENPORT(), c.result) << c.port;
+        EXPECT_EQ(IWRITESTRING("102\r", 0), -1) << c.port;
+    }
+    // once the other program let go, the port is ours, and locked against the next one
+    ::close(other);
+    ASSERT_EQ(IOPENPORT(), 0);
+    const int third = ::open(held.path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(third, 0);
+    EXPECT_NE(flock(third, LOCK_EX | LOCK_NB), 0);
+    ::close(third);
+    ICLOSEPORT();
+    ::unlink(plain.c_str());
+    ::rmdir(dir);
+}
+
+// A device that hangs up (a USB adapter pulled) closes the port at once: the next IOPENPORT opens
+// whatever the name stands for now (the adapter plugged in again), without a close first.
+TEST_F(LinkTest, AHangUpLetsGoOfTheDeviceAndTheNextOpenFindsItsSuccessor)
+{
+    char dir[] = "/tmp/lnkdrv_replug_XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string link = std::string(dir) + "/adapter";
+    ASSERT_EQ(::symlink(peer.path().c_str(), link.c_str()), 0);
+    ICLOSEPORT();
+    ISETPARAMETER(link.c_str(), 9600, 'n', 8, 2, 2000, 2000, captureHook);
+    ASSERT_EQ(IOPENPORT(), 0);
+    takeLog();
+    // descriptors of this process on the terminal: the peer's own watch and the driver's
+    const auto holders = [&]
+    {
+        int n = 0;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd"))
+        {
+            std::error_code ec;
+            const std::string to = std::filesystem::read_symlink(fd.path(), ec).string();
+            n += to == peer.path() || to == peer.path() + " (deleted)"; // the node goes with the master
+        }
+        return n;
+    };
+    ASSERT_EQ(holders(), 2);
+    peer.closeMaster();
+    const auto t0 = Clock::now();
+    std::string reply;
+    EXPECT_EQ(readReply(reply), LNK_LINK_LOST);
+    EXPECT_EQ(IWRITESTRING("102\r", 0), -1);
+    EXPECT_LE(msSince(t0), 1000);
+    const auto log = takeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().rfind("?device gone, port closed " + link + ", errno:", 0), 0u) << log.front();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("?device gone", 0) == 0; }),
+              1)
+        << "said once";
+    EXPECT_EQ(holders(), 1) << "the driver let go of the device";
+
+    PtyPeer replugged;
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::symlink(replugged.path().c_str(), link.c_str()), 0);
+    ASSERT_EQ(IOPENPORT(), 0);
+    ASSERT_EQ(IWRITESTRING("102\r", 0), 0);
+    EXPECT_EQ(replugged.receive(4), "102\r");
+    ICLOSEPORT();
+    ::unlink(link.c_str());
+    ::rmdir(dir);
 }
 
 TEST_F(LinkTest, PeerThatStopsReadingMakesTheWriteFail)
