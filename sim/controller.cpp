@@ -112,6 +112,12 @@ Fault Fault::status_digit(int digit, Match m, int times)
     f.status = digit;
     return f;
 }
+Fault Fault::done_with_status(int digit, Match m, int times)
+{
+    Fault f = command_fault(FaultKind::DoneStatus, m, times);
+    f.status = digit;
+    return f;
+}
 Fault Fault::record_nak(int record, int times)
 {
     return record_fault(FaultKind::RecordNak, record, times);
@@ -570,6 +576,12 @@ void Controller::handle_line(const std::string& text, Clock::time_point t)
     }
     if (rep.nak)
         return answer(nak_cr, "argument not understood");
+    if (auto f = take_command_fault(req->address, req->opcode, {FaultKind::DoneStatus}))
+    {
+        // the command took effect; only the answer tells of the status
+        rep = Reply::status_only(f->status);
+        note = "fault: carried out, status";
+    }
 
     std::string bytes = compose(*req, rep);
     if (take_command_fault(req->address, req->opcode, {FaultKind::GarbledEcho}))

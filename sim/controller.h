@@ -61,6 +61,7 @@ enum class FaultKind
     Nak,          // not executed; answered with NAK
     Delay,        // executed; the answer comes late by `delay`
     Status,       // not executed; answered with the status digit `status`
+    DoneStatus,   // executed as usual; answered with the status digit `status` instead
     RecordNak,    // a received record is answered NAK although its CRC is right
     RecordBadCrc, // a record sent by the controller carries a wrong CRC
     CutLine,      // the line goes dead (see `record`, `after_bytes`)
@@ -87,6 +88,7 @@ struct Fault
     static Fault nak(Match m = {}, int times = 1);
     static Fault delayed(std::chrono::milliseconds d, Match m = {}, int times = 1);
     static Fault status_digit(int digit, Match m = {}, int times = 1);
+    static Fault done_with_status(int digit, Match m = {}, int times = 1);
     static Fault record_nak(int record = -1, int times = 1);
     static Fault record_bad_crc(int record = -1, int times = 1);
     static Fault cut_at_record(int record);
