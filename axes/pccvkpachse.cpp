@@ -321,7 +321,8 @@ bool PCcVKPAchse::comboTouched(int ctl) const
     const int now = c->is_subclass(GwCOMBOBOX_CLASS) ? AxComboPosition(c) : static_cast<int>(c->value());
     auto shown = shownPos.find(ctl);
     auto taken = takenPos.find(ctl);
-    return shown == shownPos.end() || shown->second != now || (taken != takenPos.end() && taken->second != now);
+    return shown == shownPos.end() || shown->second != now ||
+           (taken != takenPos.end() && taken->second != now);
 }
 
 void PCcVKPAchse::rememberTaken()

@@ -415,7 +415,8 @@ TEST_F(PneumaticDialog, AValueSetBackAfterAnExportIsWhatOkKeeps)
     EXPECT_FALSE(std::filesystem::exists(typed));
     bool offered = false;
     for (const auto& shown : gwtest::log())
-        offered = offered || (shown.resource == "IDD_FILESELECTOR" && shown.filter.find("*.PTA") != std::string::npos);
+        offered = offered ||
+                  (shown.resource == "IDD_FILESELECTOR" && shown.filter.find("*.PTA") != std::string::npos);
     EXPECT_TRUE(offered);
 
     std::string valve, system;

@@ -224,7 +224,8 @@ int run_ends_when_the_user_leaves()
     CHILD_CHECK(11, G_op_Online->Domain()->m_noContinuousRun == 1);
     // the stop went out after the click, and at most the line under way finished afterwards
     const std::vector<std::string> all = ctl.commands();
-    CHILD_CHECK(12, std::find(all.begin() + static_cast<std::ptrdiff_t>(atClick), all.end(), "1C0") != all.end());
+    CHILD_CHECK(12,
+                std::find(all.begin() + static_cast<std::ptrdiff_t>(atClick), all.end(), "1C0") != all.end());
     CHILD_CHECK(13, lines() <= linesAtClick + 1);
     G_op_Online->Domain()->CloseDebugWindowIfOpen();
     return 0;
