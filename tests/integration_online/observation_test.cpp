@@ -383,13 +383,25 @@ int flags_read_and_write()
     CHILD_CHECK(5, w->HexField(0)->text() == "80000001" && w->HexField(1)->text() == "00000001");
     CHILD_CHECK(6, w->Flag(0)->value() == 1 && w->Flag(31)->value() == 1 && w->Flag(32)->value() == 1 &&
                        w->Flag(33)->value() == 0);
-    // outside test mode too: a flag click switches the one bit, a field writes all 32
+    // outside test mode too: a flag click switches the one bit, a field writes all 32; each entry
+    // made while the one before is still on the line goes out once, in order
     sim.controller().clear_log();
+    sim.controller().inject(sim::Fault::delayed(milliseconds(300), {0x5C, 1}, -1));
     Click(w->Flag(33));
     CHILD_CHECK(10, waitCommand(sim, "15C5,3"));
     enter(w->HexField(0), "deadbeef");
     CHILD_CHECK(11, waitCommand(sim, "15C4,DEADBEEF"));
-    CHILD_CHECK(12, record(sim, 4) == 0xDEADBEEF && record(sim, 5) == 3);
+    // an empty field writes 0 as the whole record
+    Click(w->HexField(0));
+    enter(w->HexField(0), "");
+    CHILD_CHECK(12, waitCommand(sim, "15C4,0") && waitPasses(w, 3));
+    std::vector<std::string> writes;
+    for (const std::string& c : sim.controller().commands())
+        if (c.rfind("15C", 0) == 0)
+            writes.push_back(c);
+    CHILD_CHECK(13, writes == std::vector<std::string>({"15C5,3", "15C4,DEADBEEF", "15C4,0"}));
+    CHILD_CHECK(14, record(sim, 4) == 0 && record(sim, 5) == 3);
+    sim.controller().clear_faults();
     toggle("TI_ONLINE_MODUS", 0);
     return 0;
 }
