@@ -82,6 +82,8 @@ struct Fault
     // CutLine without record: the answer to the matching command is cut after this many bytes
     // (-1: the command is not answered at all) and the line is dead from then on.
     int after_bytes = -1;
+    // command faults: empty for any argument, else only the command with this one ("2" of "15B2")
+    std::string argument{};
 
     static Fault no_answer(Match m = {}, int times = 1);
     static Fault garbled_echo(Match m = {}, int times = 1);
@@ -206,7 +208,7 @@ private:
     void log_entry(LogEntry e);
     void abandon_transfer(const char* why, Clock::time_point t);
     // Takes the first fault of one of `kinds` that applies; counts it.
-    std::optional<Fault> take_command_fault(int addr, int op, std::initializer_list<FaultKind> kinds);
+    std::optional<Fault> take_command_fault(const Request& req, std::initializer_list<FaultKind> kinds);
     std::optional<Fault> take_record_fault(FaultKind kind, std::size_t index);
     void commit_list(Clock::time_point t);
     std::string compose(const Request& r, const Reply& rep) const;

@@ -117,6 +117,20 @@ int io_window_shows_and_writes()
     // an empty entry writes 0 into the row's bits and keeps the others
     enter(w->HexField(GwVwEAFenster::kOut), "");
     CHILD_CHECK(44, waitCommand(sim, "15C2,FF000000"));
+    CHILD_CHECK(44,
+                tamtest::WaitWithEvents([&] { return w->HexField(GwVwEAFenster::kOut)->text() == "0000"; },
+                                        milliseconds(3000)));
+
+    // the output record answered with a status: the inputs read still show, the outputs stay
+    sim::Fault refused = sim::Fault::status_digit(3, {0x5B, 1}, -1);
+    refused.argument = "2";
+    sim.controller().inject(refused);
+    setRecord(sim, 0, 0x0077);
+    setRecord(sim, 2, 0xFF000011);
+    CHILD_CHECK(45, tamtest::WaitWithEvents([&] { return w->HexField(GwVwEAFenster::kIn)->text() == "0077"; },
+                                            milliseconds(3000)));
+    CHILD_CHECK(46, waitPasses(w, 2) && w->HexField(GwVwEAFenster::kOut)->text() == "0000");
+    sim.controller().clear_faults();
 
     // closed, the window stops polling; opened again it is the same window
     gwtest::close_box(w->Frame());

@@ -89,6 +89,15 @@ TEST_F(Faults, MatchSkipAndTimes)
     EXPECT_EQ(ask("15B0"), nak_cr());
     EXPECT_EQ(ask("15B0"), "15B0200\r"); // used up
 
+    // only the command with that argument
+    sim::Fault one = sim::Fault::status_digit(3, sim::Match{0x5B, 1}, -1);
+    one.argument = "2";
+    ctl().inject(one);
+    EXPECT_EQ(ask("15B0"), "15B0200\r");
+    EXPECT_EQ(ask("15B2"), "15B3\r");
+    EXPECT_EQ(ask("15B0"), "15B0200\r");
+    ctl().clear_faults();
+
     ctl().inject(sim::Fault::nak({}, -1));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(ask("102"), nak_cr());
