@@ -808,6 +808,32 @@ TEST(ObservationWindows, IconifiedWindowsSendNothingAndCloseForGood)
     TAM_IN_CHILD(iconified_windows_rest_and_close);
 }
 
+// ---- File > Close --------------------------------------------------------------------------------
+// A window that is not the active one closed by its close box: the active window keeps the file
+// menu's Close, and Close then closes it.
+int file_close_follows_the_active_window()
+{
+    tamtest::ToolOnSim tool("obs_file_close", sim::Model{});
+    CHILD_CHECK(1, startOnline(tool));
+    auto* flags = open<GwVwMerkerFenster>("MI_MERKER", 6);
+    auto* registers = open<GwVwRegisterFenster>("MI_REGISTER", 5);
+    CHILD_CHECK(2, registers && flags);
+    CHILD_CHECK(3, tamtest::WaitWithEvents([&] { return G_op_Beobachten->CurrentWindow() == registers; },
+                                           milliseconds(5000)));
+    gwtest::close_box(flags->Frame());
+    CHILD_CHECK(4, tamtest::WaitWithEvents([&] { return !flags->Frame()->is_visible(); }, milliseconds(5000)));
+    CHILD_CHECK(5, G_op_Beobachten->CurrentWindow() == registers && item("MI_SCHLIESSEN", "SU_DATEI")->is_enabled());
+    choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(6, tamtest::WaitWithEvents([&] { return !registers->Frame()->is_visible(); }, milliseconds(5000)));
+    CHILD_CHECK(7, offline());
+    return 0;
+}
+
+TEST(ObservationWindows, FileCloseFollowsTheActiveWindow)
+{
+    TAM_IN_CHILD(file_close_follows_the_active_window);
+}
+
 // ---- a link failure ---------------------------------------------------------------------------
 // The windows read with the link's boxes shut; the link's own status poll asks about the failure.
 int link_failure_closes_every_window(bool testMode)
