@@ -821,10 +821,13 @@ int file_close_follows_the_active_window()
     CHILD_CHECK(3, tamtest::WaitWithEvents([&] { return G_op_Beobachten->CurrentWindow() == registers; },
                                            milliseconds(5000)));
     gwtest::close_box(flags->Frame());
-    CHILD_CHECK(4, tamtest::WaitWithEvents([&] { return !flags->Frame()->is_visible(); }, milliseconds(5000)));
-    CHILD_CHECK(5, G_op_Beobachten->CurrentWindow() == registers && item("MI_SCHLIESSEN", "SU_DATEI")->is_enabled());
+    CHILD_CHECK(4,
+                tamtest::WaitWithEvents([&] { return !flags->Frame()->is_visible(); }, milliseconds(5000)));
+    CHILD_CHECK(5, G_op_Beobachten->CurrentWindow() == registers &&
+                       item("MI_SCHLIESSEN", "SU_DATEI")->is_enabled());
     choose("MI_SCHLIESSEN", "SU_DATEI");
-    CHILD_CHECK(6, tamtest::WaitWithEvents([&] { return !registers->Frame()->is_visible(); }, milliseconds(5000)));
+    CHILD_CHECK(
+        6, tamtest::WaitWithEvents([&] { return !registers->Frame()->is_visible(); }, milliseconds(5000)));
     CHILD_CHECK(7, offline());
     return 0;
 }
