@@ -137,6 +137,9 @@ int AxChooseSaveFile(GwCore* parent, const GwString& proposed, GwString& path)
     if (sel.go() != 1 || sel.file().is_empty())
         return 0;
     path = sel.file();
+    // a name typed without the extension gets it, or the axis selection would never list the file
+    if (!path.ends_with_nocase(".PTA"))
+        path += ".PTA";
     return 1;
 }
 

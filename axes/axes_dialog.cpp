@@ -85,18 +85,35 @@ bool AxParameterDialog::TakePageButtons(GwCore* page)
 void AxParameterDialog::RememberShown()
 {
     shownText.clear();
+    takenText.clear();
     for (int i = 0; i < static_cast<int>(controls.size()); ++i)
         if (Ctl(i))
             shownText[i] = Ctl(i)->text();
 }
+
+void AxParameterDialog::RememberTaken()
+{
+    takenText.clear();
+    for (int i = 0; i < static_cast<int>(controls.size()); ++i)
+        if (Ctl(i))
+            takenText[i] = Ctl(i)->text();
+}
+
+namespace
+{
+bool differs(const std::map<int, GwString>& kept, int ctl, GwCore* c, bool missing)
+{
+    auto it = kept.find(ctl);
+    return it == kept.end() ? missing : it->second.compare(c->text()) != 0;
+}
+} // namespace
 
 bool AxParameterDialog::touched(int ctl) const
 {
     GwCore* c = Ctl(ctl);
     if (!c)
         return false;
-    auto it = shownText.find(ctl);
-    return it == shownText.end() || it->second.compare(c->text()) != 0;
+    return differs(shownText, ctl, c, true) || differs(takenText, ctl, c, false);
 }
 
 int AxParameterDialog::CheckFields(bool report)
@@ -104,7 +121,7 @@ int AxParameterDialog::CheckFields(bool report)
     for (int ctl = 0; ctl < static_cast<int>(controls.size()); ++ctl)
     {
         GwCore* c = Ctl(ctl);
-        if (!c || !c->is_subclass(GwFMTEDITBUTTON_CLASS) || !touched(ctl))
+        if (!c || !c->is_subclass(GwFMTEDITBUTTON_CLASS) || !differs(shownText, ctl, c, true))
             continue;
         double lo = -kMaxAny, hi = kMaxAny;
         for (const Range& r : m_ranges)

@@ -122,7 +122,11 @@ protected:
     bool TakePageButtons(GwCore* page);
     // the text of each control as shown now: OK keeps what the user leaves alone
     void RememberShown();
+    // changed since the fill, or since the last take: a value taken by an export or a download
+    // and then set back is taken again
     bool touched(int ctl) const;
+    // the texts as the last take found them
+    void RememberTaken();
     // OK's work before the window closes: checks, fields into the set, the set to the axis; false
     // when the dialog stays open
     bool TakeOk();
@@ -143,6 +147,7 @@ protected:
     void WritePage(const std::vector<PrintLine>& lines, int page);
 
     std::map<int, GwString> shownText;
+    std::map<int, GwString> takenText;
 
 private:
     PDCcKAchse* m_axis;

@@ -318,12 +318,26 @@ bool PCcVKPAchse::comboTouched(int ctl) const
     GwCore* c = Ctl(ctl);
     if (!c)
         return false;
-    auto it = shownPos.find(ctl);
-    if (it == shownPos.end())
-        return true;
-    if (c->is_subclass(GwCOMBOBOX_CLASS))
-        return it->second != AxComboPosition(c);
-    return it->second != static_cast<int>(c->value());
+    const int now = c->is_subclass(GwCOMBOBOX_CLASS) ? AxComboPosition(c) : static_cast<int>(c->value());
+    auto shown = shownPos.find(ctl);
+    auto taken = takenPos.find(ctl);
+    return shown == shownPos.end() || shown->second != now ||
+           (taken != takenPos.end() && taken->second != now);
+}
+
+void PCcVKPAchse::rememberTaken()
+{
+    RememberTaken();
+    takenPos.clear();
+    for (int i = 0; i < kControlCount; ++i)
+        if (GwCore* c = Ctl(i))
+        {
+            if (c->is_subclass(GwCOMBOBOX_CLASS))
+                takenPos[i] = AxComboPosition(c);
+            else if (c->is_subclass(GwTOGGLEBUTTON_CLASS) || c->is_subclass(GwRADIOBUTTON_CLASS))
+                takenPos[i] = static_cast<int>(c->value());
+        }
+    takenMessSystem2 = messSystem2;
 }
 
 void PCcVKPAchse::considerAnalog()
@@ -871,6 +885,9 @@ int PCcVKPAchse::ParametersToFields()
     // what the user sees now is what OK keeps unless it is changed
     shownText.clear();
     shownPos.clear();
+    takenText.clear();
+    takenPos.clear();
+    takenMessSystem2 = -1;
     for (int i = 0; i < kControlCount; ++i)
         remember(i);
     shownMessSystem2 = messSystem2;
@@ -883,7 +900,8 @@ int PCcVKPAchse::FieldsToParameters()
         return 0;
     if (Ctl(LB_ACHS_BEZEICHNUNG))
         workingCopy->description = Ctl(LB_ACHS_BEZEICHNUNG)->text();
-    const bool offsetChanged = touched(FB_EINBAUVERSATZ) || messSystem2 != shownMessSystem2;
+    const bool offsetChanged = touched(FB_EINBAUVERSATZ) || messSystem2 != shownMessSystem2 ||
+                               (takenMessSystem2 >= 0 && messSystem2 != takenMessSystem2);
     const bool loadChanged = touched(FB_GRUNDLAST) || touched(FB_NUTZLAST);
     ForEachRow(kRows,
                [&](QMCParameter* r, const Row& row)
@@ -941,6 +959,7 @@ int PCcVKPAchse::FieldsToParameters()
                        break;
                    }
                });
+    rememberTaken();
     return 1;
 }
 

@@ -133,11 +133,15 @@ private:
     void listChoice(int ctl, int entry, bool withSelect);
     bool comboTouched(int ctl) const;
     void remember(int ctl);
+    void rememberTaken();
     void considerAnalog();
 
     // what the display set in each combo box and button, so that OK keeps what the user left alone
     std::map<int, int> shownPos;
     int shownMessSystem2 = 0;
+    // the same as the last take found them (empty, -1: no take since the fill)
+    std::map<int, int> takenPos;
+    int takenMessSystem2 = -1;
 };
 
 // Runs the dialog modally on a pneumatic axis; 1 when it was built.

@@ -335,6 +335,7 @@ int PCcVKSchrittAchse::ParametersToFields()
     RememberShown();
     shownChannel = AxComboPosition(Ctl(CB_POS_KANAL));
     shownMicrostep = AxComboPosition(Ctl(CB_MIKROSCHRITT));
+    takenChannel = takenMicrostep = -2;
     return 1;
 }
 
@@ -352,7 +353,7 @@ int PCcVKSchrittAchse::FieldsToParameters()
     if (touched(FB_SCHRITTE_PRO_UMDREHUNG))
         workingCopy->value16 = Ctl(FB_SCHRITTE_PRO_UMDREHUNG)->text().to_int();
     const int micro = AxComboPosition(Ctl(CB_MIKROSCHRITT));
-    const bool microChanged = micro != shownMicrostep;
+    const bool microChanged = micro != shownMicrostep || (takenMicrostep != -2 && micro != takenMicrostep);
     for (int i = 0; i < workingCopy->size(); ++i)
     {
         QMCParameter* r = workingCopy->At(i);
@@ -379,7 +380,7 @@ int PCcVKSchrittAchse::FieldsToParameters()
         else if (r->number == 0x2E2F && r->index == 7000)
         {
             const int pos = AxComboPosition(Ctl(CB_POS_KANAL));
-            if (Ctl(CB_POS_KANAL) && pos != shownChannel)
+            if (Ctl(CB_POS_KANAL) && (pos != shownChannel || (takenChannel != -2 && pos != takenChannel)))
                 r->SetFromDouble(pos + 1);
         }
         else if (r->number == 0x2E2F && r->index == 7003)
@@ -393,6 +394,9 @@ int PCcVKSchrittAchse::FieldsToParameters()
                 r->SetFromDouble(GwAtof(Ctl(p->ctl)->text().c_str()));
         }
     }
+    RememberTaken();
+    takenChannel = AxComboPosition(Ctl(CB_POS_KANAL));
+    takenMicrostep = micro;
     return 1;
 }
 

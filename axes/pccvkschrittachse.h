@@ -98,6 +98,9 @@ private:
     bool hzmt() const;
     int shownChannel = -1;
     int shownMicrostep = -1;
+    // as the last take found them (-2: no take since the fill)
+    int takenChannel = -2;
+    int takenMicrostep = -2;
 };
 
 int AxRunStepperDialog(PDCcKSchrittAchse* axis, GwCore* parent);

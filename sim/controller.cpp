@@ -112,6 +112,12 @@ Fault Fault::status_digit(int digit, Match m, int times)
     f.status = digit;
     return f;
 }
+Fault Fault::done_with_status(int digit, Match m, int times)
+{
+    Fault f = command_fault(FaultKind::DoneStatus, m, times);
+    f.status = digit;
+    return f;
+}
 Fault Fault::record_nak(int record, int times)
 {
     return record_fault(FaultKind::RecordNak, record, times);
@@ -347,7 +353,8 @@ void Controller::receive_noise(std::size_t n, const LineSettings& peer, Clock::t
     linebuf_.clear();
 }
 
-std::optional<Fault> Controller::take_command_fault(int addr, int op, std::initializer_list<FaultKind> kinds)
+std::optional<Fault> Controller::take_command_fault(const Request& req,
+                                                    std::initializer_list<FaultKind> kinds)
 {
     for (auto it = faults_.begin(); it != faults_.end(); ++it)
     {
@@ -355,7 +362,8 @@ std::optional<Fault> Controller::take_command_fault(int addr, int op, std::initi
             continue;
         if (it->f.kind == FaultKind::CutLine && it->f.record >= 0)
             continue;
-        if (!it->f.match.matches(addr, op))
+        if (!it->f.match.matches(req.address, req.opcode) ||
+            (!it->f.argument.empty() && it->f.argument != req.arg))
             continue;
         if (it->skipped < it->f.skip)
         {
@@ -482,7 +490,7 @@ void Controller::handle_line(const std::string& text, Clock::time_point t)
     e.opcode = req->opcode;
     e.argument = req->arg;
 
-    std::optional<Fault> cut = take_command_fault(req->address, req->opcode, {FaultKind::CutLine});
+    std::optional<Fault> cut = take_command_fault(*req, {FaultKind::CutLine});
     if (cut && cut->after_bytes < 0)
     {
         dead_ = true;
@@ -491,8 +499,7 @@ void Controller::handle_line(const std::string& text, Clock::time_point t)
         log_entry(std::move(e));
         return;
     }
-    if (auto f = take_command_fault(req->address, req->opcode,
-                                    {FaultKind::NoAnswer, FaultKind::Nak, FaultKind::Status}))
+    if (auto f = take_command_fault(*req, {FaultKind::NoAnswer, FaultKind::Nak, FaultKind::Status}))
     {
         if (f->kind == FaultKind::NoAnswer)
         {
@@ -570,14 +577,20 @@ void Controller::handle_line(const std::string& text, Clock::time_point t)
     }
     if (rep.nak)
         return answer(nak_cr, "argument not understood");
+    if (auto f = take_command_fault(*req, {FaultKind::DoneStatus}))
+    {
+        // the command took effect; only the answer tells of the status
+        rep = Reply::status_only(f->status);
+        note = "fault: carried out, status";
+    }
 
     std::string bytes = compose(*req, rep);
-    if (take_command_fault(req->address, req->opcode, {FaultKind::GarbledEcho}))
+    if (take_command_fault(*req, {FaultKind::GarbledEcho}))
     {
         bytes[1] = bytes[1] == 'F' ? 'E' : 'F';
         note = "fault: garbled echo";
     }
-    if (auto f = take_command_fault(req->address, req->opcode, {FaultKind::Delay}))
+    if (auto f = take_command_fault(*req, {FaultKind::Delay}))
     {
         seg.not_before += f->delay;
         note = "fault: delayed";

@@ -61,6 +61,7 @@ enum class FaultKind
     Nak,          // not executed; answered with NAK
     Delay,        // executed; the answer comes late by `delay`
     Status,       // not executed; answered with the status digit `status`
+    DoneStatus,   // executed as usual; answered with the status digit `status` instead
     RecordNak,    // a received record is answered NAK although its CRC is right
     RecordBadCrc, // a record sent by the controller carries a wrong CRC
     CutLine,      // the line goes dead (see `record`, `after_bytes`)
@@ -81,12 +82,15 @@ struct Fault
     // CutLine without record: the answer to the matching command is cut after this many bytes
     // (-1: the command is not answered at all) and the line is dead from then on.
     int after_bytes = -1;
+    // command faults: empty for any argument, else only the command with this one ("2" of "15B2")
+    std::string argument{};
 
     static Fault no_answer(Match m = {}, int times = 1);
     static Fault garbled_echo(Match m = {}, int times = 1);
     static Fault nak(Match m = {}, int times = 1);
     static Fault delayed(std::chrono::milliseconds d, Match m = {}, int times = 1);
     static Fault status_digit(int digit, Match m = {}, int times = 1);
+    static Fault done_with_status(int digit, Match m = {}, int times = 1);
     static Fault record_nak(int record = -1, int times = 1);
     static Fault record_bad_crc(int record = -1, int times = 1);
     static Fault cut_at_record(int record);
@@ -204,7 +208,7 @@ private:
     void log_entry(LogEntry e);
     void abandon_transfer(const char* why, Clock::time_point t);
     // Takes the first fault of one of `kinds` that applies; counts it.
-    std::optional<Fault> take_command_fault(int addr, int op, std::initializer_list<FaultKind> kinds);
+    std::optional<Fault> take_command_fault(const Request& req, std::initializer_list<FaultKind> kinds);
     std::optional<Fault> take_record_fault(FaultKind kind, std::size_t index);
     void commit_list(Clock::time_point t);
     std::string compose(const Request& r, const Reply& rep) const;

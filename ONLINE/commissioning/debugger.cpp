@@ -210,6 +210,9 @@ int checkDebugMode(PDCcKAchsenSteuern* d)
 
 void onListFocusOut(PDCcKAchsenSteuern* d)
 {
+    // a developer's switch: moving between windows leaves the axes alone
+    if (std::getenv("NGE"))
+        return;
     d->StopAxes(0);
 }
 
@@ -235,6 +238,13 @@ int listFocusOut_cb(GwCore* list, GwEvent* e, const GwUD&)
     const std::string name = to && to->frame() ? to->frame()->id().c_str() : "";
     if (to && (name == "DF_DOWNLOAD" || name == "CN_MDI" || (to->frame() == g_window)))
         return 1;
+    if (d->m_stepCounter >= 1)
+    {
+        // a continuous run holds the worker between its lines until it ends: the stop goes out
+        // from here, as the tool bar's Stop does, and the stop ends the run
+        onListFocusOut(d);
+        return 1;
+    }
     GwEvent copy(e ? *e : GwEvent(), GwCB_USER);
     GwUD none;
     // the stop goes out from the worker, between its own transactions

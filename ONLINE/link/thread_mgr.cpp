@@ -23,6 +23,7 @@ std::atomic<unsigned long> g_passes{0};
 std::atomic<pf::ThreadId> g_workerId{0};
 // set by the worker around a one-shot job
 std::atomic<bool> g_oneShot{false};
+unsigned long g_jobSerial = 0; // under g_tableLock
 pf::Thread* g_thread = nullptr;
 // Wakes the worker out of its pause between passes when a suspend, resume or stop comes.
 std::mutex g_wakeMutex;
@@ -133,6 +134,7 @@ int OThreadManager::RegisterPollJob(PollCallback cb, GwCore* owner, GwEvent* eve
 {
     PollJob job(cb, owner, event ? *event : GwEvent(), data ? *data : GwUD(), keep);
     pf::CsGuard g(g_tableLock);
+    job.serial = ++g_jobSerial;
     PollJob* t = tableB ? g_tableB : g_tableA;
     int free = -1;
     for (int i = 0; i < kSlots; ++i)
@@ -300,7 +302,15 @@ bool OThreadManager::RunSlot(PollJob* table, int slot)
     g_oneShot = false;
     ThisJob() = JobSettings{};
     if (!job.keep)
-        UnregisterPollJob(job.callback, job.owner);
+    {
+        // Only this job goes: a second one of the same callback and owner, registered while
+        // this one ran, waits for its own turn.
+        pf::CsGuard g(g_tableLock);
+        for (PollJob* t : {g_tableA, g_tableB})
+            for (int i = 0; i < kSlots; ++i)
+                if (t[i].callback && t[i].serial == job.serial)
+                    t[i] = PollJob(); // found where it lies now: the status window's job moves
+    }
     return true;
 }
 

@@ -19,7 +19,8 @@ struct PollJob
     GwCore* owner = nullptr;
     GwEvent event;
     GwUD userData;
-    bool keep = false; // false: removed after it ran once
+    bool keep = false;        // false: removed after it ran once
+    unsigned long serial = 0; // given when registered: a one-shot job drops itself, not a twin
 };
 
 class OThreadManager

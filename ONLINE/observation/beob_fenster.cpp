@@ -231,7 +231,9 @@ int GwVwBeobachtenFenster::Close(GwCore*, GwEvent*, const GwUD& ud)
     m_jobRegistered = false;
     m_iconic.store(false);
     OThreadManager::ResumePolling();
-    m_domain->UpdateMenus(2);
+    // hiding may have handed the activation to another observation window already: its menu
+    // entries stay
+    m_domain->UpdateMenus(m_domain->CurrentWindow() ? 1 : 2);
     return 1;
 }
 

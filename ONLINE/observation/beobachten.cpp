@@ -19,6 +19,7 @@
 #include "ONLINE/observation/beob_konfig.h"
 #include "ONLINE/observation/ea_fenster.h"
 #include "ONLINE/observation/obs_quiet.h"
+#include "ONLINE/observation/obs_rules.h"
 #include "ONLINE/observation/merker_fenster.h"
 #include "ONLINE/observation/register_fenster.h"
 #include "ONLINE/observation/satz_fenster.h"
@@ -35,7 +36,6 @@ constexpr int kCmdCloseAll = 910;
 constexpr int kCmdIconifyAll = 916;
 constexpr int kCmdRestoreAll = 922;
 constexpr int kCmdFileClose = 5;
-constexpr int kStatusErrorPending = 15;
 
 const char* const kSubmenus[] = {"SU_POSREGISTER", "SU_EA_GRUPPE", "SU_FELDBUS", "SU_SCHRITTMOTOR"};
 // the fieldbus control and status words: no window of their own; hidden once a fieldbus is there
@@ -234,6 +234,9 @@ int PDCcKBeobachten::OpenWindow(int kind)
     if (!w || !w->Frame())
         return 0;
     w->Frame()->show();
+    // an iconified window comes back as a window, not as its icon
+    if (w->Frame()->is_iconic())
+        w->Frame()->deiconify();
     w->Frame()->activate();
     UpdateMenus(1);
     return 1;
@@ -448,11 +451,14 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
         ShowTestModeStatus();
         break;
     case kSent:
-        // Carried out, also with an error pending (F): the controller's mode changed. A refusal
-        // (3, 4) or no answer to 5D leaves it as it was.
-        if (status == 0 || status == kStatusErrorPending)
+        // Whatever status came back, the controller may have carried the command out: the tool
+        // counts the mode as asked and says what the controller answered (F is done with an
+        // error pending). Only a 5D that never reached the controller leaves the mode off.
+        if (status != -1 || on != 1)
             m_testMode.store(on == 1 ? 1 : 0);
         ShowTestModeStatus();
+        if (status != -1 && !obs::Answered(status))
+            OnlineShowMessageText(on == 1 ? "MX_I_210" : "MX_I_211", GwString::format("%X", status), nullptr);
         break;
     }
     if (G_op_MenuBar)

@@ -91,23 +91,31 @@ int GwVwEAFenster::Pass()
     ObsQuietLink quiet;
     BlinkTestMode();
     std::uint32_t in = 0, out = 0;
-    const bool withOut = m_count[kOut] > 0;
-    const int st = ReadRecords(m_record[kIn], &in, withOut ? m_record[kOut] : -1, &out);
-    if (st != 0)
-        return st; // a controller error: the next pass tries again
+    const int si = ReadRecord(m_record[kIn], &in);
+    if (si == -1)
+        return -1;
+    int so = 0;
+    if (m_count[kOut] > 0 && (so = ReadRecord(m_record[kOut], &out)) == -1)
+        return -1;
+    // a row whose read the controller answered with a status brought no value: it stays as shown,
+    // the other row shows what was read
+    const bool showIn = si == 0, showOut = m_count[kOut] > 0 && so == 0;
     const std::uint32_t iv = obs::ExtractRow(in, m_mask[kIn], m_shift);
     const std::uint32_t ov = obs::ExtractRow(out, m_mask[kOut], m_shift);
-    PostToGui([iv, ov, withOut](GwVwBeobachtenFenster* w)
-              { static_cast<GwVwEAFenster*>(w)->show(iv, ov, withOut); });
-    return 0;
+    PostToGui([iv, ov, showIn, showOut](GwVwBeobachtenFenster* w)
+              { static_cast<GwVwEAFenster*>(w)->show(iv, ov, showIn, showOut); });
+    return si ? si : so;
 }
 
-void GwVwEAFenster::show(std::uint32_t in, std::uint32_t out, bool withOut)
+void GwVwEAFenster::show(std::uint32_t in, std::uint32_t out, bool showIn, bool showOut)
 {
     UpdateEditable(false);
     const std::uint32_t v[2] = {in, out};
-    for (int row = 0; row < (withOut ? 2 : 1); ++row)
+    const bool shown[2] = {showIn, showOut};
+    for (int row = 0; row < 2; ++row)
     {
+        if (!shown[row])
+            continue;
         m_shown[row] = v[row];
         for (int i = 0; i < m_count[row]; ++i)
             if (GwCore* b = m_bits[row][i])

@@ -43,7 +43,7 @@ private:
         kToggleBit = 2 // arg: row * 0x100 + bit
     };
     void updateMirror(bool whole, std::uint32_t value, int bit, bool on);
-    void show(std::uint32_t in, std::uint32_t out, bool withOut);
+    void show(std::uint32_t in, std::uint32_t out, bool showIn, bool showOut);
     void ApplyTestMode(int testMode) override;
 
     GwCore* m_group[2] = {};

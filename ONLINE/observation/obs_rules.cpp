@@ -126,6 +126,17 @@ std::uint32_t ToggleRowBit(std::uint32_t record, int bit, int shift)
     return record ^ (1u << (bit + shift));
 }
 
+namespace
+{
+// an entry left empty is the number 0, as the controller's users know it
+template <class T> bool emptyIsZero(T* value)
+{
+    if (value)
+        *value = 0;
+    return true;
+}
+} // namespace
+
 bool IsHexDigit(int c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -135,7 +146,9 @@ bool ParseHexEntry(const std::string& text, std::uint32_t* value)
 {
     std::size_t b = text.find_first_not_of(' ');
     std::size_t e = text.find_last_not_of(' ');
-    if (b == std::string::npos || e - b + 1 > 8)
+    if (b == std::string::npos)
+        return emptyIsZero(value);
+    if (e - b + 1 > 8)
         return false;
     std::uint32_t v = 0;
     for (std::size_t i = b; i <= e; ++i)
@@ -154,7 +167,9 @@ bool ParseDecimalEntry(const std::string& text, long* value)
 {
     std::size_t b = text.find_first_not_of(' ');
     std::size_t e = text.find_last_not_of(' ');
-    if (b == std::string::npos || e - b + 1 > 10)
+    if (b == std::string::npos)
+        return emptyIsZero(value);
+    if (e - b + 1 > 10)
         return false;
     std::size_t i = b;
     bool negative = false;
@@ -257,7 +272,7 @@ bool ParseNumberEntry(const std::string& text, double* value)
     std::size_t b = text.find_first_not_of(' ');
     std::size_t e = text.find_last_not_of(' ');
     if (b == std::string::npos)
-        return false;
+        return emptyIsZero(value);
     const std::string t = text.substr(b, e - b + 1);
     // digits, one point, a sign in front: nothing the C library would also take (hex, inf, exponents)
     bool digit = false, point = false;

@@ -66,9 +66,10 @@ std::uint32_t MergeRow(std::uint32_t record, std::uint32_t entered, std::uint32_
 // The record with bit b of the row switched.
 std::uint32_t ToggleRowBit(std::uint32_t record, int bit, int shift);
 
-// A hexadecimal entry of at most 8 digits; false for an empty or unparsable text (nothing is sent).
+// A hexadecimal entry of at most 8 digits, 0 when empty; false for an unparsable text (nothing is
+// sent).
 bool ParseHexEntry(const std::string& text, std::uint32_t* value);
-// A decimal entry (registers); false for an empty or unparsable text.
+// A decimal entry (registers), 0 when empty; false for an unparsable text.
 bool ParseDecimalEntry(const std::string& text, long* value);
 bool IsHexDigit(int c);
 
@@ -107,7 +108,7 @@ std::uint32_t RecordMirrorBit(std::uint32_t mirror, int i, bool on);
 // ---- the set-position window (kind 19)
 // The axis parameter that holds an axis's set position.
 constexpr int kSetPositionParameter = 235;
-// A decimal entry such as "100.5" or "-3"; false for an empty or unparsable text.
+// A decimal entry such as "100.5" or "-3", 0 when empty; false for an unparsable text.
 bool ParseNumberEntry(const std::string& text, double* value);
 
 // A version word as the windows show it: bits 8..11 and 0..7 ("V 4.90" for 0x490).

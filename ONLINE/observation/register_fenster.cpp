@@ -54,11 +54,12 @@ int GwVwRegisterFenster::Layout()
         m_field->disable();
         m_field->set_callback(GwCB_KEY, GwCallback(ObsEvent<&GwVwRegisterFenster::FieldKey>), GwUD());
     }
-    if (isPosition())
+    // the axis names the list's group; the window keeps its own title
+    if (isPosition() && m_list && m_list->parent())
     {
         const GwString t = OnlineText(m_kind + 46);
         if (!t.is_empty())
-            f->set_title(t.c_str());
+            m_list->parent()->set_text(t.c_str());
     }
     if (m_list)
     {

@@ -171,7 +171,10 @@ int GwVwStatusFenster::Layout()
         if (GwCore* l = Label(kPageVersions, 5 + i, 0); l && m_flagCaptions[i].is_empty())
             m_flagCaptions[i] = l->text();
     if (GwCore* b = f->child("PB_LOESCHEN"))
+    {
         b->set_callback(GwCB_ACTIVATE, GwCallback(ObsEvent<&GwVwStatusFenster::ClearPressed>), GwUD());
+        b->set_callback(GwCB_KEY, GwCallback(ObsEvent<&GwVwStatusFenster::ClearKey>), GwUD());
+    }
     UpdatePages();
     if (m_first && m_tabs && m_pages[kPageErrors])
         ActivatePage(m_pages[kPageErrors]);
@@ -182,6 +185,7 @@ int GwVwStatusFenster::Layout()
 
 void GwVwStatusFenster::UpdatePages()
 {
+    m_axisChosen = false;
     if (G_op_Online)
         G_op_Online->GetControllerInfo(&m_info);
     // the fieldbus page is there with a fieldbus; the axis pages stay and are switched off
@@ -242,7 +246,8 @@ void GwVwStatusFenster::applyAxisRules()
     };
     able(kPageAxis, pneumatic || stepper);
     able(kPagePneumatic, pneumatic && !selStepper);
-    able(kPageMotion, (pneumatic || stepper) && m_info.Firmware() >= 0x490 && !selStepper);
+    // an older firmware keeps the page off at layout; the user's choice of an axis opens it
+    able(kPageMotion, (pneumatic || stepper) && (m_info.Firmware() >= 0x490 || m_axisChosen) && !selStepper);
     // rows 2 and 3 of the axis page hold pneumatic values
     const bool rows = pneumatic && !selStepper;
     for (int r = 2; r <= 3; ++r)
@@ -273,6 +278,7 @@ int GwVwStatusFenster::AxisChanged(GwCore* c, GwEvent*, const GwUD&)
         for (int i = 0; i < 4; ++i)
             if (c && c == m_axisToggles[p][i])
             {
+                m_axisChosen = true;
                 selectAxis(i);
                 return 1;
             }
@@ -305,6 +311,14 @@ int GwVwStatusFenster::ErrorSelected(GwCore*, GwEvent*, const GwUD&)
 int GwVwStatusFenster::ClearPressed(GwCore*, GwEvent*, const GwUD&)
 {
     Defer(kClearError, 0);
+    return 1;
+}
+
+// Return on the focused button clears as a click does.
+int GwVwStatusFenster::ClearKey(GwCore* c, GwEvent* e, const GwUD& ud)
+{
+    if (e && e->key() == GwKEY_RETURN)
+        return ClearPressed(c, e, ud);
     return 1;
 }
 
@@ -539,13 +553,14 @@ int GwVwStatusFenster::passErrors()
         return -1;
     if (!obs::Answered(st))
         return st;
+    // the link's own text for the number, the number itself with it, without a box
+    GwString text;
+    if (PDCcKAchsenSteuern* link = G_op_Online->Domain())
+        link->ShowControllerError(err, &text);
     PostToGui(
-        [err, idx](GwVwBeobachtenFenster* w)
+        [idx, text](GwVwBeobachtenFenster* w)
         {
             auto* sw = static_cast<GwVwStatusFenster*>(w);
-            GwString text = err ? OnlineControllerErrorText(err) : GwString("");
-            if (err && text.is_empty())
-                text = GwString::format("%lX", err);
             if (sw->m_errorText && sw->m_errorText->text() != text)
                 sw->m_errorText->set_text(text.c_str());
             if (sw->m_errorIndex.load() == idx)

@@ -38,6 +38,7 @@ public:
     // The caption of the error shown: the pending error, or entry n of the history as "... [n]".
     static GwString ErrorCaption(int index);
     int ClearPressed(GwCore* c, GwEvent* e, const GwUD& ud);
+    int ClearKey(GwCore* c, GwEvent* e, const GwUD& ud);
     int PageShown(GwCore* c, GwEvent* e, const GwUD& ud);
 
     int AxisBit() const { return m_axisBit.load(); }
@@ -80,6 +81,8 @@ private:
     void postTexts(std::vector<Text> texts);
     void selectAxis(int axis);
     void applyAxisRules();
+    // an axis chosen with a toggle since the last layout (GUI thread)
+    bool m_axisChosen = false;
     int passErrors();
     int passFieldbus();
     int passVersions(const ControllerInfo& info);

@@ -372,6 +372,67 @@ TEST_F(PneumaticDialog, ATypedValueIsCheckedBeforeOkTakesIt)
     }
     EXPECT_EQ(0, modified());
 }
+// The user's keys into a field: its text selected and replaced.
+void TypeInto(GwCore* field, const std::string& text)
+{
+    gwtest::key(field, GwKEY_HOME);
+    gwtest::key(field, GwKEY_END, GwSTATE_SHIFT);
+    gwtest::key(field, GwKEY_DELETE);
+    for (char ch : text)
+        gwtest::key(field, static_cast<unsigned char>(ch));
+    gwtest::key(field, GwKEY_TAB);
+}
+
+// A value changed, exported, then set back: OK keeps what the dialog shows, not what the export
+// took; reopened, the dialog shows it again. The export names its file with the extension the
+// axis selection lists.
+TEST_F(PneumaticDialog, AValueSetBackAfterAnExportIsWhatOkKeeps)
+{
+    prjtest::TempDir files;
+    AxUseParameterFolder(GwString(files.path));
+    axis->parameterSet->Find(0x1617, -1)->SetFromDouble(1);
+    const std::string typed = files.file("valve");
+    std::string first, shown;
+    gwtest::enable();
+    gwtest::respond("DF_PACHSPARAMETER",
+                    [&](GwCore* w)
+                    {
+                        shown = w->child("FB_VENTIL_CWERT")->text().c_str();
+                        TypeInto(w->child("FB_VENTIL_CWERT"), "5");
+                        ASSERT_TRUE(gwtest::pick(w->child("CB_MESS_SYSTEM"), 2));
+                        gwtest::respond_file(typed);
+                        ClickExport(w);
+                        TypeInto(w->child("FB_VENTIL_CWERT"), shown);
+                        ASSERT_TRUE(gwtest::pick(w->child("CB_MESS_SYSTEM"), 0));
+                        first = w->child("CB_MESS_SYSTEM")->item_text(0).c_str();
+                        Click(w->child("PB_OK"));
+                    });
+    ASSERT_EQ(1, axis->OpenParameterDialog(prjtest::world().frame));
+    EXPECT_EQ("1.00", shown);
+    EXPECT_EQ(1, Value(axis->parameterSet, 0x1E1F));
+    EXPECT_EQ(1, Value(axis->parameterSet, 0x1617));
+    EXPECT_TRUE(std::filesystem::exists(typed + ".PTA"));
+    EXPECT_FALSE(std::filesystem::exists(typed));
+    bool offered = false;
+    for (const auto& shown : gwtest::log())
+        offered = offered ||
+                  (shown.resource == "IDD_FILESELECTOR" && shown.filter.find("*.PTA") != std::string::npos);
+    EXPECT_TRUE(offered);
+
+    std::string valve, system;
+    gwtest::respond("DF_PACHSPARAMETER",
+                    [&](GwCore* w)
+                    {
+                        valve = w->child("FB_VENTIL_CWERT")->text().c_str();
+                        system = w->child("CB_MESS_SYSTEM")->text().c_str();
+                        Click(w->child("PB_ABBRUCH"));
+                    });
+    ASSERT_EQ(1, axis->OpenParameterDialog(prjtest::world().frame));
+    EXPECT_EQ(shown, valve);
+    EXPECT_EQ(first, system);
+    EXPECT_TRUE(gwtest::unanswered().empty());
+}
+
 TEST_F(PneumaticDialog, TheAxisOpensItsDialogModallyOnAWorkingCopy)
 {
     gwtest::enable();

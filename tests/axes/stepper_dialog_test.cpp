@@ -176,6 +176,52 @@ namespace
 {
 // Tab from the last field of a page goes to its download button and Shift+Tab back, as the keyboard
 // gives them; a plain click on the load button still loads, Shift and Ctrl held export.
+// The reference speed changed, exported and set back: OK keeps the value shown.
+TEST_F(StepperDialog, AValueSetBackAfterAnExportIsWhatOkKeeps)
+{
+    prjtest::TempDir files;
+    AxUseParameterFolder(GwString(files.path));
+    QMCParameter* record = nullptr;
+    for (int i = 0; i < axis->parameterSet->size() && !record; ++i)
+        if (QMCParameter* r = axis->parameterSet->At(i); r && r->number == 0x4A4B)
+            record = r;
+    ASSERT_NE(nullptr, record);
+    record->SetFromDouble(0.5);
+    auto type = [](GwCore* field, const char* text)
+    {
+        gwtest::key(field, GwKEY_HOME);
+        gwtest::key(field, GwKEY_END, GwSTATE_SHIFT);
+        gwtest::key(field, GwKEY_DELETE);
+        for (const char* c = text; *c; ++c)
+            gwtest::key(field, static_cast<unsigned char>(*c));
+        gwtest::key(field, GwKEY_TAB);
+    };
+    std::string shown;
+    gwtest::enable();
+    gwtest::respond("DF_SMACHSPARAMETER",
+                    [&](GwCore* w)
+                    {
+                        w->child("TP_APPLIKATIONSDATEN")->activate();
+                        gw_process_events();
+                        GwCore* speed = w->child("FB_REF_V");
+                        shown = speed->text().c_str();
+                        type(speed, "0.75");
+                        gwtest::respond_file(files.file("spindle"));
+                        ClickExport(w);
+                        type(speed, shown.c_str());
+                        Click(w->child("PB_OK"));
+                    });
+    ASSERT_EQ(1, axis->OpenParameterDialog(prjtest::world().frame));
+    EXPECT_EQ("0.50", shown);
+    double kept = -1;
+    for (int i = 0; i < axis->parameterSet->size(); ++i)
+        if (QMCParameter* r = axis->parameterSet->At(i); r && r->number == 0x4A4B)
+            kept = r->AsDouble();
+    EXPECT_DOUBLE_EQ(0.5, kept);
+    EXPECT_TRUE(std::filesystem::exists(files.file("spindle.PTA")));
+    EXPECT_TRUE(gwtest::unanswered().empty());
+}
+
 TEST_F(StepperDialog, TabReachesDownloadAndTheLoadButtonCarriesTheExport)
 {
     S* d = open("VRDM 364");

@@ -1,12 +1,14 @@
 // A continuous debugger run owns the controller: the program popup's download and upload do
-// nothing while it lasts, and work again once it has ended.
+// nothing while it lasts, and work again once it has ended; a click into another window ends it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -159,5 +161,78 @@ int guard_in_the_tool()
 TEST(DebuggerRunGuard, ProgramTransfersWaitForTheEndOfAContinuousRun)
 {
     TAM_IN_CHILD(guard_in_the_tool);
+}
+
+int run_ends_when_the_user_leaves()
+{
+    sim::Model m;
+    m.programs[4] = tamtest::MakeProgramObject(3);
+    tamtest::ToolOnSim tool("integ_run_leave", m);
+    CHILD_CHECK(1, tool.Start({.baud = 38400, .compiler = true}));
+    CHILD_CHECK(2, tamtest::NewProject(tool.dir / "projects" / "cell.prj", "Cell"));
+    CHILD_CHECK(3, tamtest::NewProgram(4, "Pick"));
+    GwTreeEntry* pick = tamtest::FindEntry("Pick");
+    CHILD_CHECK(4, pick != nullptr);
+    CHILD_CHECK(5, gwtest::choose(G_op_MenuBar->HasItem("TI_ONLINE_MODUS", "SU_ONLINE")));
+    gw_process_events();
+    CHILD_CHECK(6, G_op_Online && G_op_Online->IsOnline());
+    tamtest::AnswerDebuggerProgram(4);
+    CHILD_CHECK(7, gwtest::choose(G_op_MenuBar->HasItem("MI_ACHSEN_STEUERN", "SU_ONLINE")));
+    gw_process_events();
+    CHILD_CHECK(8, debugger::Window() && debugger::Window()->is_visible());
+
+    // once the run has executed a few lines the user clicks the program's entry in the project
+    // tree; should the run go on regardless, the tool bar's Stop ends it after 10 s
+    sim::Controller& ctl = tool.sim.controller();
+    auto lines = [&]
+    {
+        int n = 0;
+        for (const std::string& c : ctl.commands())
+            n += c.rfind("1B4", 0) == 0;
+        return n;
+    };
+    bool clicked = false, stoppedByHand = false;
+    std::size_t atClick = 0;
+    int linesAtClick = 0;
+    QElapsedTimer since;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&]
+                     {
+                         if (G_op_Online->Domain()->m_noContinuousRun != 0)
+                             return;
+                         if (!clicked && lines() >= 3)
+                         {
+                             clicked = true;
+                             atClick = ctl.commands().size();
+                             linesAtClick = lines();
+                             since.start();
+                             gwtest::click_entry(G_op_ProjektLader->window->tree, pick, 1);
+                         }
+                         else if (clicked && since.elapsed() > 10000)
+                         {
+                             watch.stop();
+                             stoppedByHand = clickToolButton("TBT_ACHSEN_STOPPEN");
+                         }
+                     });
+    watch.start();
+    CHILD_CHECK(9, gwtest::choose(G_op_MenuBar->HasItem("MI_DAUERLAUF_STARTEN", "SU_ONLINE")));
+    gw_process_events();
+    watch.stop();
+    CHILD_CHECK(10, clicked && !stoppedByHand);
+    CHILD_CHECK(11, G_op_Online->Domain()->m_noContinuousRun == 1);
+    // the stop went out after the click, and at most the line under way finished afterwards
+    const std::vector<std::string> all = ctl.commands();
+    CHILD_CHECK(12,
+                std::find(all.begin() + static_cast<std::ptrdiff_t>(atClick), all.end(), "1C0") != all.end());
+    CHILD_CHECK(13, lines() <= linesAtClick + 1);
+    G_op_Online->Domain()->CloseDebugWindowIfOpen();
+    return 0;
+}
+
+TEST(DebuggerRunGuard, AClickIntoAnotherWindowEndsAContinuousRun)
+{
+    TAM_IN_CHILD(run_ends_when_the_user_leaves);
 }
 } // namespace

@@ -83,8 +83,8 @@ int io_record_window()
     // input bit 4 is bit 9 of record 0
     Click(w->Bit(GwVwSatzFenster::kIn, 4));
     CHILD_CHECK(25, waitCommand(sim, "15C0,B1"));
-    // numbers the record cannot hold, empty and foreign entries send nothing
-    for (const char* bad : {"32", "-1", "", "x"})
+    // numbers the record cannot hold and foreign entries send nothing
+    for (const char* bad : {"32", "-1", "x"})
     {
         sim.controller().clear_log();
         tamtest::TypeAndReturn(w->NewNumberField(), bad);
@@ -92,6 +92,9 @@ int io_record_window()
         CHILD_CHECK(31, sentNothing(sim, w, "15C"));
     }
     CHILD_CHECK(32, record(sim, 0) == 0xB1);
+    // an empty entry is record number 0
+    tamtest::TypeAndReturn(w->NewNumberField(), "");
+    CHILD_CHECK(33, waitCommand(sim, "15C0,A0") && record(sim, 0) == 0xA0);
 
     // the controller switches to the record form: the window swaps its form in place and goes on
     sim.controller().with_model(
@@ -237,11 +240,11 @@ int set_position_window()
                                             milliseconds(3000)));
     gwtest::key(w->Field(1), GwKEY_ESCAPE);
     CHILD_CHECK(33, !w->Editing(1) && sentNothing(sim, w, "22F"));
-    // an empty entry sends nothing
+    // an empty entry writes 0
     CHILD_CHECK(34, clickInto(w->Field(0)) && clickInto(w->Field(1)) && w->Editing(1));
     sim.controller().clear_log();
     tamtest::TypeAndReturn(w->Field(1), "");
-    CHILD_CHECK(35, sentNothing(sim, w, "22F"));
+    CHILD_CHECK(35, waitCommand(sim, "22F235,0.0"));
     // the focus leaving a field being edited drops its entry
     CHILD_CHECK(36, clickInto(w->Field(0)) && clickInto(w->Field(1)) && w->Editing(1));
     tamtest::Type(w->Field(1), "9");
@@ -337,6 +340,8 @@ int status_axis_pages(bool oldFirmware)
     CHILD_CHECK(15, w->Page(S::kPagePneumatic)->is_enabled() &&
                         w->AxisToggle(S::kPagePneumatic, 0)->value() == 1);
     CHILD_CHECK(15, w->Label(S::kPageAxis, 2, 0)->is_visible());
+    // a pneumatic axis chosen with its toggle offers the motion page, also below firmware 4.90
+    CHILD_CHECK(16, w->Page(S::kPageMotion)->is_enabled());
     if (oldFirmware)
     {
         toggle("TI_ONLINE_MODUS", 0);

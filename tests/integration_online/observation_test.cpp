@@ -103,8 +103,8 @@ int io_window_shows_and_writes()
                 tamtest::WaitWithEvents([&] { return w->HexField(GwVwEAFenster::kOut)->text() == "00A1"; },
                                         milliseconds(2000)));
 
-    // empty or foreign entries send nothing and show the old value again
-    for (const char* bad : {"", "xyz", "12345"})
+    // foreign entries send nothing and show the old value again
+    for (const char* bad : {"12345"})
     {
         sim.controller().clear_log();
         enter(w->HexField(GwVwEAFenster::kOut), bad);
@@ -114,6 +114,23 @@ int io_window_shows_and_writes()
             CHILD_CHECK(42, c.rfind("15C", 0) != 0);
         CHILD_CHECK(43, record(sim, 2) == 0xFF0000A1);
     }
+    // an empty entry writes 0 into the row's bits and keeps the others
+    enter(w->HexField(GwVwEAFenster::kOut), "");
+    CHILD_CHECK(44, waitCommand(sim, "15C2,FF000000"));
+    CHILD_CHECK(44,
+                tamtest::WaitWithEvents([&] { return w->HexField(GwVwEAFenster::kOut)->text() == "0000"; },
+                                        milliseconds(3000)));
+
+    // the output record answered with a status: the inputs read still show, the outputs stay
+    sim::Fault refused = sim::Fault::status_digit(3, {0x5B, 1}, -1);
+    refused.argument = "2";
+    sim.controller().inject(refused);
+    setRecord(sim, 0, 0x0077);
+    setRecord(sim, 2, 0xFF000011);
+    CHILD_CHECK(45, tamtest::WaitWithEvents([&] { return w->HexField(GwVwEAFenster::kIn)->text() == "0077"; },
+                                            milliseconds(3000)));
+    CHILD_CHECK(46, waitPasses(w, 2) && w->HexField(GwVwEAFenster::kOut)->text() == "0000");
+    sim.controller().clear_faults();
 
     // closed, the window stops polling; opened again it is the same window
     gwtest::close_box(w->Frame());
@@ -142,6 +159,62 @@ TEST(ObservationWindows, TheIoWindowShowsTheRecordsAndWritesOutputs)
 }
 
 // ---- test mode --------------------------------------------------------------------------------
+// The controller carries 5D and 5E out whatever status it answers: the tool follows it, tells the
+// status, and leaves nothing behind for going offline.
+int test_mode_follows_a_controller_that_answers_with_a_status()
+{
+    tamtest::ToolOnSim tool("obs_test_status", ioModel());
+    CHILD_CHECK(1, startOnline(tool));
+    sim::PtyServer& sim = tool.sim;
+    choose("MI_KOMMUNIKATIONS_EA");
+    auto* w = dynamic_cast<GwVwEAFenster*>(G_op_Beobachten->Window(7));
+    CHILD_CHECK(2, w && item("TI_TESTMODUS")->is_enabled());
+    const std::string testMode = OnlineText(298).c_str();
+    auto shownOn = [&]
+    { return std::string(G_op_StatusBar->Field(4)->text().c_str()).find(testMode) != std::string::npos; };
+    // the status is told, unless it is F: done with an error pending
+    for (int status : {1, 2, 3, 4, 9, 15})
+    {
+        const int told = status == 15 ? 0 : 1;
+        const int on = was_shown("MX_I_210"), off = was_shown("MX_I_211");
+        sim.controller().inject(sim::Fault::done_with_status(status, {0x5D, 1}));
+        if (told)
+            gwtest::respond_result("MX_I_210", 1);
+        CHILD_CHECK(10 + status, testModeOn() && sim.controller().snapshot().test_mode);
+        CHILD_CHECK(30 + status, shownOn());
+        CHILD_CHECK(120 + status, was_shown("MX_I_210") == on + told);
+        CHILD_CHECK(50 + status, G_op_MenuBar->GetItemValue("TI_TESTMODUS", "SU_ONLINE") == 1);
+        sim.controller().inject(sim::Fault::done_with_status(status, {0x5E, 1}));
+        gwtest::respond_result("MX_W_012", 2);
+        if (told)
+            gwtest::respond_result("MX_I_211", 1);
+        toggle("TI_TESTMODUS", 0);
+        CHILD_CHECK(70 + status, G_op_Beobachten->TestMode() == 0 && !sim.controller().snapshot().test_mode);
+        CHILD_CHECK(90 + status, !shownOn() && was_shown("MX_I_211") == off + told);
+        if (status == 9)
+            CHILD_CHECK(110, gwtest::log().back().text.find("status 9.") != std::string::npos);
+    }
+
+    // on once more, then the last window closed with 5E answered 4: nothing is left on
+    sim.controller().inject(sim::Fault::done_with_status(4, {0x5E, 1}));
+    CHILD_CHECK(140, testModeOn());
+    gwtest::respond_result("MX_W_012", 2);
+    gwtest::respond_result("MX_I_211", 1);
+    gwtest::close_box(w->Frame());
+    CHILD_CHECK(141, !w->Frame()->is_visible() && G_op_Beobachten->TestMode() == 0 && !shownOn());
+    CHILD_CHECK(142, !item("TI_TESTMODUS")->is_enabled());
+    const int asked = was_shown("MX_W_012");
+    sim.controller().clear_log();
+    CHILD_CHECK(143, offline());
+    CHILD_CHECK(144, was_shown("MX_W_012") == asked && !has(sim.controller().commands(), "15E"));
+    return 0;
+}
+
+TEST(ObservationWindows, TheTestModeFollowsAControllerThatAnswersWithAStatus)
+{
+    TAM_IN_CHILD(test_mode_follows_a_controller_that_answers_with_a_status);
+}
+
 int test_mode_makes_inputs_writable()
 {
     tamtest::ToolOnSim tool("obs_test", ioModel());
@@ -152,13 +225,14 @@ int test_mode_makes_inputs_writable()
     auto* w = dynamic_cast<GwVwEAFenster*>(G_op_Beobachten->Window(7));
     CHILD_CHECK(3, w && item("TI_TESTMODUS")->is_enabled());
 
-    // a controller that refuses the command keeps the test mode off
-    sim.controller().inject(sim::Fault::status_digit(3, {0x5D, 1}, -1));
+    // a 5D that never reached the controller leaves the test mode off
+    sim.controller().inject(sim::Fault::no_answer({0x5D, 1}, -1));
     gwtest::respond_result("MX_I_067", 8);
+    gwtest::respond_result("MX_I_017", 8);
     toggle("TI_TESTMODUS", 1);
     CHILD_CHECK(10, G_op_Beobachten->TestMode() == 0);
     CHILD_CHECK(11, G_op_MenuBar->GetItemValue("TI_TESTMODUS", "SU_ONLINE") == 0);
-    CHILD_CHECK(12, !sim.controller().snapshot().test_mode);
+    CHILD_CHECK(12, !sim.controller().snapshot().test_mode && was_shown("MX_I_210") == 0);
     sim.controller().clear_faults();
 
     // declined: nothing sent
@@ -247,12 +321,11 @@ int registers_read_and_write()
     enter(field, "-250");
     CHILD_CHECK(10, waitCommand(sim, "1647,-250"));
     CHILD_CHECK(11, sim.controller().snapshot().registers[7] == -250);
+    // an empty entry writes 0
     sim.controller().clear_log();
     list->select_item(7, 1);
     enter(field, "");
-    tamtest::WaitWithEvents([] { return false; }, milliseconds(300));
-    for (const std::string& c : sim.controller().commands())
-        CHILD_CHECK(12, c.rfind("164", 0) != 0);
+    CHILD_CHECK(12, waitCommand(sim, "1647,0") && sim.controller().snapshot().registers[7] == 0);
     toggle("TI_ONLINE_MODUS", 0);
     return 0;
 }
@@ -324,18 +397,25 @@ int flags_read_and_write()
     CHILD_CHECK(5, w->HexField(0)->text() == "80000001" && w->HexField(1)->text() == "00000001");
     CHILD_CHECK(6, w->Flag(0)->value() == 1 && w->Flag(31)->value() == 1 && w->Flag(32)->value() == 1 &&
                        w->Flag(33)->value() == 0);
-    // outside test mode too: a flag click switches the one bit, a field writes all 32
+    // outside test mode too: a flag click switches the one bit, a field writes all 32; each entry
+    // made while the one before is still on the line goes out once, in order
     sim.controller().clear_log();
+    sim.controller().inject(sim::Fault::delayed(milliseconds(300), {0x5C, 1}, -1));
     Click(w->Flag(33));
     CHILD_CHECK(10, waitCommand(sim, "15C5,3"));
     enter(w->HexField(0), "deadbeef");
     CHILD_CHECK(11, waitCommand(sim, "15C4,DEADBEEF"));
-    CHILD_CHECK(12, record(sim, 4) == 0xDEADBEEF && record(sim, 5) == 3);
-    sim.controller().clear_log();
-    enter(w->HexField(1), "");
-    CHILD_CHECK(13, waitPasses(w, 3));
+    // an empty field writes 0 as the whole record
+    Click(w->HexField(0));
+    enter(w->HexField(0), "");
+    CHILD_CHECK(12, waitCommand(sim, "15C4,0") && waitPasses(w, 3));
+    std::vector<std::string> writes;
     for (const std::string& c : sim.controller().commands())
-        CHILD_CHECK(14, c.rfind("15C", 0) != 0);
+        if (c.rfind("15C", 0) == 0)
+            writes.push_back(c);
+    CHILD_CHECK(13, writes == std::vector<std::string>({"15C5,3", "15C4,DEADBEEF", "15C4,0"}));
+    CHILD_CHECK(14, record(sim, 4) == 0 && record(sim, 5) == 3);
+    sim.controller().clear_faults();
     toggle("TI_ONLINE_MODUS", 0);
     return 0;
 }
@@ -358,6 +438,10 @@ int position_registers_of_an_axis()
                        !item("MI_POS4")->is_enabled());
     auto* w = open<GwVwRegisterFenster>("MI_POS2", 2);
     CHILD_CHECK(3, w && w->AxisAddress() == 2);
+    // the axis names the list's group; the window keeps its title
+    const std::string axis = OnlineText(48).c_str();
+    CHILD_CHECK(3, w->Frame()->child("RC_POS_REGISTER")->text().c_str() == axis &&
+                       w->Frame()->title().c_str() != axis);
     GwCore* list = w->Frame()->child("SL_REGISTER");
     CHILD_CHECK(4, list->item_text(1) == GwVwRegisterFenster::PositionRow(1, -3.25));
     CHILD_CHECK(5, list->item_text(0) == "@0\t   -"); // 65536 is "not set"
@@ -376,6 +460,14 @@ int position_registers_of_an_axis()
         11, tamtest::WaitWithEvents(
                 [&] { return sim.controller().snapshot().positions[4][1] == sim::double_to_cfloat(65536.0); },
                 milliseconds(3000)));
+    // iconified with the window menu, its own entry brings the window back
+    choose("MI_BEOBACHTEN_SYMBOLE", "SU_FENSTER");
+    CHILD_CHECK(12,
+                tamtest::WaitWithEvents([&] { return w->Frame()->is_iconic() != 0; }, milliseconds(3000)));
+    choose("MI_POS2");
+    CHILD_CHECK(13,
+                tamtest::WaitWithEvents([&] { return w->Frame()->is_iconic() == 0; }, milliseconds(3000)) &&
+                    G_op_Beobachten->Window(2) == w && w->Frame()->is_visible());
     toggle("TI_ONLINE_MODUS", 0);
     return 0;
 }
@@ -603,12 +695,13 @@ TEST(ObservationWindows, TestModeWithAnErrorPendingIsShownAndLeft)
 
 // ---- the error page's clear --------------------------------------------------------------------
 // A class-8 error stays after an acknowledge: the clear is the link's reset after an error, and
-// the selector goes back to the pending error.
+// the selector goes back to the pending error. An entry the error table does not know still shows
+// its number; Return on the focused button clears as a click does.
 int error_page_clears_with_the_reset()
 {
     sim::Model m;
     m.pending_error = 0x2008;
-    m.error_history = {0x2008, 0x1003};
+    m.error_history = {0x2008, 0x00ABC0FE};
     tamtest::ToolOnSim tool("obs_clear", m);
     CHILD_CHECK(1, tool.Start());
     sim::PtyServer& sim = tool.sim;
@@ -621,10 +714,14 @@ int error_page_clears_with_the_reset()
     CHILD_CHECK(3, which->text() == GwVwStatusFenster::ErrorCaption(0));
     w->Frame()->child("SO_FEHLER")->select_item(2, 1);
     CHILD_CHECK(4, which->text() == GwVwStatusFenster::ErrorCaption(2) && waitCommand(sim, "1DB1"));
+    GwCore* text = w->Frame()->child("LB_FEHLER");
+    CHILD_CHECK(5,
+                tamtest::WaitWithEvents(
+                    [&] { return std::string(text->text().c_str()).find("00ABC0FE") != std::string::npos; },
+                    milliseconds(3000)));
     sim.controller().clear_log();
     GwCore* clear = w->Frame()->child("PB_LOESCHEN");
-    gwtest::mouse(clear, gwtest::kMousePress, 1, 5, 5);
-    gwtest::mouse(clear, gwtest::kMouseRelease, 1, 5, 5);
+    gwtest::key(clear, GwKEY_RETURN);
     CHILD_CHECK(10,
                 waitCommand(sim, "1C6", 5000) &&
                     tamtest::WaitWithEvents([&] { return sim.controller().snapshot().pending_error == 0; },
@@ -709,6 +806,35 @@ int iconified_windows_rest_and_close()
 TEST(ObservationWindows, IconifiedWindowsSendNothingAndCloseForGood)
 {
     TAM_IN_CHILD(iconified_windows_rest_and_close);
+}
+
+// ---- File > Close --------------------------------------------------------------------------------
+// A window that is not the active one closed by its close box: the active window keeps the file
+// menu's Close, and Close then closes it.
+int file_close_follows_the_active_window()
+{
+    tamtest::ToolOnSim tool("obs_file_close", sim::Model{});
+    CHILD_CHECK(1, startOnline(tool));
+    auto* flags = open<GwVwMerkerFenster>("MI_MERKER", 6);
+    auto* registers = open<GwVwRegisterFenster>("MI_REGISTER", 5);
+    CHILD_CHECK(2, registers && flags);
+    CHILD_CHECK(3, tamtest::WaitWithEvents([&] { return G_op_Beobachten->CurrentWindow() == registers; },
+                                           milliseconds(5000)));
+    gwtest::close_box(flags->Frame());
+    CHILD_CHECK(4,
+                tamtest::WaitWithEvents([&] { return !flags->Frame()->is_visible(); }, milliseconds(5000)));
+    CHILD_CHECK(5, G_op_Beobachten->CurrentWindow() == registers &&
+                       item("MI_SCHLIESSEN", "SU_DATEI")->is_enabled());
+    choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(
+        6, tamtest::WaitWithEvents([&] { return !registers->Frame()->is_visible(); }, milliseconds(5000)));
+    CHILD_CHECK(7, offline());
+    return 0;
+}
+
+TEST(ObservationWindows, FileCloseFollowsTheActiveWindow)
+{
+    TAM_IN_CHILD(file_close_follows_the_active_window);
 }
 
 // ---- a link failure ---------------------------------------------------------------------------

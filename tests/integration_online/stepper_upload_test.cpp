@@ -47,8 +47,25 @@ int upload_and_open()
     CHILD_CHECK(5, axis && axis->EntryData() && axis->EntryData()->entry);
     // the controller's word: a motor other than HZMT at half step
     CHILD_CHECK(6, microstep_word(axis) == 0x8001);
-    const std::string motor = axis->parameterSet->text2.str();
-    CHILD_CHECK(7, motor.find("HZMT") == std::string::npos);
+    CHILD_CHECK(7, axis->parameterSet->text2.str().find("HZMT") == std::string::npos);
+    // the controller holds no motor name: the user names the motor in the dialog first
+    const std::string motor = "VRDM 364";
+    gwtest::respond("DF_SMACHSPARAMETER",
+                    [&](GwCore* w)
+                    {
+                        GwCore* name = w->child("EB_MOTOR");
+                        gwtest::key(name, GwKEY_HOME);
+                        gwtest::key(name, GwKEY_END, GwSTATE_SHIFT);
+                        gwtest::key(name, GwKEY_DELETE);
+                        for (char ch : motor)
+                            gwtest::key(name, static_cast<unsigned char>(ch));
+                        gwtest::mouse(w->child("PB_OK"), gwtest::kMousePress, 1, 5, 5);
+                        gwtest::mouse(w->child("PB_OK"), gwtest::kMouseRelease, 1, 5, 5);
+                    });
+    gwtest::respond_popup("MI_PH_KONFIGURIEREN");
+    gwtest::click_entry(G_op_ProjektLader->window->tree, axis->EntryData()->entry, 2);
+    gw_process_events();
+    CHILD_CHECK(8, axis->parameterSet->text2.str() == motor && microstep_word(axis) == 0x8001);
 
     std::string shownMotor, shownStep, afterUpload, afterUploadStep;
     bool uploaded = false;

@@ -50,6 +50,22 @@ TEST_F(Faults, LostAndRefusedCommandsAreNotExecuted)
     EXPECT_EQ(ctl().log()[0].note, "fault: no answer");
 }
 
+TEST_F(Faults, ACommandCarriedOutCanStillBeAnsweredWithAnyStatus)
+{
+    // the test mode goes on and off although the answers report 3, 4 and F
+    ctl().inject(sim::Fault::done_with_status(3, {0x5D, 1}));
+    EXPECT_EQ(ask("15D"), "15D3\r");
+    EXPECT_TRUE(ctl().snapshot().test_mode);
+    EXPECT_EQ(ctl().log().back().note, "fault: carried out, status");
+    ctl().inject(sim::Fault::done_with_status(15, {0x5E, 1}));
+    EXPECT_EQ(ask("15E"), "15EF\r");
+    EXPECT_FALSE(ctl().snapshot().test_mode);
+    ctl().inject(sim::Fault::done_with_status(4, {0x64, 1}));
+    EXPECT_EQ(ask("1647,5"), "1644\r");
+    EXPECT_EQ(ctl().snapshot().registers[7], 5);
+    EXPECT_EQ(ctl().active_faults(), 0u);
+}
+
 TEST_F(Faults, DelayedAnswerComesLate)
 {
     ctl().inject(sim::Fault::delayed(150ms));
@@ -72,6 +88,15 @@ TEST_F(Faults, MatchSkipAndTimes)
     EXPECT_EQ(ask("25B0"), "25B4\r"); // another address: not matched (and no such unit)
     EXPECT_EQ(ask("15B0"), nak_cr());
     EXPECT_EQ(ask("15B0"), "15B0200\r"); // used up
+
+    // only the command with that argument
+    sim::Fault one = sim::Fault::status_digit(3, sim::Match{0x5B, 1}, -1);
+    one.argument = "2";
+    ctl().inject(one);
+    EXPECT_EQ(ask("15B0"), "15B0200\r");
+    EXPECT_EQ(ask("15B2"), "15B3\r");
+    EXPECT_EQ(ask("15B0"), "15B0200\r");
+    ctl().clear_faults();
 
     ctl().inject(sim::Fault::nak({}, -1));
     for (int i = 0; i < 3; ++i)

@@ -98,7 +98,7 @@ TEST(RecordForms, EachKindHasOneFormPerControllerMode)
     EXPECT_EQ(obs::FindIoGroup(kFb)->inRecord * 100 + obs::FindIoGroup(kFb)->outRecord, 1316);
 }
 
-TEST(SetPositionEntry, NumbersAreTakenAndEverythingElseIsRefused)
+TEST(SetPositionEntry, NumbersAndEmptyFieldsAreTakenAndEverythingElseIsRefused)
 {
     const struct
     {
@@ -107,7 +107,7 @@ TEST(SetPositionEntry, NumbersAreTakenAndEverythingElseIsRefused)
         double value;
     } rows[] = {
         {"100.5", true, 100.5}, {" -3 ", true, -3.0}, {"+2", true, 2.0}, {"1,25", true, 1.25},
-        {".5", true, 0.5},      {"", false, 0},       {"  ", false, 0},  {"-", false, 0},
+        {".5", true, 0.5},      {"", true, 0},        {"  ", true, 0},   {"-", false, 0},
         {"abc", false, 0},      {"0x10", false, 0},   {"1e5", false, 0}, {"1.2.3", false, 0},
         {"5-", false, 0},       {"inf", false, 0},
     };

@@ -98,20 +98,26 @@ TEST(ObservationRows, AWriteChangesOnlyTheRowsUsedBits)
     EXPECT_EQ(obs::ToggleRowBit(0u, 3, 0), 8u);
 }
 
-TEST(ObservationEntries, EmptyOrForeignTextIsRefusedNeverZero)
+TEST(ObservationEntries, EmptyTextIsZeroAndForeignTextIsRefused)
 {
     std::uint32_t v = 77;
-    for (const char* bad : {"", "   ", "g", "12G", "0x12", "-1", "123456789"})
+    for (const char* bad : {"g", "12G", "0x12", "-1", "123456789"})
     {
         EXPECT_FALSE(obs::ParseHexEntry(bad, &v)) << '"' << bad << '"';
         EXPECT_EQ(v, 77u) << "a refused entry leaves the value alone";
     }
     ASSERT_TRUE(obs::ParseHexEntry(" 3ff ", &v));
     EXPECT_EQ(v, 0x3FFu);
-    ASSERT_TRUE(obs::ParseHexEntry("0", &v));
-    EXPECT_EQ(v, 0u);
+    for (const char* empty : {"", "   "})
+    {
+        v = 77;
+        ASSERT_TRUE(obs::ParseHexEntry(empty, &v)) << '"' << empty << '"';
+        EXPECT_EQ(v, 0u);
+    }
     long d = 5;
-    EXPECT_FALSE(obs::ParseDecimalEntry("", &d));
+    ASSERT_TRUE(obs::ParseDecimalEntry(" ", &d));
+    EXPECT_EQ(d, 0);
+    d = 5;
     EXPECT_FALSE(obs::ParseDecimalEntry("1.5", &d));
     EXPECT_FALSE(obs::ParseDecimalEntry("-", &d));
     EXPECT_EQ(d, 5);
