@@ -1,0 +1,222 @@
+// What a new user tries first against the simulated controller, in the running tool: Esc in the
+// commissioning dialogs, the stepper dialog's Start without a reference run, the I/O windows of a
+// simulator started with an I/O module, and where the windows of the MDI area open.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "ONLINE/commissioning/debugger.h"
+#include "ONLINE/link/oonline.h"
+#include "ONLINE/observation/beob_fenster.h"
+#include "ONLINE/observation/beobachten.h"
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwprofile.h"
+#include "gw/gwtest.h"
+#include "project/pdckprojekt.h"
+#include "tests/support/answers.h"
+#include "tests/support/child.h"
+#include "tests/support/program_object.h"
+#include "tests/support/tool.h"
+#include "tests/support/user_input.h"
+#include "tests/support/wait.h"
+#include "tests/support/walk.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace
+{
+using tamtest::Item;
+using tamtest::Offered;
+using tamtest::SetOnline;
+using tamtest::Shown;
+
+// Esc as the keyboard sends it to what holds the focus in the dialog (the dialog itself when
+// nothing in it does).
+void escape(GwCore* dialog)
+{
+    GwCore* f = gwtest::focused();
+    gwtest::key(f ? f : dialog, GwKEY_ESCAPE);
+    gw_process_events();
+}
+
+int escape_ends_the_commissioning_dialogs()
+{
+    tamtest::ToolOnSim tool("integ_first_escape");
+    CHILD_CHECK(1, tool.Start());
+    SetOnline(1);
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+    const struct
+    {
+        const char* item;
+        const char* dialog;
+        const char* question; // answered OK before the dialog comes
+    } cases[] = {{"MI_IDENTIFIKATION", "DF_IDENTIFIKATION", "MX_I_063"},
+                 {"MI_KALIBRIEREN", "DF_KALIBRIEREN", "MX_I_065"},
+                 {"MI_POSITION_OPTIMIEREN", "DF_TEACHEN", "MX_I_065"},
+                 {"MI_SCHRITTMOTOR", "DF_SCHRITTMOTOR", "MX_I_065"}};
+    int n = 10;
+    for (const auto& c : cases)
+    {
+        gwtest::reset();
+        gwtest::respond_result(c.question, 8);
+        bool endedByEsc = false;
+        gwtest::respond(c.dialog,
+                        [&](GwCore* w)
+                        {
+                            escape(w);
+                            endedByEsc = !w->is_visible();
+                            if (!endedByEsc)
+                                tamtest::Click(w->child("PB_BEENDEN"));
+                        });
+        const bool chosen = gwtest::choose(Item(c.item));
+        gw_process_events();
+        if (!chosen || !Shown(c.dialog) || !endedByEsc)
+            std::fprintf(stderr, "%s: chosen %d, shown %d, ended by Esc %d\n", c.dialog, chosen,
+                         Shown(c.dialog), endedByEsc);
+        CHILD_CHECK(n, chosen && Shown(c.dialog) && endedByEsc);
+        CHILD_CHECK(n + 1, gwtest::unanswered().empty());
+        n += 2;
+    }
+    return 0;
+}
+
+int stepper_start_needs_a_run_to_start()
+{
+    tamtest::ToolOnSim tool("integ_first_stepper");
+    CHILD_CHECK(1, tool.Start());
+    SetOnline(1);
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+    struct Seen
+    {
+        std::string mode;
+        bool reference = false, emergency = false, back = false;
+    };
+    auto run = [&](Seen& seen)
+    {
+        gwtest::reset();
+        gwtest::respond_result("MX_I_065", 8);
+        gwtest::respond("DF_SCHRITTMOTOR",
+                        [&](GwCore* w)
+                        {
+                            GwCore* start = w->child("PB_START");
+                            seen.mode = w->child("CB_REF_MODE")->text().str();
+                            seen.reference = start->is_enabled() != 0;
+                            tamtest::Click(w->child("TB_NOTFAHRT"));
+                            seen.emergency = start->is_enabled() != 0;
+                            tamtest::Click(w->child("TB_REFERENZFAHRT"));
+                            seen.back = start->is_enabled() != 0;
+                            tamtest::Click(w->child("PB_BEENDEN"));
+                        });
+        const bool chosen = gwtest::choose(Item("MI_SCHRITTMOTOR"));
+        gw_process_events();
+        return chosen && Shown("DF_SCHRITTMOTOR") && gwtest::unanswered().empty();
+    };
+    // the stepper axis Z of the default rack reports reference mode 0
+    Seen none;
+    CHILD_CHECK(3, run(none));
+    std::fprintf(stderr, "mode '%s': %d %d %d\n", none.mode.c_str(), none.reference, none.emergency, none.back);
+    CHILD_CHECK(4, none.mode == "No reference run" && !none.reference && none.emergency && !none.back);
+    // with a reference mode the reference run starts
+    tool.sim.controller().with_model([](sim::Model& m) { m.axes[2].pairs[0xE4][3].number = 1; });
+    Seen one;
+    CHILD_CHECK(5, run(one));
+    CHILD_CHECK(6, one.mode != "No reference run" && one.reference && one.emergency && one.back);
+    return 0;
+}
+
+// `tamsim` started as a user starts it, with its link; stopped when this goes.
+class SimProcess
+{
+public:
+    explicit SimProcess(const std::vector<std::string>& args, const std::string& link) : m_link(link)
+    {
+        std::vector<std::string> all = {TAM_BIN_DIR "/tamsim", "--link", link};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+    }
+    ~SimProcess()
+    {
+        if (m_pid > 0)
+        {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    // The link is there once the simulator serves its device.
+    bool Up() const
+    {
+        return m_pid > 0 && tamtest::WaitUntil([&] { return fs::exists(m_link); }, 10s);
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_link;
+};
+
+int io_windows_with_the_simulators_io_module(bool ioModule)
+{
+    tamtest::ProgramDir dir(ioModule ? "integ_first_io" : "integ_first_no_io");
+    const std::string link = (dir / "qmc400").string();
+    SimProcess sim(ioModule ? std::vector<std::string>{"--io-module"} : std::vector<std::string>{}, link);
+    CHILD_CHECK(1, sim.Up());
+    KATamsio* app = tamtest::StartTool(dir);
+    CHILD_CHECK(2, app && app->MainWindow());
+    // the port entered as the README says, in tamsio.ini
+    GwProfile ini(app->MainWindow()->SettingsPath().c_str());
+    ini.set_section("ONLINE", 1);
+    ini.set_value("port", link.c_str());
+    CHILD_CHECK(3, ini.save());
+    SetOnline(1);
+    CHILD_CHECK(4, G_op_Online && G_op_Online->IsOnline() && G_op_Beobachten);
+    CHILD_CHECK(5, Item("SU_EA_GRUPPE"));
+    const bool offered = Offered("SU_EA_GRUPPE");
+    gwtest::close_menus();
+    CHILD_CHECK(6, offered == ioModule);
+    if (!ioModule)
+        return 0;
+    CHILD_CHECK(7, gwtest::choose(Item("MI_KOMMUNIKATIONS_EA")));
+    gw_process_events();
+    GwVwBeobachtenFenster* w = G_op_Beobachten->Window(7);
+    CHILD_CHECK(8, w && w->Core() && w->Core()->is_visible());
+    return 0;
+}
+} // namespace
+
+TEST(FirstHourOnline, EscapeEndsTheCommissioningDialogsAsTheirCloseButtonDoes)
+{
+    TAM_IN_CHILD(escape_ends_the_commissioning_dialogs);
+}
+
+TEST(FirstHourOnline, StepperStartIsGreyWhileTheAxisHasNoReferenceRunToStart)
+{
+    TAM_IN_CHILD(stepper_start_needs_a_run_to_start);
+}
+
+TEST(FirstHourOnline, InputsAndOutputsAreGreyWithoutAnIoModule)
+{
+    TAM_IN_CHILD([] { return io_windows_with_the_simulators_io_module(false); });
+}
+
+TEST(FirstHourOnline, TheSimulatorsIoModuleOffersTheIoWindows)
+{
+    TAM_IN_CHILD([] { return io_windows_with_the_simulators_io_module(true); });
+}
