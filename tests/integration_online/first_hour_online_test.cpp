@@ -3,6 +3,13 @@
 // simulator started with an I/O module, and where the windows of the MDI area open.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QToolTip>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,6 +40,7 @@
 #include "tests/support/user_input.h"
 #include "tests/support/wait.h"
 #include "tests/support/walk.h"
+#include "tests/support/xserver.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -219,4 +227,134 @@ TEST(FirstHourOnline, InputsAndOutputsAreGreyWithoutAnIoModule)
 TEST(FirstHourOnline, TheSimulatorsIoModuleOffersTheIoWindows)
 {
     TAM_IN_CHILD([] { return io_windows_with_the_simulators_io_module(true); });
+}
+
+namespace
+{
+// A controller with program 4, a new project with program 4 of its own, online, and the debugger
+// opened on it from Online > Debugger; false, printed, when a step failed.
+bool debuggerOnProgram4(tamtest::ToolOnSim& tool)
+{
+    if (!tool.Start({.compiler = true}))
+        return false;
+    if (!tamtest::NewProject(tool.dir / "projects" / "cell.prj", "Cell") || !tamtest::NewProgram(4, "Pick"))
+        return false;
+    SetOnline(1);
+    if (!G_op_Online || !G_op_Online->IsOnline())
+        return false;
+    tamtest::AnswerDebuggerProgram(4);
+    const bool chosen = gwtest::choose(Item("MI_ACHSEN_STEUERN"));
+    gw_process_events();
+    return chosen && debugger::Window() && debugger::Window()->is_visible();
+}
+
+sim::Model withProgram4()
+{
+    sim::Model m;
+    m.programs[4] = tamtest::MakeProgramObject(12);
+    return m;
+}
+
+QMdiSubWindow* subWindow(GwCore* c)
+{
+    return c ? qobject_cast<QMdiSubWindow*>(static_cast<QWidget*>(c->window())) : nullptr;
+}
+
+// The window lies wholly inside the visible part of its MDI area.
+bool inside(GwCore* c, const char* what)
+{
+    QMdiSubWindow* sw = subWindow(c);
+    if (!sw || !sw->mdiArea())
+    {
+        std::fprintf(stderr, "%s: no window of the MDI area\n", what);
+        return false;
+    }
+    const QRect room(QPoint(0, 0), sw->mdiArea()->viewport()->size());
+    const bool in = room.contains(sw->geometry());
+    if (!in)
+        std::fprintf(stderr, "%s at %d,%d %dx%d in %dx%d\n", what, sw->x(), sw->y(), sw->width(), sw->height(),
+                     room.width(), room.height());
+    return in;
+}
+
+int windows_open_inside_the_area()
+{
+    tamtest::ToolOnSim tool("integ_first_inside", withProgram4());
+    CHILD_CHECK(1, debuggerOnProgram4(tool));
+    CHILD_CHECK(2, inside(debugger::Window(), "debugger"));
+    // every observation window the rack offers, one after the other
+    int n = 10;
+    for (const char* item : {"MI_MERKER", "MI_REGISTER", "MI_POS1", "MI_POS2", "MI_POS3"})
+    {
+        CHILD_CHECK(n, gwtest::choose(Item(item)));
+        gw_process_events();
+        GwCore* frame = G_op_Beobachten->CurrentWindow() ? G_op_Beobachten->CurrentWindow()->Core() : nullptr;
+        CHILD_CHECK(n + 1, frame && frame->is_visible() && inside(frame, item));
+        n += 2;
+    }
+    return 0;
+}
+
+int debugger_bar_and_restore()
+{
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    tamtest::ToolOnSim tool("integ_first_bar", withProgram4());
+    CHILD_CHECK(2, debuggerOnProgram4(tool));
+    QToolBar* bar = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == "TOB_TAMSIO")
+            bar = qobject_cast<QToolBar*>(w);
+    CHILD_CHECK(3, bar);
+    gw_process_events();
+    // every button the bar holds is on it, none behind the overflow, and shows its tip
+    int buttons = 0;
+    for (QAction* a : bar->actions())
+    {
+        if (!a->isVisible() || a->isSeparator())
+            continue;
+        ++buttons;
+        QWidget* b = bar->widgetForAction(a);
+        const bool on = b && b->isVisible() && bar->rect().contains(b->geometry());
+        if (!on)
+            std::fprintf(stderr, "'%s' not on the bar (bar %d wide)\n", a->toolTip().toStdString().c_str(),
+                         bar->width());
+        CHILD_CHECK(4, on);
+        CHILD_CHECK(5, !a->toolTip().isEmpty());
+        QCursor::setPos(b->mapToGlobal(b->rect().center()));
+        const bool tip = tamtest::WaitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == a->toolTip(); },
+                                            5s, [] { gw_process_events(); });
+        if (!tip)
+            std::fprintf(stderr, "no tip '%s' (shown: '%s')\n", a->toolTip().toStdString().c_str(),
+                         QToolTip::text().toStdString().c_str());
+        CHILD_CHECK(6, tip);
+    }
+    CHILD_CHECK(7, buttons >= 18); // the tool's own, the charts', the project's and the debugger's
+
+    // the project window in front of the debugger: Window > Restore debugger brings it back
+    QMdiSubWindow* dbg = subWindow(debugger::Window());
+    CHILD_CHECK(8, dbg && dbg->mdiArea());
+    for (QMdiSubWindow* s : dbg->mdiArea()->subWindowList())
+        if (s != dbg && s->isVisible())
+        {
+            dbg->mdiArea()->setActiveSubWindow(s); // as a click on its title does
+            break;
+        }
+    gw_process_events();
+    CHILD_CHECK(9, dbg->mdiArea()->activeSubWindow() != dbg);
+    CHILD_CHECK(10, gwtest::choose(Item("MI_DEBUG_WIEDERHERSTELLEN", "SU_FENSTER")));
+    CHILD_CHECK(11, tamtest::WaitUntil([&] { return dbg->mdiArea()->activeSubWindow() == dbg; }, 5s,
+                                       [] { gw_process_events(); }));
+    return 0;
+}
+} // namespace
+
+TEST(FirstHourOnline, TheDebuggerAndTheObservationWindowsOpenInsideTheVisibleArea)
+{
+    TAM_IN_CHILD(windows_open_inside_the_area);
+}
+
+TEST(FirstHourOnline, DebuggerButtonsFitTheBarShowTheirTipsAndRestoreBringsTheWindowToTheFront)
+{
+    TAM_IN_CHILD(debugger_bar_and_restore);
 }
