@@ -29,6 +29,8 @@
 #include "ONLINE/observation/beobachten.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "framework/tedata.h"
+#include "hardware/pdckhardware.h"
 #include "gw/gwcore.h"
 #include "gw/gwprofile.h"
 #include "gw/gwtest.h"
@@ -348,6 +350,56 @@ int debugger_bar_and_restore()
     return 0;
 }
 } // namespace
+
+namespace
+{
+// The pneumatic axis dialog from the axis's popup: each prompt of its cylinder and measuring
+// groups says something of its own, for a linear cylinder and for the rotary drive.
+int axis_dialog_prompts_differ()
+{
+    tamtest::ToolOnSim tool("integ_first_prompts");
+    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(2, tamtest::NewProjectWithUploadedHardware(tool.dir / "projects" / "cell.prj", "Cell", 10) == 0);
+    PDCcKAchse* axis = tamtest::AxisOfType(TE_PNEUACHSE);
+    CHILD_CHECK(3, axis && axis->EntryData());
+    std::vector<std::string> linear, rotary;
+    auto prompts = [](GwCore* w)
+    {
+        std::vector<std::string> p;
+        for (const char* f : {"FB_ZYLINDERLAENGE", "FB_ZYLINDERDURCHMESSER", "FB_MESSSYSTEMLAENGE",
+                              "FB_MESSSYSTEMPARAMETER"})
+            p.push_back(w->child(f)->prompt().str());
+        return p;
+    };
+    gwtest::respond("DF_PACHSPARAMETER",
+                    [&](GwCore* w)
+                    {
+                        GwCore* type = w->child("CB_ZYLINDERTYP");
+                        gwtest::pick(type, 0);
+                        linear = prompts(w);
+                        gwtest::pick(type, 2); // the rotary drive
+                        rotary = prompts(w);
+                        tamtest::Click(w->child("PB_ABBRUCH"));
+                    });
+    tamtest::TreePopup(axis->EntryData()->entry, "MI_PH_KONFIGURIEREN");
+    CHILD_CHECK(4, Shown("DF_PACHSPARAMETER") && linear.size() == 4 && rotary.size() == 4);
+    for (const auto* set : {&linear, &rotary})
+        for (size_t i = 0; i < set->size(); ++i)
+            for (size_t j = i + 1; j < set->size(); ++j)
+                if ((*set)[i] == (*set)[j])
+                {
+                    std::fprintf(stderr, "the prompt \"%s\" stands twice\n", (*set)[i].c_str());
+                    return 5;
+                }
+    CHILD_CHECK(6, linear[2] != rotary[2]); // the measuring length follows the cylinder type
+    return 0;
+}
+} // namespace
+
+TEST(FirstHourOnline, ThePneumaticAxisDialogNamesEachLengthOnce)
+{
+    TAM_IN_CHILD(axis_dialog_prompts_differ);
+}
 
 TEST(FirstHourOnline, TheDebuggerAndTheObservationWindowsOpenInsideTheVisibleArea)
 {
