@@ -79,3 +79,21 @@ TEST(FirstHour, PrintingOverAnExistingPdfFileAsksFirst)
             return 0;
         });
 }
+
+// File > Import is grey while no project is open (all its entries are), and offered with one.
+TEST(FirstHour, ImportIsGreyWithoutAProject)
+{
+    TAM_IN_CHILD(
+        []
+        {
+            ProgramDir dir("import_grey");
+            CHILD_CHECK(1, StartTool(dir));
+            CHILD_CHECK(2, Item("SU_IMPORT", "SU_DATEI") && !tamtest::Offered("SU_IMPORT", "SU_DATEI"));
+            gwtest::close_menus();
+            CHILD_CHECK(3, NewProject(dir / "import.prj", "Import"));
+            CHILD_CHECK(4, tamtest::Offered("SU_IMPORT", "SU_DATEI") &&
+                               tamtest::Offered("MI_IMPORT_PROGRAMM", "SU_DATEI"));
+            gwtest::close_menus();
+            return 0;
+        });
+}
