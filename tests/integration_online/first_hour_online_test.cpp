@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <regex>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,9 +35,12 @@
 #include "gw/gwcore.h"
 #include "gw/gwprofile.h"
 #include "gw/gwtest.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
 #include "tests/support/answers.h"
 #include "tests/support/child.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/program_object.h"
 #include "tests/support/tool.h"
 #include "tests/support/user_input.h"
@@ -395,6 +399,54 @@ int axis_dialog_prompts_differ()
     return 0;
 }
 } // namespace
+
+namespace
+{
+// File > Print hardware of the simulator's rack: every value stands on its own row, also where a
+// row's label goes on over a page break (the Y axis's cylinder type before the stepper axis Z).
+int hardware_printout_keeps_values_on_their_rows()
+{
+    tamtest::ToolOnSim tool("integ_first_print_hw");
+    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(2, tamtest::NewProjectWithUploadedHardware(tool.dir / "projects" / "cell.prj", "Cell", 10) == 0);
+    G_op_ProjektLader->window->Core()->activate(); // the print entries are the project window's
+    gw_process_events();
+    const std::string pdf = (tool.dir / "hardware.pdf").string();
+    gwtest::respond_print(pdf);
+    CHILD_CHECK(3, gwtest::choose(Item("MI_DRUCKEN_HARDWARE", "SU_DATEI")));
+    const std::vector<std::string> pages = tamtest::pdf_pages(pdf);
+    CHILD_CHECK(4, pages.size() >= 2);
+    int cylinderTypes = 0, strokes = 0;
+    for (const std::string& page : pages)
+        for (const std::string& line : tamtest::page_lines(page))
+        {
+            const bool type = line.find("Linear cylinder without guide") != std::string::npos;
+            const bool stroke = line.find("Stroke") != std::string::npos;
+            cylinderTypes += type ? 1 : 0;
+            if (stroke)
+            {
+                ++strokes;
+                if (type || !std::regex_search(line, std::regex("Stroke\\s+0\\s+mm$")))
+                {
+                    std::fprintf(stderr, "the stepper's stroke row: '%s'\n", line.c_str());
+                    return 5;
+                }
+            }
+            if (type && line.find(" mm") != std::string::npos)
+            {
+                std::fprintf(stderr, "a cylinder type over another row: '%s'\n", line.c_str());
+                return 6;
+            }
+        }
+    CHILD_CHECK(7, strokes == 1 && cylinderTypes == 2); // axes X and Y have one, Z has none
+    return 0;
+}
+} // namespace
+
+TEST(FirstHourOnline, TheHardwarePrintoutKeepsEveryValueOnItsOwnRow)
+{
+    TAM_IN_CHILD(hardware_printout_keeps_values_on_their_rows);
+}
 
 TEST(FirstHourOnline, ThePneumaticAxisDialogNamesEachLengthOnce)
 {
