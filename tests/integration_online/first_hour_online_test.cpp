@@ -186,6 +186,8 @@ private:
     std::string m_link;
 };
 
+bool inside(GwCore* c, const char* what);
+
 int io_windows_with_the_simulators_io_module(bool ioModule)
 {
     tamtest::ProgramDir dir(ioModule ? "integ_first_io" : "integ_first_no_io");
@@ -199,8 +201,11 @@ int io_windows_with_the_simulators_io_module(bool ioModule)
     ini.set_section("ONLINE", 1);
     ini.set_value("port", link.c_str());
     CHILD_CHECK(3, ini.save());
-    SetOnline(1);
-    CHILD_CHECK(4, G_op_Online && G_op_Online->IsOnline() && G_op_Beobachten);
+    // the README's first step: a new project takes the controller's hardware
+    CHILD_CHECK(4, tamtest::NewProjectWithUploadedHardware(dir / "cell.prj", "Cell", 20) == 0);
+    CHILD_CHECK(9, G_op_Beobachten && tamtest::Project()->hardware && tamtest::Project()->hardware->controller);
+    for (const gwtest::Shown& b : gwtest::log())
+        CHILD_CHECK(10, b.resource.rfind("MX_", 0) != 0 || b.resource == "MX_I_070");
     CHILD_CHECK(5, Item("SU_EA_GRUPPE"));
     const bool offered = Offered("SU_EA_GRUPPE");
     gwtest::close_menus();
@@ -210,7 +215,7 @@ int io_windows_with_the_simulators_io_module(bool ioModule)
     CHILD_CHECK(7, gwtest::choose(Item("MI_KOMMUNIKATIONS_EA")));
     gw_process_events();
     GwVwBeobachtenFenster* w = G_op_Beobachten->Window(7);
-    CHILD_CHECK(8, w && w->Core() && w->Core()->is_visible());
+    CHILD_CHECK(8, w && w->Core() && w->Core()->is_visible() && inside(w->Core(), "I/O window"));
     return 0;
 }
 } // namespace
