@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "DINPROG/poslist.h"
+#include "DINPROG/poslistwnd.h"
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "ONLINE/commissioning/debugger.h"
@@ -303,6 +305,12 @@ int windows_open_inside_the_area()
         CHILD_CHECK(n + 1, frame && frame->is_visible() && inside(frame, item));
         n += 2;
     }
+    // the position list, double-clicked in the tree, after all of them
+    CHILD_CHECK(30, gwtest::click_entry(tamtest::ProjectTree(), tamtest::FindEntry("TF_POSITION"), 1, true));
+    gw_process_events();
+    PCcVKPositionsListeQMC400* list =
+        tamtest::Project()->positionList ? tamtest::Project()->positionList->op_Fenster : nullptr;
+    CHILD_CHECK(31, list && list->Core()->is_visible() && inside(list->Core(), "position list"));
     return 0;
 }
 
@@ -458,7 +466,7 @@ TEST(FirstHourOnline, ThePneumaticAxisDialogNamesEachLengthOnce)
     TAM_IN_CHILD(axis_dialog_prompts_differ);
 }
 
-TEST(FirstHourOnline, TheDebuggerAndTheObservationWindowsOpenInsideTheVisibleArea)
+TEST(FirstHourOnline, TheDebuggerObservationAndPositionListWindowsOpenInsideTheVisibleArea)
 {
     TAM_IN_CHILD(windows_open_inside_the_area);
 }
