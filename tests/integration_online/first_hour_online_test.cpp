@@ -144,7 +144,8 @@ int stepper_start_needs_a_run_to_start()
     // the stepper axis Z of the default rack reports reference mode 0
     Seen none;
     CHILD_CHECK(3, run(none));
-    std::fprintf(stderr, "mode '%s': %d %d %d\n", none.mode.c_str(), none.reference, none.emergency, none.back);
+    std::fprintf(stderr, "mode '%s': %d %d %d\n", none.mode.c_str(), none.reference, none.emergency,
+                 none.back);
     CHILD_CHECK(4, none.mode == "No reference run" && !none.reference && none.emergency && !none.back);
     // with a reference mode the reference run starts
     tool.sim.controller().with_model([](sim::Model& m) { m.axes[2].pairs[0xE4][3].number = 1; });
@@ -205,7 +206,8 @@ int io_windows_with_the_simulators_io_module(bool ioModule)
     CHILD_CHECK(3, ini.save());
     // the README's first step: a new project takes the controller's hardware
     CHILD_CHECK(4, tamtest::NewProjectWithUploadedHardware(dir / "cell.prj", "Cell", 20) == 0);
-    CHILD_CHECK(9, G_op_Beobachten && tamtest::Project()->hardware && tamtest::Project()->hardware->controller);
+    CHILD_CHECK(9,
+                G_op_Beobachten && tamtest::Project()->hardware && tamtest::Project()->hardware->controller);
     for (const gwtest::Shown& b : gwtest::log())
         CHILD_CHECK(10, b.resource.rfind("MX_", 0) != 0 || b.resource == "MX_I_070");
     CHILD_CHECK(5, Item("SU_EA_GRUPPE"));
@@ -285,8 +287,8 @@ bool inside(GwCore* c, const char* what)
     const QRect room(QPoint(0, 0), sw->mdiArea()->viewport()->size());
     const bool in = room.contains(sw->geometry());
     if (!in)
-        std::fprintf(stderr, "%s at %d,%d %dx%d in %dx%d\n", what, sw->x(), sw->y(), sw->width(), sw->height(),
-                     room.width(), room.height());
+        std::fprintf(stderr, "%s at %d,%d %dx%d in %dx%d\n", what, sw->x(), sw->y(), sw->width(),
+                     sw->height(), room.width(), room.height());
     return in;
 }
 
@@ -341,8 +343,9 @@ int debugger_bar_and_restore()
         CHILD_CHECK(4, on);
         CHILD_CHECK(5, !a->toolTip().isEmpty());
         QCursor::setPos(b->mapToGlobal(b->rect().center()));
-        const bool tip = tamtest::WaitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == a->toolTip(); },
-                                            5s, [] { gw_process_events(); });
+        const bool tip =
+            tamtest::WaitUntil([&] { return QToolTip::isVisible() && QToolTip::text() == a->toolTip(); }, 5s,
+                               [] { gw_process_events(); });
         if (!tip)
             std::fprintf(stderr, "no tip '%s' (shown: '%s')\n", a->toolTip().toStdString().c_str(),
                          QToolTip::text().toStdString().c_str());
@@ -376,15 +379,16 @@ int axis_dialog_prompts_differ()
 {
     tamtest::ToolOnSim tool("integ_first_prompts");
     CHILD_CHECK(1, tool.Start());
-    CHILD_CHECK(2, tamtest::NewProjectWithUploadedHardware(tool.dir / "projects" / "cell.prj", "Cell", 10) == 0);
+    CHILD_CHECK(2,
+                tamtest::NewProjectWithUploadedHardware(tool.dir / "projects" / "cell.prj", "Cell", 10) == 0);
     PDCcKAchse* axis = tamtest::AxisOfType(TE_PNEUACHSE);
     CHILD_CHECK(3, axis && axis->EntryData());
     std::vector<std::string> linear, rotary;
     auto prompts = [](GwCore* w)
     {
         std::vector<std::string> p;
-        for (const char* f : {"FB_ZYLINDERLAENGE", "FB_ZYLINDERDURCHMESSER", "FB_MESSSYSTEMLAENGE",
-                              "FB_MESSSYSTEMPARAMETER"})
+        for (const char* f :
+             {"FB_ZYLINDERLAENGE", "FB_ZYLINDERDURCHMESSER", "FB_MESSSYSTEMLAENGE", "FB_MESSSYSTEMPARAMETER"})
             p.push_back(w->child(f)->prompt().str());
         return p;
     };
@@ -421,7 +425,8 @@ int hardware_printout_keeps_values_on_their_rows()
 {
     tamtest::ToolOnSim tool("integ_first_print_hw");
     CHILD_CHECK(1, tool.Start());
-    CHILD_CHECK(2, tamtest::NewProjectWithUploadedHardware(tool.dir / "projects" / "cell.prj", "Cell", 10) == 0);
+    CHILD_CHECK(2,
+                tamtest::NewProjectWithUploadedHardware(tool.dir / "projects" / "cell.prj", "Cell", 10) == 0);
     G_op_ProjektLader->window->Core()->activate(); // the print entries are the project window's
     gw_process_events();
     const std::string pdf = (tool.dir / "hardware.pdf").string();
