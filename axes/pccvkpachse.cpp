@@ -494,7 +494,8 @@ int PCcVKPAchse::Select(GwCore* c, GwEvent*, const GwUD&)
             const char* unitLinear;
             const char* unitRotary;
         } units[] = {{FB_ZYLINDERLAENGE, 413, 414, "mm", "°"},
-                     {FB_MESSSYSTEMLAENGE, 413, 414, "mm", "°"},
+                     // its own prompts: the cylinder's would stand twice in the group
+                     {FB_MESSSYSTEMLAENGE, 660, 661, "mm", "°"},
                      {FB_WERKZEUGLAST, 409, 411, "kg", "1e-4 kgm²"},
                      {FB_NUTZLAST, 410, 412, "kg", "1e-4 kgm²"},
                      {FB_GRUNDLAST, 434, 434, "kg", "1e-4 kgm²"},

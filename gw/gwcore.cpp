@@ -446,6 +446,26 @@ void gw_park_bar_key(GwCoreImpl* d, bool hidden)
     }
 }
 
+// A window of the MDI area that the program shows or places lies inside the area's visible part,
+// moved back and, where it is larger, made as large as that part; the user may still drag it out.
+static void keep_inside_area(QWidget* w)
+{
+    auto* sw = qobject_cast<QMdiSubWindow*>(w);
+    QMdiArea* area = sw ? sw->mdiArea() : nullptr;
+    if (!area || !sw->isVisible() || sw->isMinimized() || sw->isMaximized())
+        return;
+    const QSize room = area->viewport()->size();
+    if (room.width() < 50 || room.height() < 50)
+        return; // not laid out yet
+    QRect g = sw->geometry();
+    if (g.width() > room.width() || g.height() > room.height())
+        g.setSize(g.size().boundedTo(room).expandedTo(sw->minimumSize()));
+    g.moveLeft(std::max(0, std::min(g.left(), room.width() - g.width())));
+    g.moveTop(std::max(0, std::min(g.top(), room.height() - g.height())));
+    if (g != sw->geometry())
+        sw->setGeometry(g);
+}
+
 int GwCore::show()
 {
     if (is_window_class(d->cls))
@@ -474,6 +494,8 @@ int GwCore::show()
     d->w->show();
     if (is_window_class(d->cls))
         d->w->raise();
+    if (d->cls == GwMDICHILD_CLASS)
+        keep_inside_area(d->w);
     return 1;
 }
 int GwCore::hide()
@@ -872,6 +894,8 @@ int GwCore::set_position(const GwPosition& p)
     if (parent && laid_out(parent->layout(), d->w))
         return 1;
     d->w->move(p.x(), p.y());
+    if (d->cls == GwMDICHILD_CLASS)
+        keep_inside_area(d->w);
     return 1;
 }
 GwDimension GwCore::dimension() const
@@ -887,7 +911,18 @@ int GwCore::set_dimension(const GwDimension& dm)
         return 0;
     d->sized = true;
     if (d->w->isWindow() || !d->parent || !d->parent->impl()->layout)
+    {
         d->w->resize(dm.width(), dm.height());
+        if (d->cls == GwMDICHILD_CLASS)
+            keep_inside_area(d->w);
+    }
+    else if (d->cls == GwTOOLBAR_CLASS)
+    {
+        // the width is the bar's least: it grows with the buttons added later, so that none has
+        // to hide behind the overflow while the window has room for it
+        d->w->setMinimumSize(dm.width(), dm.height());
+        d->w->setMaximumHeight(dm.height());
+    }
     else
         d->w->setFixedSize(dm.width(), dm.height());
     return 1;

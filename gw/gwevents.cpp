@@ -205,6 +205,16 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Escape && o == d->w && d->w->property("gwKeepOnEscape").toBool())
             return true;
+        if (k->key() == Qt::Key_Escape && o == d->w && d->cls == GwDIALOGFRAME_CLASS &&
+            d->w->property("gwEscapeButton").isValid())
+        {
+            const std::string name = d->w->property("gwEscapeButton").toString().toStdString();
+            GwCore* b = c->child(name.c_str());
+            auto* pb = b ? qobject_cast<QAbstractButton*>(b->impl()->w.data()) : nullptr;
+            if (pb && pb->isEnabled() && pb->isVisible())
+                pb->click();
+            return true;
+        }
         // Esc ends a dialog as its close box does: through the dialog's close callback when it has
         // one (which may ask first or refuse)
         if (k->key() == Qt::Key_Escape && o == d->w && d->cls == GwDIALOGFRAME_CLASS &&

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
@@ -253,6 +254,8 @@ public:
                 {
                     QFileDialog fd(this, "PDF file", file->text(), "PDF files (*.pdf)");
                     fd.setOption(QFileDialog::DontUseNativeDialog);
+                    // the overwrite question comes once, when the dialog is confirmed
+                    fd.setOption(QFileDialog::DontConfirmOverwrite);
                     fd.setAcceptMode(QFileDialog::AcceptSave);
                     fd.setDefaultSuffix("pdf");
                     if (fd.exec() == QDialog::Accepted && !fd.selectedFiles().isEmpty())
@@ -304,7 +307,32 @@ GwPrinterDC::~GwPrinterDC()
     delete pr;
 }
 
+namespace
+{
+GwPrinterDC::OverwriteQuestion g_overwrite = nullptr;
+}
+void GwPrinterDC::set_overwrite_question(OverwriteQuestion ask)
+{
+    g_overwrite = ask;
+}
+
 int GwPrinterDC::dialog(GwCore* parent)
+{
+    for (;;)
+    {
+        const int r = runDialog(parent);
+        if (r != 1 || pr->to != kToPdfFile || !g_overwrite || pr->name.empty() ||
+            !QFileInfo::exists(gw_qs(pr->name)))
+            return r;
+        const int a = g_overwrite(pr->name.c_str(), parent);
+        if (a == 1)
+            return 1;
+        if (a != 0)
+            return 0;
+    }
+}
+
+int GwPrinterDC::runDialog(GwCore* parent)
 {
     if (pr->inJob)
         return 0;

@@ -30,6 +30,10 @@ public:
 
     // The kit's print dialog under the parent window; 1 when accepted, 0 when cancelled.
     int dialog(GwCore* parent);
+    // Asked when the dialog names a PDF file that exists already: 1 writes over it, 0 shows the
+    // dialog again, any other answer cancels. Without a question an existing file is replaced.
+    using OverwriteQuestion = int (*)(const char* path, GwCore* parent);
+    static void set_overwrite_question(OverwriteQuestion ask);
     // Chooses the output without a dialog; the PDF file is written when the job ends.
     void set_destination(Destination to, const char* printerOrFile = "");
     Destination destination() const;
@@ -57,5 +61,6 @@ public:
     int resolution() const;
 
 private:
+    int runDialog(GwCore* parent);
     GwPrinterImpl* pr;
 };

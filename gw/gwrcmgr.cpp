@@ -1044,6 +1044,9 @@ GwCore* GwRcMgr::build(const GwRcNode& n, GwCore* parent)
     // a window that stays open while the user works in it: Esc is no way of closing it
     if (d->w && cls == GwDIALOGFRAME_CLASS && n.get("escape") == "keep")
         d->w->setProperty("gwKeepOnEscape", true);
+    // a window whose close box leaves it open: Esc is a click on its own end button
+    else if (d->w && cls == GwDIALOGFRAME_CLASS && n.has("escape"))
+        d->w->setProperty("gwEscapeButton", gw_qs(n.get("escape")));
     if (cls == GwDIALOGFRAME_CLASS || cls == GwFRAME_CLASS || cls == GwMDICHILD_CLASS)
     {
         if (n.has("margin") && d->layout)

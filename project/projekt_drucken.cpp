@@ -407,6 +407,11 @@ int PDCcKProjektDrucken::PrintLine(GwPrinterDC* dc, const GwString& text, int li
     if (dc->text_alignment() == GwALIGN_LEFT && s.length() > 1 && !FitsLine(dc, s, dx, right))
     {
         int k = fitting_prefix(this, dc, s, dx, right);
+        // a label breaks between its words where it can
+        const std::string head = s.left(k).str();
+        const size_t blank = head.find_last_of(' ');
+        if (blank != std::string::npos && blank > 0 && k < s.length())
+            k = static_cast<int>(blank) + 1;
         rest = s.from(k);
         s = s.left(k);
     }
@@ -494,8 +499,13 @@ int PDCcKProjektDrucken::labelAndValue(GwPrinterDC* dc, const GwString& label, i
     const double limit = right - vw - kGap;
     const bool valueBelow = limit < dx + kMinLabel;
     lineRight = valueBelow ? right : limit;
+    const int page = pageNumber;
     int l = PrintLine(dc, label, line, dx, underline);
     lineRight = 0;
+    // a label that went on over a page break: its value stands beside the part on the new page,
+    // not at the old page's line number, over another row
+    if (pageNumber != page)
+        l = currentLine;
     if (value.is_empty())
         return l;
     if (valueBelow)

@@ -1,5 +1,6 @@
 // tamsim: serves the simulated QMC400 controller on a pseudo-terminal, prints the device
 // path on stdout and runs until SIGINT or SIGTERM.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +24,8 @@ void usage(FILE* f)
         "  --baud N          the controller's baud rate at start (9600)\n"
         "  --parity n|e|o    the controller's parity (e)\n"
         "  --firmware HEX    firmware version, such as 463 (490)\n"
-        "  --modules LIST    module codes of rack slots 1..5, such as 12,11,7 (12)\n"
+        "  --modules LIST    module codes of rack slots 1..5, such as 12,11,7 (12,1)\n"
+        "  --io-module       adds a digital I/O module (code 2) in the first free slot: the I/O windows\n"
         "  --axes LIST       module of axes X,Y,Z,U: 0, 11, 12, 13 or 15 (15,15,12,0)\n"
         "  --error HEX       a pending controller error at start\n"
         "  --no-firmware     only the loader runs: the version query answers 0x50 until firmware is loaded\n"
@@ -87,6 +89,7 @@ int main(int argc, char** argv)
     std::string link;
     bool print_log = false;
     bool list_opcodes = false;
+    bool ioModule = false;
     std::uint32_t error = 0;
 
     for (int i = 1; i < argc; ++i)
@@ -159,6 +162,10 @@ int main(int argc, char** argv)
         {
             error = static_cast<std::uint32_t>(std::strtoul(value(), nullptr, 16));
         }
+        else if (a == "--io-module")
+        {
+            ioModule = true;
+        }
         else if (a == "--no-firmware")
         {
             model.no_firmware = true;
@@ -190,6 +197,16 @@ int main(int argc, char** argv)
             usage(stderr);
             return 2;
         }
+    }
+    if (ioModule)
+    {
+        auto free = std::find(model.found.slot.begin(), model.found.slot.end(), 0);
+        if (free == model.found.slot.end())
+        {
+            std::fprintf(stderr, "tamsim: no free slot for the I/O module\n");
+            return 2;
+        }
+        *free = 2;
     }
     model.configured = model.found;
     if (error)

@@ -16,7 +16,9 @@
 #include "framework/menubar.h"
 #include "framework/statusbar.h"
 #include "framework/toolbar.h"
+#include "gw/gwanswers.h"
 #include "gw/gwdc.h"
+#include "gw/gwprinter.h"
 #include "gw/gwprofile.h"
 #include "gw/gwrcmgr.h"
 #include "platform/program.h"
@@ -161,6 +163,15 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
             {
                 if (G_op_MainVw)
                     G_op_MainVw->EnableOnlineWindows(enable);
+            });
+        // printing into a PDF file that is there already asks first
+        GwPrinterDC::set_overwrite_question(
+            [](const char* path, GwCore* parent)
+            {
+                if (!G_op_TextMgr)
+                    return 1;
+                const int a = G_op_TextMgr->ShowMessageText("MX_W_007", GwString(path), parent);
+                return a == kAnswerYes || a == kAnswerYes2 ? 1 : a == kAnswerNo || a == kAnswerNo2 ? 0 : -1;
             });
         if (G_op_TextMgr->IsValid())
         {

@@ -96,6 +96,8 @@ int GwVwSchrittmotorDlg::ReferenceModeText(int mode, bool stepperAxis)
 void GwVwSchrittmotorDlg::ShowReferenceMode()
 {
     const int mode = OnRun(m_run, [this] { return m_run.ReferenceMode(); });
+    m_referenceMode = mode;
+    UpdateStartButton();
     if (mode < 0)
         return;
     const int number = ReferenceModeText(mode, oControllerInfo.axisOnStepper[AxisIndex()] != 0);
@@ -110,6 +112,7 @@ void GwVwSchrittmotorDlg::UpdateEmergencyRun()
     if (KSchrittLauf::EmergencyRunAllowed(oControllerInfo, AxisIndex()))
     {
         gwCp_TB_NOTFAHRT->enable();
+        UpdateStartButton();
         return;
     }
     gwCp_TB_NOTFAHRT->disable();
@@ -118,6 +121,14 @@ void GwVwSchrittmotorDlg::UpdateEmergencyRun()
         gwCp_TB_NOTFAHRT->set_value(0, 0);
         gwCp_TB_REFERENZFAHRT->set_value(1, 0);
     }
+    UpdateStartButton();
+}
+
+void GwVwSchrittmotorDlg::UpdateStartButton()
+{
+    if (m_runActive)
+        return; // Stop is always offered
+    gw_enable(gwCp_PB_STARTSTOP, !(ToggleOn(gwCp_TB_REFERENZFAHRT) && m_referenceMode == 0));
 }
 
 // The run choice, the jog buttons and the offered axes rest while a run lasts.
@@ -210,6 +221,7 @@ int GwVwSchrittmotorDlg::Show(GwCore*, GwEvent*, const GwUD&)
         gwCp_TB_NOTFAHRT->set_value(1, 0);
         gwCp_TB_REFERENZFAHRT->set_value(0, 0);
     }
+    UpdateStartButton();
     SetOnlineDialogMode(true);
     if (Core())
         Core()->start_timer(RefreshMs);
@@ -367,6 +379,7 @@ int GwVwSchrittmotorDlg::Value(GwCore* c, GwEvent*, const GwUD&)
             other->set_value(1, 0);
         else
             c->set_value(1, 0);
+        UpdateStartButton();
         return 1;
     }
     if (!ChooseAxis(c))

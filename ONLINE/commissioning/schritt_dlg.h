@@ -51,6 +51,8 @@ public:
 private:
     bool IsStepperJog(GwCore* c) const { return c && (c == gwCp_PB_POSITIV || c == gwCp_PB_NEGATIV); }
     void EnableRunChoice(bool on);
+    // Start stays grey while the reference run is chosen and the axis has none to run (mode 0)
+    void UpdateStartButton();
     int AxisIndex() const;
     // The limit, reference and drive-ready inputs and the position shown; true when a run that
     // was active has ended.
@@ -60,6 +62,7 @@ private:
     ControllerInfo oControllerInfo{};
     std::array<bool, 4> m_offered{};
     bool m_runActive = false;
+    int m_referenceMode = -1;
     bool m_emergencyFirst = false;
     GwCore* gwCp_PB_STARTSTOP = nullptr;
     GwCore* gwCp_TB_POS_ENDSCHALTER = nullptr;

@@ -621,6 +621,9 @@ void PDCcKAchsenSteuern::ControlAktiviert(int id, GwCore* control, GwEvent* even
     case 920:
         if (m_view && m_view->Core() && m_view->Core()->is_iconic())
             m_view->Core()->deiconify();
+        // a window that is only behind another one comes to the front as well
+        if (m_view && m_view->Core() && m_view->Core()->is_visible())
+            m_view->Core()->activate();
         break;
     default:
         // the debugger, the commissioning dialogs, the traces, the terminal and the program list

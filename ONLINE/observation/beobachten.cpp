@@ -627,6 +627,9 @@ void PDCcKBeobachten::UpdateMenus(int mode)
         }
         enableItem("MI_FELD_EA1", f & 0xC000);
         enableItem("MI_FELD_EA2", f & 0xC0000);
+        // the I/O submenu is grey when the rack has nothing of it to show
+        const bool io = (f & (0x2 | 0x4 | 0x20 | 0x40 | 0xC000 | 0xC0000)) != 0;
+        io ? G_op_MenuBar->EnableSubmenu("SU_EA_GRUPPE") : G_op_MenuBar->DisableSubmenu("SU_EA_GRUPPE");
         bool stepper = false;
         for (int i = 0; i < 4; ++i)
         {
