@@ -493,7 +493,7 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
             else if (id == kCmdArrangeIcons)
                 mw->MdiArea()->arrange();
             else
-                mw->MdiArea()->tile();
+                mw->MdiArea()->tile(id == kCmdTileHorizontally ? 2 : 1);
         }
         return;
     case kCmdHelpContents:
