@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -159,6 +163,86 @@ QString mime_of(unsigned format)
 QPointer<QWidget> g_help_window;
 QPointer<QTextBrowser> g_help_browser;
 
+// Beside the dialog, on its screen: to the right where there is room, else to the left, else
+// narrowed to the wider side; only a screen too small for that puts it over the dialog.
+void place_beside(QWidget* help, QWidget* dialog)
+{
+    constexpr int kGap = 8;
+    constexpr int kNarrowest = 320;
+    const QRect d = dialog->frameGeometry();
+    QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QSize size = help->size().boundedTo(avail.size());
+    // the window manager's frame around the help window, as far as it is known
+    const QSize frame = help->frameGeometry().size() - help->geometry().size();
+    const int rightRoom = avail.right() - d.right() - kGap;
+    const int leftRoom = d.left() - kGap - avail.left();
+    int w = size.width() + frame.width();
+    const int h = size.height() + frame.height();
+    int x;
+    if (w <= rightRoom)
+        x = d.right() + 1 + kGap;
+    else if (w <= leftRoom)
+        x = d.left() - kGap - w;
+    else if (std::max(rightRoom, leftRoom) >= kNarrowest)
+    {
+        w = std::max(rightRoom, leftRoom);
+        size.setWidth(w - frame.width());
+        x = rightRoom >= leftRoom ? d.right() + 1 + kGap : d.left() - kGap - w;
+    }
+    else
+        x = std::max(avail.left(), avail.right() + 1 - w);
+    const int y = std::clamp(d.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - h));
+    help->resize(size);
+    help->move(x, y);
+}
+
+// Drops the help window back to a window of its own when its dialog closes.
+class HelpFollower : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && g_help_window && watched == g_help_window->parentWidget())
+        {
+            watched->removeEventFilter(this);
+            const bool shown = g_help_window->isVisible();
+            const QPoint at = g_help_window->pos();
+            g_help_window->setParent(nullptr, Qt::Window);
+            g_help_window->move(at);
+            if (shown)
+                g_help_window->show();
+        }
+        return false;
+    }
+};
+
+// A modal dialog blocks every window but its own: help asked for while one runs becomes a window
+// of that dialog, so that it can be read, followed and closed while the dialog stays open.
+void follow_modal_dialog()
+{
+    static HelpFollower* follower = new HelpFollower(QCoreApplication::instance());
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == g_help_window)
+        return;
+    QWidget* owner = g_help_window->parentWidget();
+    if (modal == owner)
+    {
+        if (modal && !g_help_window->isVisible())
+            place_beside(g_help_window, modal);
+        return;
+    }
+    if (owner)
+        owner->removeEventFilter(follower);
+    g_help_window->setParent(modal, Qt::Window);
+    if (modal)
+    {
+        modal->installEventFilter(follower);
+        place_beside(g_help_window, modal);
+    }
+}
+
 void open_help_window(const std::string& page)
 {
     if (!g_help_window)
@@ -185,8 +269,10 @@ void open_help_window(const std::string& page)
     QString file = QString::fromStdString(page);
     g_help_browser->setSearchPaths({QFileInfo(file).absolutePath()});
     g_help_browser->setSource(QUrl::fromLocalFile(file));
+    follow_modal_dialog();
     g_help_window->show();
     g_help_window->raise();
+    g_help_window->activateWindow();
 }
 
 bool file_exists(const std::string& p)
