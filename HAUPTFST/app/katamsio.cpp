@@ -77,11 +77,17 @@ int goOnline(GwCore* window)
 {
     return G_op_MainVw ? G_op_MainVw->OnlineCommand(window, nullptr) : 1;
 }
+int goOnlineFor(GwCore* window, GwCore* control)
+{
+    return G_op_MainVw ? G_op_MainVw->OnlineCommand(window, control) : 1;
+}
 void InstallShellHooks()
 {
     PPrjDienste d = PPrjGetDienste();
     if (!d.goOnline)
         d.goOnline = &goOnline;
+    if (!d.goOnlineFor)
+        d.goOnlineFor = &goOnlineFor;
     if (!d.projektSchliessen)
         d.projektSchliessen = &projektSchliessen;
     if (!d.projektDateienLoeschen)

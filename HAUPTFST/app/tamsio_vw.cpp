@@ -850,9 +850,9 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
                 hw->controller ? mb->EnableItem(i, on) : mb->DisableItem(i, on);
         break;
     case 612:
-        if (G_op_ProjektLader && G_op_Online)
+        if (G_op_ProjektLader)
         {
-            // an upload needs the controller: offline the entries wait for online mode
+            // offline an upload switches online mode on first, as the downloads do
             mb->EnableItem("MI_HARDWARE_UPLOAD", on);
             if (hw)
                 for (const char* i :
