@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -837,6 +838,22 @@ int BuildArgv(char** argv, const char* cmd, const char* programPath)
     }
     argv[argc] = nullptr;
     return argc;
+}
+
+int RunGuarded(const std::function<int()>& body)
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::bad_cast&)
+    {
+        pf::fatal_exit("Bad pointer cast!");
+    }
+    catch (...)
+    {
+        pf::fatal_exit("General exception occurred!");
+    }
 }
 
 int ApplicationMain(int argc, char** argv)
