@@ -197,7 +197,10 @@ void place_beside(QWidget* help, QWidget* dialog)
     help->move(x, y);
 }
 
-// Drops the help window back to a window of its own when its dialog closes.
+void hand_to(QWidget* owner);
+
+// When the help window's dialog closes, the help window goes to the dialog still running below
+// it, or becomes a window of its own again; it stays open either way.
 class HelpFollower : public QObject
 {
 public:
@@ -207,40 +210,51 @@ public:
         if (e->type() == QEvent::Hide && g_help_window && watched == g_help_window->parentWidget())
         {
             watched->removeEventFilter(this);
-            const bool shown = g_help_window->isVisible();
-            const QPoint at = g_help_window->pos();
-            g_help_window->setParent(nullptr, Qt::Window);
-            g_help_window->move(at);
-            if (shown)
-                g_help_window->show();
+            QWidget* below = QApplication::activeModalWidget();
+            hand_to(below == watched || below == g_help_window ? nullptr : below);
         }
         return false;
     }
 };
 
+HelpFollower* follower()
+{
+    static HelpFollower* f = new HelpFollower(QCoreApplication::instance());
+    return f;
+}
+
+// Makes the help window a window of `owner` (a modal dialog, or none), keeping it shown where it
+// was when it was shown.
+void hand_to(QWidget* owner)
+{
+    const bool shown = g_help_window->isVisible();
+    const QPoint at = g_help_window->pos();
+    g_help_window->setParent(owner, Qt::Window);
+    g_help_window->move(at);
+    if (owner)
+        owner->installEventFilter(follower());
+    if (shown)
+        g_help_window->show();
+}
+
 // A modal dialog blocks every window but its own: help asked for while one runs becomes a window
-// of that dialog, so that it can be read, followed and closed while the dialog stays open.
+// of that dialog, so that it can be read, followed and closed while the dialog stays open. It
+// opens beside the dialog; an open help window stays where it is unless it covers the dialog.
 void follow_modal_dialog()
 {
-    static HelpFollower* follower = new HelpFollower(QCoreApplication::instance());
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == g_help_window)
         return;
     QWidget* owner = g_help_window->parentWidget();
-    if (modal == owner)
+    if (modal != owner)
     {
-        if (modal && !g_help_window->isVisible())
-            place_beside(g_help_window, modal);
-        return;
+        if (owner)
+            owner->removeEventFilter(follower());
+        hand_to(modal);
     }
-    if (owner)
-        owner->removeEventFilter(follower);
-    g_help_window->setParent(modal, Qt::Window);
-    if (modal)
-    {
-        modal->installEventFilter(follower);
+    if (modal &&
+        (!g_help_window->isVisible() || g_help_window->frameGeometry().intersects(modal->frameGeometry())))
         place_beside(g_help_window, modal);
-    }
 }
 
 void open_help_window(const std::string& page)

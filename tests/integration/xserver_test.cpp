@@ -77,7 +77,7 @@ bool clickOnScreen(const QPoint& at)
 } // namespace
 
 // F1 in a dialog: the help window opens beside it and follows a link while the dialog still runs;
-// it stays open when the dialog closes.
+// a box of the dialog takes it along and gives it back; it stays open when the dialog closes.
 TEST(RealXServer, HelpFromAModalDialogCanBeUsedBesideIt)
 {
     ProgramDir dir("xserver_help");
@@ -138,9 +138,58 @@ TEST(RealXServer, HelpFromAModalDialogCanBeUsedBesideIt)
                                                 pump))
                             failed = 6;
                     }
+                    // a box of the dialog: its help takes the window along and gives it back to
+                    // the dialog when the box closes
+                    auto followLink = [&](int check)
+                    {
+                        QTextCursor link = b->document()->find("Contents");
+                        QTextCursor at(b->document());
+                        at.setPosition(link.selectionStart() + 2);
+                        const QPoint p = b->viewport()->mapToGlobal(b->cursorRect(at).center());
+                        if (link.isNull() || !clickOnScreen(p) ||
+                            !tamtest::WaitUntil([&] { return b->source().fileName() == "index.html"; }, 10s,
+                                                pump))
+                            failed = check;
+                    };
+                    if (!failed)
+                    {
+                        gwtest::respond(
+                            "MX_I_051",
+                            [&](GwCore* box)
+                            {
+                                auto* bw = static_cast<QWidget*>(box->window());
+                                bw->activateWindow();
+                                tamtest::WaitUntil([&] { return QApplication::activeWindow() == bw; }, 10s,
+                                                   pump);
+                                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                                            : bw,
+                                                Qt::Key_F1);
+                                if (!tamtest::WaitUntil(
+                                        [&]
+                                        { return help && help->parentWidget() == bw && help->isVisible(); },
+                                        10s, pump))
+                                    failed = 7;
+                                gwtest::close_box(box);
+                            });
+                        tamtest::Type(w->child("FB_PROGRAMM_NR"), "123");
+                        tamtest::Click(w->child("PB_OK"));
+                        if (!failed &&
+                            !tamtest::WaitUntil(
+                                [&] { return help && help->parentWidget() == dialog && help->isVisible(); },
+                                10s, pump))
+                            failed = 8;
+                        if (!failed &&
+                            !tamtest::WaitUntil(
+                                [&] { return help->windowHandle() && help->windowHandle()->isExposed(); },
+                                10s, pump))
+                            failed = 9;
+                        if (!failed)
+                            followLink(10);
+                    }
                     w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
                 });
             TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+            CHILD_CHECK(6, Shown("MX_I_051"));
             CHILD_CHECK(3, Shown("DF_PROGRAMM_INFO"));
             if (failed)
                 std::fprintf(stderr, "check %d failed inside the dialog\n", failed);
