@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/codepage.h"
 #include "platform/program.h"
@@ -162,6 +163,8 @@ QString mime_of(unsigned format)
 
 QPointer<QWidget> g_help_window;
 QPointer<QTextBrowser> g_help_browser;
+// the modal dialog the help window stands for, while it has one
+QPointer<QWidget> g_help_owner;
 
 // Beside the dialog, on its screen: to the right where there is room, else to the left, else
 // narrowed to the wider side; only a screen too small for that puts it over the dialog.
@@ -200,16 +203,15 @@ void place_beside(QWidget* help, QWidget* dialog)
 void hand_to(QWidget* owner);
 
 // When the help window's dialog closes, the help window goes to the dialog still running below
-// it, or becomes a window of its own again; it stays open either way.
+// it, or is a window of its own again; it stays open either way.
 class HelpFollower : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Hide && g_help_window && watched == g_help_window->parentWidget())
+        if (e->type() == QEvent::Hide && g_help_window && watched == g_help_owner)
         {
-            watched->removeEventFilter(this);
             QWidget* below = QApplication::activeModalWidget();
             hand_to(below == watched || below == g_help_window ? nullptr : below);
         }
@@ -223,35 +225,32 @@ HelpFollower* follower()
     return f;
 }
 
-// Makes the help window a window of `owner` (a modal dialog, or none), keeping it shown where it
-// was when it was shown.
+// A modal dialog blocks every window but its own and those it stands for: the help window stands
+// for `owner` (the window manager keeps it with it), so it can be read, followed and closed while
+// the dialog runs. No owner: a window of its own.
 void hand_to(QWidget* owner)
 {
-    const bool shown = g_help_window->isVisible();
-    const QPoint at = g_help_window->pos();
-    g_help_window->setParent(owner, Qt::Window);
-    g_help_window->move(at);
+    if (g_help_owner)
+        g_help_owner->removeEventFilter(follower());
+    g_help_owner = owner;
     if (owner)
         owner->installEventFilter(follower());
-    if (shown)
-        g_help_window->show();
+    g_help_window->winId();
+    if (QWindow* w = g_help_window->windowHandle())
+        w->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
 }
 
-// A modal dialog blocks every window but its own: help asked for while one runs becomes a window
-// of that dialog, so that it can be read, followed and closed while the dialog stays open. It
-// opens beside the dialog; an open help window stays where it is unless it covers the dialog.
+// Help asked for while a modal dialog runs is the dialog's; it opens beside the dialog, and an
+// open help window stays where it is unless it covers the dialog.
 void follow_modal_dialog()
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == g_help_window)
         return;
-    QWidget* owner = g_help_window->parentWidget();
-    if (modal != owner)
-    {
-        if (owner)
-            owner->removeEventFilter(follower());
+    if (modal != g_help_owner ||
+        (g_help_window->windowHandle() && g_help_window->windowHandle()->transientParent() !=
+                                              (modal ? modal->window()->windowHandle() : nullptr)))
         hand_to(modal);
-    }
     if (modal &&
         (!g_help_window->isVisible() || g_help_window->frameGeometry().intersects(modal->frameGeometry())))
         place_beside(g_help_window, modal);
@@ -285,6 +284,8 @@ void open_help_window(const std::string& page)
     g_help_browser->setSource(QUrl::fromLocalFile(file));
     follow_modal_dialog();
     g_help_window->show();
+    // showing may set the window's own idea of whom it stands for
+    follow_modal_dialog();
     g_help_window->raise();
     g_help_window->activateWindow();
 }

@@ -67,6 +67,11 @@ QTextBrowser* shownHelp()
                 return b;
     return nullptr;
 }
+// The window manager keeps `w` with `owner` (its transient parent).
+bool standsFor(QWidget* w, QWidget* owner)
+{
+    return w->windowHandle() && w->windowHandle()->transientParent() == owner->windowHandle();
+}
 // A click of the pointer where the X server has the point, as the user's mouse gives it.
 bool clickOnScreen(const QPoint& at)
 {
@@ -165,9 +170,8 @@ TEST(RealXServer, HelpFromAModalDialogCanBeUsedBesideIt)
                                                                             : bw,
                                                 Qt::Key_F1);
                                 if (!tamtest::WaitUntil(
-                                        [&]
-                                        { return help && help->parentWidget() == bw && help->isVisible(); },
-                                        10s, pump))
+                                        [&] { return help && standsFor(help, bw) && help->isVisible(); }, 10s,
+                                        pump))
                                     failed = 7;
                                 gwtest::close_box(box);
                             });
@@ -175,8 +179,8 @@ TEST(RealXServer, HelpFromAModalDialogCanBeUsedBesideIt)
                         tamtest::Click(w->child("PB_OK"));
                         if (!failed &&
                             !tamtest::WaitUntil(
-                                [&] { return help && help->parentWidget() == dialog && help->isVisible(); },
-                                10s, pump))
+                                [&] { return help && standsFor(help, dialog) && help->isVisible(); }, 10s,
+                                pump))
                             failed = 8;
                         if (!failed &&
                             !tamtest::WaitUntil(
