@@ -14,6 +14,7 @@
 #include <sys/types.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QObject>
@@ -41,6 +42,8 @@ struct Channel
     UserEventHandler handler;
     std::unique_ptr<QSocketNotifier> notifier;
     std::map<int, std::unique_ptr<Client>> clients;
+    // notifiers of finished requests, deleted at the next call from another notifier
+    std::vector<std::unique_ptr<QSocketNotifier>> retired;
 };
 
 Channel* g_channel = nullptr;
@@ -99,7 +102,7 @@ void drop(int fd)
         return;
     // the notifier may be the one calling: it goes once the call is over
     it->second->notifier->setEnabled(false);
-    it->second->notifier.release()->deleteLater();
+    g_channel->retired.push_back(std::move(it->second->notifier));
     ::close(fd);
     g_channel->clients.erase(it);
 }
@@ -124,6 +127,7 @@ void readable(int fd)
 {
     if (!g_channel || !g_channel->clients.count(fd))
         return;
+    g_channel->retired.clear();
     Client& c = *g_channel->clients[fd];
     char buf[64];
     const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
@@ -159,6 +163,7 @@ void incoming()
 {
     if (!g_channel)
         return;
+    g_channel->retired.clear();
     const int fd = ::accept4(g_channel->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0)
         return;
