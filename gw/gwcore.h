@@ -361,7 +361,8 @@ public:
     // MDI
     GwCore* active_mdi_child() const;
     int cascade();
-    int tile();
+    // 1: side by side, 2: one under another
+    int tile(int mode = 1);
     int arrange();
     int iconify();
     int deiconify();

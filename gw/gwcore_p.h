@@ -120,6 +120,8 @@ std::string gw_qs(const QString& s);
 QString gw_qs(const std::string& s);
 // A font as the description files name it: "family,points[,bold]" (9 points when none).
 QFont gw_font_of(const std::string& form);
+// A font that is fixed-pitch on this machine, the system's fixed font where it is.
+QFont gw_fixed_font();
 void gw_send_create(GwCore* c);
 QIcon gw_icon(const std::string& bitmapName);
 // The theme's icon of that name, else the style's standard pixmap `fallback`; looked up once.

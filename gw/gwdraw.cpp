@@ -1,6 +1,8 @@
 // The drawing area: its widget, its drawing device and the device lock.
 #include "gw/gwcore.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
@@ -152,12 +154,34 @@ void GwBaseDC::set_line_style(int s)
 {
     d->lineStyle = s;
 }
+QFont gw_fixed_font()
+{
+    // The system's fixed font, unless the machine maps it to a font that does not say it is
+    // fixed-pitch (some installed font sets do): then any font that does.
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(f).fixedPitch())
+        return f;
+    QFont hinted;
+    hinted.setStyleHint(QFont::Monospace);
+    hinted.setFixedPitch(true);
+    hinted.setPointSizeF(f.pointSizeF());
+    if (QFontInfo(hinted).fixedPitch())
+        return hinted;
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family) && QFontDatabase::isSmoothlyScalable(family))
+        {
+            QFont g(family);
+            g.setPointSizeF(f.pointSizeF());
+            return g;
+        }
+    return f;
+}
 QFont gw_font_of(const std::string& form)
 {
     const QStringList fields = gw_qs(form).split(',');
-    QFont f(fields.value(0));
-    if (fields.value(0).compare("Monospace", Qt::CaseInsensitive) == 0)
-        f.setStyleHint(QFont::Monospace);
+    // "Monospace" names no font of its own: what the machine maps it to need not be fixed-pitch
+    const bool generic = fields.value(0).trimmed().compare("Monospace", Qt::CaseInsensitive) == 0;
+    QFont f = generic ? gw_fixed_font() : QFont(fields.value(0));
     f.setPointSize(fields.value(1, "9").toInt());
     f.setBold(fields.value(2).trimmed() == "bold");
     return f;

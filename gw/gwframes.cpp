@@ -194,7 +194,7 @@ int GwCore::cascade()
     }
     return 0;
 }
-int GwCore::tile()
+int GwCore::tile(int mode)
 {
     QMdiArea* a = mdi_area(d);
     if (!a)
@@ -208,24 +208,32 @@ int GwCore::tile()
     if (wins.empty())
         return 1;
     const int n = (int)wins.size();
-    int cols = 1;
-    while (cols * cols < n)
-        ++cols;
-    const int rows = (n + cols - 1) / cols;
+    // side by side the windows stand in columns, one under another in rows; a fourth window
+    // starts a second band, the bands share the other direction
+    int bands = 1;
+    while ((bands + 1) * (bands + 1) <= n)
+        ++bands;
+    const bool rows = mode == 2;
     const QRect area = a->viewport()->rect();
-    for (int i = 0; i < n; ++i)
+    const int across = rows ? area.width() : area.height();
+    const int along = rows ? area.height() : area.width();
+    int i = 0;
+    for (int b = 0; b < bands; ++b)
     {
-        QMdiSubWindow* s = wins[(size_t)i];
-        // the last row shares its width among the windows it has
-        int row = i / cols, col = i % cols;
-        int inRow = row == rows - 1 ? n - row * cols : cols;
-        int x0 = area.width() * col / inRow, x1 = area.width() * (col + 1) / inRow;
-        int y0 = area.height() * row / rows, y1 = area.height() * (row + 1) / rows;
-        QRect cell(area.x() + x0, area.y() + y0, x1 - x0, y1 - y0);
-        if (s->isMaximized())
-            s->showNormal();
-        s->setMinimumSize(s->minimumSize().boundedTo(cell.size()));
-        s->setGeometry(cell);
+        // the later bands take the windows left over
+        const int inBand = n / bands + (b >= bands - n % bands ? 1 : 0);
+        const int a0 = across * b / bands, a1 = across * (b + 1) / bands;
+        for (int k = 0; k < inBand; ++k, ++i)
+        {
+            const int l0 = along * k / inBand, l1 = along * (k + 1) / inBand;
+            const QRect cell = rows ? QRect(area.x() + a0, area.y() + l0, a1 - a0, l1 - l0)
+                                    : QRect(area.x() + l0, area.y() + a0, l1 - l0, a1 - a0);
+            QMdiSubWindow* s = wins[(size_t)i];
+            if (s->isMaximized())
+                s->showNormal();
+            s->setMinimumSize(s->minimumSize().boundedTo(cell.size()));
+            s->setGeometry(cell);
+        }
     }
     return 1;
 }

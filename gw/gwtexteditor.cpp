@@ -202,7 +202,7 @@ public:
     GwTextEditWidget()
     {
         setLineWrapMode(QPlainTextEdit::NoWrap);
-        setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        setFont(gw_fixed_font());
         for (int k = 0; k < GwTOKEN_KIND_COUNT; ++k)
             colors[k] = QColor(kKindDefaults[k]);
     }
@@ -556,7 +556,7 @@ int GwTextEditor::set_font(const char* fontName)
     if (!w || !fontName)
         return 0;
     std::string named = gw_def_mgr()->font_form(fontName);
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont f = gw_fixed_font();
     if (!named.empty())
     {
         QFont g;

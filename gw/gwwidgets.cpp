@@ -1,6 +1,7 @@
 // The widget of each kind of object, and how a control built in code joins its parent.
 #include "gw/gwcore.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -197,6 +199,26 @@ QWidget* gw_content(GwCore* c)
 }
 
 // Puts a code-built control into its parent (layouts, tab pages, menus, tool bars).
+// A child window closes with Ctrl+F4 on every platform: Qt's own binding follows the platform
+// (Ctrl+W under X11), so the window's Close entry takes the key the tool names.
+static void bind_close_key(QMdiSubWindow* sw)
+{
+    const QKeySequence key(Qt::CTRL | Qt::Key_F4);
+    const QList<QKeySequence> platform = QKeySequence::keyBindings(QKeySequence::Close);
+    if (QMenu* m = sw->systemMenu())
+        for (QAction* a : m->actions())
+            if (!a->shortcuts().isEmpty() && a->shortcuts() == platform)
+            {
+                a->setShortcut(key);
+                return;
+            }
+    auto* close = new QAction(sw);
+    close->setShortcut(key);
+    close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(close, &QAction::triggered, sw, &QMdiSubWindow::close);
+    sw->addAction(close);
+}
+
 void gw_add_to_parent(GwCore* c)
 {
     GwCoreImpl* d = c->impl();
@@ -273,6 +295,7 @@ void gw_add_to_parent(GwCore* c)
             {
                 QMdiSubWindow* sw = area->addSubWindow(w);
                 sw->setAttribute(Qt::WA_DeleteOnClose, false);
+                bind_close_key(sw);
                 sw->setProperty("gwcore", QVariant::fromValue((void*)c));
                 sw->installEventFilter(d->filter);
                 sw->setWindowTitle(gw_qs(d->title));

@@ -168,12 +168,22 @@ void PDCcKAchse::AttachTreeEntry(TEData* data)
     int i = pe->child_index(data->entry);
     if (i < 0)
         i = pe->child_count();
+    // an X, Y or Z axis by its label in the language in use: the letter need not lead it ("Axe X")
+    auto xyz = [](const GwString& text)
+    {
+        for (int nr : {47, 48, 49})
+        {
+            const GwString label = PPrjText(nr);
+            if (label.is_empty() ? text.at(0) == "XYZ"[nr - 47] : text.str().rfind(label.str(), 0) == 0)
+                return true;
+        }
+        return false;
+    };
     int j = i;
     while (j > 0)
     {
         GwTreeEntry* s = pe->child(j - 1);
-        char c = s->text().at(0);
-        if (s->id() == data->entry->id() && (c == 'X' || c == 'Y' || c == 'Z'))
+        if (s->id() == data->entry->id() && xyz(s->text()))
             break;
         --j;
     }

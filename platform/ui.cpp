@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
@@ -17,6 +21,7 @@
 #include <QThread>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "platform/codepage.h"
 #include "platform/program.h"
@@ -158,6 +163,98 @@ QString mime_of(unsigned format)
 
 QPointer<QWidget> g_help_window;
 QPointer<QTextBrowser> g_help_browser;
+// the modal dialog the help window stands for, while it has one
+QPointer<QWidget> g_help_owner;
+
+// Beside the dialog, on its screen: to the right where there is room, else to the left, else
+// narrowed to the wider side; only a screen too small for that puts it over the dialog.
+void place_beside(QWidget* help, QWidget* dialog)
+{
+    constexpr int kGap = 8;
+    constexpr int kNarrowest = 320;
+    const QRect d = dialog->frameGeometry();
+    QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QSize size = help->size().boundedTo(avail.size());
+    // the window manager's frame around the help window, as far as it is known
+    const QSize frame = help->frameGeometry().size() - help->geometry().size();
+    const int rightRoom = avail.right() - d.right() - kGap;
+    const int leftRoom = d.left() - kGap - avail.left();
+    int w = size.width() + frame.width();
+    const int h = size.height() + frame.height();
+    int x;
+    if (w <= rightRoom)
+        x = d.right() + 1 + kGap;
+    else if (w <= leftRoom)
+        x = d.left() - kGap - w;
+    else if (std::max(rightRoom, leftRoom) >= kNarrowest)
+    {
+        w = std::max(rightRoom, leftRoom);
+        size.setWidth(w - frame.width());
+        x = rightRoom >= leftRoom ? d.right() + 1 + kGap : d.left() - kGap - w;
+    }
+    else
+        x = std::max(avail.left(), avail.right() + 1 - w);
+    const int y = std::clamp(d.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - h));
+    help->resize(size);
+    help->move(x, y);
+}
+
+void hand_to(QWidget* owner);
+
+// When the help window's dialog closes, the help window goes to the dialog still running below
+// it, or is a window of its own again; it stays open either way.
+class HelpFollower : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && g_help_window && watched == g_help_owner)
+        {
+            QWidget* below = QApplication::activeModalWidget();
+            hand_to(below == watched || below == g_help_window ? nullptr : below);
+        }
+        return false;
+    }
+};
+
+HelpFollower* follower()
+{
+    static HelpFollower* f = new HelpFollower(QCoreApplication::instance());
+    return f;
+}
+
+// A modal dialog blocks every window but its own and those it stands for: the help window stands
+// for `owner` (the window manager keeps it with it), so it can be read, followed and closed while
+// the dialog runs. No owner: a window of its own.
+void hand_to(QWidget* owner)
+{
+    if (g_help_owner)
+        g_help_owner->removeEventFilter(follower());
+    g_help_owner = owner;
+    if (owner)
+        owner->installEventFilter(follower());
+    g_help_window->winId();
+    if (QWindow* w = g_help_window->windowHandle())
+        w->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
+}
+
+// Help asked for while a modal dialog runs is the dialog's; it opens beside the dialog, and an
+// open help window stays where it is unless it covers the dialog.
+void follow_modal_dialog()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == g_help_window)
+        return;
+    if (modal != g_help_owner ||
+        (g_help_window->windowHandle() && g_help_window->windowHandle()->transientParent() !=
+                                              (modal ? modal->window()->windowHandle() : nullptr)))
+        hand_to(modal);
+    if (modal &&
+        (!g_help_window->isVisible() || g_help_window->frameGeometry().intersects(modal->frameGeometry())))
+        place_beside(g_help_window, modal);
+}
 
 void open_help_window(const std::string& page)
 {
@@ -185,8 +282,12 @@ void open_help_window(const std::string& page)
     QString file = QString::fromStdString(page);
     g_help_browser->setSearchPaths({QFileInfo(file).absolutePath()});
     g_help_browser->setSource(QUrl::fromLocalFile(file));
+    follow_modal_dialog();
     g_help_window->show();
+    // showing may set the window's own idea of whom it stands for
+    follow_modal_dialog();
     g_help_window->raise();
+    g_help_window->activateWindow();
 }
 
 bool file_exists(const std::string& p)

@@ -866,13 +866,16 @@ bool inRange(int id, int lo, int hi)
 
 // Before a transfer the controller must be reachable, out of test mode where the command changes
 // its data, free of a pending error, and the user must agree. False stops the command.
-bool onlineStage(int id, GwCore*)
+bool onlineStage(int id, GwCore* control)
 {
     const bool transfer =
         inRange(id, 604, 611) || inRange(id, 613, 621) || id == 2008 || id == 2510 || id == 2511;
     if (!transfer)
         return true;
-    if (D().goOnline && D().goOnline(nullptr) != 0)
+    // the chosen entry goes along: one of the other controller family is refused with its message
+    if (D().goOnlineFor && D().goOnlineFor(PMainWindowCore(), control) != 0)
+        return false;
+    if (!D().goOnlineFor && D().goOnline && D().goOnline(nullptr) != 0)
         return false;
     OOnline* o = G_op_Online;
     const bool changesController = id == 604 || id == 607 || id == 2008;

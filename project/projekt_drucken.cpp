@@ -380,6 +380,20 @@ int fitting_prefix(PDCcKProjektDrucken* e, GwPrinterDC* dc, const GwString& s, d
     }
     return lo;
 }
+// Where a line of t that may hold its first k characters ends: after the last blank or hyphen
+// inside them, so that words stay whole; a word wider than the whole line is cut at k.
+int word_break(const std::string& t, int k)
+{
+    if (k <= 0 || (size_t)k >= t.size() || t[(size_t)k] == ' ')
+        return k;
+    for (int i = k; i > 0; --i)
+    {
+        const char before = t[(size_t)i - 1];
+        if (before == ' ' || (before == '-' && i > 1 && t[(size_t)i - 2] != ' '))
+            return i;
+    }
+    return k;
+}
 } // namespace
 
 int PDCcKProjektDrucken::PrintLine(GwPrinterDC* dc, const GwString& text, int line, double dx, int underline)
@@ -406,14 +420,16 @@ int PDCcKProjektDrucken::PrintLine(GwPrinterDC* dc, const GwString& text, int li
     const double right = lineRight > 0 ? lineRight : usableWidth;
     if (dc->text_alignment() == GwALIGN_LEFT && s.length() > 1 && !FitsLine(dc, s, dx, right))
     {
-        int k = fitting_prefix(this, dc, s, dx, right);
-        // a label breaks between its words where it can
-        const std::string head = s.left(k).str();
-        const size_t blank = head.find_last_of(' ');
-        if (blank != std::string::npos && blank > 0 && k < s.length())
-            k = static_cast<int>(blank) + 1;
-        rest = s.from(k);
-        s = s.left(k);
+        const int k = fitting_prefix(this, dc, s, dx, right);
+        const int cut = word_break(s.str(), k);
+        // the blanks at the break belong to neither line
+        std::string t = s.str(), next = t.substr((size_t)cut), head = t.substr(0, (size_t)cut);
+        next.erase(0, next.find_first_not_of(' ') == std::string::npos ? next.size()
+                                                                       : next.find_first_not_of(' '));
+        while (head.size() > 1 && head.back() == ' ')
+            head.pop_back();
+        rest = GwString(next);
+        s = GwString(head);
     }
     double x, y;
     LinePoint(line, dx, x, y);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,17 @@ int goOnline(GwCore* window)
 {
     return G_op_MainVw ? G_op_MainVw->OnlineCommand(window, nullptr) : 1;
 }
+int goOnlineFor(GwCore* window, GwCore* control)
+{
+    return G_op_MainVw ? G_op_MainVw->OnlineCommand(window, control) : 1;
+}
 void InstallShellHooks()
 {
     PPrjDienste d = PPrjGetDienste();
     if (!d.goOnline)
         d.goOnline = &goOnline;
+    if (!d.goOnlineFor)
+        d.goOnlineFor = &goOnlineFor;
     if (!d.projektSchliessen)
         d.projektSchliessen = &projektSchliessen;
     if (!d.projektDateienLoeschen)
@@ -493,7 +500,7 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
             else if (id == kCmdArrangeIcons)
                 mw->MdiArea()->arrange();
             else
-                mw->MdiArea()->tile();
+                mw->MdiArea()->tile(id == kCmdTileHorizontally ? 2 : 1);
         }
         return;
     case kCmdHelpContents:
@@ -831,6 +838,22 @@ int BuildArgv(char** argv, const char* cmd, const char* programPath)
     }
     argv[argc] = nullptr;
     return argc;
+}
+
+int RunGuarded(const std::function<int()>& body)
+{
+    try
+    {
+        return body();
+    }
+    catch (const std::bad_cast&)
+    {
+        pf::fatal_exit("Bad pointer cast!");
+    }
+    catch (...)
+    {
+        pf::fatal_exit("General exception occurred!");
+    }
 }
 
 int ApplicationMain(int argc, char** argv)

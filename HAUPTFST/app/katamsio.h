@@ -2,6 +2,8 @@
 // compiler library, and the application's own commands.
 #pragma once
 
+#include <functional>
+
 #include "framework/korvanappl.h"
 #include "gw/gwstring.h"
 
@@ -68,3 +70,6 @@ private:
 int BuildArgv(char** argv, const char* commandLine, const char* programPath = nullptr);
 // Shows the splash unless "GWLANGUAGE" is set, builds and runs the application; always 0.
 int ApplicationMain(int argc, char** argv);
+// The process entry's guard: runs `body` and ends the process with a fatal message when an
+// exception escapes from the kit or the program ("Bad pointer cast!" for a failed cast).
+int RunGuarded(const std::function<int()>& body);

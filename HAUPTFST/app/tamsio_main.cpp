@@ -9,28 +9,32 @@
 
 int main(int argc, char** argv)
 {
-    if (!GwInitApplication(argc, argv))
-        return 1;
-    // the system's own argument vector: heap copies, the program path first
-    static char* args[128];
-    int n = 0;
-    for (int i = 0; i < argc && n < 127; ++i)
-        if (i == 0 || *argv[i]) // an empty argument is no argument of its own
-            args[n++] = strdup(argv[i]);
-    args[n] = nullptr;
-    GwString testTool = gw_def_mgr()->database_value("TestTool");
-    GwModule* test = nullptr;
-    if (!testTool.is_empty())
-    {
-        test = new GwModule(testTool.c_str());
-        test->set_do_unload(0);
-        if (auto fn = reinterpret_cast<void (*)()>(test->func("init_test_func")))
-            fn();
-    }
-    int rc = ApplicationMain(n, args);
-    for (int i = 0; i < n; ++i)
-        std::free(args[i]);
-    delete test;
-    GwCleanupApplication();
-    return rc;
+    return RunGuarded(
+        [argc, argv]
+        {
+            if (!GwInitApplication(argc, argv))
+                return 1;
+            // the system's own argument vector: heap copies, the program path first
+            static char* args[128];
+            int n = 0;
+            for (int i = 0; i < argc && n < 127; ++i)
+                if (i == 0 || *argv[i]) // an empty argument is no argument of its own
+                    args[n++] = strdup(argv[i]);
+            args[n] = nullptr;
+            GwString testTool = gw_def_mgr()->database_value("TestTool");
+            GwModule* test = nullptr;
+            if (!testTool.is_empty())
+            {
+                test = new GwModule(testTool.c_str());
+                test->set_do_unload(0);
+                if (auto fn = reinterpret_cast<void (*)()>(test->func("init_test_func")))
+                    fn();
+            }
+            int rc = ApplicationMain(n, args);
+            for (int i = 0; i < n; ++i)
+                std::free(args[i]);
+            delete test;
+            GwCleanupApplication();
+            return rc;
+        });
 }

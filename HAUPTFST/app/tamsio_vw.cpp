@@ -21,6 +21,7 @@
 #include "gw/gwprinter.h"
 #include "gw/gwprofile.h"
 #include "gw/gwrcmgr.h"
+#include "platform/user_events.h"
 #include "platform/program.h"
 #include "platform/ui.h"
 #include "ONLINE/link/oonline.h"
@@ -54,6 +55,11 @@ GwString programDirNoSep()
 } // namespace
 
 void (*KMVTamsio::s_exit)(int) = std::exit;
+namespace
+{
+// the first private window-message number: the code of the requests from outside
+constexpr long kUserMessage = 1024;
+} // namespace
 
 KMVTamsio::KMVTamsio(KATamsio* app) : KMainVw(app, "AF_HAUPTFENSTER")
 {
@@ -63,11 +69,25 @@ KMVTamsio::KMVTamsio(KATamsio* app) : KMainVw(app, "AF_HAUPTFENSTER")
         MapControls();
     }
     if (HasCore())
+    {
         Core()->set_callback(GwCB_USER, GwCallback(User_CB), GwUD());
+        // other programs of the user reach the window through the platform's channel
+        pf::open_user_event_channel(
+            [](long event)
+            {
+                if (!G_op_MainVw || !G_op_MainVw->HasCore())
+                    return;
+                GwEvent user(GwCB_USER);
+                user.set_value(kUserMessage);
+                user.set_value2(event);
+                G_op_MainVw->Core()->fire(user);
+            });
+    }
 }
 
 KMVTamsio::~KMVTamsio()
 {
+    pf::close_user_event_channel();
     Cache(1);
     G_op_StatusBar = nullptr;
     deleteOnlineStatusBar();
@@ -343,7 +363,7 @@ int KMVTamsio::UserEvent(GwCore*, GwEvent* e, const GwUD&)
         return 1;
     const long code = e->value();
     const long param = e->value2();
-    if (code == 1024)
+    if (code == kUserMessage)
     {
         // Reaching into the project's hardware and editors is the project subsystem's: without
         // an open project each request reports what is missing.
@@ -861,9 +881,9 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
                 hw->controller ? mb->EnableItem(i, on) : mb->DisableItem(i, on);
         break;
     case 612:
-        if (G_op_ProjektLader && G_op_Online)
+        if (G_op_ProjektLader)
         {
-            // an upload needs the controller: offline the entries wait for online mode
+            // offline an upload switches online mode on first, as the downloads do
             mb->EnableItem("MI_HARDWARE_UPLOAD", on);
             if (hw)
                 for (const char* i :

@@ -140,7 +140,6 @@ int KMVTamsio::OnlineCommand(GwCore* window, GwCore* control)
 
 void KMVTamsio::OnlineModus(GwCore* window, GwCore* control)
 {
-    (void)control;
     if (!G_op_MenuBar || !G_op_ToolBar)
         return;
     GwCore* toggle = G_op_MenuBar->HasItem("TI_ONLINE_MODUS", family_menu());
@@ -166,7 +165,7 @@ void KMVTamsio::OnlineModus(GwCore* window, GwCore* control)
             G_op_Online->Domain()->SetOwnerWindow(window);
         bool ok = G_op_Online->GoOnline(toggle, nullptr, GwUD()) != 0;
         if (ok)
-            ok = CheckControllerFamily(window, toggle);
+            ok = CheckControllerFamily(window, control);
         if (!ok)
         {
             G_op_Online->GoOffline(toggle, nullptr, GwUD());

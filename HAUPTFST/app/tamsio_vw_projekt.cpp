@@ -83,7 +83,7 @@ void KMVTamsio::ProjektOeffnen(const char* file)
     MenuState(3);
     AddLastProject(name);
     l->project->UpdateAxisParamMenuItems();
-    if (G_op_MenuBar && G_op_Online)
+    if (G_op_MenuBar)
         G_op_MenuBar->EnableItem("MI_HARDWARE_UPLOAD", "SU_ONLINE");
     ButtonState(3);
     CheckControllerFamily(Core(), nullptr);

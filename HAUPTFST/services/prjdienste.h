@@ -97,6 +97,9 @@ struct PPrjDienste
     // switches online mode on, as the main window's switch does (window: the dialog asking, or null
     // for the main window); 0 when online
     int (*goOnline)(GwCore* window) = nullptr;
+    // the same for a command chosen with `control` (a menu item, popup item or push button), so that
+    // a command of the other controller family is refused; 0 when online
+    int (*goOnlineFor)(GwCore* window, GwCore* control) = nullptr;
     int (*transferAxis)(ODynQMCParameterPtrArray* set, signed char group, int axisBit, int read) = nullptr;
     // a project command that a later subsystem carries out (downloads, uploads, print, import ...)
     int (*projectCommand)(PDCcKProjektBasis* p, int id, GwCore* c, GwEvent* e, const GwUD& ud) = nullptr;

@@ -4,7 +4,11 @@
 
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/services/shell_globals.h"
+#include "platform/ui.h"
 #include "shell_env.h"
+
+#include <stdexcept>
+#include <typeinfo>
 
 namespace
 {
@@ -74,3 +78,47 @@ TEST(ShellCommandLine, Switches)
     G_nLanguage = 1;
 }
 } // namespace
+
+namespace
+{
+struct Part
+{
+    virtual ~Part() = default;
+};
+struct Axis : Part
+{
+};
+struct Strand : Part
+{
+};
+} // namespace
+
+// An exception that escapes from the program ends the process with the fatal text of its kind.
+TEST(ProcessEntry, AnEscapingExceptionEndsTheProcessWithItsFatalText)
+{
+    const struct
+    {
+        const char* text;
+        std::function<int()> body;
+    } cases[] = {{"Bad pointer cast!",
+                  []() -> int
+                  {
+                      Strand s;
+                      Part& p = s;
+                      return typeid(dynamic_cast<Axis&>(p)) == typeid(Axis) ? 1 : 0;
+                  }},
+                 {"General exception occurred!", []() -> int { throw std::runtime_error("lost"); }},
+                 {"General exception occurred!", []() -> int { throw 7; }}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EXIT(
+            {
+                pf::set_box_responder([](const std::string&, const std::string&) { return pf::IDOK; });
+                RunGuarded(c.body);
+            },
+            ::testing::ExitedWithCode(pf::FATAL_EXIT_CODE), std::string("Fatal: ") + c.text);
+    }
+    // a body that returns gives its result
+    EXPECT_EQ(5, RunGuarded([] { return 5; }));
+}

@@ -1,7 +1,15 @@
 // The less travelled commands of a project with programs: the program entry's popup, the tool
 // bar's save, Compile > Project, the Window menu, copy and paste of a program, Save as and the
 // hardware import.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 
 #include <functional>
 
@@ -25,6 +33,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "DINPROG/poslistwnd.h"
 #include "platform/ui.h"
+#include "tests/support/wait.h"
 
 namespace fs = std::filesystem;
 using namespace integ;
@@ -197,13 +206,50 @@ TEST(UserWalk, LessTravelledCommands)
     TAM_IN_CHILD([&] { return commandsWalk(dir); });
 }
 
+// A request from another program of the user: a second process finds the tool's channel where
+// the tool tells the programs it starts, writes the line and reads the answer. 1 taken, 0 refused,
+// -1 when it got no answer.
+int sendFromOutside(const std::string& line)
+{
+    const char* path = std::getenv("TAMSIO_EVENTS");
+    if (!path)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0)
+    {
+        // only plain calls in the child of a threaded process
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path, sizeof addr.sun_path - 1);
+        char reply = 0;
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::write(fd, line.data(), line.size()) != (ssize_t)line.size() || ::read(fd, &reply, 1) != 1)
+            ::_exit(2);
+        ::_exit(reply == '1' ? 0 : reply == '0' ? 1 : 2);
+    }
+    int status = 0;
+    const bool ended = tamtest::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
+                                          std::chrono::seconds(10), [] { gw_process_events(); });
+    // the request taken is carried out from the event loop
+    gw_process_events();
+    if (!ended || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status) == 0 ? 1 : WEXITSTATUS(status) == 1 ? 0 : -1;
+}
+
 // Requests sent to the main window from outside open what they name in the open project, or say in
-// a box what is missing.
+// a box what is missing; a number the window does not take reaches nothing.
 int userEventsReachTheProject(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
     CHILD_CHECK(1, app);
     KMVTamsio* mw = app->MainWindow();
+    // the channel is the user's alone
+    struct stat st;
+    const char* path = std::getenv("TAMSIO_EVENTS");
+    CHILD_CHECK(12, path && ::stat(path, &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid() &&
+                        (st.st_mode & 0777) == 0600);
     std::vector<std::string> boxes;
     pf::set_box_responder(
         [&](const std::string& title, const std::string& text)
@@ -211,17 +257,23 @@ int userEventsReachTheProject(const ProgramDir& dir)
             boxes.push_back(title + ": " + text);
             return pf::IDOK;
         });
+    int answer = -1;
     auto send = [&](long param)
     {
         boxes.clear();
         gwtest::reset();
         gwtest::enable();
-        GwEvent user(GwCB_USER);
-        user.set_value(1024);
-        user.set_value2(param);
-        mw->Core()->fire(user);
-        gw_process_events();
+        answer = sendFromOutside(std::to_string(param) + "\n");
     };
+    for (const char* refused : {"40000\n", "1024\n", "2\n", "32767\n", "32773\n", "-32770\n", "3277O\n", "\n",
+                                "327700000000000000000000\n"})
+    {
+        boxes.clear();
+        const int a = sendFromOutside(refused);
+        if (a != 0 || !boxes.empty() || mw->Core()->is_iconic())
+            std::fprintf(stderr, "request %s answered %d\n", refused, a);
+        CHILD_CHECK(13, a == 0 && boxes.empty() && !mw->Core()->is_iconic());
+    }
     const std::pair<long, const char*> missing[] = {
         {32768, "Fehler: Achse oder Projekt nicht vorhanden!"},
         {32769, "Fehler: QMC400 oder Projekt nicht vorhanden!"},
@@ -232,7 +284,7 @@ int userEventsReachTheProject(const ProgramDir& dir)
     for (const auto& [param, box] : missing)
     {
         send(param);
-        CHILD_CHECK(2, boxes.size() == 1 && boxes[0] == box);
+        CHILD_CHECK(2, answer == 1 && boxes.size() == 1 && boxes[0] == box);
     }
 
     // a project with a controller, an axis on its first strand and program 1

@@ -1,5 +1,5 @@
 // The keyboard and the help of the running tool: the tree's context menu from the keyboard,
-// Ctrl+F4 on an editor, the compiler's messages inside the window, a language change, and the
+// the compiler's messages inside the window, a language change, and the
 // Help button and F1 of each dialog showing that dialog's own page.
 #include <unistd.h>
 
@@ -150,14 +150,8 @@ int keysAndHelp(const ProgramDir& dir)
     mw->Core()->set_dimension(GwDimension(900, 600));
     gw_process_events();
 
-    // Ctrl+F4 closes the active editor, asking first about its changes
-    frame->activate();
-    gw_process_events();
-    e->op_TextEditor->set_text("N10 M02\n");
-    gwtest::respond_result("MX_I_010", 17);
-    press(widget(e->op_TextEditor), Qt::Key_F4, Qt::ControlModifier);
-    CHILD_CHECK(7, Shown("MX_I_010"));
-    CHILD_CHECK(8, !frame->is_visible());
+    // Ctrl+F4 on an editor: the case on a real X server (xserver_test.cpp), where the platform's
+    // own binding differs
 
     // the print dialog's help
     gwtest::respond("DF_PROJEKT_DRUCK",

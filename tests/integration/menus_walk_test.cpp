@@ -223,3 +223,59 @@ TEST(MenuWalk, EveryEnabledEntryDoesSomethingInEachState)
     }
 }
 } // namespace
+
+namespace
+{
+// The windows of the MDI area after Window > `item`: the project's window and two editors.
+std::vector<GwRectangle> tiledBy(const char* item)
+{
+    std::vector<GwRectangle> out;
+    if (!Choose(item, "SU_FENSTER"))
+        return out;
+    gw_process_events();
+    out.push_back(G_op_ProjektLader->window->Core()->rect());
+    for (int n : {3, 4})
+        out.push_back(Project()->editor->op_EditorFenster->FindEditor(n)->Core()->rect());
+    return out;
+}
+// Every window in a band of its own across the whole height (columns) or width (rows).
+bool inBands(const std::vector<GwRectangle>& r, bool columns)
+{
+    if (r.size() != 3)
+        return false;
+    for (size_t i = 0; i < r.size(); ++i)
+    {
+        const GwRectangle& a = r[i];
+        if (columns ? (a.y() != r[0].y() || a.height() != r[0].height())
+                    : (a.x() != r[0].x() || a.width() != r[0].width()))
+            return false;
+        for (size_t k = 0; k < i; ++k)
+            if ((columns ? r[k].x() : r[k].y()) == (columns ? a.x() : a.y()))
+                return false;
+    }
+    return true;
+}
+} // namespace
+
+TEST(MenuWalk, SideBySideStandsInColumnsAndOneUnderAnotherInRows)
+{
+    ProgramDir dir("tile_ways");
+    TAM_IN_CHILD(
+        [&]
+        {
+            KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+            CHILD_CHECK(1, app);
+            app->MainWindow()->Core()->set_dimension(GwDimension(900, 600));
+            gw_process_events();
+            CHILD_CHECK(2, NewProgram(3, "One") && NewProgram(4, "Two"));
+            const std::vector<GwRectangle> side = tiledBy("MI_NEBENEINANDER");
+            const std::vector<GwRectangle> below = tiledBy("MI_UNTEREINANDER");
+            for (const auto* r : {&side, &below})
+                for (const GwRectangle& w : *r)
+                    std::fprintf(stderr, "%s %d,%d %dx%d\n", r == &side ? "side" : "below", w.x(), w.y(),
+                                 w.width(), w.height());
+            CHILD_CHECK(3, inBands(side, true));
+            CHILD_CHECK(4, inBands(below, false));
+            return 0;
+        });
+}

@@ -1,15 +1,28 @@
-// The tool on a real X server with a window manager: the main window shown, iconified by the window
-// manager and given back, as a user's clicks on its frame do.
+// The tool on a real X server with a window manager: the main window iconified by the window
+// manager and given back, help from a modal dialog, and the keys of the editor windows.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
+#include "DINPROG/editor.h"
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "gw/gwtexteditor.h"
 #include "integ_env.h"
+#include "platform/ui.h"
+#include "project/pdckprojekt.h"
+#include "tests/support/user_input.h"
 #include "tests/support/wait.h"
 #include "tests/support/xserver.h"
 
@@ -39,6 +52,183 @@ TEST(RealXServer, MainWindowIconifiedAndRestoredByTheWindowManager)
             top->showNormal();
             CHILD_CHECK(
                 7, tamtest::WaitUntil([&] { return !top->isMinimized() && top->isVisible(); }, 10s, pump));
+            return 0;
+        });
+}
+
+namespace
+{
+// The shown window that holds a help browser.
+QTextBrowser* shownHelp()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            if (auto* b = w->findChild<QTextBrowser*>())
+                return b;
+    return nullptr;
+}
+// The window manager keeps `w` with `owner` (its transient parent).
+bool standsFor(QWidget* w, QWidget* owner)
+{
+    return w->windowHandle() && w->windowHandle()->transientParent() == owner->windowHandle();
+}
+// A click of the pointer where the X server has the point, as the user's mouse gives it.
+bool clickOnScreen(const QPoint& at)
+{
+    const std::string cmd = "xdotool mousemove --sync " + std::to_string(at.x()) + " " +
+                            std::to_string(at.y()) + " click 1 >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+} // namespace
+
+// F1 in a dialog: the help window opens beside it and follows a link while the dialog still runs;
+// a box of the dialog takes it along and gives it back; it stays open when the dialog closes.
+TEST(RealXServer, HelpFromAModalDialogCanBeUsedBesideIt)
+{
+    ProgramDir dir("xserver_help");
+    TAM_IN_CHILD(
+        [&]
+        {
+            tamtest::XServer x;
+            CHILD_CHECK(1, tamtest::RestartKitOn(x));
+            KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+            CHILD_CHECK(2, app);
+            // the real help window, not the walks' responder
+            pf::set_help_responder(nullptr);
+            auto pump = [] { gw_process_events(); };
+            int failed = 0;
+            QPointer<QWidget> help;
+            gwtest::respond(
+                "DF_PROGRAMM_INFO",
+                [&](GwCore* w)
+                {
+                    auto* dialog = static_cast<QWidget*>(w->window());
+                    if (!tamtest::WaitUntil(
+                            [&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); },
+                            10s, pump))
+                        failed = 3;
+                    // F1 as the keyboard gives it to the dialog's active window
+                    dialog->activateWindow();
+                    tamtest::WaitUntil([&] { return QApplication::activeWindow() == dialog; }, 10s, pump);
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                                    Qt::Key_F1);
+                    QTextBrowser* b = nullptr;
+                    if (!failed && !tamtest::WaitUntil(
+                                       [&]
+                                       {
+                                           b = shownHelp();
+                                           return b && b->window()->windowHandle() &&
+                                                  b->window()->windowHandle()->isExposed();
+                                       },
+                                       10s, pump))
+                        failed = 4;
+                    if (!failed)
+                    {
+                        help = b->window();
+                        const QRect h = help->frameGeometry(), d = dialog->frameGeometry();
+                        std::fprintf(stderr, "dialog %d,%d %dx%d, help %d,%d %dx%d\n", d.x(), d.y(),
+                                     d.width(), d.height(), h.x(), h.y(), h.width(), h.height());
+                        if (h.intersects(d) || !help->screen()->geometry().contains(h.topLeft()))
+                            failed = 5;
+                    }
+                    if (!failed)
+                    {
+                        // the page's "Contents" link, clicked
+                        QTextCursor link = b->document()->find("Contents");
+                        QTextCursor at(b->document());
+                        at.setPosition(link.selectionStart() + 2);
+                        const QPoint p = b->viewport()->mapToGlobal(b->cursorRect(at).center());
+                        if (link.isNull() || !clickOnScreen(p) ||
+                            !tamtest::WaitUntil([&] { return b->source().fileName() == "index.html"; }, 10s,
+                                                pump))
+                            failed = 6;
+                    }
+                    // a box of the dialog: its help takes the window along and gives it back to
+                    // the dialog when the box closes
+                    auto followLink = [&](int check)
+                    {
+                        QTextCursor link = b->document()->find("Contents");
+                        QTextCursor at(b->document());
+                        at.setPosition(link.selectionStart() + 2);
+                        const QPoint p = b->viewport()->mapToGlobal(b->cursorRect(at).center());
+                        if (link.isNull() || !clickOnScreen(p) ||
+                            !tamtest::WaitUntil([&] { return b->source().fileName() == "index.html"; }, 10s,
+                                                pump))
+                            failed = check;
+                    };
+                    if (!failed)
+                    {
+                        gwtest::respond(
+                            "MX_I_051",
+                            [&](GwCore* box)
+                            {
+                                auto* bw = static_cast<QWidget*>(box->window());
+                                bw->activateWindow();
+                                tamtest::WaitUntil([&] { return QApplication::activeWindow() == bw; }, 10s,
+                                                   pump);
+                                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget()
+                                                                            : bw,
+                                                Qt::Key_F1);
+                                if (!tamtest::WaitUntil(
+                                        [&] { return help && standsFor(help, bw) && help->isVisible(); }, 10s,
+                                        pump))
+                                    failed = 7;
+                                gwtest::close_box(box);
+                            });
+                        tamtest::Type(w->child("FB_PROGRAMM_NR"), "123");
+                        tamtest::Click(w->child("PB_OK"));
+                        if (!failed &&
+                            !tamtest::WaitUntil(
+                                [&] { return help && standsFor(help, dialog) && help->isVisible(); }, 10s,
+                                pump))
+                            failed = 8;
+                        if (!failed &&
+                            !tamtest::WaitUntil(
+                                [&] { return help->windowHandle() && help->windowHandle()->isExposed(); },
+                                10s, pump))
+                            failed = 9;
+                        if (!failed)
+                            followLink(10);
+                    }
+                    w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                });
+            TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+            CHILD_CHECK(6, Shown("MX_I_051"));
+            CHILD_CHECK(3, Shown("DF_PROGRAMM_INFO"));
+            if (failed)
+                std::fprintf(stderr, "check %d failed inside the dialog\n", failed);
+            CHILD_CHECK(4, failed == 0);
+            CHILD_CHECK(5, tamtest::WaitUntil([&] { return help && help->isVisible(); }, 10s, pump));
+            return 0;
+        });
+}
+
+// Ctrl+F4 closes the active editor window whatever the platform binds to closing, asking first
+// about its changes.
+TEST(RealXServer, CtrlF4ClosesTheActiveEditor)
+{
+    ProgramDir dir("xserver_ctrl_f4");
+    TAM_IN_CHILD(
+        [&]
+        {
+            tamtest::XServer x;
+            CHILD_CHECK(1, tamtest::RestartKitOn(x));
+            KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+            CHILD_CHECK(2, app && NewProgram(3, "Pick"));
+            PCcVKDEditor* e = Project()->editor->op_EditorFenster->FindEditor(3);
+            CHILD_CHECK(3, e && e->Core()->is_visible());
+            GwCore* frame = e->Core();
+            frame->activate();
+            gw_process_events();
+            tamtest::Type(e->op_TextEditor, "N10 M02");
+            gwtest::respond_result("MX_I_010", 17);
+            auto* text = static_cast<QWidget*>(e->op_TextEditor->window());
+            text->window()->activateWindow();
+            text->setFocus();
+            QTest::keyClick(text, Qt::Key_F4, Qt::ControlModifier);
+            gw_process_events();
+            CHILD_CHECK(4, Shown("MX_I_010"));
+            CHILD_CHECK(5, !frame->is_visible());
             return 0;
         });
 }

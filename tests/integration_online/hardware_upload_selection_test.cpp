@@ -13,6 +13,7 @@
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "gw/gwtree.h"
+#include "ONLINE/link/oonline.h"
 #include "hardware/pdckhardware.h"
 #include "project/pdckprojekt.h"
 #include "tests/support/child.h"
@@ -85,7 +86,32 @@ int upload_with_a_strand_selected()
     CHILD_CHECK(16, gwtest::unanswered().empty());
     return 0;
 }
+
+// Offline with a project open, Online > Upload > Hardware is offered; choosing it switches online
+// mode on and fetches the controller's hardware. Without a project it stays grey.
+int upload_offline_goes_online()
+{
+    tamtest::ToolOnSim tool("integ_hw_offline");
+    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(2, !G_op_Online);
+    CHILD_CHECK(3, !tamtest::Offered("MI_HARDWARE_UPLOAD"));
+    gwtest::close_menus();
+    CHILD_CHECK(4, tamtest::NewProject(tool.dir / "projects" / "offline.prj", "Offline") && Project());
+    CHILD_CHECK(5, !G_op_Online && !Project()->hardware->controller);
+    gwtest::respond_result("MX_I_070", kAnswerOk);
+    CHILD_CHECK(6, tamtest::Choose("MI_HARDWARE_UPLOAD", "SU_ONLINE"));
+    CHILD_CHECK(7, G_op_Online && G_op_Online->IsOnline());
+    CHILD_CHECK(8, tamtest::Shown("MX_I_070") && !failure_shown());
+    PDCcKQMC400* c = Project()->hardware->controller;
+    CHILD_CHECK(9, c && c->strands[0]);
+    return 0;
+}
 } // namespace
+
+TEST(HardwareUploadSelection, UploadOfHardwareOfflineSwitchesOnlineFirst)
+{
+    TAM_IN_CHILD(upload_offline_goes_online);
+}
 
 TEST(HardwareUploadSelection, HardwareUploadedWhileAStrandIsSelectedAndTheProjectGoesDown)
 {

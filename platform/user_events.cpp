@@ -1,0 +1,289 @@
+#include "platform/user_events.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSocketNotifier>
+
+namespace pf
+{
+namespace
+{
+
+// A request is a handful of digits; a sender that writes more is cut off.
+constexpr size_t kMaxRequest = 16;
+
+struct Client
+{
+    int fd = -1;
+    std::string line;
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
+struct Channel
+{
+    int fd = -1;
+    std::string path;
+    UserEventHandler handler;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::map<int, std::unique_ptr<Client>> clients;
+    // notifiers of finished requests, deleted at the next call from another notifier
+    std::vector<std::unique_ptr<QSocketNotifier>> retired;
+};
+
+Channel* g_channel = nullptr;
+
+// A folder that only this user can enter: owned by the user, no rights for group or others,
+// and not a link.
+bool private_folder(const std::string& dir)
+{
+    struct stat st;
+    return !dir.empty() && ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+std::string runtime_folder()
+{
+    if (const char* x = std::getenv("XDG_RUNTIME_DIR"); x && private_folder(x))
+        return x;
+    // no runtime folder of the session: one of our own under /tmp, made private
+    const std::string own = "/tmp/tamsio-" + std::to_string(::getuid());
+    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return private_folder(own) ? own : std::string();
+}
+
+bool same_user(int fd)
+{
+    struct ucred cred;
+    socklen_t len = sizeof cred;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
+}
+
+// The event a request names, or 0 when it names none the main window takes.
+long parse(const std::string& line)
+{
+    std::string t = line;
+    while (!t.empty() && (t.back() == '\r' || t.back() == ' '))
+        t.pop_back();
+    if (t.empty() || t.size() > 6)
+        return 0;
+    long v = 0;
+    for (char c : t)
+    {
+        if (c < '0' || c > '9')
+            return 0;
+        v = v * 10 + (c - '0');
+    }
+    return v >= USER_EVENT_FIRST && v <= USER_EVENT_LAST ? v : 0;
+}
+
+void drop(int fd)
+{
+    if (!g_channel)
+        return;
+    auto it = g_channel->clients.find(fd);
+    if (it == g_channel->clients.end())
+        return;
+    // the notifier may be the one calling: it goes once the call is over
+    it->second->notifier->setEnabled(false);
+    g_channel->retired.push_back(std::move(it->second->notifier));
+    ::close(fd);
+    g_channel->clients.erase(it);
+}
+
+void answer(int fd, const std::string& line)
+{
+    const long event = parse(line);
+    const char* reply = event ? "1\n" : "0\n";
+    (void)!::send(fd, reply, 2, MSG_NOSIGNAL | MSG_DONTWAIT);
+    drop(fd);
+    if (event && g_channel && g_channel->handler)
+    {
+        // delivered from the event loop, not from inside the notifier: the request may open a
+        // modal dialog
+        UserEventHandler h = g_channel->handler;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [h, event] { h(event); }, Qt::QueuedConnection);
+    }
+}
+
+void readable(int fd)
+{
+    if (!g_channel || !g_channel->clients.count(fd))
+        return;
+    g_channel->retired.clear();
+    Client& c = *g_channel->clients[fd];
+    char buf[64];
+    const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    if (n <= 0)
+    {
+        // the sender is done: what it wrote is its request
+        if (c.line.empty())
+            drop(fd);
+        else
+            answer(fd, c.line);
+        return;
+    }
+    for (ssize_t i = 0; i < n; ++i)
+    {
+        if (buf[i] == '\n')
+        {
+            answer(fd, c.line);
+            return;
+        }
+        c.line += buf[i];
+        if (c.line.size() > kMaxRequest)
+        {
+            (void)!::send(fd, "0\n", 2, MSG_NOSIGNAL | MSG_DONTWAIT);
+            drop(fd);
+            return;
+        }
+    }
+}
+
+void incoming()
+{
+    if (!g_channel)
+        return;
+    g_channel->retired.clear();
+    const int fd = ::accept4(g_channel->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (!same_user(fd))
+    {
+        ::close(fd);
+        return;
+    }
+    auto c = std::make_unique<Client>();
+    c->fd = fd;
+    c->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(c->notifier.get(), &QSocketNotifier::activated, [fd] { readable(fd); });
+    g_channel->clients[fd] = std::move(c);
+}
+
+// Sockets that processes which ended without closing theirs left in the folder.
+void sweep(const std::string& dir)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    while (dirent* e = ::readdir(d))
+    {
+        const std::string name = e->d_name;
+        const std::string head = "tamsio-", tail = ".events";
+        if (name.size() <= head.size() + tail.size() || name.rfind(head, 0) != 0 ||
+            name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
+        const pid_t pid = (pid_t)std::atol(digits.c_str());
+        struct stat st;
+        const std::string path = dir + "/" + name;
+        if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH && ::lstat(path.c_str(), &st) == 0 &&
+            S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
+} // namespace
+
+std::string open_user_event_channel(UserEventHandler handler)
+{
+    if (g_channel)
+    {
+        g_channel->handler = std::move(handler);
+        return g_channel->path;
+    }
+    if (!QCoreApplication::instance())
+        return {};
+    const std::string dir = runtime_folder();
+    if (dir.empty())
+        return {};
+    sweep(dir);
+    const std::string path = dir + "/tamsio-" + std::to_string(::getpid()) + ".events";
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        return {};
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return {};
+    // a socket left behind by an earlier process of the same number
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
+        ::unlink(path.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::chmod(path.c_str(), 0600) != 0 || ::listen(fd, 8) != 0)
+    {
+        std::fprintf(stderr, "user events: %s: %s\n", path.c_str(), std::strerror(errno));
+        ::close(fd);
+        ::unlink(path.c_str());
+        return {};
+    }
+    g_channel = new Channel;
+    g_channel->fd = fd;
+    g_channel->path = path;
+    g_channel->handler = std::move(handler);
+    g_channel->notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(g_channel->notifier.get(), &QSocketNotifier::activated, [] { incoming(); });
+    ::setenv("TAMSIO_EVENTS", path.c_str(), 1);
+    // an ordinary exit takes the socket away too (the kit may be gone by then: only the file)
+    static bool registered = false;
+    if (!registered)
+    {
+        registered = true;
+        std::atexit(
+            []
+            {
+                if (g_channel)
+                    ::unlink(g_channel->path.c_str());
+            });
+    }
+    return path;
+}
+
+void close_user_event_channel()
+{
+    Channel* c = g_channel;
+    if (!c)
+        return;
+    g_channel = nullptr;
+    for (auto& [fd, client] : c->clients)
+    {
+        client->notifier.reset();
+        ::close(fd);
+    }
+    c->notifier.reset();
+    ::close(c->fd);
+    ::unlink(c->path.c_str());
+    ::unsetenv("TAMSIO_EVENTS");
+    delete c;
+}
+
+std::string user_event_channel_path()
+{
+    return g_channel ? g_channel->path : std::string();
+}
+
+} // namespace pf
