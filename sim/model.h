@@ -55,7 +55,7 @@ struct Hardware
 };
 
 // The default rack: two pneumatic axes X, Y on the built-in interface, a stepper module in
-// slot 1 driving axis Z.
+// slot 1 driving axis Z, the operating module in slot 2.
 Hardware default_hardware();
 
 // A parameter or other numbered value of the controller. Status words are kept and answered
