@@ -17,8 +17,7 @@
 namespace
 {
 // A display text with its conversions filled; one that does not fit its arguments shows as it stands.
-template <class... A>
-GwString text_of(int n, A... a)
+template <class... A> GwString text_of(int n, A... a)
 {
     return GwString(gw_format(PPrjText(n).str(), {GwFmtArg(a)...}).c_str());
 }

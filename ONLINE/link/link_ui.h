@@ -54,8 +54,9 @@ GwString OnlineModuleName(int code);
 GwString OnlineRtModuleName(int code);
 GwString OnlineValueName(int axis, int key);
 void OnlineDeferCommand(int command);
-// While a transfer command runs, a deferred switch offline waits for its end: the command keeps
-// the online object it works with until it has closed its windows. Scopes nest.
+// While a transfer command or a switch of online mode runs, a deferred switch offline waits for its
+// end: the command keeps the online object it works with until it has closed its windows. Scopes
+// nest.
 struct OnlineTransferScope
 {
     OnlineTransferScope();

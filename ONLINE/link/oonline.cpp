@@ -70,7 +70,8 @@ OOnline::OOnline(GwCore* parent, const GwString& settingsPath) : m_parent(parent
     m_pair = new OAchsenSteuern(parent);
     assert(m_pair && "op_AchsenSteuern");
     // a failed transfer's window gives the reason the link last met
-    GwVwLadenStatusDlg::SetLinkStatusSource([] { return G_op_Online ? G_op_Online->LastCommand().status : 0; });
+    GwVwLadenStatusDlg::SetLinkStatusSource([]
+                                            { return G_op_Online ? G_op_Online->LastCommand().status : 0; });
 }
 
 OOnline::~OOnline()

@@ -1,7 +1,7 @@
 // Firmware images: the block image of the master and the slave unit and the HEX image of a
-// fieldbus module. The first byte picks the form (0, 1 block image; 2, 3 HEX image). What the check passes is exactly what the
-// download sends to its end: the block image's headers are walked again as the sender reads them,
-// and the HEX records are the leading data lines of the text, byte for byte.
+// fieldbus module. The first byte picks the form (0, 1 block image; 2, 3 HEX image). What the check passes is
+// exactly what the download sends to its end: the block image's headers are walked again as the sender reads
+// them, and the HEX records are the leading data lines of the text, byte for byte.
 #include <cstdlib>
 #include <string>
 #include <vector>

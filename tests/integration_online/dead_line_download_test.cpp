@@ -240,8 +240,8 @@ class DeadLineDownload : public ::testing::TestWithParam<std::tuple<int, Answer>
 // program a status read, the version query, the program's announcement, its records; the program
 // status that closes it.
 const Step kSteps[] = {
-    {"ErrorReset", "1DB", 1, 0},       {"FirstStatusRead", "1C0", 1, 0}, {"VersionQuery", "102", 2, 0},
-    {"Announcement", "1FD1", 3, 0},    {"FourRecordsIn", "1A53", 1, 4},  {"LastProgram", "1A55", 1, 0},
+    {"ErrorReset", "1DB", 1, 0},    {"FirstStatusRead", "1C0", 1, 0}, {"VersionQuery", "102", 2, 0},
+    {"Announcement", "1FD1", 3, 0}, {"FourRecordsIn", "1A53", 1, 4},  {"LastProgram", "1A55", 1, 0},
     {"ProgramStatus", "1C2", 1, 0},
 };
 constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
@@ -261,8 +261,8 @@ std::string case_name(const ::testing::TestParamInfo<std::tuple<int, Answer>>& i
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStepAndAnswer, DeadLineDownload,
-                         ::testing::Combine(::testing::Range(0, kStepCount), ::testing::Values(Answer::Retry, Answer::Cancel,
-                                                                                      Answer::Escape,
-                                                                                      Answer::CloseBox)),
+                         ::testing::Combine(::testing::Range(0, kStepCount),
+                                            ::testing::Values(Answer::Retry, Answer::Cancel, Answer::Escape,
+                                                              Answer::CloseBox)),
                          case_name);
 } // namespace

@@ -91,13 +91,14 @@ TEST_P(TransferFailureText, NamesTheStepAndWhatToDo)
     TAM_IN_CHILD([] { return failure_names_its_step(GetParam()); });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachPath, TransferFailureText,
-    ::testing::Values(
-        // the controller's program directory does not come
-        PathCase{"ProgramDirectory", "MI_PROGRAMM_UPLOAD", sim::Fault::no_answer({0xA8, -1}, -1), true, "", "MX_I_113"},
-        // the line dies in the middle of the master image
-        PathCase{"FirmwareBlocks", "MI_FIRMWARE_DOWNLOAD_GESAMT", sim::Fault::cut_at_record(2), false, "MX_I_066",
-                 "MX_I_162"}),
-    [](const ::testing::TestParamInfo<PathCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(EachPath, TransferFailureText,
+                         ::testing::Values(
+                             // the controller's program directory does not come
+                             PathCase{"ProgramDirectory", "MI_PROGRAMM_UPLOAD",
+                                      sim::Fault::no_answer({0xA8, -1}, -1), true, "", "MX_I_113"},
+                             // the line dies in the middle of the master image
+                             PathCase{"FirmwareBlocks", "MI_FIRMWARE_DOWNLOAD_GESAMT",
+                                      sim::Fault::cut_at_record(2), false, "MX_I_066", "MX_I_162"}),
+                         [](const ::testing::TestParamInfo<PathCase>& i)
+                         { return std::string(i.param.name); });
 } // namespace

@@ -191,9 +191,8 @@ TEST_F(FirmwareSim, ImagesWithoutMarksOrSumFieldGoDownWhole)
         std::size_t records;
     } cases[] = {
         {"one block", le(0x495) + le(1) + le(1) + le(0) + payload, 0x495, 2},
-        {"an empty block, then a short last payload", le(0x496) + le(0) + le(0) + le(0) + le(0x10000) + le(1) +
-                                                          le(6) + le(0) + payload,
-         0x496, 4},
+        {"an empty block, then a short last payload",
+         le(0x496) + le(0) + le(0) + le(0) + le(0x10000) + le(1) + le(6) + le(0) + payload, 0x496, 4},
     };
     for (const Case& k : cases)
     {

@@ -34,27 +34,26 @@ TEST_P(FirmwareFiles, AreJudgedWhole)
     EXPECT_EQ(r.fault, c.fault) << c.file;
     EXPECT_EQ(r.line, c.line) << c.file;
     // every refusal but the unreadable file (its own box) has a reason to show
-    EXPECT_EQ(FirmwareFaultTextNumber(r.fault) != 0, c.fault != FirmwareFault::None &&
-                                                         c.fault != FirmwareFault::Unreadable);
+    EXPECT_EQ(FirmwareFaultTextNumber(r.fault) != 0,
+              c.fault != FirmwareFault::None && c.fault != FirmwareFault::Unreadable);
 }
 
 using T = FirmwareTarget;
 using F = FirmwareFault;
 INSTANTIATE_TEST_SUITE_P(
     GoodAndDamaged, FirmwareFiles,
-    ::testing::Values(FileCase{"QMC400.FSH", T::Master, F::None}, FileCase{"QMC400S.FSH", T::Slave, F::None},
-                      FileCase{"single-block.FSH", T::Master, F::None},
-                      // the last block's payload ends early: the rest goes out as zeros
-                      FileCase{"short-last-payload.FSH", T::Master, F::None},
-                      FileCase{"CANOPEN.HEX", T::CanOpen, F::None}, FileCase{"DEVNET.HEX", T::DeviceNet, F::None},
-                      FileCase{"lf-only.HEX", T::CanOpen, F::None},
-                      FileCase{"no-last-block.FSH", T::Master, F::NoLastBlock},
-                      FileCase{"empty.FSH", T::Master, F::Empty}, FileCase{"empty.FSH", T::CanOpen, F::Empty},
-                      FileCase{"missing.FSH", T::Master, F::Unreadable},
-                      // an empty line before the last data lines would end the image there
-                      FileCase{"blank-lines.HEX", T::CanOpen, F::DataCutShort, 2},
-                      FileCase{"not-hex.HEX", T::CanOpen, F::BadDataLine, 1},
-                      FileCase{"cut-short.HEX", T::CanOpen, F::BadDataLine, 2}),
+    ::testing::Values(
+        FileCase{"QMC400.FSH", T::Master, F::None}, FileCase{"QMC400S.FSH", T::Slave, F::None},
+        FileCase{"single-block.FSH", T::Master, F::None},
+        // the last block's payload ends early: the rest goes out as zeros
+        FileCase{"short-last-payload.FSH", T::Master, F::None}, FileCase{"CANOPEN.HEX", T::CanOpen, F::None},
+        FileCase{"DEVNET.HEX", T::DeviceNet, F::None}, FileCase{"lf-only.HEX", T::CanOpen, F::None},
+        FileCase{"no-last-block.FSH", T::Master, F::NoLastBlock}, FileCase{"empty.FSH", T::Master, F::Empty},
+        FileCase{"empty.FSH", T::CanOpen, F::Empty}, FileCase{"missing.FSH", T::Master, F::Unreadable},
+        // an empty line before the last data lines would end the image there
+        FileCase{"blank-lines.HEX", T::CanOpen, F::DataCutShort, 2},
+        FileCase{"not-hex.HEX", T::CanOpen, F::BadDataLine, 1},
+        FileCase{"cut-short.HEX", T::CanOpen, F::BadDataLine, 2}),
     [](const ::testing::TestParamInfo<FileCase>& i)
     {
         std::string n = std::string(i.param.file) + "_" + std::to_string(static_cast<int>(i.param.target));
@@ -64,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-std::vector<std::uint8_t> header(std::uint32_t end, std::uint32_t words, std::initializer_list<int> first = {})
+std::vector<std::uint8_t> header(std::uint32_t end, std::uint32_t words,
+                                 std::initializer_list<int> first = {})
 {
     std::vector<std::uint8_t> h(16, 0);
     std::size_t i = 0;
@@ -97,8 +97,8 @@ TEST(FirmwareImages, BlockImagesThatTheDownloadSendsWhole)
     } cases[] = {
         // no unit or family marks, a zero sum field: sent as it stands, the sum put in
         {"plain first bytes", header(1, 1, {0x95, 0x04, 0, 0}) + payload, F::None, 1, 48},
-        {"marks and a wrong sum field", header(1, 4, {0x91, 0x04, 'M', 'Q', 0, 0, 0, 0, 0, 0, 0, 0, 9, 9}) + payload,
-         F::None, 1, 48},
+        {"marks and a wrong sum field",
+         header(1, 4, {0x91, 0x04, 'M', 'Q', 0, 0, 0, 0, 0, 0, 0, 0, 9, 9}) + payload, F::None, 1, 48},
         // n = 5: two payload records, the second cut by the end of the file (zeros go out)
         {"payload past the end", header(1, 5) + payload, F::None, 1, 48},
         // n = 0: only the header, then the last block
@@ -106,7 +106,8 @@ TEST(FirmwareImages, BlockImagesThatTheDownloadSendsWhole)
         // padding past the announced words and bytes after the last block count in the sum
         {"padding and a tail", header(1, 1) + payload + std::vector<std::uint8_t>{5, 5}, F::None, 1, 58},
         {"no block ends it", header(0, 4) + payload, F::NoLastBlock, 0, 0},
-        {"a header cut short", header(0, 4) + payload + std::vector<std::uint8_t>(8, 1), F::NoLastBlock, 0, 0},
+        {"a header cut short", header(0, 4) + payload + std::vector<std::uint8_t>(8, 1), F::NoLastBlock, 0,
+         0},
         {"a block that runs past the end", header(0, 0x7FFFFFFF) + payload, F::NoLastBlock, 0, 0},
     };
     for (const Case& c : cases)
@@ -132,7 +133,12 @@ TEST(FirmwareImages, FieldbusImagesSendTheirLeadingDataLines)
         std::vector<std::string> addresses;
         long bytes;
     } cases[] = {
-        {"data, then anything", ":0400100012345678D8\r\n:0400000546420100FF\r\n:00000001FF\r\n", F::None, 0, {"0010"}, 4},
+        {"data, then anything",
+         ":0400100012345678D8\r\n:0400000546420100FF\r\n:00000001FF\r\n",
+         F::None,
+         0,
+         {"0010"},
+         4},
         // line checksums are not sent, so they are not judged; no kind or end record is needed
         {"no checksum, no end", ":0400100012345678\n:02001400ABCD", F::None, 0, {"0010", "0014"}, 6},
         {"lower-case address", ":01abcd0011", F::None, 0, {"ABCD"}, 1},
