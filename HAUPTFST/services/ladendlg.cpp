@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "framework/globals.h"
 #include "platform/ui.h"
 
@@ -131,6 +132,8 @@ void GwVwLadenStatusDlg::SetLinkStatusSource(int (*source)())
 
 GwString GwVwLadenStatusDlg::FailureText(const GwString& stepShown, int status)
 {
+    // the texts as the caller's own service gives them (the project's, where there is no text service)
+    auto text = [](int nr) { return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : PPrjText(nr); };
     int why = 0, todo = 521;
     switch (status)
     {
