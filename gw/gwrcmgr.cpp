@@ -509,6 +509,25 @@ std::vector<std::string> GwRcMgr::control_names(const char* resource) const
     walk(*n);
     return out;
 }
+std::string GwRcMgr::control_text(const char* resource, const char* control) const
+{
+    const GwRcNode* n = resource && control ? find(resource) : nullptr;
+    if (!n)
+        return "";
+    std::function<const GwRcNode*(const GwRcNode&)> walk = [&](const GwRcNode& k) -> const GwRcNode*
+    {
+        for (auto& c : k.children)
+        {
+            if (c->element != "on" && c->get("name") == control)
+                return c.get();
+            if (const GwRcNode* f = walk(*c))
+                return f;
+        }
+        return nullptr;
+    };
+    const GwRcNode* c = walk(*n);
+    return c ? c->get("text") : "";
+}
 std::vector<int> GwRcMgr::resource_languages(const char* name) const
 {
     std::vector<int> out;
@@ -1173,8 +1192,11 @@ void gw_build_box(GwCore* box)
     {
         if (!(mask & b.bit))
             continue;
-        GwCore* pb = new GwControl(GwPUSHBUTTON_CLASS, std::string("PB_") + std::to_string(b.result), box);
-        pb->set_text(b.text);
+        const std::string name = std::string("PB_") + std::to_string(b.result);
+        GwCore* pb = new GwControl(GwPUSHBUTTON_CLASS, name, box);
+        // the description files may give a button its label in the chosen language
+        const std::string label = gw_def_mgr()->control_text("DF_BOX_BUTTONS", name.c_str());
+        pb->set_text(label.empty() ? b.text : label.c_str());
         pb->set_callback(GwCB_ACTIVATE, GwCallback(g_buttonResultCallback), GwUDInt(b.result));
         gw_wire(pb);
         auto* qb = static_cast<QPushButton*>(pb->impl()->w.data());

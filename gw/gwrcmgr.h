@@ -41,6 +41,8 @@ public:
     std::vector<std::string> resource_names() const;
     // Every control name inside a resource (for checks of the shipped files).
     std::vector<std::string> control_names(const char* resource) const;
+    // The text a control of a resource carries in the current language (empty when none).
+    std::string control_text(const char* resource, const char* control) const;
     // Languages in which a resource exists (0: neutral).
     std::vector<int> resource_languages(const char* name) const;
 

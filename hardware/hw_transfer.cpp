@@ -15,6 +15,7 @@
 #include "ONLINE/link/wire/opcodes.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "HAUPTFST/services/prjdienste.h"
+#include "gw/gwrcmgr.h"
 
 namespace
 {
@@ -147,6 +148,18 @@ private:
 
 // ---- the check ---------------------------------------------------------------------------------------
 
+namespace
+{
+// the details the hardware check's boxes give, from the display texts
+constexpr int kTextModule = 522, kTextNoModule = 523, kTextSlotDiffers = 524, kTextAxisDiffers = 525,
+              kTextClassDiffers = 526, kTextRtModuleAt = 527, kTextRtValue = 528, kTextRtValuesDiffer = 529;
+// A display text with its conversions filled; one that does not fit its arguments shows as it stands.
+template <class... A> GwString text_of(int n, A... a)
+{
+    return GwString(gw_format(PPrjText(n).str(), {GwFmtArg(a)...}).c_str());
+}
+} // namespace
+
 int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set, int axisMask, GwCore* parent)
 {
     OOnline* o = G_op_Online;
@@ -164,8 +177,7 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
     if (info.valid == 0)
         return 1;
     // every box names where the two sides differ and what each side holds
-    auto module_name = [](int code)
-    { return code ? GwString::format("module %d", code) : GwString("no module"); };
+    auto module_name = [](int code) { return code ? text_of(kTextModule, code) : PPrjText(kTextNoModule); };
     if (axisMask == 0)
     {
         const int last = info.cpuVariant == 1 ? 5 : 3;
@@ -173,8 +185,8 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
             if (controller->modules[s] != info.slotModule[s])
             {
                 PPrjMessage("MX_I_055",
-                            GwString::format("Slot %d: project ", s) + module_name(controller->modules[s]) +
-                                ", controller " + module_name(info.slotModule[s]) + ".",
+                            text_of(kTextSlotDiffers, s, module_name(controller->modules[s]).c_str(),
+                                    module_name(info.slotModule[s]).c_str()),
                             0x20020, parent);
                 return 0;
             }
@@ -202,8 +214,8 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
         if (AchsTyp(bit) != info.axisModule[i])
         {
             PPrjMessage("MX_I_054",
-                        "Axis " + letter + ": project " + module_name(AchsTyp(bit)) + ", controller " +
-                            module_name(info.axisModule[i]) + ".",
+                        text_of(kTextAxisDiffers, letter.c_str(), module_name(AchsTyp(bit)).c_str(),
+                                module_name(info.axisModule[i]).c_str()),
                         0x20020, parent);
             return 0;
         }
@@ -212,10 +224,10 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
             double v = 0;
             if (AchsParameterWert(bit, 0x1617, &v, set, -1) && static_cast<int>(v) != info.axisClass[i])
             {
-                PPrjMessage("MX_I_056",
-                            letter + GwString::format(" (project %d, controller %d)", static_cast<int>(v),
-                                                      info.axisClass[i]),
-                            0x20020, parent);
+                PPrjMessage(
+                    "MX_I_056",
+                    text_of(kTextClassDiffers, letter.c_str(), static_cast<int>(v), info.axisClass[i]),
+                    0x20020, parent);
                 return 0;
             }
         }
@@ -231,18 +243,16 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
     {
         const int slot = p < 2 ? 0 : slot11;
         PDCcKRTModul* rt = slot <= 5 ? controller->RTModul(slot, p % 2) : nullptr;
-        const GwString where = GwString::format("RT module %d on strand %d (slot %d)", p % 2 + 1, p / 2 + 1,
-                                                slot <= 5 ? slot : 0);
+        const GwString where = text_of(kTextRtModuleAt, p % 2 + 1, p / 2 + 1, slot <= 5 ? slot : 0);
         const bool inRecord = info.rtModule[p] > 0;
         if (inRecord && !rt)
         {
-            PPrjMessage("MX_I_046", where + GwString::format(", value %d", info.rtModule[p]), 0x20020,
-                        parent);
+            PPrjMessage("MX_I_046", text_of(kTextRtValue, where.c_str(), info.rtModule[p]), 0x20020, parent);
             return 0;
         }
         if (rt && !inRecord)
         {
-            PPrjMessage("MX_I_047", where + GwString::format(", value %d", rt->GetModelCode()), 0x20020,
+            PPrjMessage("MX_I_047", text_of(kTextRtValue, where.c_str(), rt->GetModelCode()), 0x20020,
                         parent);
             return 0;
         }
@@ -250,9 +260,8 @@ int PDCcKHardware::CheckHardwareAgainstController(ODynQMCParameterPtrArray* set,
         if (rt && rt->GetModelCode() != info.rtModule[base] && rt->GetModelCode() != info.rtModule[base + 1])
         {
             PPrjMessage("MX_I_048",
-                        where + GwString::format(": project value %d, controller values %d and %d",
-                                                 rt->GetModelCode(), info.rtModule[base],
-                                                 info.rtModule[base + 1]),
+                        text_of(kTextRtValuesDiffer, where.c_str(), rt->GetModelCode(), info.rtModule[base],
+                                info.rtModule[base + 1]),
                         0x20020, parent);
             return 0;
         }

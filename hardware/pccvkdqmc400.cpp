@@ -12,6 +12,16 @@
 #include "gw/gwanswers.h"
 #include "hardware/hwdialogs.h"
 #include "hardware/pdckhardware.h"
+#include "gw/gwrcmgr.h"
+
+namespace
+{
+// A display text with its conversions filled; one that does not fit its arguments shows as it stands.
+template <class... A> GwString text_of(int n, A... a)
+{
+    return GwString(gw_format(PPrjText(n).str(), {GwFmtArg(a)...}).c_str());
+}
+} // namespace
 
 namespace
 {
@@ -665,10 +675,10 @@ GwString PCcVKDQMC400::WhatOkRemoves(const int* codes, bool hasIo)
         if (old == 0 || old == codes[i])
             continue;
         GwString part = cell(moduleTable, FindModuleRow(GwString(old), 3), 2);
-        part += GwString::format(" (slot %d)", i);
+        part = text_of(530, part.c_str(), i); // the module and its slot
         GwString names = axisNames(controller->strands[i]);
         if (!names.is_empty())
-            part += GwString(" with ") + names;
+            part = text_of(531, part.c_str(), names.c_str()); // with its axes
         add(part);
     }
     if (!hasIo && ResetAxisIoParameters(false) > 0)
@@ -681,7 +691,7 @@ GwString PCcVKDQMC400::WhatOkRemoves(const int* codes, bool hasIo)
                 names += ", ";
             names += n;
         }
-        add(GwString("the I/O parameters of ") + names);
+        add(text_of(532, names.c_str())); // the axes' I/O parameters
     }
     return out;
 }

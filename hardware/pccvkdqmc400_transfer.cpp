@@ -17,6 +17,7 @@
 #include "hardware/hw_transfer.h"
 #include "hardware/pccvkdqmc400.h"
 #include "hardware/pdckhardware.h"
+#include "HAUPTFST/services/ladendlg.h"
 
 namespace
 {
@@ -90,7 +91,8 @@ public:
                     b.SetStandardTexts(ok ? 1 : 0);
                     // the window stays for the user: it names what did not get through
                     if (!ok && !m_what.is_empty())
-                        b.SetStatusText(m_what + ": " + PPrjText(110));
+                        b.SetStatusText(GwVwLadenStatusDlg::FailureText(
+                            m_what, G_op_Online ? G_op_Online->LastCommand().status : 0));
                 }
                 if (G_op_Online && m_w)
                     G_op_Online->ShowBusyWindow(0, m_parent, ok ? 0 : 1);

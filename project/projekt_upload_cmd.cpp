@@ -10,6 +10,7 @@
 #include "hardware/pdckhardware.h"
 #include "HAUPTFST/services/ladendlg.h"
 #include "ONLINE/link/oachsst.h"
+#include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/projekt_download.h"
 #include "project/oprojektlader.h"
@@ -381,6 +382,7 @@ int PrjTransferCommand(PDCcKProjekt* p, int id, GwCore*, GwEvent*, const GwUD& u
     // Offline there is nothing to talk to; the main window switches online mode on first.
     if (!G_op_Online)
         return 1;
+    OnlineTransferScope transfer;
     if (download)
         return PrjDownloadCommand(p, id, ud) ? 1 : 1;
     return upload_command(p, id) ? 1 : 1;

@@ -752,7 +752,9 @@ void Controller::handle_download_byte(std::uint8_t b, Clock::time_point t)
         }
         else
         {
-            const std::size_t limit = 4u * xfer_.words + (xfer_.block_image ? kRecordData : 0);
+            // a firmware block keeps its whole records: the image sum covers the padding too
+            const std::size_t limit =
+                xfer_.block_image ? kRecordData * (xfer_.expected + 1) : 4u * xfer_.words;
             for (std::size_t i = 0; i < kRecordData && xfer_.data.size() < limit; ++i)
                 xfer_.data.push_back(xfer_.rx[i]);
         }

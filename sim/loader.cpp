@@ -1,5 +1,6 @@
 // The controller's loader: what arrives as firmware blocks, how the image is judged, and what
-// the next restart boots. A master image whose sum is right replaces the firmware (its version
+// the next restart boots. The image sum covers every payload record as it came, padding
+// included. A master image whose sum is right replaces the firmware (its version
 // comes from bytes 0 and 1 of its first header); a wrong sum or a broken transfer leaves the
 // controller in its loader, answering 0x50 to the version query until a sound image arrives.
 #include "sim/model.h"
@@ -27,10 +28,13 @@ bool Model::loader_commit_block(bool slave, const std::vector<std::uint8_t>& d, 
         // a new image after a complete one: the loader starts over
         master_image.clear();
         slave_image.clear();
+        master_started = slave_started = false;
         image_complete = false;
     }
-    if (img.empty())
+    bool& started = slave ? slave_started : master_started;
+    if (!started)
     {
+        started = true;
         const std::uint32_t v = word_at(d, 0) & 0xFFFF;
         const std::uint32_t old = slave ? slave_version : version;
         image_version = v ? (old & 0xFFFF0000u) | v : old;
@@ -64,6 +68,7 @@ void Model::loader_abandoned()
     // a loader that lost its line waits for the first block again
     master_image.clear();
     slave_image.clear();
+    master_started = slave_started = false;
 }
 
 void Model::loader_restart()

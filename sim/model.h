@@ -55,7 +55,7 @@ struct Hardware
 };
 
 // The default rack: two pneumatic axes X, Y on the built-in interface, a stepper module in
-// slot 1 driving axis Z.
+// slot 1 driving axis Z, the operating module in slot 2.
 Hardware default_hardware();
 
 // A parameter or other numbered value of the controller. Status words are kept and answered
@@ -188,6 +188,7 @@ struct Model
     bool slave_loader = false;
     std::vector<std::uint8_t> master_image; // payload of the last master image received
     std::vector<std::uint8_t> slave_image;
+    bool master_started = false, slave_started = false; // a first header arrived (its payload may be empty)
     bool image_sum_ok = false;
     std::vector<std::uint8_t> fieldbus_image; // 0x7FFF bytes while the fieldbus loader runs
     bool fieldbus_loader = false;

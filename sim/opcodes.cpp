@@ -694,11 +694,13 @@ OpcodeTable build()
             {
                 c.m.slave_loader_armed = true;
                 c.m.slave_image.clear();
+                c.m.slave_started = false;
             }
             else
             {
                 c.m.loader = true;
                 c.m.master_image.clear();
+                c.m.master_started = false;
             }
             return ok();
         });
@@ -708,6 +710,7 @@ OpcodeTable build()
             c.m.loader = true;
             c.m.no_firmware = true; // the old firmware is erased: only the loader is left
             c.m.master_image.clear();
+            c.m.master_started = false;
             return ok();
         });
     add(0xA1, C | S, "firmware block follows (1: for the slave)",

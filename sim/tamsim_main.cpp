@@ -25,7 +25,7 @@ void usage(FILE* f)
         "  --parity n|e|o    the controller's parity (e)\n"
         "  --firmware HEX    firmware version, such as 463 (490)\n"
         "  --modules LIST    module codes of rack slots 1..5, such as 12,11,7 (12,1)\n"
-        "  --io-module       adds a digital I/O module (code 2) in the first free slot: the I/O windows\n"
+        "  --io-module       adds a digital I/O module (code 2) in the first free slot, for the I/O windows\n"
         "  --axes LIST       module of axes X,Y,Z,U: 0, 11, 12, 13 or 15 (15,15,12,0)\n"
         "  --error HEX       a pending controller error at start\n"
         "  --no-firmware     only the loader runs: the version query answers 0x50 until firmware is loaded\n"

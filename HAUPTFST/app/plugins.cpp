@@ -115,7 +115,12 @@ int HostDownloadProgram(int number)
         return 1;
     GwVwLadenStatusDlg* busy = o->ShowBusyWindow(1, main_frame(), 0);
     if (busy)
+    {
         busy->StartBars(1);
+        // the step a failure names
+        if (G_op_TextMgr)
+            busy->SetStatusText(G_op_TextMgr->GetText(54) + " " + GwString(number));
+    }
     char name[16];
     std::snprintf(name, sizeof name, "/PRG%02d.ob5", number);
     const GwString path = p->folder + name;

@@ -24,6 +24,7 @@
 #include "platform/user_events.h"
 #include "platform/program.h"
 #include "platform/ui.h"
+#include "ONLINE/link/link_ui.h"
 #include "ONLINE/link/oonline.h"
 #include "hardware/pdckhardware.h"
 #include "project/oprojektlader.h"
@@ -34,6 +35,7 @@
 namespace
 {
 const char kSrc[] = "SRC/HAUPTFST/tamsio_vw";
+constexpr int kTextNeedsImage = 520; // the tip of a firmware entry whose image is missing
 
 void errorBox(const char* text)
 {
@@ -311,6 +313,13 @@ int KMVTamsio::Timer(GwCore*, GwEvent*, const GwUD&)
     GwEvent* e = nullptr;
     GwCore* item = nullptr;
     int cmd = app->PendingCommand();
+    // offline only once the transfer that met the dead line has closed its windows
+    if (cmd == 601 && OnlineTransferRunning())
+    {
+        Core()->set_callback(GwCB_TIMER, GwCallback(GwView_Timer_CB), GwUD());
+        Core()->start_timer(50);
+        return 1;
+    }
     if (cmd == 22)
     {
         item = G_op_MenuBar ? G_op_MenuBar->HasItem("MI_BEENDEN", "SU_DATEI") : nullptr;
@@ -778,11 +787,6 @@ void KMVTamsio::RegisterMenuItems()
     SetFirmwareItems();
     if (!G_bCanOpen)
         mb->HideItem("MI_FIRMWARE_CANOPEN", on);
-    // a submenu with nothing to choose in it is disabled with its entries
-    GwCore* canopen = mb->HasItem("MI_FIRMWARE_CANOPEN", on);
-    if (!G_op_TextMgr->FileExists(G_op_TextMgr->programDir + "/DEVNET.HEX") &&
-        !(canopen && canopen->is_visible() && canopen->is_enabled()))
-        mb->DisableItem("SU_FIRMWARE_CANBUS", on);
     mb->DisableItem("SU_GRAFIK_EIGENE", "SU_GRAFIK");
     for (const char* i : {"MI_DEBUG_SCHLIESSEN", "MI_DEBUG_SYMBOLE", "MI_DEBUG_WIEDERHERSTELLEN"})
         mb->DisableItem(i, "SU_FENSTER");
@@ -827,8 +831,8 @@ void KMVTamsio::MenuState(int mode)
     }
 }
 
-// An image file put beside the program counts from the next opening of the menu on; a grey
-// entry names the file it waits for.
+// The entries follow the images found at the start; one that went missing since is told by the
+// download, which names the file. A grey entry names the file it lacks.
 void KMVTamsio::SetFirmwareItems()
 {
     PCtMenuBar* mb = G_op_MenuBar;
@@ -848,7 +852,7 @@ void KMVTamsio::SetFirmwareItems()
         const bool there = t->FileExists(path);
         there ? mb->EnableItem(f.item, "SU_ONLINE") : mb->DisableItem(f.item, "SU_ONLINE");
         if (GwCore* i = mb->HasItem(f.item, "SU_ONLINE"))
-            i->set_tip_text(there ? "" : (GwString("Needs the image ") + path).c_str());
+            i->set_tip_text(there ? "" : (t->GetText(kTextNeedsImage) + " " + path).c_str());
     }
 }
 
@@ -869,9 +873,6 @@ int KMVTamsio::MenuCallback(GwCore* item, GwEvent* e, const GwUD& ud)
     {
     case 8:
         mb->EnableItem("MI_IMPORT_PROGRAMM", "SU_DATEI");
-        break;
-    case 738:
-        SetFirmwareItems();
         break;
     case 603:
         // a project without hardware root leaves the entries as they are

@@ -142,6 +142,8 @@ void KMVTamsio::OnlineModus(GwCore* window, GwCore* control)
 {
     if (!G_op_MenuBar || !G_op_ToolBar)
         return;
+    // a switch offline that a dead line asked for waits until this switch is done
+    OnlineTransferScope switching;
     GwCore* toggle = G_op_MenuBar->HasItem("TI_ONLINE_MODUS", family_menu());
     const int qmc = G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE");
     const int vdr = G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE_VDR700");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "HAUPTFST/services/otextmanager.h"
+#include "HAUPTFST/services/prjdienste.h"
 #include "framework/globals.h"
 #include "platform/ui.h"
 
@@ -119,9 +120,67 @@ int GwVwLadenStatusDlg::SetStatusText(GwString t)
     return r;
 }
 
+namespace
+{
+int (*g_linkStatus)() = nullptr;
+}
+
+void GwVwLadenStatusDlg::SetLinkStatusSource(int (*source)())
+{
+    g_linkStatus = source;
+}
+
+GwString GwVwLadenStatusDlg::FailureText(const GwString& stepShown, int status)
+{
+    // the texts as the caller's own service gives them (the project's, where there is no text service)
+    auto text = [](int nr) { return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : PPrjText(nr); };
+    int why = 0, todo = 521;
+    switch (status)
+    {
+    case -1:
+        why = 459;
+        todo = 465;
+        break;
+    case 1:
+        why = 460;
+        break;
+    case 2:
+        why = 461;
+        todo = 466;
+        break;
+    case 3:
+        why = 462;
+        todo = 466;
+        break;
+    case 4:
+    case 9:
+    case 15:
+        why = 463;
+        todo = 466;
+        break;
+    default:
+        break;
+    }
+    GwString t = text(110);
+    GwString step = stepShown;
+    while (step.ends_with(".") || step.ends_with(" "))
+        step = step.left(step.length() - 1);
+    // the busy window's own words are no step
+    const bool own = step.is_empty() || t.compare(step + ".") == 0 || text(109).compare(step + ".") == 0 ||
+                     step.compare(text(103)) == 0;
+    if (!own)
+        t += " " + text(464) + " " + step + ".";
+    if (why)
+        t += " " + text(why);
+    return t + " " + text(todo);
+}
+
 int GwVwLadenStatusDlg::SetStandardTexts(int ok)
 {
-    return SetStatusText(text(ok == 1 ? 109 : 110));
+    if (ok == 1)
+        return SetStatusText(text(109));
+    const GwString step = gwCp_LBStatus ? gwCp_LBStatus->text() : GwString();
+    return SetStatusText(FailureText(step, g_linkStatus ? g_linkStatus() : 0));
 }
 
 namespace

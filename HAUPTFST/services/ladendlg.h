@@ -17,7 +17,14 @@ public:
     int DefaultEvent(GwCore* c, GwEvent* e, const GwUD& ud) override { return Activate(c, e, ud); }
 
     int SetStatusText(GwString text);
+    // Success, or a failure that names the step the status line showed, the link's reason and
+    // what the user can do: "Transfer failed." never stands alone.
     int SetStandardTexts(int ok);
+    // The failure text for a step and a link status (-1 no answer, 1 busy, 2 not carried out,
+    // 3 refused, 4/9/15 a controller error; other values give the general advice).
+    static GwString FailureText(const GwString& step, int status);
+    // Where the failure text takes the link's last status from; the controller link registers it.
+    static void SetLinkStatusSource(int (*source)());
     int SetGesamtRange(double start, double end);
     int SetDateiRange(double start, double end);
     int SetGesamtValue(double value);

@@ -173,7 +173,10 @@ int OTextManager::ShowMessageFormat(const char* mxId, GwString text, GwCore* par
     {
         if (buttons)
             box->set_buttons(static_cast<int>(buttons));
-        box->set_text(gw_format(boxText(box).str(), {text}).c_str());
+        // a box without a conversion shows the text after its own, as the kit's boxes do
+        const GwString own = boxText(box);
+        box->set_text(own.contains('%') ? gw_format(own.str(), {text}).c_str()
+                                        : (own.is_empty() ? text : own + "\n" + text).c_str());
     }
     return runBox(box, mxId);
 }

@@ -1,6 +1,7 @@
 // Firmware downloads into the controller's master unit, its slave unit and its fieldbus module.
-// Every file is read whole and checked first: a damaged or wrong file is refused before a single
-// command goes out, because once the loader runs the controller has no usable firmware left.
+// Every file is read whole and checked first: one that the download could not send to its end is
+// refused before a single command goes out, because once the loader runs the controller has no
+// usable firmware left.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -140,8 +141,13 @@ bool PDCcKAchsenSteuern::RefuseFirmware(const char* path, const FirmwareCheck& c
     if (c.fault == FirmwareFault::Unreadable)
         OnlineShowMessageText("MX_I_079", GwString(path), owner);
     else
-        OnlineShowMessageText("MX_I_161", GwString((std::string(path) + "\n" + FirmwareFaultText(c)).c_str()),
-                              owner);
+    {
+        GwString why = GwString(path) + "\n";
+        if (c.line > 0)
+            why += OnlineText(kFirmwareLineText) + " " + GwString(c.line) + ": ";
+        why += OnlineText(FirmwareFaultTextNumber(c.fault));
+        OnlineShowMessageText("MX_I_161", why, owner);
+    }
     return true;
 }
 
@@ -464,8 +470,7 @@ int PDCcKAchsenSteuern::DownloadFieldbusFirmware(int kind)
         return -1;
     const GwString path = firmware_path(kind == 1 ? "CANOPEN.HEX" : "DEVNET.HEX");
     // the records judged are the records sent: the file is read once, here
-    const FieldbusImage image =
-        ReadFieldbusImageFile(path.str(), kind == 1 ? FirmwareTarget::CanOpen : FirmwareTarget::DeviceNet);
+    const FieldbusImage image = ReadFieldbusImageFile(path.str());
     if (RefuseFirmware(path.c_str(), image.check, GetOwnerWindow() ? GetOwnerWindow() : o->ParentWindow()))
         return 1;
     SavedTimeouts timeouts(o);

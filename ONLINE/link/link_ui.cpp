@@ -166,6 +166,26 @@ void OnlineDeferCommand(int command)
 
 namespace
 {
+int g_transfers = 0; // GUI thread only
+}
+
+OnlineTransferScope::OnlineTransferScope()
+{
+    ++g_transfers;
+}
+
+OnlineTransferScope::~OnlineTransferScope()
+{
+    --g_transfers;
+}
+
+bool OnlineTransferRunning()
+{
+    return g_transfers > 0 || OOnline::BusyNesting() > 0;
+}
+
+namespace
+{
 struct StatusCall
 {
     void (*fn)(const GwString&);

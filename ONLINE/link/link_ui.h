@@ -58,6 +58,17 @@ GwString OnlineModuleName(int code);
 GwString OnlineRtModuleName(int code);
 GwString OnlineValueName(int axis, int key);
 void OnlineDeferCommand(int command);
+// While a transfer command or a switch of online mode runs, a deferred switch offline waits for its
+// end: the command keeps the online object it works with until it has closed its windows. Scopes
+// nest.
+struct OnlineTransferScope
+{
+    OnlineTransferScope();
+    ~OnlineTransferScope();
+    OnlineTransferScope(const OnlineTransferScope&) = delete;
+    OnlineTransferScope& operator=(const OnlineTransferScope&) = delete;
+};
+bool OnlineTransferRunning();
 void OnlineStatusText1(const GwString& text);
 void OnlineStatusTip4(const GwString& text);
 

@@ -14,6 +14,7 @@
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/toolbar.h"
+#include "HAUPTFST/services/ladendlg.h"
 #include "ONLINE/link/link_busy.h"
 #include "ONLINE/link/link_events.h"
 #include "ONLINE/link/link_ui.h"
@@ -68,6 +69,9 @@ OOnline::OOnline(GwCore* parent, const GwString& settingsPath) : m_parent(parent
     m_identTimeout = 200;
     m_pair = new OAchsenSteuern(parent);
     assert(m_pair && "op_AchsenSteuern");
+    // a failed transfer's window gives the reason the link last met
+    GwVwLadenStatusDlg::SetLinkStatusSource([]
+                                            { return G_op_Online ? G_op_Online->LastCommand().status : 0; });
 }
 
 OOnline::~OOnline()

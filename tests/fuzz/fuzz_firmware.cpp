@@ -1,6 +1,7 @@
 // Firmware images: the block image of the master and the slave unit and the HEX image of a
-// fieldbus module. The first byte picks the target. What the check passes is exactly what the
-// download sends: the records hold every data byte of the text, and their sum is the check's.
+// fieldbus module. The first byte picks the form (0, 1 block image; 2, 3 HEX image). What the check passes is
+// exactly what the download sends to its end: the block image's headers are walked again as the sender reads
+// them, and the HEX records are the leading data lines of the text, byte for byte.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,39 +15,57 @@ int digit(char c)
 {
     return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
-} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
-    if (size < 1)
-        return 0;
-    static const FirmwareTarget targets[] = {FirmwareTarget::Master, FirmwareTarget::Slave,
-                                             FirmwareTarget::CanOpen, FirmwareTarget::DeviceNet};
-    const FirmwareTarget target = targets[data[0] % 4];
-    const std::vector<std::uint8_t> bytes(data + 1, data + size);
-    const std::string text(bytes.begin(), bytes.end());
-    if (target == FirmwareTarget::Master || target == FirmwareTarget::Slave)
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k)
+        v = v << 8 | b[at + static_cast<std::size_t>(k)];
+    return v;
+}
+
+// The sender's walk: a header, its payload records skipped, until a header carries the end marker.
+void walk_block_image(const std::vector<std::uint8_t>& bytes)
+{
+    const FirmwareCheck c = CheckBlockImage(bytes);
+    std::uint32_t sum = 0;
+    for (std::uint8_t b : bytes)
+        sum += b;
+    std::uint64_t pos = 0;
+    long blocks = 0;
+    bool ended = false;
+    while (pos + 16 <= bytes.size())
     {
-        const FirmwareCheck c = CheckBlockImage(bytes, target);
-        if (c.ok() && (c.blocks < 1 || static_cast<std::size_t>(c.blocks) * 16 > bytes.size()))
-            std::abort();
-        (void)FirmwareFaultText(c);
-        return 0;
+        const auto at = static_cast<std::size_t>(pos);
+        for (std::size_t i = 0; i < 16; ++i)
+            sum -= bytes[at + i];
+        ++blocks;
+        if (le32(bytes, at + 4) != 0)
+        {
+            ended = true;
+            break;
+        }
+        pos += 16 + (static_cast<std::uint64_t>(le32(bytes, at + 8)) + 3) / 4 * 16;
     }
-    const FieldbusImage image = ReadFieldbusImage(text, target);
-    if (CheckFieldbusImage(text, target).fault != image.check.fault)
+    if (c.ok() != ended || (c.ok() && (c.blocks != blocks || c.sum != sum)))
         std::abort();
-    (void)FirmwareFaultText(image.check);
+    if (!c.ok() && FirmwareFaultTextNumber(c.fault) == 0)
+        std::abort();
+}
+
+void read_fieldbus_image(const std::string& text)
+{
+    const FieldbusImage image = ReadFieldbusImage(text);
     if (!image.check.ok())
     {
-        if (!image.records.empty())
+        if (!image.records.empty() || FirmwareFaultTextNumber(image.check.fault) == 0)
             std::abort();
-        return 0;
+        return;
     }
-    // every data record of the text is sent, in order, byte for byte
     long bytesSent = 0;
     std::uint32_t sum = 0;
     std::size_t next = 0, pos = 0;
+    bool ended = false;
     while (pos < text.size())
     {
         std::size_t eol = text.find('\n', pos);
@@ -56,13 +75,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pos = eol + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.size() < 11 || line.compare(7, 2, "00") != 0)
+        const bool data = line.size() > 8 && line[8] == '0';
+        if (!data)
+        {
+            ended = true;
             continue;
-        if (next >= image.records.size())
-            break; // the data records end at the kind record
-        const FieldbusRecord& r = image.records[next++];
-        if (r.address != line.substr(3, 4))
+        }
+        // a data line behind the end of the image would not be sent: the check must refuse it
+        if (ended || next >= image.records.size() || line.size() > kFieldbusLineMax)
             std::abort();
+        const FieldbusRecord& r = image.records[next++];
+        if (r.address.size() != 4)
+            std::abort();
+        for (std::size_t k = 0; k < 4; ++k)
+            if (digit(r.address[k]) != digit(line[3 + k]))
+                std::abort();
         const std::size_t n = static_cast<std::size_t>(digit(line[1]) * 16 + digit(line[2]));
         if (r.bytes.size() != n)
             std::abort();
@@ -78,5 +105,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FieldbusImageChecksum(sum, bytesSent) != image.check.sum ||
         static_cast<long>(image.records.size()) != image.check.blocks)
         std::abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const std::vector<std::uint8_t> bytes(data + 1, data + size);
+    // 0 and 1: a master or slave image, 2 and 3: a CANopen or DeviceNet image
+    if (data[0] % 4 < 2)
+        walk_block_image(bytes);
+    else
+        read_fieldbus_image(std::string(bytes.begin(), bytes.end()));
     return 0;
 }

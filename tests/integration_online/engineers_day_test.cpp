@@ -815,8 +815,7 @@ int rack_without_x()
     return 0;
 }
 
-// The image's bytes as a loader keeps them: every block's words after its header, without the
-// padding of its last record.
+// The image's bytes as a loader keeps them: every block's payload records after its header.
 std::vector<std::uint8_t> image_payload(const fs::path& file)
 {
     const std::string d = tamtest::ReadFile(file);
@@ -832,10 +831,13 @@ std::vector<std::uint8_t> image_payload(const fs::path& file)
     {
         const bool last = word(at + 4) != 0;
         const std::size_t words = word(at + 8);
-        const std::size_t end = std::min(d.size(), at + 16 + words * 4);
+        // whole payload records, as they go to the controller (past the end of the file: zeros)
+        const std::size_t room = (words + 3) / 4 * 16;
+        const std::size_t end = std::min(d.size(), at + 16 + room);
         out.insert(out.end(), d.begin() + static_cast<std::ptrdiff_t>(at + 16),
                    d.begin() + static_cast<std::ptrdiff_t>(end));
-        at += 16 + (words + 3) / 4 * 16;
+        out.resize(out.size() + (at + 16 + room - end), 0);
+        at += 16 + room;
         if (last)
             break;
     }

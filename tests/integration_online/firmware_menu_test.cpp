@@ -78,4 +78,41 @@ TEST(FirmwareMenu, MasterSlaveAndFieldbusImagesGoDownAndTheToolIsOnlineWithTheNe
 {
     TAM_IN_CHILD(firmware_through_the_menu);
 }
+
+// The entries take their state from the images found at the start; the fieldbus submenu is offered
+// before and after online mode alike. An image that went missing since is named by its box, and
+// nothing goes to the controller.
+int missing_image_named()
+{
+    tamtest::ToolOnSim tool("integ_firmware_missing");
+    fs::copy_file(std::string(TAM_SOURCE_DIR "/tests/data/firmware/QMC400.FSH"), tool.dir / "QMC400.FSH");
+    CHILD_CHECK(1, tool.Start());
+    CHILD_CHECK(2, Item("MI_FIRMWARE_DOWNLOAD_GESAMT")->is_enabled());
+    CHILD_CHECK(3, Item("SU_FIRMWARE_CANBUS")->is_enabled() && !Item("MI_FIRMWARE_DEVICENET")->is_enabled());
+    SetOnline(1);
+    CHILD_CHECK(4, G_op_Online && G_op_Online->IsOnline());
+    SetOnline(0);
+    CHILD_CHECK(5, Item("SU_FIRMWARE_CANBUS")->is_enabled());
+
+    fs::remove(tool.dir / "QMC400.FSH");
+    tool.sim.controller().clear_log();
+    gwtest::reset();
+    gwtest::respond_result("MX_I_079", 8);
+    CHILD_CHECK(10, tamtest::Choose("MI_FIRMWARE_DOWNLOAD_GESAMT", "SU_ONLINE"));
+    gw_process_events();
+    std::string told;
+    for (const auto& s : gwtest::log())
+        if (s.resource == "MX_I_079")
+            told = s.text;
+    CHILD_CHECK(11, told.find((tool.dir / "QMC400.FSH").string()) != std::string::npos);
+    CHILD_CHECK(12, !Shown("MX_I_066"));
+    for (const auto& c : tool.sim.controller().commands())
+        CHILD_CHECK(13, c != "1F4" && c != "1FE");
+    return 0;
+}
+
+TEST(FirmwareMenu, AnImageMissingSinceTheStartIsNamedAndNothingIsSent)
+{
+    TAM_IN_CHILD(missing_image_named);
+}
 } // namespace

@@ -199,7 +199,10 @@ int continuous_run_and_the_menus_stop()
     CHILD_CHECK(20, gwtest::choose(online_item("MI_ACHSEN_STEUERN")));
     gw_process_events();
     tool.sim.controller().clear_faults();
-    CHILD_CHECK(21, status == OnlineText(110).c_str());
+    // "failed" never alone: the step it failed in and what to do follow
+    CHILD_CHECK(21, status.rfind(OnlineText(110).c_str(), 0) == 0 &&
+                        status.find(OnlineText(464).c_str()) != std::string::npos &&
+                        status.size() > static_cast<std::size_t>(OnlineText(110).length()) + 40);
     CHILD_CHECK(22, !debugger::Window() || !debugger::Window()->is_visible());
     gwtest::reset();
     tamtest::AnswerDebuggerProgram(4);

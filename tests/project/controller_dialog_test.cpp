@@ -3,6 +3,7 @@
 #include "tests/project/prj_fixture.h"
 
 #include "HAUPTFST/services/oparametermanager.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "framework/globals.h"
 #include "gw/gwprofile.h"
 #include "hardware/pccvkdqmc400.h"
@@ -27,6 +28,18 @@ void UseShippedLists()
         pm->gwCp_FEAAssignListe = global->FindControl("ST_FELD_EA");
     }
     G_op_ParaMgr = pm;
+}
+
+// The display texts of the shipped description files, which word the dialog's questions.
+GwString shipped_text(int nr)
+{
+    static OTextManager* texts = nullptr;
+    if (!texts)
+    {
+        texts = new OTextManager(GwString("DF_TEXTMANAGER_1"), world().frame);
+        texts->Core()->hide();
+    }
+    return texts->GetText(nr);
 }
 
 std::vector<std::string> Items(GwCore* c)
@@ -54,6 +67,9 @@ protected:
     {
         gwtest::reset();
         UseShippedLists();
+        PPrjDienste d = PPrjGetDienste();
+        d.text = shipped_text;
+        PPrjSetDienste(d);
         HwInstallControllerDialog();
         o.createNew(dir.file("demo.prj"));
         ASSERT_TRUE(o.p() && o.p()->hardware);

@@ -303,7 +303,7 @@ TEST_F(Transfers, MasterFirmwareBlocksThenRestart)
     block(p2, true);
     const sim::Model m = ctl().snapshot();
     EXPECT_TRUE(m.image_sum_ok);
-    EXPECT_EQ(m.master_image.size(), 32u);
+    EXPECT_EQ(m.master_image.size(), 48u) << "whole records, padding included";
     EXPECT_TRUE(log_has("image complete, sum correct"));
     // The new firmware boots: silent for a moment, then answering at 9600 without the loader.
     line.set_line({9600, 'e'});

@@ -1,6 +1,5 @@
 #include "ONLINE/link/wire/firmware_file.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -22,64 +21,55 @@ FirmwareCheck fail(FirmwareFault f, int line = 0)
     return c;
 }
 
-FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target,
-                                std::vector<FieldbusRecord>& out);
+bool read_all(const std::string& path, std::string& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
+}
+
+int hex_value(const std::string& s, std::size_t at, std::size_t digits)
+{
+    int v = 0;
+    for (std::size_t i = 0; i < digits; ++i)
+    {
+        const int d = wire::HexDigit(s[at + i]);
+        if (d < 0)
+            return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
 } // namespace
 
-FirmwareCheck CheckBlockImage(const std::vector<std::uint8_t>& file, FirmwareTarget target)
+// The download reads header after header until one carries the end marker; a payload that runs
+// past the end of the file goes out padded with zeros, and what follows the last block stays.
+FirmwareCheck CheckBlockImage(const std::vector<std::uint8_t>& file)
 {
-    if (target != FirmwareTarget::Master && target != FirmwareTarget::Slave)
-        return fail(FirmwareFault::WrongUnit);
     if (file.empty())
         return fail(FirmwareFault::Empty);
     FirmwareCheck c;
-    std::size_t pos = 0;
     std::uint32_t sum = 0;
-    bool last = false;
-    while (!last)
+    for (std::uint8_t b : file)
+        sum += b;
+    std::uint64_t pos = 0;
+    for (;;)
     {
-        if (pos == file.size())
-            return fail(FirmwareFault::NoLastBlock);
         if (file.size() - pos < 16)
-            return fail(FirmwareFault::Truncated);
-        const std::size_t header = pos;
-        if (header == 0)
-        {
-            if (file[3] != kFirmwareFamily)
-                return fail(FirmwareFault::NotThisFamily);
-            const unsigned char want =
-                target == FirmwareTarget::Master ? kFirmwareUnitMaster : kFirmwareUnitSlave;
-            if (file[2] != want)
-                return fail(file[2] == kFirmwareUnitMaster || file[2] == kFirmwareUnitSlave
-                                ? FirmwareFault::WrongUnit
-                                : FirmwareFault::NotThisFamily);
-            c.version = static_cast<unsigned>(file[0]) | static_cast<unsigned>(file[1]) << 8;
-        }
-        last = le32(file, header + 4) != 0;
-        const std::uint64_t words = le32(file, header + 8);
-        const std::uint64_t records = (words + 3) / 4;
-        pos += 16;
-        if (records * 16 > file.size() - pos)
-            return fail(FirmwareFault::Truncated);
-        const std::size_t used = static_cast<std::size_t>(words * 4);
-        const std::size_t room = static_cast<std::size_t>(records * 16);
-        for (std::size_t i = 0; i < room; ++i)
-        {
-            const std::uint8_t b = file[pos + i];
-            // the controller keeps only the announced words: anything else would spoil its sum
-            if (i >= used && b != 0)
-                return fail(FirmwareFault::BadPadding);
-            sum += b;
-        }
-        pos += room;
+            return fail(FirmwareFault::NoLastBlock);
+        const auto header = static_cast<std::size_t>(pos);
+        for (std::size_t i = 0; i < 16; ++i)
+            sum -= file[header + i];
         ++c.blocks;
+        const bool last = le32(file, header + 4) != 0;
+        const std::uint64_t records = (static_cast<std::uint64_t>(le32(file, header + 8)) + 3) / 4;
         if (last)
-        {
-            if (pos != file.size())
-                return fail(FirmwareFault::TrailingBytes);
-            if (le32(file, header + 12) != sum)
-                return fail(FirmwareFault::BadSum);
-        }
+            break;
+        pos += 16 + records * 16;
+        if (pos >= file.size())
+            return fail(FirmwareFault::NoLastBlock);
     }
     c.sum = sum;
     return c;
@@ -93,224 +83,118 @@ unsigned FieldbusImageChecksum(std::uint32_t sentSum, long sentBytes)
     return (0u - s) & 0xFFu;
 }
 
-FieldbusImage ReadFieldbusImage(const std::string& text, FirmwareTarget target)
+// The image is the leading lines whose character 8 is '0' (the low digit of the record type); the
+// first other line ends it. A data line goes out as its address and its data bytes; its own
+// checksum is not sent. A line the download could not send whole (longer than the 254 characters
+// it reads, a byte count or an address that is no hex number, data bytes short of the count or not
+// hex, so that the image checksum has no value for them) is refused, as is a data line behind the
+// end of the image: the download would stop short of it and leave the module half loaded.
+FieldbusImage ReadFieldbusImage(const std::string& text)
 {
     FieldbusImage image;
-    image.check = ReadFieldbusLines(text, target, image.records);
-    if (!image.check.ok())
-    {
-        image.records.clear();
-        return image;
-    }
-    for (const FieldbusRecord& r : image.records)
-        for (const std::string& b : r.bytes)
-        {
-            image.byteSum += static_cast<std::uint32_t>(wire::HexDigit(b[0]) * 16 + wire::HexDigit(b[1]));
-            ++image.bytes;
-        }
-    return image;
-}
-
-FirmwareCheck CheckFieldbusImage(const std::string& text, FirmwareTarget target)
-{
-    return ReadFieldbusImage(text, target).check;
-}
-
-FieldbusImage ReadFieldbusImageFile(const std::string& path, FirmwareTarget target)
-{
-    FieldbusImage image;
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-    {
-        image.check = fail(FirmwareFault::Unreadable);
-        return image;
-    }
-    const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad())
-    {
-        image.check = fail(FirmwareFault::Unreadable);
-        return image;
-    }
-    return ReadFieldbusImage(text, target);
-}
-
-namespace
-{
-FirmwareCheck ReadFieldbusLines(const std::string& text, FirmwareTarget target,
-                                std::vector<FieldbusRecord>& out)
-{
-    if (target != FirmwareTarget::CanOpen && target != FirmwareTarget::DeviceNet)
-        return fail(FirmwareFault::WrongKind);
-    FirmwareCheck c;
-    enum
-    {
-        Data,
-        Kind,
-        End,
-        Done
-    } stage = Data;
-    std::uint32_t sent = 0;
-    long bytes = 0;
-    int lineNo = 0;
+    bool ended = false, any = false;
+    int endLine = 0, lineNo = 0;
     std::size_t pos = 0;
     while (pos < text.size())
     {
         std::size_t eol = text.find('\n', pos);
-        const bool lastLine = eol == std::string::npos;
-        if (lastLine)
+        if (eol == std::string::npos)
             eol = text.size();
         std::string line = text.substr(pos, eol - pos);
-        pos = lastLine ? eol : eol + 1;
+        pos = eol + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.empty())
+        any = any || !line.empty();
+        const bool data = line.size() > 8 && line[8] == '0';
+        if (!data)
+        {
+            if (!ended)
+                endLine = lineNo;
+            ended = true;
             continue;
-        if (stage == Done)
-            return fail(FirmwareFault::BadLine, lineNo);
-        // a last line that stops before its announced bytes: the file was cut
-        if (lastLine && line[0] == ':')
-        {
-            const int hi = line.size() > 2 ? wire::HexDigit(line[1]) : -1,
-                      lo = line.size() > 2 ? wire::HexDigit(line[2]) : -1;
-            if (line.size() < 11 ||
-                (hi >= 0 && lo >= 0 && line.size() < 11 + 2 * static_cast<std::size_t>(hi * 16 + lo)))
-                return fail(FirmwareFault::Truncated, lineNo);
         }
-        // the sender takes lines of at most 254 characters
-        if (line.size() > 254 || line[0] != ':' || line.size() < 11 || (line.size() - 1) % 2 != 0)
-            return fail(FirmwareFault::BadLine, lineNo);
-        std::vector<int> rec;
-        for (std::size_t i = 1; i < line.size(); i += 2)
+        if (ended)
         {
-            const int hi = wire::HexDigit(line[i]), lo = wire::HexDigit(line[i + 1]);
-            if (hi < 0 || lo < 0)
-                return fail(FirmwareFault::BadLine, lineNo);
-            rec.push_back(hi * 16 + lo);
+            image = FieldbusImage{};
+            image.check = fail(FirmwareFault::DataCutShort, endLine);
+            return image;
         }
-        const int count = rec[0];
-        if (static_cast<std::size_t>(count) + 5 != rec.size())
-            return fail(FirmwareFault::BadLine, lineNo);
-        int s = 0;
-        for (int v : rec)
-            s += v;
-        if ((s & 0xFF) != 0)
-            return fail(FirmwareFault::BadLineSum, lineNo);
-        const int address = rec[1] * 256 + rec[2];
-        const int type = rec[3];
-        if (type == 0 && stage == Data)
+        const int count = hex_value(line, 1, 2), address = hex_value(line, 3, 4);
+        const std::size_t need = 9 + 2 * static_cast<std::size_t>(count < 0 ? 0 : count);
+        bool good = line.size() <= kFieldbusLineMax && count >= 0 && address >= 0 && line.size() >= need;
+        FieldbusRecord r;
+        static const char digits[] = "0123456789ABCDEF";
+        for (int k = 12; k >= 0 && good; k -= 4)
+            r.address += digits[(address >> k) & 0xF];
+        for (int i = 0; i < count && good; ++i)
         {
-            if (address + count > kFieldbusImageBytes)
-                return fail(FirmwareFault::AddressRange, lineNo);
-            FieldbusRecord r;
-            r.address = line.substr(3, 4);
-            for (int i = 0; i < count; ++i)
+            const std::size_t at = 9 + 2 * static_cast<std::size_t>(i);
+            const int v = hex_value(line, at, 2);
+            good = v >= 0;
+            if (good)
             {
-                sent += static_cast<std::uint32_t>(rec[static_cast<std::size_t>(4 + i)]);
-                r.bytes.push_back(line.substr(9 + 2 * static_cast<std::size_t>(i), 2));
+                r.bytes.push_back(line.substr(at, 2));
+                image.byteSum += static_cast<std::uint32_t>(v);
+                ++image.bytes;
             }
-            out.push_back(std::move(r));
-            bytes += count;
-            ++c.blocks;
-            continue;
         }
-        if (stage == Data)
-            stage = Kind;
-        if (stage == Kind)
+        if (!good)
         {
-            if (type != 5 || count != 4 || rec[4] != 'F' || rec[5] != 'B')
-                return fail(FirmwareFault::NoKind, lineNo);
-            const int want = target == FirmwareTarget::CanOpen ? 1 : 2;
-            if (rec[6] != want)
-                return fail(FirmwareFault::WrongKind, lineNo);
-            stage = End;
-            continue;
+            image = FieldbusImage{};
+            image.check = fail(FirmwareFault::BadDataLine, lineNo);
+            return image;
         }
-        if (type != 1 || count != 0)
-            return fail(FirmwareFault::NoEnd, lineNo);
-        stage = Done;
+        image.records.push_back(std::move(r));
     }
-    if (c.blocks == 0 && stage == Data)
-        return fail(FirmwareFault::Empty);
-    if (stage == Data || stage == Kind)
-        return fail(FirmwareFault::NoKind, lineNo);
-    if (stage != Done)
-        return fail(FirmwareFault::NoEnd, lineNo);
-    if (c.blocks == 0)
-        return fail(FirmwareFault::Empty);
-    c.sum = FieldbusImageChecksum(sent, bytes);
-    return c;
+    if (!any)
+    {
+        image.check = fail(FirmwareFault::Empty);
+        return image;
+    }
+    image.check.blocks = static_cast<long>(image.records.size());
+    image.check.sum = FieldbusImageChecksum(image.byteSum, image.bytes);
+    return image;
 }
-} // namespace
+
+FieldbusImage ReadFieldbusImageFile(const std::string& path)
+{
+    std::string text;
+    if (!read_all(path, text))
+    {
+        FieldbusImage image;
+        image.check = fail(FirmwareFault::Unreadable);
+        return image;
+    }
+    return ReadFieldbusImage(text);
+}
 
 FirmwareCheck CheckFirmwareFile(const std::string& path, FirmwareTarget target)
 {
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return fail(FirmwareFault::Unreadable);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad())
+    std::string bytes;
+    if (!read_all(path, bytes))
         return fail(FirmwareFault::Unreadable);
     if (target == FirmwareTarget::Master || target == FirmwareTarget::Slave)
-        return CheckBlockImage(bytes, target);
-    return ReadFieldbusImage(std::string(bytes.begin(), bytes.end()), target).check;
+        return CheckBlockImage(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return ReadFieldbusImage(bytes).check;
 }
 
-std::string FirmwareFaultText(const FirmwareCheck& c)
+int FirmwareFaultTextNumber(FirmwareFault f)
 {
-    const char* why = "";
-    switch (c.fault)
+    switch (f)
     {
     case FirmwareFault::None:
-        return "";
+        return 0;
     case FirmwareFault::Unreadable:
-        why = "it cannot be read";
-        break;
-    case FirmwareFault::Truncated:
-        why = "it is cut short";
-        break;
-    case FirmwareFault::NoLastBlock:
-        why = "its last block is missing";
-        break;
-    case FirmwareFault::TrailingBytes:
-        why = "bytes follow its last block";
-        break;
-    case FirmwareFault::BadPadding:
-        why = "a block holds bytes past its announced length";
-        break;
-    case FirmwareFault::BadSum:
-        why = "its checksum does not match its contents";
-        break;
-    case FirmwareFault::WrongUnit:
-        why = "it is meant for the other unit of the controller";
-        break;
-    case FirmwareFault::NotThisFamily:
-        why = "it is not a QMC400 firmware image";
-        break;
-    case FirmwareFault::BadLine:
-        why = "a line is not a valid record";
-        break;
-    case FirmwareFault::BadLineSum:
-        why = "a line's checksum is wrong";
-        break;
-    case FirmwareFault::AddressRange:
-        why = "a line lies outside the module's memory";
-        break;
-    case FirmwareFault::NoKind:
-        why = "it does not say which fieldbus it is for";
-        break;
-    case FirmwareFault::WrongKind:
-        why = "it is meant for the other fieldbus";
-        break;
-    case FirmwareFault::NoEnd:
-        why = "its end record is missing";
-        break;
+        return 0; // told by its own box, which names the file
     case FirmwareFault::Empty:
-        why = "it holds no firmware";
-        break;
+        return 515;
+    case FirmwareFault::NoLastBlock:
+        return 516;
+    case FirmwareFault::BadDataLine:
+        return 517;
+    case FirmwareFault::DataCutShort:
+        return 518;
     }
-    std::string s = why;
-    if (c.line > 0)
-        s += " (line " + std::to_string(c.line) + ")";
-    return s;
+    return 0;
 }

@@ -19,6 +19,7 @@
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "sim_session.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/busy_pictures.h"
 
 namespace fs = std::filesystem;
@@ -171,31 +172,60 @@ TEST_F(FirmwareSim, TheStopButtonEndsTheDownloadBeforeTheBlocks)
     G_op_TextMgr = nullptr;
 }
 
-TEST_F(FirmwareSim, ADamagedOrWrongFileIsRefusedBeforeAnythingIsSent)
+// Images made from the block table alone: no marks in the first header's bytes 2 and 3, a zero
+// sum field, a last payload that the file ends early, an empty block. They go down whole and the
+// controller restarts with the version the first header names.
+TEST_F(FirmwareSim, ImagesWithoutMarksOrSumFieldGoDownWhole)
 {
+    auto le = [](std::uint32_t v)
+    {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const std::string payload = "0123456789abcdef";
     struct Case
     {
-        const char* fixture;
-        const char* reason; // part of what the box says
+        const char* what;
+        std::string image;
+        unsigned version;
+        std::size_t records;
     } cases[] = {
-        {"bad-sum.FSH", "checksum"},
-        {"truncated.FSH", "cut short"},
-        {"slave-for-master.FSH", "other unit"},
-        {"not-qmc.FSH", "not a QMC400"},
+        {"one block", le(0x495) + le(1) + le(1) + le(0) + payload, 0x495, 2},
+        {"an empty block, then a short last payload",
+         le(0x496) + le(0) + le(0) + le(0) + le(0x10000) + le(1) + le(6) + le(0) + payload, 0x496, 4},
     };
     for (const Case& k : cases)
     {
-        install(k.fixture, "QMC400.FSH");
+        SCOPED_TRACE(k.what);
+        tamtest::WriteFile(session->path("QMC400.FSH"), k.image);
         gwtest::reset();
         sim().clear_log();
-        EXPECT_EQ(d()->DownloadControllerFirmware(1), 1) << k.fixture;
-        EXPECT_TRUE(sim().commands().empty()) << k.fixture;
+        EXPECT_EQ(d()->DownloadControllerFirmware(1), 0);
+        EXPECT_FALSE(shown("MX_I_161"));
+        EXPECT_EQ(records_sent(sim().log()), k.records);
+        const sim::Model m = sim().snapshot();
+        EXPECT_TRUE(m.image_sum_ok) << "the sum went into the last header";
+        EXPECT_EQ(m.version & 0xFFF, k.version);
+    }
+}
+
+TEST_F(FirmwareSim, AnImageTheDownloadCannotFinishIsRefusedBeforeAnythingIsSent)
+{
+    // the box gives its reason from the texts
+    G_op_TextMgr = new OTextManager("DF_TEXTMANAGER_1", TestFrame());
+    for (const char* file : {"no-last-block.FSH", "empty.FSH"})
+    {
+        install(file, "QMC400.FSH");
+        gwtest::reset();
+        sim().clear_log();
+        EXPECT_EQ(d()->DownloadControllerFirmware(1), 1) << file;
+        EXPECT_TRUE(sim().commands().empty()) << file;
         const std::string text = shown_text("MX_I_161");
         EXPECT_NE(text.find(session->path("QMC400.FSH")), std::string::npos) << text;
-        EXPECT_NE(text.find(k.reason), std::string::npos) << text;
+        EXPECT_GT(text.size(), session->path("QMC400.FSH").size() + 60) << "a reason follows: " << text;
     }
     // through the menu entry: not even the question comes, and the axes are not stopped
-    install("bad-sum.FSH", "QMC400.FSH");
+    install("no-last-block.FSH", "QMC400.FSH");
     gwtest::reset();
     sim().clear_log();
     GwEvent activate(GwCB_ACTIVATE);
@@ -204,6 +234,8 @@ TEST_F(FirmwareSim, ADamagedOrWrongFileIsRefusedBeforeAnythingIsSent)
     EXPECT_FALSE(shown("MX_I_066"));
     EXPECT_TRUE(sim().commands().empty());
     EXPECT_EQ(sim().snapshot().version & 0xFFF, 0x490u);
+    delete G_op_TextMgr;
+    G_op_TextMgr = nullptr;
 }
 
 TEST_F(FirmwareSim, TheMenuEntrySendsOnlyAfterTheUserConfirmed)
@@ -297,12 +329,17 @@ protected:
 
 TEST_F(FieldbusFirmwareSim, HexLinesGoByteByByteAndTheModulesChecksumAgrees)
 {
-    // an image with empty lines between its records sends every record the check passed
-    for (const char* file : {"CANOPEN.HEX", "blank-lines.HEX"})
+    // an image with no kind or end record, and one for the other bus: both are sent as they stand
+    const std::string dataOnly = ":0400100012345678D8\r\n:10001400000102030405060708090A0B0C0D0E0F64\r\n"
+                                 ":08010000AAAAAAAAAAAAAAAAA7\r\n";
+    for (const char* file : {"CANOPEN.HEX", "DEVNET.HEX", "data only"})
     {
         SCOPED_TRACE(file);
         sim().clear_log();
-        install(file, "CANOPEN.HEX");
+        if (std::string(file) == "data only")
+            tamtest::WriteFile(session->path("CANOPEN.HEX"), dataOnly);
+        else
+            install(file, "CANOPEN.HEX");
         EXPECT_EQ(d()->DownloadFieldbusFirmware(1), 0);
         EXPECT_FALSE(shown("MX_I_033"));
         const auto c = sim().commands();
@@ -323,9 +360,11 @@ TEST_F(FieldbusFirmwareSim, HexLinesGoByteByByteAndTheModulesChecksumAgrees)
     }
 }
 
-TEST_F(FieldbusFirmwareSim, AFileForTheOtherBusIsRefused)
+// An empty line before the last data lines would end the image there and leave the module half
+// loaded: refused before the loader starts.
+TEST_F(FieldbusFirmwareSim, AFileWhoseDataWouldBeCutShortIsRefused)
 {
-    install("devicenet-for-canopen.HEX", "CANOPEN.HEX");
+    install("blank-lines.HEX", "CANOPEN.HEX");
     EXPECT_EQ(d()->DownloadFieldbusFirmware(1), 1);
     EXPECT_TRUE(shown("MX_I_161"));
     EXPECT_TRUE(sim().commands().empty());

@@ -1,8 +1,10 @@
-// Firmware files judged before anything is sent: the shipped-style good files and a damaged copy
-// of each kind of fault, for every target they could be offered to.
+// Firmware files judged before anything is sent: every image the download can send to its end
+// passes, whatever its headers' first bytes and sum fields hold; only the images it could not
+// finish are refused.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ONLINE/link/wire/firmware_file.h"
 
@@ -29,16 +31,11 @@ TEST_P(FirmwareFiles, AreJudgedWhole)
 {
     const FileCase& c = GetParam();
     const FirmwareCheck r = CheckFirmwareFile(fixture(c.file), c.target);
-    EXPECT_EQ(r.fault, c.fault) << c.file << ": " << FirmwareFaultText(r);
-    if (c.line)
-    {
-        EXPECT_EQ(r.line, c.line) << c.file;
-    }
-    EXPECT_EQ(r.ok(), c.fault == FirmwareFault::None);
-    if (!r.ok())
-    {
-        EXPECT_FALSE(FirmwareFaultText(r).empty());
-    }
+    EXPECT_EQ(r.fault, c.fault) << c.file;
+    EXPECT_EQ(r.line, c.line) << c.file;
+    // every refusal but the unreadable file (its own box) has a reason to show
+    EXPECT_EQ(FirmwareFaultTextNumber(r.fault) != 0,
+              c.fault != FirmwareFault::None && c.fault != FirmwareFault::Unreadable);
 }
 
 using T = FirmwareTarget;
@@ -47,27 +44,16 @@ INSTANTIATE_TEST_SUITE_P(
     GoodAndDamaged, FirmwareFiles,
     ::testing::Values(
         FileCase{"QMC400.FSH", T::Master, F::None}, FileCase{"QMC400S.FSH", T::Slave, F::None},
-        FileCase{"single-block.FSH", T::Master, F::None}, FileCase{"CANOPEN.HEX", T::CanOpen, F::None},
+        FileCase{"single-block.FSH", T::Master, F::None},
+        // the last block's payload ends early: the rest goes out as zeros
+        FileCase{"short-last-payload.FSH", T::Master, F::None}, FileCase{"CANOPEN.HEX", T::CanOpen, F::None},
         FileCase{"DEVNET.HEX", T::DeviceNet, F::None}, FileCase{"lf-only.HEX", T::CanOpen, F::None},
-        // the right file offered to the wrong unit or bus
-        FileCase{"QMC400.FSH", T::Slave, F::WrongUnit},
-        FileCase{"slave-for-master.FSH", T::Master, F::WrongUnit},
-        FileCase{"devicenet-for-canopen.HEX", T::CanOpen, F::WrongKind},
-        FileCase{"CANOPEN.HEX", T::Master, F::NotThisFamily},
-        FileCase{"QMC400.FSH", T::CanOpen, F::BadLine, 1},
-        // damaged block images
-        FileCase{"bad-sum.FSH", T::Master, F::BadSum}, FileCase{"truncated.FSH", T::Master, F::Truncated},
-        FileCase{"no-last-block.FSH", T::Master, F::NoLastBlock},
-        FileCase{"trailing.FSH", T::Master, F::TrailingBytes},
-        FileCase{"bad-padding.FSH", T::Master, F::BadPadding},
-        FileCase{"not-qmc.FSH", T::Master, F::NotThisFamily}, FileCase{"empty.FSH", T::Master, F::Empty},
-        FileCase{"missing.FSH", T::Master, F::Unreadable},
-        // damaged HEX images
-        FileCase{"bad-line-sum.HEX", T::CanOpen, F::BadLineSum, 2},
-        FileCase{"not-hex.HEX", T::CanOpen, F::BadLine, 1}, FileCase{"no-kind.HEX", T::CanOpen, F::NoKind, 4},
-        FileCase{"no-end.HEX", T::CanOpen, F::NoEnd},
-        FileCase{"out-of-range.HEX", T::CanOpen, F::AddressRange, 1},
-        FileCase{"cut-short.HEX", T::CanOpen, F::Truncated, 2}),
+        FileCase{"no-last-block.FSH", T::Master, F::NoLastBlock}, FileCase{"empty.FSH", T::Master, F::Empty},
+        FileCase{"empty.FSH", T::CanOpen, F::Empty}, FileCase{"missing.FSH", T::Master, F::Unreadable},
+        // an empty line before the last data lines would end the image there
+        FileCase{"blank-lines.HEX", T::CanOpen, F::DataCutShort, 2},
+        FileCase{"not-hex.HEX", T::CanOpen, F::BadDataLine, 1},
+        FileCase{"cut-short.HEX", T::CanOpen, F::BadDataLine, 2}),
     [](const ::testing::TestParamInfo<FileCase>& i)
     {
         std::string n = std::string(i.param.file) + "_" + std::to_string(static_cast<int>(i.param.target));
@@ -77,12 +63,116 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-TEST(FirmwareImages, SumAndVersionOfTheGoodBlockImage)
+std::vector<std::uint8_t> header(std::uint32_t end, std::uint32_t words,
+                                 std::initializer_list<int> first = {})
 {
-    const FirmwareCheck r = CheckFirmwareFile(fixture("QMC400.FSH"), FirmwareTarget::Master);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.version, 0x0491u);
-    EXPECT_EQ(r.blocks, 3);
+    std::vector<std::uint8_t> h(16, 0);
+    std::size_t i = 0;
+    for (int b : first)
+        h[i++] = static_cast<std::uint8_t>(b);
+    for (int k = 0; k < 4; ++k)
+    {
+        h[4 + k] = static_cast<std::uint8_t>(end >> (8 * k));
+        h[8 + k] = static_cast<std::uint8_t>(words >> (8 * k));
+    }
+    return h;
+}
+
+std::vector<std::uint8_t> operator+(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(FirmwareImages, BlockImagesThatTheDownloadSendsWhole)
+{
+    const std::vector<std::uint8_t> payload(16, 3);
+    struct Case
+    {
+        const char* what;
+        std::vector<std::uint8_t> file;
+        FirmwareFault fault;
+        long blocks;
+        std::uint32_t sum;
+    } cases[] = {
+        // no unit or family marks, a zero sum field: sent as it stands, the sum put in
+        {"plain first bytes", header(1, 1, {0x95, 0x04, 0, 0}) + payload, F::None, 1, 48},
+        {"marks and a wrong sum field",
+         header(1, 4, {0x91, 0x04, 'M', 'Q', 0, 0, 0, 0, 0, 0, 0, 0, 9, 9}) + payload, F::None, 1, 48},
+        // n = 5: two payload records, the second cut by the end of the file (zeros go out)
+        {"payload past the end", header(1, 5) + payload, F::None, 1, 48},
+        // n = 0: only the header, then the last block
+        {"empty block first", header(0, 0) + header(1, 4) + payload, F::None, 2, 48},
+        // padding past the announced words and bytes after the last block count in the sum
+        {"padding and a tail", header(1, 1) + payload + std::vector<std::uint8_t>{5, 5}, F::None, 1, 58},
+        {"no block ends it", header(0, 4) + payload, F::NoLastBlock, 0, 0},
+        {"a header cut short", header(0, 4) + payload + std::vector<std::uint8_t>(8, 1), F::NoLastBlock, 0,
+         0},
+        {"a block that runs past the end", header(0, 0x7FFFFFFF) + payload, F::NoLastBlock, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const FirmwareCheck r = CheckBlockImage(c.file);
+        EXPECT_EQ(r.fault, c.fault) << c.what;
+        if (r.ok())
+        {
+            EXPECT_EQ(r.blocks, c.blocks) << c.what;
+            EXPECT_EQ(r.sum, c.sum) << c.what;
+        }
+    }
+}
+
+TEST(FirmwareImages, FieldbusImagesSendTheirLeadingDataLines)
+{
+    struct Case
+    {
+        const char* what;
+        const char* text;
+        FirmwareFault fault;
+        int line;
+        std::vector<std::string> addresses;
+        long bytes;
+    } cases[] = {
+        {"data, then anything",
+         ":0400100012345678D8\r\n:0400000546420100FF\r\n:00000001FF\r\n",
+         F::None,
+         0,
+         {"0010"},
+         4},
+        // line checksums are not sent, so they are not judged; no kind or end record is needed
+        {"no checksum, no end", ":0400100012345678\n:02001400ABCD", F::None, 0, {"0010", "0014"}, 6},
+        {"lower-case address", ":01abcd0011", F::None, 0, {"ABCD"}, 1},
+        // an extended-address line first: nothing is sent, the module's checksum still counts
+        {"nothing to send", ":020000040000FA\r\n:0400100012345678D8\r\n", F::DataCutShort, 1, {}, 0},
+        {"only an end record", ":00000001FF\r\n", F::None, 0, {}, 0},
+        {"an empty line inside", ":0400100012345678D8\r\n\r\n:0100200011CE\r\n", F::DataCutShort, 2, {}, 0},
+        {"blank lines only", "\r\n\n", F::Empty, 0, {}, 0},
+        {"fewer bytes than counted", ":04001000123456", F::BadDataLine, 1, {}, 0},
+        {"no hex count", ":ZZ001000", F::BadDataLine, 1, {}, 0},
+        {"a data byte not hex", ":0200100012G4", F::BadDataLine, 1, {}, 0},
+        {"longer than the download reads", nullptr, F::BadDataLine, 1, {}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        std::string text = c.text ? c.text : ":7F001000" + std::string(2 * 0x7F, 'A') + "00";
+        const FieldbusImage image = ReadFieldbusImage(text);
+        EXPECT_EQ(image.check.fault, c.fault) << c.what;
+        EXPECT_EQ(image.check.line, c.line) << c.what;
+        std::vector<std::string> addresses;
+        for (const FieldbusRecord& r : image.records)
+            addresses.push_back(r.address);
+        EXPECT_EQ(addresses, c.addresses) << c.what;
+        EXPECT_EQ(image.bytes, c.bytes) << c.what;
+        if (image.check.ok())
+        {
+            EXPECT_EQ(image.check.sum, FieldbusImageChecksum(image.byteSum, image.bytes)) << c.what;
+        }
+    }
+    // the bytes go out as the line writes them, and sum as their values
+    const FieldbusImage four = ReadFieldbusImage(":04001000123456789A\r\n");
+    ASSERT_EQ(four.records.size(), 1u);
+    EXPECT_EQ(four.records[0].bytes, (std::vector<std::string>{"12", "34", "56", "78"}));
+    EXPECT_EQ(four.byteSum, 0x12u + 0x34 + 0x56 + 0x78);
 }
 
 TEST(FirmwareImages, FieldbusChecksumCountsUnsentBytesAsFF)
@@ -94,58 +184,5 @@ TEST(FirmwareImages, FieldbusChecksumCountsUnsentBytesAsFF)
     EXPECT_EQ(FieldbusImageChecksum(four, 4), (0u - (four + 0xFFu * (0x7FFFu - 4))) & 0xFFu);
     // more sent than the module holds: nothing added
     EXPECT_EQ(FieldbusImageChecksum(5, 0x8000), (0u - 5u) & 0xFFu);
-}
-
-// The check and the download take the records from one reader: empty lines between records
-// neither end the image nor hide a record behind them.
-TEST(FirmwareImages, TheRecordsJudgedAreTheRecordsSent)
-{
-    for (const char* file : {"CANOPEN.HEX", "blank-lines.HEX", "lf-only.HEX"})
-    {
-        const FieldbusImage image = ReadFieldbusImageFile(fixture(file), FirmwareTarget::CanOpen);
-        ASSERT_TRUE(image.check.ok()) << file << ": " << FirmwareFaultText(image.check);
-        EXPECT_EQ(CheckFirmwareFile(fixture(file), FirmwareTarget::CanOpen).sum, image.check.sum) << file;
-        EXPECT_EQ(static_cast<long>(image.records.size()), image.check.blocks) << file;
-        long bytes = 0;
-        for (const FieldbusRecord& r : image.records)
-            bytes += static_cast<long>(r.bytes.size());
-        EXPECT_EQ(bytes, image.bytes) << file;
-        EXPECT_EQ(FieldbusImageChecksum(image.byteSum, image.bytes), image.check.sum) << file;
-    }
-    const FieldbusImage blank = ReadFieldbusImageFile(fixture("blank-lines.HEX"), FirmwareTarget::CanOpen);
-    ASSERT_EQ(blank.records.size(), 3u);
-    EXPECT_EQ(blank.records[1].address, "0014");
-    EXPECT_EQ(blank.records[1].bytes.size(), 16u);
-    EXPECT_EQ(blank.records[2].bytes[0], "AA");
-    EXPECT_EQ(blank.bytes, 4 + 16 + 8);
-    // a damaged image gives nothing to send
-    const FieldbusImage bad = ReadFieldbusImageFile(fixture("bad-line-sum.HEX"), FirmwareTarget::CanOpen);
-    EXPECT_FALSE(bad.check.ok());
-    EXPECT_TRUE(bad.records.empty());
-}
-
-TEST(FirmwareImages, BlockImageEdgeCases)
-{
-    // one block whose header already ends the image; its sum covers its payload
-    std::vector<std::uint8_t> b(16 + 16, 0);
-    b[0] = 0x91;
-    b[1] = 0x04;
-    b[2] = kFirmwareUnitMaster;
-    b[3] = kFirmwareFamily;
-    b[4] = 1;  // last
-    b[8] = 4;  // four words: one record
-    b[16] = 7; // payload
-    b[31] = 9;
-    b[12] = 16;
-    EXPECT_TRUE(CheckBlockImage(b, FirmwareTarget::Master).ok());
-    // n = 0: only the header
-    std::vector<std::uint8_t> h(b.begin(), b.begin() + 16);
-    h[8] = 0;
-    h[12] = 0;
-    EXPECT_TRUE(CheckBlockImage(h, FirmwareTarget::Master).ok());
-    // a header announcing more words than the file holds
-    h[8] = 0xFF;
-    h[11] = 0x7F;
-    EXPECT_EQ(CheckBlockImage(h, FirmwareTarget::Master).fault, FirmwareFault::Truncated);
 }
 } // namespace

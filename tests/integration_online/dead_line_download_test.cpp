@@ -1,0 +1,268 @@
+// A line that dies in the middle of a program download, at each of its steps, and each answer the
+// user can give to the box that reports it: the tool goes on running, online after a retry that
+// finds the controller again, offline after giving up, with the project and its files as they were.
+// Each case runs in a process of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <tuple>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "gw/gwcore.h"
+#include "gw/gwtest.h"
+#include "ONLINE/link/oonline.h"
+#include "project/pdckprojekt.h"
+#include "sim/pty_server.h"
+#include "tests/support/child.h"
+#include "tests/support/program_object.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tool.h"
+#include "tests/support/wait.h"
+#include "tests/support/walk.h"
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using tamtest::SetOnline;
+
+enum class Answer
+{
+    Retry,   // the controller is back (restarted by the user), then Retry
+    Cancel,  // the box's Cancel
+    Escape,  // the Escape key on the box
+    CloseBox // the box's close box
+};
+
+// Where the simulator ends: `then` entries after the controller logged the `nth` entry that begins
+// with `text` since the download was chosen.
+struct Step
+{
+    const char* name;
+    const char* text;
+    int nth;
+    int then;
+};
+
+// Ends the simulator as a user ends it (its terminal goes away) once the step is reached.
+class Killer
+{
+public:
+    Killer(sim::PtyServer& sim, const Step& step, std::uint64_t after)
+        : m_thread(
+              [this, &sim, step, after]
+              {
+                  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+                  while (!m_stop && std::chrono::steady_clock::now() < until)
+                  {
+                      int seen = 0, then = -1;
+                      for (const auto& e : sim.log())
+                          if (e.seq > after)
+                          {
+                              if (seen < step.nth && e.text.rfind(step.text, 0) == 0)
+                                  ++seen;
+                              if (seen == step.nth)
+                                  ++then;
+                          }
+                      if (seen == step.nth && then >= step.then)
+                      {
+                          sim.stop();
+                          m_killed = true;
+                          return;
+                      }
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                  }
+              })
+    {
+    }
+    ~Killer()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool killed() const { return m_killed; }
+
+private:
+    std::atomic<bool> m_stop{false}, m_killed{false};
+    std::thread m_thread;
+};
+
+constexpr int kPrograms = 5;
+
+// Every box and window that follows the end of the simulator, answered as `how`: the link's boxes
+// and the transfer window with its failure text. Retry is pressed once where a box offers it (the
+// line is still dead, so the box comes again), then the user gives up with Escape.
+struct Answers
+{
+    Answer how = Answer::Cancel;
+    int boxes = 0;
+    std::string shown, status;
+    void queue()
+    {
+        for (int i = 0; i < 12; ++i)
+            gwtest::respond("*", [this](GwCore* w) { answer(w); });
+    }
+    void answer(GwCore* w)
+    {
+        const std::string id = w->id().str();
+        shown += id + " ";
+        if (id == "DF_DOWNLOAD")
+        {
+            if (GwCore* label = w->child("LB_STATUS"))
+                status = label->text().str();
+            // the user reads it for a while: the status poll, running again, finds the dead line
+            // and asks over it
+            tamtest::WaitUntil([this] { return boxes > 0; }, std::chrono::seconds(8),
+                               [] { gw_process_events(); });
+        }
+        else
+            ++boxes;
+        GwCore* retry = w->child("PB_9");
+        GwCore* cancel = w->child("PB_15");
+        switch (how)
+        {
+        case Answer::Retry:
+            if (retry && boxes == 1)
+                retry->fire(GwCB_ACTIVATE);
+            else
+                gwtest::key(w, GwKEY_ESCAPE);
+            break;
+        case Answer::Cancel:
+            if (cancel)
+                cancel->fire(GwCB_ACTIVATE);
+            else if (GwCore* ok = w->child(id == "DF_DOWNLOAD" ? "PB_OK" : "PB_8"))
+                ok->fire(GwCB_ACTIVATE);
+            else
+                gwtest::key(w, GwKEY_ESCAPE);
+            break;
+        case Answer::Escape:
+            gwtest::key(w, GwKEY_ESCAPE);
+            break;
+        case Answer::CloseBox:
+            gwtest::close_box(w);
+            break;
+        }
+    }
+};
+
+int download_with_dead_line(const Step& step, Answer how)
+{
+    sim::Model m;
+    m.restart_ms = 100;
+    for (int n = 1; n <= kPrograms; ++n)
+        m.programs[n] = tamtest::MakeProgramObject(3 + n);
+    for (auto& pos : m.positions)
+        pos = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
+    tamtest::ToolOnSim tool("integ_dead_line", m);
+    CHILD_CHECK(1, tool.Start({.compiler = true}));
+    sim::PtyServer& sim = tool.sim;
+    fs::create_directories(tool.dir / "projects");
+    SetOnline(1);
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+
+    // the project: what the controller holds, compiled once
+    gwtest::respond_file((tool.dir / "projects" / "a.prj").string());
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Dead line");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    CHILD_CHECK(3, tamtest::Choose("MI_PROJEKT_UPLOAD", "SU_ONLINE"));
+    PDCcKProjekt* p = tamtest::Project();
+    CHILD_CHECK(4, p != nullptr);
+    const fs::path folder = p->folder.c_str();
+    std::vector<std::string> before;
+    for (int n = 1; n <= kPrograms; ++n)
+        before.push_back(tamtest::ReadFile(folder / ("prog_0" + std::to_string(n) + ".din")));
+
+    gwtest::reset();
+    gwtest::respond_result("MX_A_018", 8);
+    gwtest::respond("DF_COMPILER",
+                    [](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        if (w->is_visible())
+                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+    gwtest::respond_result("MX_I_111", 8);
+    gwtest::respond("DF_PROGLIST",
+                    [](GwCore* w)
+                    {
+                        GwCore* l = w->child("SL_PROGRAMMLISTE");
+                        l->select_all_items();
+                        GwEvent select(GwCB_SELECT);
+                        l->fire(select);
+                        w->child("PB_AKTION")->fire(GwCB_ACTIVATE);
+                        if (w->is_visible())
+                            w->child("PB_BEENDEN")->fire(GwCB_ACTIVATE);
+                    });
+    Answers answers;
+    answers.how = how;
+    answers.queue();
+    sim.controller().with_model([](sim::Model& s) { s.programs.clear(); });
+    {
+        Killer killer(sim, step, sim.log().empty() ? 0 : sim.log().back().seq);
+        CHILD_CHECK(10, tamtest::Choose("MI_PROGRAMM_DOWNLOAD", "SU_ONLINE"));
+        gw_process_events();
+        CHILD_CHECK(11, killer.killed());
+    }
+    std::printf("shown: %s\nstatus: %s\n", answers.shown.c_str(), answers.status.c_str());
+
+    // the user was told which step failed, and the tool still runs
+    CHILD_CHECK(12, G_op_MainVw != nullptr);
+    CHILD_CHECK(13, answers.boxes + !answers.status.empty() >= 1);
+    // nothing of the project was lost
+    CHILD_CHECK(20, tamtest::Project() == p);
+    for (int n = 1; n <= kPrograms; ++n)
+        CHILD_CHECK(21, tamtest::ReadFile(folder / ("prog_0" + std::to_string(n) + ".din")) ==
+                            before[static_cast<std::size_t>(n - 1)]);
+    // the online switch shows what the tool is, and takes it offline
+    CHILD_CHECK(22, (G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1) ==
+                        (G_op_Online && G_op_Online->IsOnline()));
+    SetOnline(0);
+    CHILD_CHECK(23, G_op_Online == nullptr);
+    return 0;
+}
+
+class DeadLineDownload : public ::testing::TestWithParam<std::tuple<int, Answer>>
+{
+};
+
+// The steps of a download of five programs: the controller's error reset that opens it; for each
+// program a status read, the version query, the program's announcement, its records; the program
+// status that closes it.
+const Step kSteps[] = {
+    {"ErrorReset", "1DB", 1, 0},    {"FirstStatusRead", "1C0", 1, 0}, {"VersionQuery", "102", 2, 0},
+    {"Announcement", "1FD1", 3, 0}, {"FourRecordsIn", "1A53", 1, 4},  {"LastProgram", "1A55", 1, 0},
+    {"ProgramStatus", "1C2", 1, 0},
+};
+constexpr int kStepCount = static_cast<int>(sizeof kSteps / sizeof kSteps[0]);
+
+TEST_P(DeadLineDownload, TheToolGoesOnWithNothingLost)
+{
+    const Step& s = kSteps[std::get<0>(GetParam())];
+    const Answer how = std::get<1>(GetParam());
+    TAM_IN_CHILD([&] { return download_with_dead_line(s, how); });
+}
+
+std::string case_name(const ::testing::TestParamInfo<std::tuple<int, Answer>>& info)
+{
+    static const char* const answers[] = {"Retry", "Cancel", "Escape", "CloseBox"};
+    return std::string(kSteps[std::get<0>(info.param)].name) + "_" +
+           answers[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStepAndAnswer, DeadLineDownload,
+                         ::testing::Combine(::testing::Range(0, kStepCount),
+                                            ::testing::Values(Answer::Retry, Answer::Cancel, Answer::Escape,
+                                                              Answer::CloseBox)),
+                         case_name);
+} // namespace
