@@ -263,6 +263,26 @@ int GwDAREditorFenster::SaveAllModified()
     return ok;
 }
 
+int GwDAREditorFenster::WriteVanishedFiles(GwString& unwritten)
+{
+    int failed = 0;
+    for (PCcVKDEditor* e : m_list)
+    {
+        if (!e->iDateiVorhanden || e->gwsPfad.is_empty() || PPrjFileExists(e->gwsPfad))
+            continue;
+        // the text of a window that was filled, a save still pending, or the last text read
+        const bool held = (e->op_TextEditor && e->m_textLoaded) || e->iSpeichernNoetig || e->m_textKnown;
+        if (held)
+            e->Speichern(0, nullptr);
+        if (!held || !PPrjFileExists(e->gwsPfad))
+        {
+            ++failed;
+            unwritten += "\n" + e->gwsDateiname;
+        }
+    }
+    return failed;
+}
+
 int GwDAREditorFenster::CloseAllEditors()
 {
     const int n = CountModifiedEditors();

@@ -47,6 +47,10 @@ public:
     int CheckAllProgramFiles(const int* numbers, int count) const;
     // Saves every editor that needs it (text changed or a save pending); 1 when all went to disk.
     int SaveAllModified();
+    // Writes again every program whose file was on disk and is gone, from the text the project
+    // holds; the file names of those it could not write (no text held, or the write failed) are
+    // added to unwritten, one per line. The number not written.
+    int WriteVanishedFiles(GwString& unwritten);
     // One question for all modified programs ("MX_A_020" with their count): 8 saves them, any
     // other answer closes nothing and gives 15. Then every shown window closes; 6.
     int CloseAllEditors();
@@ -185,6 +189,9 @@ public:
     GwString gwsGespeicherterText;
     // the window's text editor has been filled once: before that its empty text is no edit
     bool m_textLoaded = false;
+    // the program's text was read from or written to its file in this session, so the project
+    // holds it even when the file goes
+    bool m_textKnown = false;
 
 protected:
     PDCcKEditor* op_Konzept;

@@ -212,6 +212,7 @@ int PCcVKDEditor::LoadText()
     if (!DinReadTextFile(gwsPfad.str(), text) || text.empty() || !DinCodeOfFileText(text, code))
         return 0;
     gwsGespeicherterText = code;
+    m_textKnown = true;
     if (!windowless)
     {
         op_TextEditor->set_text(gwsGespeicherterText);
@@ -523,6 +524,7 @@ void PCcVKDDinEditor::Speichern(int mode, const char* name)
         iDateiVorhanden = 1;
         iSpeichernNoetig = 0;
         gwsGespeicherterText = code;
+        m_textKnown = true;
         DeleteFile(2, nullptr);
         break;
     case 3:

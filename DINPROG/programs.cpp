@@ -144,6 +144,10 @@ void editor_save_all(PDCcKEditor* e)
     if (e && e->op_EditorFenster)
         e->op_EditorFenster->SaveAllModified();
 }
+int editor_write_vanished(PDCcKEditor* e, GwString& unwritten)
+{
+    return e && e->op_EditorFenster ? e->op_EditorFenster->WriteVanishedFiles(unwritten) : 0;
+}
 void editor_discard_all(PDCcKEditor* e)
 {
     if (e && e->op_EditorFenster)
@@ -244,6 +248,7 @@ void DinProgInstallServices()
     d.editorFilePath = editor_file_path;
     d.editorCountModified = editor_count_modified;
     d.editorSaveAllModified = editor_save_all;
+    d.editorWriteVanished = editor_write_vanished;
     d.editorDiscardAll = editor_discard_all;
     d.editorCloseAll = editor_close_all;
     d.editorDeleteObjectFiles = editor_delete_objects;

@@ -1,5 +1,7 @@
 // The core object: names, creation and destruction, tree, visibility, geometry, timer and callbacks.
 #include "gw/gwcore.h"
+
+#include <array>
 #include "gw/gwfield.h"
 #include "gw/gwspreadsheet.h"
 #include "gw/gwtexteditor.h"
@@ -42,8 +44,24 @@ std::string gw_qs(const QString& s)
 }
 QString gw_qs(const std::string& s)
 {
-    std::string u = pf::cp1252_to_utf8(s);
-    return QString::fromUtf8(u.data(), (qsizetype)u.size());
+    // One character per byte, through a table made once: a long text (a program of 3 MB) takes
+    // one pass and one allocation.
+    static const auto table = []
+    {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+        {
+            const std::string u = pf::cp1252_to_utf8(std::string(1, static_cast<char>(b)));
+            const QString q = QString::fromUtf8(u.data(), (qsizetype)u.size());
+            t[static_cast<std::size_t>(b)] = q.isEmpty() ? u'?' : q.at(0).unicode();
+        }
+        return t;
+    }();
+    QString out((qsizetype)s.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (std::size_t i = 0; i < s.size(); ++i)
+        d[i] = QChar(table[static_cast<unsigned char>(s[i])]);
+    return out;
 }
 
 static const char* const kClassNames[] = {

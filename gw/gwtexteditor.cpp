@@ -5,10 +5,11 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QSyntaxHighlighter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <cctype>
 #include <cstring>
@@ -188,12 +189,70 @@ const char* kKindDefaults[GwTOKEN_KIND_COUNT] = {"#0000c0", "#800080", "#008080"
 
 class GwTextEditWidget;
 
-class GwHighlighter : public QSyntaxHighlighter
+// A block highlighted carries this state; any other (a new block's -1) waits to be highlighted.
+constexpr int kBlockHighlighted = 1;
+
+// Line by line highlighting (a line's tokens depend on the line alone), written straight into the
+// blocks' layouts. The blocks an edit touched are highlighted at once; a text set as a whole is
+// left for later (see GwTextEditWidget), since a layout per block of a long program costs more
+// than the text itself.
+class GwHighlighter
 {
 public:
-    GwHighlighter(QTextDocument* doc, GwTextEditWidget* w) : QSyntaxHighlighter(doc), owner(w) {}
-    void highlightBlock(const QString& text) override;
+    GwHighlighter(QTextDocument* doc, GwTextEditWidget* w) : doc(doc), owner(w)
+    {
+        conn = QObject::connect(doc, &QTextDocument::contentsChange,
+                                [this](int from, int, int added) { changed(from, added); });
+    }
+    ~GwHighlighter() { QObject::disconnect(conn); }
+    GwHighlighter(const GwHighlighter&) = delete;
+    GwHighlighter& operator=(const GwHighlighter&) = delete;
+    // Highlights a block that waits; the caller marks the document's contents dirty once for a
+    // run of blocks (per block that costs the whole document's layout each time). True when the
+    // block waited.
+    bool catchUp(QTextBlock b)
+    {
+        if (!b.isValid() || b.userState() == kBlockHighlighted)
+            return false;
+        apply(b);
+        return true;
+    }
+    // Every block again (the colours changed).
+    void rehighlight()
+    {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            apply(b);
+        doc->markContentsDirty(0, doc->characterCount());
+    }
+    // While a whole text is set its blocks are left for later.
+    bool bulk = false;
+
+private:
+    void changed(int from, int added)
+    {
+        if (bulk)
+            return;
+        QTextBlock b = doc->findBlock(from);
+        QTextBlock last = doc->findBlock(from + added);
+        if (!last.isValid())
+            last = doc->lastBlock();
+        if (!b.isValid())
+            return;
+        const int start = b.position();
+        int end = start;
+        for (; b.isValid(); b = b.next())
+        {
+            apply(b);
+            end = b.position() + b.length();
+            if (b == last)
+                break;
+        }
+        doc->markContentsDirty(start, end - start);
+    }
+    void apply(QTextBlock b);
+    QTextDocument* doc;
     GwTextEditWidget* owner;
+    QMetaObject::Connection conn;
 };
 
 class GwTextEditWidget : public QPlainTextEdit
@@ -211,6 +270,102 @@ public:
         delete highlighter;
         delete syntax;
     }
+    // A long text: the first screenful is highlighted as it is set, the blocks shown later as they
+    // come into view, and the rest in small steps while the event loop is idle, so the time to
+    // open grows with the text's length and the window answers meanwhile.
+    static constexpr int kFirstBlocks = 400;
+    static constexpr int kStepBlocks = 1500;
+    void setTextLazily(const QString& text)
+    {
+        if (!highlighter)
+        {
+            setPlainText(text);
+            return;
+        }
+        highlighter->bulk = true;
+        setPlainText(text);
+        highlighter->bulk = false;
+        QTextBlock b = document()->begin();
+        catchUpRun(b, kFirstBlocks);
+        nextPending = kFirstBlocks;
+        if (b.isValid())
+            startCatchUp();
+    }
+    void startCatchUp()
+    {
+        if (!catchUpTimer)
+        {
+            catchUpTimer = new QTimer(this);
+            catchUpTimer->setInterval(0);
+            QObject::connect(catchUpTimer, &QTimer::timeout, this, [this] { catchUpStep(); });
+            QObject::connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+                             [this] { catchUpVisible(); });
+        }
+        catchUpTimer->start();
+    }
+    void catchUpStep()
+    {
+        catchUpVisible();
+        QTextBlock b = document()->findBlockByNumber(nextPending);
+        catchUpRun(b, kStepBlocks);
+        nextPending = b.isValid() ? b.blockNumber() : document()->blockCount();
+        if (!b.isValid() && catchUpTimer)
+            catchUpTimer->stop();
+    }
+    // Up to n blocks from b on; b ends after the last one looked at.
+    void catchUpRun(QTextBlock& b, int n)
+    {
+        if (!highlighter)
+            return;
+        int from = -1, to = -1;
+        for (; b.isValid() && n > 0; b = b.next(), --n)
+            if (highlighter->catchUp(b))
+            {
+                if (from < 0)
+                    from = b.position();
+                to = b.position() + b.length();
+            }
+        if (from >= 0)
+            document()->markContentsDirty(from, to - from);
+    }
+    // The blocks in view, highlighted before they are painted again.
+    void catchUpVisible()
+    {
+        const int rows = viewport()->height() / std::max(1, fontMetrics().height()) + 2;
+        QTextBlock b = firstVisibleBlock();
+        catchUpRun(b, rows);
+    }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QPlainTextEdit::resizeEvent(e);
+        catchUpVisible();
+    }
+    QTimer* catchUpTimer = nullptr;
+    int nextPending = 0;
+    // The format of a token kind, made once per colour (a line has several tokens).
+    const QTextCharFormat& format(int kind)
+    {
+        if (!formatsReady)
+        {
+            for (int k = 0; k < GwTOKEN_KIND_COUNT; ++k)
+            {
+                QTextCharFormat f;
+                f.setForeground(colors[k]);
+                f.setProperty(QTextFormat::UserProperty, k);
+                if (k == GwTOKEN_KEYWORD || k == GwTOKEN_DIRECTIVE)
+                    f.setFontWeight(QFont::Bold);
+                if (k == GwTOKEN_COMMENT)
+                    f.setFontItalic(true);
+                if (k == GwTOKEN_ERROR)
+                    f.setFontUnderline(true);
+                formats[k] = f;
+            }
+            formatsReady = true;
+        }
+        return formats[kind];
+    }
+    QTextCharFormat formats[GwTOKEN_KIND_COUNT];
+    bool formatsReady = false;
     // Ctrl+Y redoes too, besides the platform's own redo key
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -230,7 +385,15 @@ public:
         syntax = s;
         syntaxName = name;
         if (syntax)
+        {
             highlighter = new GwHighlighter(document(), this);
+            // a text already there is highlighted as if it had just been set
+            QTextBlock b = document()->begin();
+            catchUpRun(b, kFirstBlocks);
+            nextPending = kFirstBlocks;
+            if (b.isValid())
+                startCatchUp();
+        }
     }
     void setMargins(int left, int right) { setViewportMargins(left, 0, right, 0); }
     void updateMark()
@@ -258,27 +421,26 @@ public:
     int markLine = 0;
 };
 
-void GwHighlighter::highlightBlock(const QString& text)
+void GwHighlighter::apply(QTextBlock b)
 {
-    if (!owner->syntax)
-        return;
-    std::string line = gw_qs(text);
-    // one 8-bit character per QChar: positions map across
-    for (const GwSyntax::Token& t : owner->syntax->Tokens(line.c_str()))
+    QList<QTextLayout::FormatRange> ranges;
+    if (owner->syntax)
     {
-        if (t.type < 0 || t.type >= GwTOKEN_KIND_COUNT)
-            continue;
-        QTextCharFormat f;
-        f.setForeground(owner->colors[t.type]);
-        f.setProperty(QTextFormat::UserProperty, t.type);
-        if (t.type == GwTOKEN_KEYWORD || t.type == GwTOKEN_DIRECTIVE)
-            f.setFontWeight(QFont::Bold);
-        if (t.type == GwTOKEN_COMMENT)
-            f.setFontItalic(true);
-        if (t.type == GwTOKEN_ERROR)
-            f.setFontUnderline(true);
-        setFormat(t.pos, t.length, f);
+        // one 8-bit character per QChar: positions map across
+        const std::string line = gw_qs(b.text());
+        for (const GwSyntax::Token& t : owner->syntax->Tokens(line.c_str()))
+        {
+            if (t.type < 0 || t.type >= GwTOKEN_KIND_COUNT || t.length <= 0)
+                continue;
+            QTextLayout::FormatRange r;
+            r.start = t.pos;
+            r.length = t.length;
+            r.format = owner->format(t.type);
+            ranges.append(r);
+        }
     }
+    b.layout()->setFormats(ranges);
+    b.setUserState(kBlockHighlighted);
 }
 
 GwTextEditWidget* W(const GwCore* c)
@@ -335,7 +497,7 @@ int GwTextEditor::set_text(const char* t)
     auto* w = W(this);
     if (!w)
         return 0;
-    w->setPlainText(gw_qs(std::string(t ? t : "")));
+    w->setTextLazily(gw_qs(std::string(t ? t : "")));
     w->document()->setModified(false);
     w->updateMark();
     return 1;
@@ -539,6 +701,7 @@ int GwTextEditor::load_parameters(const char* profilePath)
         if (!v.is_empty() && col.isValid())
             w->colors[k] = col;
     }
+    w->formatsReady = false;
     int tab = p.value("Editor", "TabWidth").to_int();
     if (tab > 0)
         w->setTabStopDistance(tab * w->fontMetrics().horizontalAdvance(' '));
@@ -628,6 +791,8 @@ std::vector<int> GwTextEditor::line_kinds(int line) const
     QTextBlock b = w->document()->findBlockByNumber(line);
     if (!b.isValid())
         return out;
+    QTextBlock run = b;
+    w->catchUpRun(run, 1);
     out.assign((std::size_t)(b.length() > 0 ? b.length() - 1 : 0), GwTOKEN_PLAIN);
     for (const QTextLayout::FormatRange& r : b.layout()->formats())
     {

@@ -295,6 +295,14 @@ int PDCcKProjekt::SaveProject(int mode, const char* newPath)
             return 0;
         }
         newProjectMark = 0;
+        // A folder removed behind the project's back takes the program files with it: what the
+        // project still holds goes back to disk, and what it cannot restore is named.
+        GwString unwritten;
+        if (editor && D().editorWriteVanished && D().editorWriteVanished(editor, unwritten) > 0)
+            PPrjMessage("MX_I_225", unwritten);
+        if (positionList && positionListWindow && D().posFilePath && D().posSave &&
+            !PPrjFileExists(D().posFilePath(positionList)))
+            D().posSave(positionListWindow);
         // compiled objects depend on the project data
         if ((modified & 1) && editor && D().editorDeleteObjectFiles)
             D().editorDeleteObjectFiles(editor);

@@ -340,7 +340,16 @@ int KATamsio::Init()
         if (!mgr->use(path.c_str()))
         {
             std::fprintf(stderr, "%s\n", mgr->last_error().c_str());
-            errorBox(f.missing);
+            // a file that is there but refused must not read as a missing one: say why
+            if (std::FILE* probe = std::fopen(path.c_str(), "rb"))
+            {
+                std::fclose(probe);
+                const std::string text =
+                    std::string(f.file) + " was found but refused:\n" + mgr->last_error();
+                errorBox(text.c_str());
+            }
+            else
+                errorBox(f.missing);
             return 0;
         }
         loadedFiles().insert(f.file);

@@ -57,6 +57,8 @@ struct PPrjDienste
     GwString (*editorFilePath)(PDCcKEditor* e, int i) = nullptr;
     int (*editorCountModified)(PDCcKEditor* e) = nullptr;
     void (*editorSaveAllModified)(PDCcKEditor* e) = nullptr;
+    // writes again the programs whose files vanished; the number not written, named in unwritten
+    int (*editorWriteVanished)(PDCcKEditor* e, GwString& unwritten) = nullptr;
     void (*editorDiscardAll)(PDCcKEditor* e) = nullptr;
     int (*editorCloseAll)(PDCcKEditor* e) = nullptr; // 15: the user cancelled
     void (*editorDeleteObjectFiles)(PDCcKEditor* e) = nullptr;

@@ -170,9 +170,6 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
     std::snprintf(command, sizeof command, "%s", buffer);
     const long keptValue = value ? *value : 0;
     const int opcode = std::max(0, wire::CommandOpcode(command));
-    Timeouts saved;
-    if (const long t = wire::TransactionTimeout(opcode, saved.ch, saved.str); t != 0)
-        Timeouts::set(t);
 
     int status = 0;
     bool first = true;
@@ -185,9 +182,16 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
         char reply[81];
         reply[0] = '\0';
         {
+            // The time-outs are the driver's, shared by both threads: they are set and put back
+            // under the line lock, so that a transaction of the other thread neither runs with
+            // this one's nor keeps them when it restores its own.
             pf::CsGuard line(o->LineLock());
+            Timeouts saved;
+            if (const long t = wire::TransactionTimeout(opcode, saved.ch, saved.str); t != 0)
+                Timeouts::set(t);
             if (drv.IWRITESTRING(buffer, 0) == 0)
                 rd = drv.IREADSTRINGENDE(reply, 79, '\r');
+            saved.restore();
         }
         reply[80] = '\0';
         // The reply takes the command's place in the caller's buffer (both are 80 bytes).
@@ -232,7 +236,6 @@ int PDCcKAchsenSteuern::SendAndReceive(char* buffer, long* value)
         }
         break;
     }
-    saved.restore();
     if (status == 0)
         m_skipFieldbus = 0;
     return status;

@@ -207,14 +207,16 @@ void OOnline::WaitMilliseconds(unsigned ms)
         hook(ms);
         return;
     }
-    // To the tenth of a millisecond: every exchange pauses 1 ms after its reply, and a sleep of
-    // the system ends late by its timer slack. Sleep most of it, then spin up to the end (a yield
-    // would hand the processor to another program for a whole time slice on a busy machine).
+    // A busy wait, as the link's pauses are meant: the pause after every reply (1 ms) and between
+    // transfer records (5 ms) must not hand the processor away, since on a busy computer the
+    // thread would get it back only a scheduler's wake-up later (several ms under a build). Only
+    // the long waits sleep, up to their last 2 ms.
     using namespace std::chrono;
     const auto end = steady_clock::now() + milliseconds(ms);
-    constexpr auto kLast = microseconds(150);
-    if (const auto left = end - steady_clock::now(); left > kLast)
-        std::this_thread::sleep_for(left - kLast);
+    constexpr auto kSpinAlways = milliseconds(10);
+    constexpr auto kLast = milliseconds(2);
+    if (milliseconds(ms) > kSpinAlways)
+        std::this_thread::sleep_for(end - steady_clock::now() - kLast);
     while (steady_clock::now() < end)
     {
     }

@@ -29,11 +29,27 @@ pf::Thread* g_thread = nullptr;
 std::mutex g_wakeMutex;
 std::condition_variable g_wake;
 int g_resumeSlot = 0;
+// Held by the worker while it runs a job (see RunSlot).
+std::mutex g_jobMutex;
 
 // Longest a suspend waits for the worker to finish its job; the line lock keeps the wire safe
 // even if a job overruns it.
 constexpr std::uint32_t kSuspendBoundMs = 15000;
 constexpr std::uint32_t kResumeBoundMs = 1000;
+// The worker waits on the line nearly all its time. Windows lifts a thread that a serial read
+// wakes above its base priority; Linux has no such boost, and a nice level below the process's
+// costs the worker its wake-ups against a build running beside it (5 to 15 ms late instead of
+// well under one), so the worker keeps the process's priority.
+constexpr int kWorkerPriority = pf::PRIORITY_NORMAL;
+
+// True when no job runs: the job lock was free (it is released at once).
+bool ownJobLock()
+{
+    if (!g_jobMutex.try_lock())
+        return false;
+    g_jobMutex.unlock();
+    return true;
+}
 
 void wake()
 {
@@ -99,7 +115,7 @@ void OThreadManager::StartPolling()
     g_passes = 0;
     delete g_thread;
     g_thread = new pf::Thread;
-    if (!g_thread->start(&OThreadManager::Worker, pf::PRIORITY_BELOW_NORMAL))
+    if (!g_thread->start(&OThreadManager::Worker, kWorkerPriority))
         g_running = false;
 }
 
@@ -213,6 +229,11 @@ void OThreadManager::SuspendPolling()
     const std::uint32_t since = pf::tick_count();
     while (!g_ack && g_running && g_suspend > 0 && !pf::ticks_passed(since, kSuspendBoundMs))
         wait_step();
+    // The acknowledgment can be an old one: after a resume that the worker had not yet seen when
+    // the next pass began, it still shows while a job runs. A job running now ends first (it
+    // may ask the GUI thread for a box meanwhile, hence no blocking wait).
+    while (g_running && !ownJobLock() && !pf::ticks_passed(since, kSuspendBoundMs))
+        wait_step();
 }
 
 void OThreadManager::ResumePolling()
@@ -294,12 +315,18 @@ bool OThreadManager::RunSlot(PollJob* table, int slot)
         pf::CsGuard g(g_tableLock);
         job = table[slot];
     }
-    if (!job.callback || g_suspend > 0)
+    if (!job.callback)
+        return false;
+    // The check for a pause and the job go under one lock, which a suspend takes after raising
+    // its request: so a suspend returns only when no job runs, whatever the acknowledgment says.
+    std::unique_lock<std::mutex> running(g_jobMutex);
+    if (g_suspend > 0)
         return false;
     // The job works on copies, so a slot freed or refilled meanwhile cannot pull them away.
     g_oneShot = !job.keep;
     job.callback(job.owner, &job.event, &job.userData);
     g_oneShot = false;
+    running.unlock();
     ThisJob() = JobSettings{};
     if (!job.keep)
     {
@@ -339,9 +366,17 @@ void OThreadManager::Worker()
             return;
         }
         {
-            // The pause between passes; a suspend or stop cuts it short.
-            std::unique_lock<std::mutex> l(g_wakeMutex);
-            g_wake.wait_for(l, std::chrono::milliseconds(50), [] { return g_stop.load() || g_suspend > 0; });
+            // The pause between passes; a suspend or stop cuts it short. Its last 2 ms are spun:
+            // on a busy computer a timer's wake-up comes late by more than that.
+            using namespace std::chrono;
+            const auto until = steady_clock::now() + milliseconds(50);
+            {
+                std::unique_lock<std::mutex> l(g_wakeMutex);
+                g_wake.wait_until(l, until - milliseconds(2), [] { return g_stop.load() || g_suspend > 0; });
+            }
+            while (!g_stop && g_suspend == 0 && steady_clock::now() < until)
+            {
+            }
         }
         if (g_stop)
             continue;

@@ -1,4 +1,5 @@
-// Highlighting and loading a 5,000-line program, and compiling a project of 100 programs.
+// Highlighting and loading a 5,000-line and a 169,221-line program (the part in view at once, the
+// rest of the highlighting while the event loop is idle), and compiling a project of 100 programs.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -82,7 +83,8 @@ static void BM_LoadAndHighlightInEditor(benchmark::State& state)
     DinSyntaxRegister();
     fs::path d = scratch();
     std::string path = (d / "prog_01.din").string();
-    DinWriteProgramFile(path, "bench", 1, 1, 0, "T", "D", program_text(5000));
+    const int lines = static_cast<int>(state.range(0));
+    DinWriteProgramFile(path, "bench", 1, 1, 0, "T", "D", program_text(lines));
     GwCore* frame = gw_create(GwFRAME_CLASS, "F", nullptr);
     auto* ed = static_cast<GwTextEditor*>(gw_create(GwTEXTEDITOR_CLASS, "TX_EDITOR", frame));
     ed->set_syntax("DinSyntax");
@@ -92,12 +94,17 @@ static void BM_LoadAndHighlightInEditor(benchmark::State& state)
         DinReadProgramHeader(path, r);
         ed->set_text(r.code);
         gw_process_events();
-        benchmark::DoNotOptimize(ed->line_kinds(4999).size());
+        benchmark::DoNotOptimize(ed->line_kinds(lines - 1).size());
     }
+    // per line, so that the two lengths can be set side by side: linear when they match
+    state.counters["us_per_line"] =
+        benchmark::Counter(static_cast<double>(lines) * 1e-6,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     frame->destroy();
     fs::remove_all(d);
 }
-BENCHMARK(BM_LoadAndHighlightInEditor)->Unit(benchmark::kMillisecond);
+// 5,000 lines, and 169,221 (about 3.2 MB): "us_per_line" stays the same when the time is linear.
+BENCHMARK(BM_LoadAndHighlightInEditor)->Arg(5000)->Arg(169221)->Unit(benchmark::kMillisecond);
 
 static void BM_RenumberProgram(benchmark::State& state)
 {

@@ -6,7 +6,8 @@
 // parity, 2 stop bits); the transaction adds its own 1 ms wait after every reply. So the bound is
 //   1 / ((command + reply characters) * 12 / baud + 1 ms)
 // The counters report both, and measured / bound as "ratio"; "ratio_median" sets the bound beside
-// the median transaction ("median_ms" against "bound_ms"), which a busy machine moves far less.
+// the median transaction ("median_ms" against "bound_ms"), which a busy machine moves far less;
+// "tool_share" counts only the time the tool takes from a reply to its next command.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "ONLINE/link/oonline.h"
 #include "platform/program.h"
 #include "sim/pty_server.h"
+#include "bench/tool_share.h"
 
 namespace
 {
@@ -42,7 +44,7 @@ void BM_Transaction(benchmark::State& state)
         return;
     }
     OLinkDriver& d = online.Driver();
-    d.ISETPARAMETER(server.device_path().c_str(), baud, 'e', 8, 2, 500, 500, nullptr);
+    d.ISETPARAMETER(server.device_path().c_str(), baud, 'e', 8, 2, 500, 500, benchshare::Hook);
     if (d.IOPENPORT() != 0)
     {
         state.SkipWithError("the port did not open");
@@ -66,6 +68,7 @@ void BM_Transaction(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     std::vector<double> each;
     each.reserve(4096);
+    benchshare::Clear();
     const auto start = Clock::now();
     auto last = start;
     std::int64_t n = 0;
@@ -95,6 +98,7 @@ void BM_Transaction(benchmark::State& state)
         state.counters["ratio_median"] = median > 0 ? 1.0 / bound / median : 0;
     }
     state.counters["failures"] = failures;
+    state.counters["tool_share"] = benchshare::Share(baud, 0.025);
     d.ICLOSEPORT();
     G_op_Online = nullptr;
 }

@@ -50,6 +50,7 @@
 #include "platform/program.h"
 #include "sim/observation_values.h"
 #include "sim/pty_server.h"
+#include "bench/tool_share.h"
 
 namespace
 {
@@ -119,6 +120,31 @@ double MedianIdle(const std::vector<sim::LogEntry>& log, int baud, double betwee
         prev = &e;
     }
     return Median(idle);
+}
+
+// The share of the time between the passes' commands that the line and the 1 ms wait take:
+// the rest is the wake-ups and the work of the tool (and of the simulator, which this view from
+// the controller's side counts in too). Gaps longer than `between` lie between passes.
+double ToolShare(const std::vector<sim::LogEntry>& log, int baud, double between)
+{
+    double line = 0, idle = 0;
+    const sim::LogEntry* prev = nullptr;
+    for (const sim::LogEntry& e : log)
+    {
+        if (e.kind != sim::LogKind::Command)
+            continue;
+        if (prev)
+        {
+            const double gap = Idle(*prev, e, baud);
+            if (gap < between)
+            {
+                line += LineTime(e, baud);
+                idle += std::max(0.0, gap);
+            }
+        }
+        prev = &e;
+    }
+    return line + idle > 0 ? line / (line + idle) : 0;
 }
 
 void Report(benchmark::State& state, const std::vector<double>& passes, double secs, double bound,
@@ -255,27 +281,18 @@ double LearnPass(Setup& s, int baud)
 
 // The bound of one pass of the worker: 50 ms + the median of what its passes put on the line,
 // told apart by the 50 ms between them.
-double WorkerBound(const std::vector<sim::LogEntry>& log, int baud)
+// What one worker pass puts on the line, from the commands logged over `passes` passes, plus the
+// worker's 50 ms pause. Counted over all passes, not split at gaps: on a busy computer a pass has
+// gaps as long as a pause.
+double WorkerBound(const std::vector<sim::LogEntry>& log, int baud, std::size_t passes)
 {
-    std::vector<double> bounds;
-    double pass = 0;
-    const sim::LogEntry* prev = nullptr;
+    if (passes == 0)
+        return 0;
+    double line = 0;
     for (const sim::LogEntry& e : log)
-    {
-        if (e.kind != sim::LogKind::Command)
-            continue;
-        if (prev && Idle(*prev, e, baud) > 0.025)
-        {
-            bounds.push_back(pass);
-            pass = 0;
-        }
-        pass += LineTime(e, baud);
-        prev = &e;
-    }
-    // the first and the last may be cut by the clock's start and end
-    if (bounds.size() > 2)
-        bounds.erase(bounds.begin());
-    return Median(bounds) + 0.050;
+        if (e.kind == sim::LogKind::Command)
+            line += LineTime(e, baud);
+    return line / static_cast<double>(passes) + 0.050;
 }
 
 void BM_ObservationPass(benchmark::State& state)
@@ -357,7 +374,8 @@ void BM_ObservationWorker(benchmark::State& state)
     // The shown window's passes may read more than a hidden one's (a list shows more rows): the
     // bound is that of the passes the worker ran.
     const std::vector<sim::LogEntry> log = s->server.controller().log();
-    Report(state, passes, secs, WorkerBound(log, baud), MedianIdle(log, baud, 0.025));
+    Report(state, passes, secs, WorkerBound(log, baud, passes.size()), MedianIdle(log, baud, 0.025));
+    state.counters["line_share"] = ToolShare(log, baud, 0.025);
 }
 
 // The link's notices reach the status bar as the tool's views pass them on; no box opens.
@@ -373,6 +391,14 @@ struct BarListener : OLinkListener
         if (G_op_OnlineStatusBar)
             G_op_OnlineStatusBar->ShowReadings();
     }
+    // a controller that answers is never to be judged silent: each time it is counts, and the
+    // user's answer is a new attempt
+    bool LinkFailed(GwCore*) override
+    {
+        ++failures;
+        return true;
+    }
+    int failures = 0;
 };
 
 struct MainView : PCncptVw
@@ -444,6 +470,14 @@ void BM_StatusBarWorker(benchmark::State& state)
         state.SkipWithError("the tool did not go online with its status bar");
         return;
     }
+    {
+        // the driver's log hook marks each command and reply for the tool's own share
+        OThreadManager::SuspendPolling();
+        OLinkDriver& drv = s->online->Driver();
+        drv.ISETPARAMETER(s->server.device_path().c_str(), drv.LGETBAUDRATE(), 'e', 8, 2,
+                          drv.LGETTIMEOUTCHAR(), drv.LGETTIMEOUTSTRING(), benchshare::Hook);
+        OThreadManager::ResumePolling();
+    }
     if (withWindows)
     {
         s->domain = std::make_unique<PDCcKBeobachten>(MainFrame());
@@ -485,6 +519,8 @@ void BM_StatusBarWorker(benchmark::State& state)
         seen = OThreadManager::Passes();
     }
     s->server.controller().clear_log();
+    benchshare::Clear();
+    const unsigned long firstPass = OThreadManager::Passes();
     std::vector<double> passes;
     const auto start = Clock::now();
     auto last = start;
@@ -501,9 +537,18 @@ void BM_StatusBarWorker(benchmark::State& state)
         last = now;
     }
     const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+    // the pass under way ends, and no other starts, before the log is read
+    OThreadManager::SuspendPolling();
+    const unsigned long ran = OThreadManager::Passes() - firstPass;
     const std::vector<sim::LogEntry> log = s->server.controller().log();
-    const double bound = WorkerBound(log, baud);
+    OThreadManager::ResumePolling();
+    const double bound = WorkerBound(log, baud, ran);
     Report(state, passes, secs, bound, MedianIdle(log, baud, 0.025));
+    state.counters["link_failures"] = s->listener.failures;
+    // between the commands of a pass: from the controller's side (the simulator's delays counted
+    // in) and the tool's own
+    state.counters["line_share"] = ToolShare(log, baud, 0.025);
+    state.counters["tool_share"] = benchshare::Share(baud, 0.025);
 }
 
 // {kind, status page}: status on its error, axis, pneumatic, motion and pressure pages,

@@ -1,6 +1,7 @@
 // Data rate of a program download against the simulated controller, next to what the line
 // allows: per 16 data bytes one 18-byte record out, one answer byte back (12 bit times each)
-// and the sender's 5 ms pause; plus header, announcement and the commands around the list.
+// and the sender's 5 ms pause; plus header, announcement and the commands around the list. The
+// upload the same way, without the pause.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -70,6 +71,59 @@ void BM_ProgramDownload(benchmark::State& state)
     state.counters["bound_s"] = bound;
 }
 BENCHMARK(BM_ProgramDownload)
+    ->Arg(9600)
+    ->Arg(38400)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// Seconds the wire and the protocol's own waits need for the upload of `bytes` bytes: per record
+// 18 bytes in and the answer byte out, back to back (the receiver does not pause); the
+// announcement (1A4n) with its answer, and the 50 ms the upload waits before it returns.
+double upload_bound_seconds(int baud, long bytes)
+{
+    const long records = TransferRecordCount(bytes) + 1; // with the header
+    const double data = records * (kTransferRecordSize + 1) * char_seconds(baud);
+    const double announce = (std::strlen("1A45\r") + std::strlen("1A40\r")) * char_seconds(baud) + 0.001;
+    return data + announce + 0.050;
+}
+
+// The program the download put there comes back, turned into text by the compiler library.
+void BM_ProgramUpload(benchmark::State& state)
+{
+    const int baud = static_cast<int>(state.range(0));
+    SimSession session(baud);
+    if (!session.ok() || !LoadRecompiler())
+    {
+        state.SkipWithError("not online with the simulated controller, or no compiler library");
+        return;
+    }
+    const auto obj = MakeProgramObject(kLines - 1);
+    const std::string path = session.path("prg05.ob5");
+    WriteBytes(path, obj);
+    if (session.online()->DownloadList(5, path.c_str()) != 0)
+    {
+        state.SkipWithError("download failed");
+        return;
+    }
+    long bytes = 0;
+    for (auto _ : state)
+    {
+        GwString text;
+        if (session.online()->UploadList(5, text) != 0 || text.is_empty())
+        {
+            state.SkipWithError("upload failed");
+            return;
+        }
+        bytes += static_cast<long>(obj.size());
+    }
+    const double bound = upload_bound_seconds(baud, static_cast<long>(obj.size()));
+    state.counters["bytes_per_s"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
+    state.counters["bound_bytes_per_s"] = static_cast<double>(obj.size()) / bound;
+    state.counters["bound_s"] = bound;
+}
+BENCHMARK(BM_ProgramUpload)
     ->Arg(9600)
     ->Arg(38400)
     ->Unit(benchmark::kMillisecond)

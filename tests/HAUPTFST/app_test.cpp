@@ -547,6 +547,60 @@ TEST(ShellProgram, MissingMessageFileStopsTheStart)
     TAM_IN_CHILD([&] { return missingMessages(dir); });
 }
 
+// A description file that is there but refused says so, and why; only a missing one reads "No ...
+// found".
+struct RefusedFileCase
+{
+    const char* dir;
+    const char* content; // null: the file is removed
+    std::string box;     // the start of the box's text
+    std::string why;     // what the box says further on
+};
+
+int refusedFile(const ProgramDir& dir, const RefusedFileCase& c)
+{
+    pf::set_program_path(dir.program().string());
+    const fs::path file = dir / "tsgrafik.cgw";
+    if (c.content)
+    {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
+    }
+    else
+        fs::remove(file);
+    char arg0[] = "tamsio";
+    char* argv[] = {arg0, nullptr};
+    KATamsio app(1, argv);
+    CHILD_CHECK(1, app.Init() == 0);
+    bool seen = false;
+    for (const auto& b : shelltest::Boxes())
+        seen = seen || (b.rfind(c.box, 0) == 0 && b.find(c.why) != std::string::npos);
+    CHILD_CHECK(2, seen);
+    return 0;
+}
+
+TEST(ShellProgram, RefusedDescriptionFileSaysWhy)
+{
+    std::string deep = "<?xml version=\"1.0\"?>\n<cgw>\n<dialog name=\"DF_DEEP\">";
+    for (int i = 0; i < 70; ++i)
+        deep += "<row>";
+    for (int i = 0; i < 70; ++i)
+        deep += "</row>";
+    deep += "</dialog>\n</cgw>\n";
+    const RefusedFileCase cases[] = {
+        {"grafik_missing", nullptr, "Error: No tsgrafik.cgw found", ""},
+        {"grafik_deep", deep.c_str(), "Error: tsgrafik.cgw was found but refused:\n",
+         "tsgrafik.cgw:3: elements nest deeper than"},
+        {"grafik_broken", "<cgw><dialog name=\"DF_X\">", "Error: tsgrafik.cgw was found but refused:\n",
+         "tsgrafik.cgw:1: "},
+    };
+    for (const RefusedFileCase& c : cases)
+    {
+        SCOPED_TRACE(c.dir);
+        ProgramDir dir(c.dir);
+        TAM_IN_CHILD([&] { return refusedFile(dir, c); });
+    }
+}
+
 // A description file that names a handler no callback table holds is reported as the tool starts,
 // with the file and line, and the start goes on; the shipped files name none.
 int unknownCallback(const ProgramDir& dir, const char* misspelt)

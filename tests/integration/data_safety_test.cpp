@@ -3,6 +3,7 @@
 // lines and parameter files named in a project file.
 #include <unistd.h>
 
+#include "DINPROG/editor.h"
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "framework/globals.h"
@@ -14,6 +15,7 @@
 #include "hardware/pdckhardware.h"
 #include "HAUPTFST/services/prjdienste.h"
 #include "integ_env.h"
+#include "tests/support/user_input.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
 #include "project/pdckprojekt.h"
@@ -95,6 +97,76 @@ TEST(DataSafety, FailedSaveOnCloseAndExitKeepsTheProjectUntilRetriedOrDiscarded)
 {
     ProgramDir dir("failed_save_out");
     TAM_IN_CHILD([&] { return failedSaveOnTheWayOut(dir); });
+}
+
+// A project folder removed while the project is open (by a file manager): File > Save writes back
+// every program whose text the project holds, also those the user did not change, and names the
+// ones it cannot restore; after a close and an open their text is there.
+int saveAfterTheFolderWent(const ProgramDir& dir)
+{
+    fs::path file = dir / "projects" / "cell.prj";
+    KATamsio* app = StartWithNewProject(dir, file, "Cell");
+    CHILD_CHECK(1, app && Project() && Project()->editor);
+    CHILD_CHECK(2, NewProgram(1, "Typed") && NewProgram(2, "Viewed") && NewProgram(3, "Untouched"));
+    PDCcKEditor* ed = Project()->editor;
+    // program 1 gets its text by typing and is saved by the project's File > Save
+    ProjectTree()->activate_entry(FindEntry("Typed"));
+    gw_process_events();
+    PCcVKDEditor* typed = ed->op_EditorFenster->FindEditor(1);
+    CHILD_CHECK(3, typed && typed->op_TextEditor);
+    tamtest::Type(typed->op_TextEditor, "N10 G01 X10");
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    const std::string prog1 = ed->ProgramPath(1).str();
+    CHILD_CHECK(4, ReadFile(prog1).find("N10 G01 X10") != std::string::npos);
+    gwtest::respond_result("MX_I_114", 10);
+    G_op_ProjektLader->window->Core()->activate();
+    Choose("MI_SCHLIESSEN", "SU_DATEI");
+    CHILD_CHECK(5, !G_op_ProjektLader);
+
+    // opened again: programs 1 and 2 are looked at, program 3 is not
+    Choose("MI_ALTEPRJ_1", "SU_DATEI");
+    CHILD_CHECK(6, Project() && Project()->editor);
+    ed = Project()->editor;
+    for (const char* title : {"Typed", "Viewed"})
+    {
+        ProjectTree()->activate_entry(FindEntry(title));
+        gw_process_events();
+    }
+    const fs::path folder = dir / "projects" / "cell";
+    const std::string prog2 = ed->ProgramPath(2).str(), prog3 = ed->ProgramPath(3).str();
+    const std::string written2 = ReadFile(prog2);
+    CHILD_CHECK(7, fs::exists(prog3) && !written2.empty());
+    fs::remove_all(folder);
+
+    gwtest::reset();
+    gwtest::enable();
+    std::string named;
+    gwtest::respond("MX_I_225",
+                    [&](GwCore* w)
+                    {
+                        named = w->text().c_str();
+                        w->set_result(8);
+                        w->hide();
+                    });
+    G_op_ProjektLader->window->Core()->activate();
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    CHILD_CHECK(8, fs::is_regular_file(file));
+    CHILD_CHECK(9, ReadFile(prog1).find("N10 G01 X10") != std::string::npos);
+    CHILD_CHECK(10, ReadFile(prog2) == written2);
+    // the one it could not restore is named, the restored ones are not
+    CHILD_CHECK(11, Shown("MX_I_225") && named.find("prog_03.din") != std::string::npos &&
+                        named.find("prog_01.din") == std::string::npos &&
+                        named.find("prog_02.din") == std::string::npos);
+    CHILD_CHECK(12, !fs::exists(prog3));
+    PrintUnanswered();
+    CHILD_CHECK(13, gwtest::unanswered().empty());
+    return 0;
+}
+
+TEST(DataSafety, SaveAfterTheProjectFolderWentWritesWhatTheProjectHolds)
+{
+    ProgramDir dir("folder_gone");
+    TAM_IN_CHILD([&] { return saveAfterTheFolderWent(dir); });
 }
 
 // After File > Close nothing of the shell calls the closed project: the tool bar's save button

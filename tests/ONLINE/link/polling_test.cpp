@@ -167,5 +167,44 @@ TEST_F(PollingUnderLoad, PollsLeaveTheUsersLastCommandAlone)
     EXPECT_EQ(last.value, 500);
 }
 
+// A command of the GUI thread that runs beside the worker's polls (the case that beeps) keeps
+// the time-out its opcode takes, and both leave the driver's time-outs as they found them: a
+// poll that restores its own over the command's would make a slow answer a link failure.
+std::atomic<int> g_polls{0};
+int version_job(GwCore*, GwEvent*, GwUD*)
+{
+    unsigned long v = 0;
+    if (G_op_Online)
+        G_op_Online->QueryValues(0x02, nullptr, &v, 1, 1, 1, 0);
+    ++g_polls;
+    return 1;
+}
+
+TEST_F(PollingUnderLoad, ACommandBesideAPollKeepsItsOwnTimeOut)
+{
+    ASSERT_EQ(go_online(), 1);
+    quiet();
+    // the start-up time-outs, which a transaction shortens to 1000 ms for itself
+    online->Driver().SETTIMEOUTCHAR(2100);
+    online->Driver().SETTIMEOUTSTRING(2100);
+    GwEvent ev;
+    GwUD ud;
+    g_polls = 0;
+    OThreadManager::AddPollJob(version_job, nullptr, &ev, &ud, true);
+    ASSERT_TRUE(tamtest::WaitWithEvents([] { return g_polls >= 2; }));
+    // every poll waits 800 ms for its answer; meanwhile the user's pending-error query (8000 ms
+    // for its answer) is sent, and the controller takes 3 s to answer it
+    sim.controller().inject(sim::Fault::delayed(800ms, sim::Match{0x02, 1}, -1));
+    sim.controller().clear_log();
+    ASSERT_TRUE(saw_command("102"));
+    sim.controller().inject(sim::Fault::delayed(3000ms, sim::Match{0xDB, 1}));
+    unsigned long err = 0;
+    EXPECT_EQ(online->QueryValues(0xDB, nullptr, &err, 1, 1, 1, 0), 0);
+    OThreadManager::RemovePollJob(version_job, nullptr);
+    sim.controller().clear_faults();
+    EXPECT_EQ(online->Driver().LGETTIMEOUTCHAR(), 2100);
+    EXPECT_EQ(online->Driver().LGETTIMEOUTSTRING(), 2100);
+}
+
 } // namespace
 } // namespace linktest
