@@ -310,8 +310,11 @@ std::vector<SerialPortEntry> serial_port_list(const std::string& by_id_dir)
         std::replace(d.begin(), d.end(), '_', ' ');
         return d;
     };
-    for (const auto& [name, device] : stable)
+    for (const auto& link : stable)
     {
+        // clang of Debian 12 captures no structured binding
+        const std::string& name = link.first;
+        const std::string& device = link.second;
         SerialPortEntry e{name, description(name, device)};
         // beside the device it stands for, after its other stable names
         auto at = std::find_if(list.begin(), list.end(),
