@@ -83,42 +83,8 @@ void PrjNoteTransferStep(const GwString& step)
 // the user can do about it.
 GwString PrjTransferFailureText(int status)
 {
-    int why = 0, todo = 467;
-    switch (status)
-    {
-    case -1:
-        why = 459;
-        todo = 465;
-        break;
-    case 1:
-        why = 460;
-        break;
-    case 2:
-        why = 461;
-        todo = 466;
-        break;
-    case 3:
-        why = 462;
-        todo = 466;
-        break;
-    case 4:
-    case 9:
-    case 15:
-        why = 463;
-        todo = 466;
-        break;
-    default:
-        break;
-    }
-    GwString text = PPrjText(110);
-    GwString step = g_transferStep;
-    while (step.ends_with(".") || step.ends_with(" "))
-        step = step.left(step.length() - 1);
-    if (!step.is_empty() && text.compare(step + ".") != 0)
-        text += " " + PPrjText(464) + " " + step + ".";
-    if (why)
-        text += " " + PPrjText(why);
-    return text + " " + PPrjText(todo);
+    // a project that could not go down is compiled again first
+    return GwVwLadenStatusDlg::FailureText(g_transferStep, status, 467);
 }
 
 GwScrolledList* PrjSortList()

@@ -130,11 +130,11 @@ void GwVwLadenStatusDlg::SetLinkStatusSource(int (*source)())
     g_linkStatus = source;
 }
 
-GwString GwVwLadenStatusDlg::FailureText(const GwString& stepShown, int status)
+GwString GwVwLadenStatusDlg::FailureText(const GwString& stepShown, int status, int advice)
 {
     // the texts as the caller's own service gives them (the project's, where there is no text service)
     auto text = [](int nr) { return G_op_TextMgr ? G_op_TextMgr->GetText(nr) : PPrjText(nr); };
-    int why = 0, todo = 521;
+    int why = 0, todo = advice;
     switch (status)
     {
     case -1:

@@ -21,8 +21,8 @@ public:
     // what the user can do: "Transfer failed." never stands alone.
     int SetStandardTexts(int ok);
     // The failure text for a step and a link status (-1 no answer, 1 busy, 2 not carried out,
-    // 3 refused, 4/9/15 a controller error; other values give the general advice).
-    static GwString FailureText(const GwString& step, int status);
+    // 3 refused, 4/9/15 a controller error; other values give `advice`, the caller's general advice).
+    static GwString FailureText(const GwString& step, int status, int advice = 521);
     // Where the failure text takes the link's last status from; the controller link registers it.
     static void SetLinkStatusSource(int (*source)());
     int SetGesamtRange(double start, double end);
