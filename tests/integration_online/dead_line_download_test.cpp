@@ -25,6 +25,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
 #include "tests/support/wait.h"
+#include "tests/support/user_input.h"
 #include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
@@ -185,24 +186,16 @@ int download_with_dead_line(const Step& step, Answer how)
 
     gwtest::reset();
     gwtest::respond_result("MX_A_018", 8);
-    gwtest::respond("DF_COMPILER",
-                    [](GwCore* w)
-                    {
-                        w->fire(GwCB_TIMER);
-                        if (w->is_visible())
-                            w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
-                    });
+    tamtest::AnswerCompiler();
     gwtest::respond_result("MX_I_111", 8);
     gwtest::respond("DF_PROGLIST",
                     [](GwCore* w)
                     {
-                        GwCore* l = w->child("SL_PROGRAMMLISTE");
-                        l->select_all_items();
-                        GwEvent select(GwCB_SELECT);
-                        l->fire(select);
-                        w->child("PB_AKTION")->fire(GwCB_ACTIVATE);
+                        // All, then Download, as the user clicks them
+                        tamtest::Click(w->child("TB_ALLE"));
+                        tamtest::Click(w->child("PB_AKTION"));
                         if (w->is_visible())
-                            w->child("PB_BEENDEN")->fire(GwCB_ACTIVATE);
+                            tamtest::Click(w->child("PB_BEENDEN"));
                     });
     Answers answers;
     answers.how = how;
