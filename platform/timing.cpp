@@ -5,6 +5,8 @@
 #include <ctime>
 #include <thread>
 
+#include <sys/prctl.h>
+
 namespace pf
 {
 namespace
@@ -37,6 +39,27 @@ void sleep_ms(std::uint32_t ms)
         std::this_thread::yield();
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void precise_timers()
+{
+    static thread_local bool done = false;
+    if (done)
+        return;
+    done = true;
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
+void wait_until(std::chrono::steady_clock::time_point deadline)
+{
+    using Clock = std::chrono::steady_clock;
+    precise_timers();
+    const auto wake = deadline - kSpinTail;
+    if (wake > Clock::now())
+        std::this_thread::sleep_until(wake);
+    while (Clock::now() < deadline)
+    {
+    }
 }
 
 std::int64_t perf_counter()

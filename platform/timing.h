@@ -1,6 +1,7 @@
 // Tick counts, waits, the performance counter and the system clock.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace pf
@@ -35,6 +36,16 @@ void set_tick_count(std::uint32_t value);
 
 // Suspends the calling thread (Sleep).
 void sleep_ms(std::uint32_t ms);
+
+// Waits until `deadline`, asleep but for its last kSpinTail, which is spun: the link's pauses end
+// on time without keeping a processor busy. A thread that spins its whole pause is taken for a
+// processor hog on a busy computer and loses it in the middle of the pause, for longer than a
+// sleeper waits for its wake-up.
+constexpr std::chrono::microseconds kSpinTail{150};
+void wait_until(std::chrono::steady_clock::time_point deadline);
+// Lets the calling thread's timed waits end within a microsecond of their time, instead of the
+// system's default slack of 50 us (wait_until does it for its own thread).
+void precise_timers();
 
 // High-resolution counter and its counts per second (QueryPerformanceCounter,
 // QueryPerformanceFrequency).

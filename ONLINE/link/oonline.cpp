@@ -207,19 +207,9 @@ void OOnline::WaitMilliseconds(unsigned ms)
         hook(ms);
         return;
     }
-    // A busy wait, as the link's pauses are meant: the pause after every reply (1 ms) and between
-    // transfer records (5 ms) must not hand the processor away, since on a busy computer the
-    // thread would get it back only a scheduler's wake-up later (several ms under a build). Only
-    // the long waits sleep, up to their last 2 ms.
-    using namespace std::chrono;
-    const auto end = steady_clock::now() + milliseconds(ms);
-    constexpr auto kSpinAlways = milliseconds(10);
-    constexpr auto kLast = milliseconds(2);
-    if (milliseconds(ms) > kSpinAlways)
-        std::this_thread::sleep_for(end - steady_clock::now() - kLast);
-    while (steady_clock::now() < end)
-    {
-    }
+    // Asleep but for the last moment: the pause after every reply (1 ms) and between transfer
+    // records (5 ms) must end on time also on a busy computer.
+    pf::wait_until(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms));
 }
 
 namespace

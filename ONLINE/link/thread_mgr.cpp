@@ -356,6 +356,7 @@ void OThreadManager::RunTableB()
 void OThreadManager::Worker()
 {
     g_workerId = pf::current_thread_id();
+    pf::precise_timers();
     g_resumeSlot = 0;
     for (;;)
     {
@@ -366,13 +367,13 @@ void OThreadManager::Worker()
             return;
         }
         {
-            // The pause between passes; a suspend or stop cuts it short. Its last 2 ms are spun:
-            // on a busy computer a timer's wake-up comes late by more than that.
+            // The pause between passes; a suspend or stop cuts it short. Its last moment is
+            // spun, so that the pass starts on time (pf::wait_until).
             using namespace std::chrono;
             const auto until = steady_clock::now() + milliseconds(50);
             {
                 std::unique_lock<std::mutex> l(g_wakeMutex);
-                g_wake.wait_until(l, until - milliseconds(2), [] { return g_stop.load() || g_suspend > 0; });
+                g_wake.wait_until(l, until - pf::kSpinTail, [] { return g_stop.load() || g_suspend > 0; });
             }
             while (!g_stop && g_suspend == 0 && steady_clock::now() < until)
             {

@@ -2,15 +2,24 @@
 // allows: per 16 data bytes one 18-byte record out, one answer byte back (12 bit times each)
 // and the sender's 5 ms pause; plus header, announcement and the commands around the list. The
 // upload the same way, without the pause.
+//
+// "ratio" is the measured rate over the bound; "tool_share" counts only the time the tool takes
+// between the controller's answer and its next record (download), or between a record and its
+// answer byte (upload), beside what the line and the 5 ms pause need for each record. The
+// records are timed through the communication monitor's log, which the bench keeps open.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "ONLINE/link/blocktransfer.h"
+#include "ONLINE/link/link_events.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
 #include "platform/program.h"
@@ -20,6 +29,70 @@
 namespace
 {
 constexpr int kLines = 400; // 8000 bytes: 500 records
+
+using Clock = std::chrono::steady_clock;
+
+// The monitor's lines, timed: a record sent (">" and 36 hex digits), a record read (36 hex
+// digits), an answer byte sent (">=:") or read ("<=:").
+struct RecordTimes : OLinkListener
+{
+    enum Kind
+    {
+        kRecordOut,
+        kRecordIn,
+        kByteOut,
+        kByteIn
+    };
+    struct Mark
+    {
+        Clock::time_point time;
+        Kind kind;
+    };
+    std::mutex lock;
+    std::vector<Mark> marks;
+
+    bool MonitorOpen() const override { return true; }
+    void LogLine(const char* line) override
+    {
+        const auto now = Clock::now();
+        const std::size_t n = std::strlen(line);
+        Kind k;
+        if (line[0] == '>' && line[1] == '=')
+            k = kByteOut;
+        else if (line[0] == '<' && line[1] == '=')
+            k = kByteIn;
+        else if (line[0] == '>' && n >= 40)
+            k = kRecordOut;
+        else if (n >= 36 && line[0] != '<' && line[0] != '?' && line[1] != '?' &&
+                 std::strchr(line, ',') == nullptr)
+            k = kRecordIn;
+        else
+            return;
+        std::lock_guard<std::mutex> g(lock);
+        marks.push_back({now, k});
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        marks.clear();
+    }
+    // Each `from` mark directly followed by a `to` mark is one of the tool's turns; `pause` of it
+    // is the protocol's own, `line` the characters one record and its answer put on the wire.
+    double share(Kind from, Kind to, double line, double pause)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        double wire = 0, tool = 0;
+        for (std::size_t i = 0; i + 1 < marks.size(); ++i)
+        {
+            if (marks[i].kind != from || marks[i + 1].kind != to)
+                continue;
+            const double gap = std::chrono::duration<double>(marks[i + 1].time - marks[i].time).count();
+            wire += line + pause;
+            tool += std::max(0.0, gap - pause);
+        }
+        return wire + tool > 0 ? wire / (wire + tool) : 0;
+    }
+};
 
 double char_seconds(int baud)
 {
@@ -45,9 +118,12 @@ double bound_seconds(int baud, long bytes)
 void BM_ProgramDownload(benchmark::State& state)
 {
     const int baud = static_cast<int>(state.range(0));
+    RecordTimes times;
+    OnlineSetLinkListener(&times);
     SimSession session(baud);
     if (!session.ok())
     {
+        OnlineSetLinkListener(nullptr);
         state.SkipWithError("not online with the simulated controller");
         return;
     }
@@ -55,20 +131,28 @@ void BM_ProgramDownload(benchmark::State& state)
     const std::string path = session.path("prg05.ob5");
     WriteBytes(path, obj);
     long bytes = 0;
+    times.clear();
+    const auto start = Clock::now();
     for (auto _ : state)
     {
         if (session.online()->DownloadList(5, path.c_str()) != 0)
         {
+            OnlineSetLinkListener(nullptr);
             state.SkipWithError("download failed");
             return;
         }
         bytes += static_cast<long>(obj.size());
     }
+    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
     const double bound = bound_seconds(baud, static_cast<long>(obj.size()));
     state.counters["bytes_per_s"] =
         benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
     state.counters["bound_bytes_per_s"] = static_cast<double>(obj.size()) / bound;
     state.counters["bound_s"] = bound;
+    state.counters["ratio"] = secs > 0 ? bound * static_cast<double>(state.iterations()) / secs : 0;
+    state.counters["tool_share"] = times.share(RecordTimes::kByteIn, RecordTimes::kRecordOut,
+                                               (kTransferRecordSize + 1) * char_seconds(baud), 0.005);
+    OnlineSetLinkListener(nullptr);
 }
 BENCHMARK(BM_ProgramDownload)
     ->Arg(9600)
@@ -92,9 +176,12 @@ double upload_bound_seconds(int baud, long bytes)
 void BM_ProgramUpload(benchmark::State& state)
 {
     const int baud = static_cast<int>(state.range(0));
+    RecordTimes times;
+    OnlineSetLinkListener(&times);
     SimSession session(baud);
     if (!session.ok() || !LoadRecompiler())
     {
+        OnlineSetLinkListener(nullptr);
         state.SkipWithError("not online with the simulated controller, or no compiler library");
         return;
     }
@@ -103,25 +190,34 @@ void BM_ProgramUpload(benchmark::State& state)
     WriteBytes(path, obj);
     if (session.online()->DownloadList(5, path.c_str()) != 0)
     {
+        OnlineSetLinkListener(nullptr);
         state.SkipWithError("download failed");
         return;
     }
     long bytes = 0;
+    times.clear();
+    const auto start = Clock::now();
     for (auto _ : state)
     {
         GwString text;
         if (session.online()->UploadList(5, text) != 0 || text.is_empty())
         {
+            OnlineSetLinkListener(nullptr);
             state.SkipWithError("upload failed");
             return;
         }
         bytes += static_cast<long>(obj.size());
     }
+    const double secs = std::chrono::duration<double>(Clock::now() - start).count();
     const double bound = upload_bound_seconds(baud, static_cast<long>(obj.size()));
     state.counters["bytes_per_s"] =
         benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
     state.counters["bound_bytes_per_s"] = static_cast<double>(obj.size()) / bound;
     state.counters["bound_s"] = bound;
+    state.counters["ratio"] = secs > 0 ? bound * static_cast<double>(state.iterations()) / secs : 0;
+    state.counters["tool_share"] = times.share(RecordTimes::kRecordIn, RecordTimes::kByteOut,
+                                               (kTransferRecordSize + 1) * char_seconds(baud), 0);
+    OnlineSetLinkListener(nullptr);
 }
 BENCHMARK(BM_ProgramUpload)
     ->Arg(9600)

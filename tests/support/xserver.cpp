@@ -123,11 +123,15 @@ XServer::XServer(bool window_manager)
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (window_manager)
     {
-        // without RandomPlacement twm waits for a click to place each new window
+        // without RandomPlacement twm waits for a click to place each new window; its default
+        // fonts ("variable") come from a package Xvfb does not bring, and without them it exits
         m_rc = "/tmp/tam_twmrc_" + std::to_string(::getpid());
         if (FILE* f = std::fopen(m_rc.c_str(), "w"))
         {
             std::fputs("RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\nDecorateTransients\n", f);
+            std::fputs("TitleFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\nResizeFont \"fixed\"\n"
+                       "IconManagerFont \"fixed\"\n",
+                       f);
             std::fclose(f);
         }
         char* wm_argv[] = {const_cast<char*>("twm"), const_cast<char*>("-f"), const_cast<char*>(m_rc.c_str()),
