@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -571,4 +572,18 @@ BENCHMARK(BM_StatusBarWorker)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(4.0); // a pass with the windows takes most of a second at 9600
+// TAM_SOAK_SECONDS=1200 adds a long run of the status bar with the three windows at 9600 baud,
+// which counts the link failures of a long session (a pass takes about 0.7 s).
+const bool g_soak = []
+{
+    const char* s = std::getenv("TAM_SOAK_SECONDS");
+    const double seconds = s ? std::atof(s) : 0;
+    if (seconds > 0)
+        benchmark::RegisterBenchmark("BM_StatusBarSoak", BM_StatusBarWorker)
+            ->Args({1, 9600})
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(static_cast<benchmark::IterationCount>(seconds / 0.7) + 1);
+    return seconds > 0;
+}();
 BENCHMARK_MAIN();

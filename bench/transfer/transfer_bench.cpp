@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "gw/gwcore.h"
+#include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "ONLINE/link/blocktransfer.h"
 #include "ONLINE/link/link_events.h"
 #include "ONLINE/link/oachsst.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/views/link_views.h"
 #include "platform/program.h"
 #include "platform/ui.h"
 #include "sim_session.h"
@@ -118,6 +120,7 @@ double bound_seconds(int baud, long bytes)
 void BM_ProgramDownload(benchmark::State& state)
 {
     const int baud = static_cast<int>(state.range(0));
+    const bool busy = state.range(1) != 0;
     RecordTimes times;
     OnlineSetLinkListener(&times);
     SimSession session(baud);
@@ -125,6 +128,12 @@ void BM_ProgramDownload(benchmark::State& state)
     {
         OnlineSetLinkListener(nullptr);
         state.SkipWithError("not online with the simulated controller");
+        return;
+    }
+    if (busy && !session.online()->ShowBusyWindow(1, nullptr, 0))
+    {
+        OnlineSetLinkListener(nullptr);
+        state.SkipWithError("the busy window did not open");
         return;
     }
     const auto obj = MakeProgramObject(kLines - 1);
@@ -152,11 +161,12 @@ void BM_ProgramDownload(benchmark::State& state)
     state.counters["ratio"] = secs > 0 ? bound * static_cast<double>(state.iterations()) / secs : 0;
     state.counters["tool_share"] = times.share(RecordTimes::kByteIn, RecordTimes::kRecordOut,
                                                (kTransferRecordSize + 1) * char_seconds(baud), 0.005);
+    if (busy)
+        session.online()->ShowBusyWindow(0, nullptr, 0);
     OnlineSetLinkListener(nullptr);
 }
 BENCHMARK(BM_ProgramDownload)
-    ->Arg(9600)
-    ->Arg(38400)
+    ->ArgsProduct({{9600, 38400}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
@@ -233,6 +243,10 @@ int main(int argc, char** argv)
     static char* kitArgv[] = {arg0, nullptr};
     GwInitApplication(1, kitArgv);
     pf::set_program_path(TAM_BIN_DIR "/tamsio");
+    // the busy window's form
+    if (gw_def_mgr()->use(TAM_BIN_DIR "/tamsio.cgw") != 1)
+        std::fprintf(stderr, "tamsio.cgw: %s\n", gw_def_mgr()->last_error().c_str());
+    OnlineInstallViews();
     pf::set_beep_hook([](unsigned, unsigned) {});
     gwtest::enable(true);
     benchmark::Initialize(&argc, argv);

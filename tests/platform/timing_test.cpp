@@ -59,6 +59,37 @@ TEST(PfTiming, PerformanceCounterAndSleep)
     EXPECT_GE(pf::ticks_elapsed(t0), 19u);
 }
 
+// The link's pauses: never shorter than asked, and asleep for most of their time, so that a busy
+// computer does not take the processor away in the middle of one.
+TEST(PfTiming, WaitUntilEndsAtItsTimeAndSleepsMostOfIt)
+{
+    using namespace std::chrono;
+    auto cpu = []
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    for (const auto pause : {microseconds(100), microseconds(1000), microseconds(5000), microseconds(30000)})
+    {
+        const double cpu0 = cpu();
+        const auto start = steady_clock::now();
+        pf::wait_until(start + pause);
+        const auto took = steady_clock::now() - start;
+        const double used = cpu() - cpu0;
+        EXPECT_GE(took, pause);
+        if (pause >= microseconds(5000))
+        {
+            const double half = duration<double, std::milli>(pause).count() / 2;
+            EXPECT_LT(used, half) << pause.count() << " us";
+        }
+    }
+    // a time already past returns at once
+    const auto start = steady_clock::now();
+    pf::wait_until(start - milliseconds(1));
+    EXPECT_LT(steady_clock::now() - start, milliseconds(1));
+}
+
 TEST(PfTiming, SystemTimeIsUtc)
 {
     const std::time_t before = std::time(nullptr);
