@@ -172,6 +172,19 @@ public:
         return s;
     }
 
+    // Closes the controller's end: the tool's end hangs up and the name leaves /dev/pts. Our own
+    // handle on the tool's end stays open, which keeps the terminal's number from being given out
+    // again while the tool may still try the old name.
+    void hang_up()
+    {
+        for (int* fd : {&master_, &wake_[0], &wake_[1]})
+        {
+            if (*fd >= 0)
+                ::close(*fd);
+            *fd = -1;
+        }
+    }
+
     bool parity_ok() const { return parity_ok_; }
     void set_own_parity(std::function<char()> f) { own_parity_ = std::move(f); }
 
@@ -207,11 +220,6 @@ private:
 
 PtyServer::PtyServer(Model model, LineSettings line) : controller_(std::move(model), line) {}
 
-PtyServer::~PtyServer()
-{
-    stop();
-}
-
 bool PtyServer::start()
 {
     if (server_)
@@ -221,6 +229,7 @@ bool PtyServer::start()
         return false;
     pty->set_own_parity([this] { return controller_.line().parity; });
     pty_ = std::move(pty);
+    dead_.reset();
     server_ = std::make_unique<LineServer>(controller_, *pty_);
     server_->start();
     return true;
@@ -231,7 +240,17 @@ void PtyServer::stop()
     if (server_)
         server_->stop();
     server_.reset();
-    pty_.reset();
+    if (pty_)
+    {
+        pty_->hang_up();
+        dead_ = std::move(pty_);
+    }
+}
+
+PtyServer::~PtyServer()
+{
+    stop();
+    dead_.reset();
 }
 
 bool PtyServer::running() const

@@ -21,6 +21,9 @@ public:
     PtyServer& operator=(const PtyServer&) = delete;
 
     bool start(); // false when the terminal cannot be made; error() tells why
+    // The line goes dead as a pulled cable does: the tool's end hangs up and the device name is
+    // gone. Its number stays taken until the server starts again or goes, so that no other
+    // pseudo-terminal of this machine comes back under the name the tool still has set.
     void stop();
     bool running() const;
     const std::string& device_path() const { return path_; }
@@ -39,6 +42,7 @@ private:
     class Pty;
     Controller controller_;
     std::unique_ptr<Pty> pty_;
+    std::unique_ptr<Pty> dead_; // the stopped terminal, hung up, its number held
     std::unique_ptr<LineServer> server_;
     std::string path_;
     std::string error_;

@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/pty_server.h"
 
@@ -28,6 +30,7 @@ public:
             ::close(fd_);
     }
     bool ok() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
 
     // A pseudo-terminal may refuse or drop the parity bit; the speed is what must stick.
     void configure(speed_t speed, bool parity, bool odd = false)
@@ -119,6 +122,42 @@ TEST(Pty, PlainTermiosClientTalksToTheController)
     server.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 200ms);
     EXPECT_FALSE(server.running());
+}
+
+// A stopped controller is a pulled cable: the tool's end hangs up and the name is gone. While the
+// stopped server lives, no other pseudo-terminal comes back under that name, so a tool that still
+// tries it cannot reach a controller that is not its own (tests run side by side).
+TEST(Pty, AStoppedTerminalHangsUpAndItsNameIsNotGivenOutAgain)
+{
+    sim::PtyServer first;
+    ASSERT_TRUE(first.start()) << first.error();
+    const std::string name = first.device_path();
+    {
+        // the tool's end lets go once it sees the hang-up, as the driver does
+        Client tool(name);
+        ASSERT_TRUE(tool.ok());
+        first.stop();
+        pollfd p{tool.fd(), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 1000), 1);
+        EXPECT_TRUE(p.revents & POLLHUP);
+    }
+    struct stat st
+    {
+    };
+    EXPECT_NE(::stat(name.c_str(), &st), 0) << name << " is still there";
+
+    std::vector<std::unique_ptr<sim::PtyServer>> others;
+    for (int i = 0; i < 4; ++i)
+    {
+        others.push_back(std::make_unique<sim::PtyServer>());
+        ASSERT_TRUE(others.back()->start()) << others.back()->error();
+        EXPECT_NE(others.back()->device_path(), name);
+    }
+    // started again, it has a terminal of its own
+    ASSERT_TRUE(first.start()) << first.error();
+    Client again(first.device_path());
+    again.configure(B9600, false);
+    EXPECT_EQ(again.transact("102", 1000ms), "102010490\r");
 }
 
 } // namespace
