@@ -96,6 +96,26 @@ struct RecordTimes : OLinkListener
     }
 };
 
+// The timed monitor listens for as long as a case runs, whichever way it ends.
+struct TimedMonitor
+{
+    RecordTimes times;
+    TimedMonitor() { OnlineSetLinkListener(&times); }
+    ~TimedMonitor() { OnlineSetLinkListener(nullptr); }
+};
+
+// The counters of a transfer case: `bytes` moved in `secs`, one transfer of `size` bytes bound by
+// `bound` seconds, and the tool's share of each record.
+void Report(benchmark::State& state, long bytes, std::size_t size, double bound, double secs, double share)
+{
+    state.counters["bytes_per_s"] =
+        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
+    state.counters["bound_bytes_per_s"] = static_cast<double>(size) / bound;
+    state.counters["bound_s"] = bound;
+    state.counters["ratio"] = secs > 0 ? bound * static_cast<double>(state.iterations()) / secs : 0;
+    state.counters["tool_share"] = share;
+}
+
 double char_seconds(int baud)
 {
     return 12.0 / baud;
@@ -121,18 +141,15 @@ void BM_ProgramDownload(benchmark::State& state)
 {
     const int baud = static_cast<int>(state.range(0));
     const bool busy = state.range(1) != 0;
-    RecordTimes times;
-    OnlineSetLinkListener(&times);
+    TimedMonitor monitor;
     SimSession session(baud);
     if (!session.ok())
     {
-        OnlineSetLinkListener(nullptr);
         state.SkipWithError("not online with the simulated controller");
         return;
     }
     if (busy && !session.online()->ShowBusyWindow(1, nullptr, 0))
     {
-        OnlineSetLinkListener(nullptr);
         state.SkipWithError("the busy window did not open");
         return;
     }
@@ -140,30 +157,23 @@ void BM_ProgramDownload(benchmark::State& state)
     const std::string path = session.path("prg05.ob5");
     WriteBytes(path, obj);
     long bytes = 0;
-    times.clear();
+    monitor.times.clear();
     const auto start = Clock::now();
     for (auto _ : state)
     {
         if (session.online()->DownloadList(5, path.c_str()) != 0)
         {
-            OnlineSetLinkListener(nullptr);
             state.SkipWithError("download failed");
             return;
         }
         bytes += static_cast<long>(obj.size());
     }
     const double secs = std::chrono::duration<double>(Clock::now() - start).count();
-    const double bound = bound_seconds(baud, static_cast<long>(obj.size()));
-    state.counters["bytes_per_s"] =
-        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
-    state.counters["bound_bytes_per_s"] = static_cast<double>(obj.size()) / bound;
-    state.counters["bound_s"] = bound;
-    state.counters["ratio"] = secs > 0 ? bound * static_cast<double>(state.iterations()) / secs : 0;
-    state.counters["tool_share"] = times.share(RecordTimes::kByteIn, RecordTimes::kRecordOut,
-                                               (kTransferRecordSize + 1) * char_seconds(baud), 0.005);
+    Report(state, bytes, obj.size(), bound_seconds(baud, static_cast<long>(obj.size())), secs,
+           monitor.times.share(RecordTimes::kByteIn, RecordTimes::kRecordOut,
+                               (kTransferRecordSize + 1) * char_seconds(baud), 0.005));
     if (busy)
         session.online()->ShowBusyWindow(0, nullptr, 0);
-    OnlineSetLinkListener(nullptr);
 }
 BENCHMARK(BM_ProgramDownload)
     ->ArgsProduct({{9600, 38400}, {0, 1}})
@@ -186,12 +196,10 @@ double upload_bound_seconds(int baud, long bytes)
 void BM_ProgramUpload(benchmark::State& state)
 {
     const int baud = static_cast<int>(state.range(0));
-    RecordTimes times;
-    OnlineSetLinkListener(&times);
+    TimedMonitor monitor;
     SimSession session(baud);
     if (!session.ok() || !LoadRecompiler())
     {
-        OnlineSetLinkListener(nullptr);
         state.SkipWithError("not online with the simulated controller, or no compiler library");
         return;
     }
@@ -200,34 +208,26 @@ void BM_ProgramUpload(benchmark::State& state)
     WriteBytes(path, obj);
     if (session.online()->DownloadList(5, path.c_str()) != 0)
     {
-        OnlineSetLinkListener(nullptr);
         state.SkipWithError("download failed");
         return;
     }
     long bytes = 0;
-    times.clear();
+    monitor.times.clear();
     const auto start = Clock::now();
     for (auto _ : state)
     {
         GwString text;
         if (session.online()->UploadList(5, text) != 0 || text.is_empty())
         {
-            OnlineSetLinkListener(nullptr);
             state.SkipWithError("upload failed");
             return;
         }
         bytes += static_cast<long>(obj.size());
     }
     const double secs = std::chrono::duration<double>(Clock::now() - start).count();
-    const double bound = upload_bound_seconds(baud, static_cast<long>(obj.size()));
-    state.counters["bytes_per_s"] =
-        benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
-    state.counters["bound_bytes_per_s"] = static_cast<double>(obj.size()) / bound;
-    state.counters["bound_s"] = bound;
-    state.counters["ratio"] = secs > 0 ? bound * static_cast<double>(state.iterations()) / secs : 0;
-    state.counters["tool_share"] = times.share(RecordTimes::kRecordIn, RecordTimes::kByteOut,
-                                               (kTransferRecordSize + 1) * char_seconds(baud), 0);
-    OnlineSetLinkListener(nullptr);
+    Report(state, bytes, obj.size(), upload_bound_seconds(baud, static_cast<long>(obj.size())), secs,
+           monitor.times.share(RecordTimes::kRecordIn, RecordTimes::kByteOut,
+                               (kTransferRecordSize + 1) * char_seconds(baud), 0));
 }
 BENCHMARK(BM_ProgramUpload)
     ->Arg(9600)
