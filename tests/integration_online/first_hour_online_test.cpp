@@ -210,10 +210,20 @@ int io_windows_with_the_simulators_io_module(bool ioModule)
                 G_op_Beobachten && tamtest::Project()->hardware && tamtest::Project()->hardware->controller);
     for (const gwtest::Shown& b : gwtest::log())
         CHILD_CHECK(10, b.resource.rfind("MX_", 0) != 0 || b.resource == "MX_I_070");
+    // the submenu opens online whatever the rack holds; its entries are grey without the module
     CHILD_CHECK(5, Item("SU_EA_GRUPPE"));
-    const bool offered = Offered("SU_EA_GRUPPE");
+    const bool submenu = Offered("SU_EA_GRUPPE");
     gwtest::close_menus();
-    CHILD_CHECK(6, offered == ioModule);
+    CHILD_CHECK(6, submenu);
+    std::string offered;
+    for (const char* i : {"MI_SPS_EA1", "MI_SPS_EA2", "MI_SPS_EA3", "MI_FELD_EA1", "MI_FELD_EA2",
+                          "MI_KOMMUNIKATIONS_EA", "MI_EA_SSS"})
+    {
+        if (Offered(i))
+            offered += std::string(offered.empty() ? "" : " ") + i;
+        gwtest::close_menus();
+    }
+    CHILD_CHECK(11, offered == (ioModule ? "MI_KOMMUNIKATIONS_EA MI_EA_SSS" : ""));
     if (!ioModule)
         return 0;
     CHILD_CHECK(7, gwtest::choose(Item("MI_KOMMUNIKATIONS_EA")));
@@ -234,7 +244,7 @@ TEST(FirstHourOnline, StepperStartIsGreyWhileTheAxisHasNoReferenceRunToStart)
     TAM_IN_CHILD(stepper_start_needs_a_run_to_start);
 }
 
-TEST(FirstHourOnline, InputsAndOutputsAreGreyWithoutAnIoModule)
+TEST(FirstHourOnline, InputsAndOutputsEntriesAreGreyWithoutAnIoModule)
 {
     TAM_IN_CHILD([] { return io_windows_with_the_simulators_io_module(false); });
 }

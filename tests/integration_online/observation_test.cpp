@@ -865,20 +865,20 @@ int link_failure_closes_every_window(bool testMode)
                     });
     for (int i = 0; i < 10; ++i)
         gwtest::respond_result("MX_I_017", 15); // further boxes, should any come
+    gwtest::respond_result("MX_I_001", 8);
     sim.controller().cut_line();
     // all the way offline, as the running tool goes
     CHILD_CHECK(10, tamtest::WaitWithEvents([] { return !G_op_Online; }, milliseconds(30000)));
     CHILD_CHECK(11, was_shown("MX_I_017") == 1 && !windowsOpenUnderTheBox);
     CHILD_CHECK(12, !G_op_Beobachten && G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 0);
-    // the test mode counts as left, without a question about it; leaving was still tried
-    CHILD_CHECK(13, was_shown("MX_W_012") == 0 && was_shown("MX_I_001") == 0);
-    if (testMode)
-    {
-        bool tried = false;
-        for (const auto& e : sim.controller().log())
-            tried = tried || e.text.find("3135450D") != std::string::npos || e.text == "15E";
-        CHILD_CHECK(14, tried);
-    }
+    // the test mode counts as left without a question about it and without a command into the
+    // dead line; only a test mode that was on is said to count as off
+    CHILD_CHECK(13, was_shown("MX_W_012") == 0 && was_shown("MX_I_001") == (testMode ? 1 : 0));
+    for (const auto& b : gwtest::log())
+        if (b.resource == "MX_I_001")
+            CHILD_CHECK(14, b.text.find(OnlineText(662).c_str()) != std::string::npos);
+    for (const auto& e : sim.controller().log())
+        CHILD_CHECK(15, e.text.find("3135450D") == std::string::npos && e.text != "15E");
     return 0;
 }
 
