@@ -29,6 +29,7 @@
 #include "sim/cfloat.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
 #include "tests/support/user_input.h"
 #include "tests/support/wait_events.h"
@@ -806,6 +807,91 @@ int iconified_windows_rest_and_close()
 TEST(ObservationWindows, IconifiedWindowsSendNothingAndCloseForGood)
 {
     TAM_IN_CHILD(iconified_windows_rest_and_close);
+}
+
+// Windows the user closed stay closed when the others go to icons and come back: only opening
+// their kind again shows them.
+int closed_windows_stay_closed()
+{
+    tamtest::ToolOnSim tool("obs_closed_icons", sim::Model{});
+    CHILD_CHECK(1, startOnline(tool));
+    sim::PtyServer& sim = tool.sim;
+    auto* flags = open<GwVwMerkerFenster>("MI_MERKER", 6);
+    auto* registers = open<GwVwRegisterFenster>("MI_REGISTER", 5);
+    auto* status = open<GwVwStatusFenster>("MI_FEHLERSTATUS", 0);
+    CHILD_CHECK(2, flags && registers && status);
+    const int jobs = OThreadManager::JobCount(false);
+    gwtest::close_box(flags->Frame());
+    gwtest::close_box(registers->Frame());
+    CHILD_CHECK(3, tamtest::WaitWithEvents(
+                       [&] { return !flags->Frame()->is_visible() && !registers->Frame()->is_visible(); },
+                       milliseconds(5000)));
+    CHILD_CHECK(4, OThreadManager::JobCount(false) == jobs - 2);
+    const auto closedStayClosed = [&]
+    {
+        // register reads, and the flags' records 4 and 5
+        const bool quiet = sentNothing(sim, status, "163") && sentNothing(sim, status, "15B4") &&
+                           sentNothing(sim, status, "15B5");
+        return !flags->Frame()->is_visible() && !registers->Frame()->is_visible() &&
+               OThreadManager::JobCount(false) == jobs - 2 && quiet;
+    };
+    choose("MI_BEOBACHTEN_SYMBOLE", "SU_FENSTER");
+    CHILD_CHECK(10, tamtest::WaitWithEvents([&] { return status->Frame()->is_iconic(); }));
+    sim.controller().clear_log();
+    CHILD_CHECK(11, closedStayClosed());
+    choose("MI_BEOBACHTEN_WIEDERHERSTELLEN", "SU_FENSTER");
+    CHILD_CHECK(12, tamtest::WaitWithEvents(
+                        [&] { return status->Frame()->is_visible() && !status->Frame()->is_iconic(); }));
+    sim.controller().clear_log();
+    CHILD_CHECK(13, closedStayClosed());
+    // its own entry brings a closed window back, as a window and polling
+    choose("MI_REGISTER");
+    CHILD_CHECK(20, registers->Frame()->is_visible() && !registers->Frame()->is_iconic() &&
+                        waitPasses(registers));
+    CHILD_CHECK(21, !flags->Frame()->is_visible() && OThreadManager::JobCount(false) == jobs - 1);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, ClosedWindowsStayClosedThroughIconifyAndRestore)
+{
+    TAM_IN_CHILD(closed_windows_stay_closed);
+}
+
+// The field I/O groups' entries carry the name their windows show, in every language.
+int field_io_entries_name_their_windows(int language)
+{
+    sim::Model m;
+    m.extra_presence_bits = 0x4000 | 0x40000; // field I/O groups 1 and 2
+    tamtest::ToolOnSim tool("obs_field_names", m);
+    tamtest::WriteFile(tool.dir / "tamsio.ini",
+                       "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
+                       "[COUNTRY]\r\nlanguage=" +
+                           std::to_string(language) + "\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
+    CHILD_CHECK(1, startOnline(tool));
+    int kind = 12;
+    for (const char* entry : {"MI_FELD_EA1", "MI_FELD_EA2"})
+    {
+        GwCore* i = item(entry);
+        CHILD_CHECK(2, i && i->is_enabled());
+        std::string shown;
+        for (char c : std::string(i->text().c_str()))
+            if (c != '&')
+                shown += c;
+        auto* w = open<GwVwEAFenster>(entry, kind++);
+        CHILD_CHECK(3, w);
+        if (shown != w->Frame()->text().c_str())
+            std::printf("entry \"%s\", window \"%s\"\n", shown.c_str(), w->Frame()->text().c_str());
+        CHILD_CHECK(4, shown == w->Frame()->text().c_str());
+    }
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, FieldIoEntriesNameTheirWindowsInEveryLanguage)
+{
+    for (int language : {1, 33, 49})
+        TAM_IN_CHILD([language] { return field_io_entries_name_their_windows(language); });
 }
 
 // ---- File > Close --------------------------------------------------------------------------------
