@@ -69,13 +69,17 @@ bool GwVwStatusFenster::HasPage(int page, const ControllerInfo& info)
     case kPagePressure:
     case kPageMotion:
     {
-        bool pneumatic = false;
+        bool pneumatic = false, stepper = false;
         for (int i = 0; i < 4; ++i)
+        {
             pneumatic = pneumatic || IsPneumatic(info, i);
+            stepper = stepper || IsStepper(info, i);
+        }
         if (page == kPagePressure)
             return pneumatic && info.Firmware() > 0x3FF && G_bPfControl;
+        // an older firmware keeps the page off until an axis is chosen; once there it is served
         if (page == kPageMotion)
-            return pneumatic && info.Firmware() >= 0x490;
+            return pneumatic || stepper;
         return pneumatic;
     }
     default:
