@@ -279,6 +279,54 @@ TEST(ObservationWindows, TestModeFollowsTheControllerAndOpensTheInputs)
     TAM_IN_CHILD(test_mode_makes_inputs_writable);
 }
 
+// Fieldbus 1's inputs 0 to 4 have a mirror in record 12 (bit 9 - i); a click on one of them
+// writes it there, a click on another input leaves record 12 as the controller holds it.
+int fieldbus_inputs_and_their_mirror()
+{
+    sim::Model m;
+    m.extra_presence_bits = 0x100; // a fieldbus module
+    m.io_records[13] = 0x0;
+    m.io_records[12] = 0x5000000;
+    tamtest::ToolOnSim tool("obs_fb_mirror", m);
+    CHILD_CHECK(1, startOnline(tool));
+    sim::PtyServer& sim = tool.sim;
+    auto* w = open<GwVwEAFenster>("MI_FELDBUS_1", 14);
+    CHILD_CHECK(2, w && testModeOn());
+    CHILD_CHECK(
+        3, tamtest::WaitWithEvents([&] { return w->BitControl(0, 7)->is_enabled(); }, milliseconds(3000)));
+    const auto wrote12 = [&]
+    {
+        for (const std::string& c : sim.controller().commands())
+            if (c.rfind("15C12,", 0) == 0)
+                return true;
+        return false;
+    };
+    // input 7: record 13 written, record 12 read and left alone
+    sim.controller().clear_log();
+    Click(w->BitControl(0, 7));
+    CHILD_CHECK(10, waitCommand(sim, "15C13,80") && waitCommand(sim, "15B12"));
+    CHILD_CHECK(11, sentNothing(sim, w, "15C12,") && record(sim, 12) == 0x5000000);
+    // what the controller changes in record 12 stays, click after click
+    setRecord(sim, 12, 0x5000001);
+    sim.controller().clear_log();
+    Click(w->BitControl(0, 15));
+    CHILD_CHECK(12, waitCommand(sim, "15C13,8080") && waitCommand(sim, "15B12"));
+    CHILD_CHECK(13, !wrote12() && record(sim, 12) == 0x5000001);
+    // input 2: its mirror bit 7 goes to record 12 with the controller's bits kept
+    sim.controller().clear_log();
+    Click(w->BitControl(0, 2));
+    CHILD_CHECK(20, waitCommand(sim, "15C13,8084") && waitCommand(sim, "15C12,5000081"));
+    CHILD_CHECK(21, record(sim, 12) == 0x5000081);
+    gwtest::respond_result("MX_W_012", 2);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, FieldbusInputsWriteRecord12OnlyForTheirMirroredBits)
+{
+    TAM_IN_CHILD(fieldbus_inputs_and_their_mirror);
+}
+
 // ---- registers --------------------------------------------------------------------------------
 int registers_read_and_write()
 {
