@@ -797,6 +797,81 @@ TEST(ObservationWindows, TheErrorPageClearsWithTheLinksReset)
     TAM_IN_CHILD(error_page_clears_with_the_reset);
 }
 
+// A long error text shows whole on the error page, in the lines the text service made; with the
+// Acknowledge button focused the arrow keys and Ctrl+Home/End move the error selector.
+int error_page_shows_a_long_text_whole(int language)
+{
+    sim::Model m;
+    m.pending_error = 0x6001; // the fieldbus module does not answer: two long lines
+    m.error_history = {0x6001, 0x2008, 0x6001};
+    tamtest::ToolOnSim tool("obs_long_error", m);
+    tamtest::WriteFile(tool.dir / "tamsio.ini",
+                       "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
+                       "[COUNTRY]\r\nlanguage=" +
+                           std::to_string(language) + "\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    gwtest::respond_result("MX_I_012", 8);
+    gwtest::respond_result("MX_A_021", 2);
+    toggle("TI_ONLINE_MODUS", 1);
+    auto* w = open<GwVwStatusFenster>("MI_FEHLERSTATUS", 0);
+    CHILD_CHECK(2, w);
+    GwCore* text = w->Frame()->child("LB_FEHLER");
+    const std::string last = OnlineErrorText(7).c_str();
+    const std::string tail = last.substr(last.rfind(' ') + 1);
+    CHILD_CHECK(3, tamtest::WaitWithEvents(
+                       [&] { return std::string(text->text().c_str()).find(tail) != std::string::npos; },
+                       milliseconds(5000)));
+    gw_process_events();
+    shot(w->Frame(), ("status_long_error_" + std::to_string(language)).c_str());
+    CHILD_CHECK(4, gwtest::text_fits(text));
+    // the window shows the label whole: it lies inside the window's own area
+    const GwRectangle lr = gwtest::screen_rect(text), fr = gwtest::screen_rect(w->Frame());
+    CHILD_CHECK(5, lr.left() >= fr.left() && lr.top() >= fr.top() &&
+                       lr.left() + lr.width() <= fr.left() + fr.width() &&
+                       lr.top() + lr.height() <= fr.top() + fr.height());
+
+    // the keys on the focused button
+    GwCore* list = w->Frame()->child("SO_FEHLER");
+    GwCore* clear = w->Frame()->child("PB_LOESCHEN");
+    clear->set_focus();
+    CHILD_CHECK(10, tamtest::WaitWithEvents([&] { return gwtest::focused() == clear; }, milliseconds(2000)));
+    const struct
+    {
+        int key;
+        unsigned mods;
+        int row;
+    } steps[] = {{GwKEY_DOWN, 0, 1},
+                 {GwKEY_DOWN, 0, 2},
+                 {GwKEY_UP, 0, 1},
+                 {GwKEY_END, GwSTATE_CONTROL, GwVwStatusFenster::kErrorRows - 1},
+                 {GwKEY_DOWN, 0, GwVwStatusFenster::kErrorRows - 1},
+                 {GwKEY_HOME, GwSTATE_CONTROL, 0},
+                 {GwKEY_UP, 0, 0}};
+    for (const auto& s : steps)
+    {
+        gwtest::key(clear, s.key, s.mods);
+        CHILD_CHECK(11, list->selected_item() == s.row &&
+                            w->Frame()->child("CN_FEHLER")->text() == GwVwStatusFenster::ErrorCaption(s.row));
+        if (gwtest::focused() != clear)
+            std::printf("key %d: focus on %s\n", s.key,
+                        gwtest::focused() ? gwtest::focused()->id().c_str() : "-");
+        CHILD_CHECK(12, gwtest::focused() == clear);
+    }
+    gwtest::key(clear, GwKEY_DOWN);
+    gwtest::key(clear, GwKEY_DOWN);
+    sim.controller().clear_log();
+    CHILD_CHECK(13, waitCommand(sim, "1DB1")); // the history's second entry is read
+    CHILD_CHECK(14, offline());
+    return 0;
+}
+
+TEST(ObservationWindows, TheErrorPageShowsALongTextWholeAndTheButtonMovesTheSelector)
+{
+    for (int language : {1, 49})
+        TAM_IN_CHILD([language] { return error_page_shows_a_long_text_whole(language); });
+}
+
 // ---- iconified windows ------------------------------------------------------------------------
 // An iconic window sends nothing; closed, by its close box or by the window menu, it leaves no
 // job behind, and opened again it polls with one job.
