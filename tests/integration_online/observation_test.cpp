@@ -33,6 +33,7 @@
 #include "tests/support/tool.h"
 #include "tests/support/user_input.h"
 #include "tests/support/wait_events.h"
+#include "tests/support/xserver.h"
 #include "tests/integration_online/observation_steps.h"
 
 namespace
@@ -801,6 +802,9 @@ TEST(ObservationWindows, TheErrorPageClearsWithTheLinksReset)
 // Acknowledge button focused the arrow keys and Ctrl+Home/End move the error selector.
 int error_page_shows_a_long_text_whole(int language)
 {
+    // the focus and the keys as the window system delivers them
+    tamtest::XServer x;
+    CHILD_CHECK(90, tamtest::RestartKitOn(x));
     sim::Model m;
     m.pending_error = 0x6001; // the fieldbus module does not answer: two long lines
     m.error_history = {0x6001, 0x2008, 0x6001};
