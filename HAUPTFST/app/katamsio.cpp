@@ -865,6 +865,19 @@ int RunGuarded(const std::function<int()>& body)
     }
 }
 
+void RunTestModule()
+{
+    GwString name = gw_def_mgr()->database_value("TestTool");
+    if (name.is_empty())
+        return;
+    GwModule test(name.c_str());
+    // the module stays loaded unless it says it is done
+    test.set_do_unload(0);
+    if (auto fn = reinterpret_cast<int (*)()>(test.func("init_test_func")))
+        if (fn() == 0)
+            test.set_do_unload(1);
+}
+
 int ApplicationMain(int argc, char** argv)
 {
     // the splash itself shows as soon as the description file with the logo is loaded
