@@ -514,8 +514,9 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
         return;
     case kCmdHelpContents:
     case kCmdHelpSearch:
+        // the help window's tab: 0 the contents, 1 the search
         if (activate && mainCore)
-            pf::win_help(mainCore->help_file().c_str(), pf::HELP_TAB, "");
+            pf::win_help(mainCore->help_file().c_str(), pf::HELP_TAB, "", id == kCmdHelpSearch ? 1 : 0);
         return;
     case kCmdHelpWorkingWith:
         if (activate && mainCore)
