@@ -103,15 +103,19 @@ int searchTheHelp(const ProgramDir& dir, const Search& s)
 TEST(HelpSearch, AWordOnePageHoldsFindsThatPage)
 {
     ProgramDir dir("help_search");
-    TAM_IN_CHILD([&] { return searchTheHelp(dir, {{}, "001", "Search", "calibration", "HLP_DF_KALIBRIEREN.html"}); });
+    TAM_IN_CHILD(
+        [&] {
+            return searchTheHelp(dir, {{}, "001", "Search", "calibration", "HLP_DF_KALIBRIEREN.html"});
+        });
 }
 
 TEST(HelpSearch, TheChosenLanguagesPagesAreSearched)
 {
     ProgramDir dir("help_search_de");
     TAM_IN_CHILD(
-        [&] {
-            return searchTheHelp(dir,
-                                 {{"/e", "/l", "de"}, "049", "Suchen", "abtastzeit", "HLP_DF_TRACEKONFIG.html"});
+        [&]
+        {
+            return searchTheHelp(
+                dir, {{"/e", "/l", "de"}, "049", "Suchen", "abtastzeit", "HLP_DF_TRACEKONFIG.html"});
         });
 }

@@ -72,7 +72,8 @@ int floodWhileABoxIsOpen(const ProgramDir& dir)
     std::fprintf(stderr, "taken %d, refused %d, unanswered %d\n", sender.taken(), sender.refused(),
                  sender.unanswered());
     CHILD_CHECK(5, sender.unanswered() == 0);
-    CHILD_CHECK(6, sender.taken() == 1 + pf::USER_EVENT_QUEUE && sender.refused() == kRequests - sender.taken());
+    CHILD_CHECK(6,
+                sender.taken() == 1 + pf::USER_EVENT_QUEUE && sender.refused() == kRequests - sender.taken());
     CHILD_CHECK(7, tamtest::WaitUntil([&] { return boxes == sender.taken(); }, 10s, pump));
     CHILD_CHECK(8, deepest == 1);
     // the queue is empty again
