@@ -238,6 +238,21 @@ void sweep_silent()
     }
 }
 
+// The connection held longest is closed with a refusal (a sender writes its line at once, so the
+// oldest is the one most likely to be idle).
+void drop_oldest()
+{
+    if (!g_channel || g_channel->clients.empty())
+        return;
+    auto oldest = g_channel->clients.begin();
+    for (auto it = g_channel->clients.begin(); it != g_channel->clients.end(); ++it)
+        if (it->second->since < oldest->second->since)
+            oldest = it;
+    const int fd = oldest->first;
+    reply(fd, false);
+    drop(fd);
+}
+
 void incoming()
 {
     if (!g_channel)
@@ -250,7 +265,13 @@ void incoming()
         {
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
             {
-                // the connection stays queued and would wake us again at once: rest a while
+                // no descriptor left: one of ours makes room, or, holding none, the socket rests a
+                // while (the connection stays queued and would wake us again at once)
+                if (!g_channel->clients.empty())
+                {
+                    drop_oldest();
+                    continue;
+                }
                 g_channel->notifier->setEnabled(false);
                 QTimer::singleShot(kAcceptPauseMs, g_channel->notifier.get(),
                                    []
@@ -266,18 +287,8 @@ void incoming()
             ::close(fd);
             continue;
         }
-        // full: the oldest connection makes room (a sender writes its line at once, so the
-        // oldest is the one most likely to be idle)
         if (g_channel->clients.size() >= static_cast<size_t>(USER_EVENT_CONNECTIONS))
-        {
-            auto oldest = g_channel->clients.begin();
-            for (auto it = g_channel->clients.begin(); it != g_channel->clients.end(); ++it)
-                if (it->second->since < oldest->second->since)
-                    oldest = it;
-            const int old = oldest->first;
-            reply(old, false);
-            drop(old);
-        }
+            drop_oldest();
         auto c = std::make_unique<Client>();
         c->fd = fd;
         c->since = Clock::now();

@@ -8,7 +8,9 @@
 // Requests are handed to the handler one at a time: one that arrives while the handler is still
 // busy with the previous one (its box or dialog open) waits, up to USER_EVENT_QUEUE of them; more
 // are refused. Connections are bounded too: at most USER_EVENT_CONNECTIONS at once (a new one
-// closes the oldest), and one that stays silent for USER_EVENT_SILENCE_MS is closed unanswered.
+// closes the oldest), and one that stays silent for USER_EVENT_SILENCE_MS is refused and closed.
+// When the process has no descriptor left for a new connection, the oldest one is closed to make
+// room, or, with none held, the socket rests a moment instead of waking the tool again and again.
 //
 // The socket's path is "<runtime folder>/tamsio-<process id>.events" and stands in the environment
 // variable TAMSIO_EVENTS of the process, so programs the tool starts find it.

@@ -2,8 +2,13 @@
 // and connections that never say anything. A second process plays the other program; each case
 // runs in seconds.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,8 +33,9 @@ int openDescriptors()
     int n = 0;
     if (DIR* d = ::opendir("/proc/self/fd"))
     {
-        while (::readdir(d))
-            ++n;
+        while (dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.')
+                ++n;
         ::closedir(d);
     }
     return n;
@@ -125,7 +131,72 @@ int silentConnections(const ProgramDir& dir)
     pf::set_box_responder(nullptr);
     return 0;
 }
+double cpuSeconds()
+{
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Connections that come while the tool has no descriptor left cannot be taken: the tool does not
+// wake for them again and again (it used to turn at full speed), and takes them once it can.
+int noDescriptorLeft(const ProgramDir& dir)
+{
+    KATamsio* app = StartTool(dir);
+    CHILD_CHECK(1, app && app->MainWindow());
+    const std::string channel = tamtest::RequestChannel();
+    CHILD_CHECK(2, !channel.empty());
+    std::vector<std::string> boxes;
+    pf::set_box_responder(
+        [&](const std::string& title, const std::string& text)
+        {
+            boxes.push_back(title + ": " + text);
+            return pf::IDOK;
+        });
+    constexpr int kSilent = 30;
+    tamtest::SilentConnections silent(channel, kSilent, 15s);
+    // every descriptor below the limit taken
+    rlimit old{};
+    CHILD_CHECK(3, ::getrlimit(RLIMIT_NOFILE, &old) == 0);
+    int highest = 0;
+    if (DIR* d = ::opendir("/proc/self/fd"))
+    {
+        while (dirent* e = ::readdir(d))
+            highest = std::max(highest, std::atoi(e->d_name));
+        ::closedir(d);
+    }
+    rlimit tight = old;
+    tight.rlim_cur = rlim_t(highest + 1);
+    CHILD_CHECK(4, ::setrlimit(RLIMIT_NOFILE, &tight) == 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        fillers.push_back(fd);
+    const double cpu = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    tamtest::WaitUntil([] { return false; }, 1500ms, pump);
+    const double busy = (cpuSeconds() - cpu) /
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (int fd : fillers)
+        ::close(fd);
+    CHILD_CHECK(5, ::setrlimit(RLIMIT_NOFILE, &old) == 0);
+    std::fprintf(stderr, "busy %.0f %% of the time without descriptors\n", busy * 100);
+    CHILD_CHECK(6, busy < 0.5);
+    // descriptors again: a request is answered and the silent connections are closed
+    CHILD_CHECK(7, tamtest::SendRequest("32770\n", pump) == 1);
+    CHILD_CHECK(8, tamtest::WaitUntil([&] { return boxes.size() == 1; }, 5s, pump));
+    CHILD_CHECK(9, tamtest::WaitUntil([&] { return silent.Finished(); }, 15s, pump));
+    CHILD_CHECK(10, silent.closed() == kSilent);
+    pf::set_box_responder(nullptr);
+    return 0;
+}
 } // namespace
+
+TEST(RequestsFromOtherPrograms, WithNoDescriptorLeftTheToolRestsAndTakesThemLater)
+{
+    ProgramDir dir("requests_no_fd");
+    TAM_IN_CHILD([&] { return noDescriptorLeft(dir); });
+}
 
 TEST(RequestsFromOtherPrograms, AFloodWaitsItsTurnWithoutNestingBoxes)
 {
