@@ -1,15 +1,11 @@
 // The less travelled commands of a project with programs: the program entry's popup, the tool
 // bar's save, Compile > Project, the Window menu, copy and paste of a program, Save as and the
 // hardware import.
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 
 #include <functional>
 
