@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -672,3 +673,34 @@ bool fixed_pitch(GwCore* control)
     return w && QFontInfo(w->font()).fixedPitch();
 }
 } // namespace gwtest
+
+std::vector<std::string> gw_shown_texts(QWidget* window)
+{
+    std::vector<std::string> out;
+    auto add = [&out](const QString& t)
+    {
+        if (!t.isEmpty())
+            out.push_back(gw_qs(t));
+    };
+    if (!window)
+        return out;
+    add(window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>())
+    {
+        if (!w->isVisibleTo(window))
+            continue;
+        add(w->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(w))
+            add(l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b->text());
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                add(c->itemText(i));
+        else if (auto* h = qobject_cast<QHeaderView*>(w))
+            if (QAbstractItemModel* m = h->model())
+                for (int i = 0; i < h->count(); ++i)
+                    add(m->headerData(i, h->orientation()).toString());
+    }
+    return out;
+}

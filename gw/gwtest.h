@@ -121,6 +121,9 @@ struct Shown
     std::string proposed; // file selectors: the name their name field opens with (set_file)
     std::string folder;   // file selectors: the folder they open in
     int x = 0, y = 0;     // popup menus: where they open, on the screen
+    // file selectors and print dialogs: every text they show, as they read on the screen (title,
+    // labels, buttons, tips, the entries of their lists, the column heads)
+    std::vector<std::string> texts;
 };
 // Every modal loop run while enabled, in order.
 const std::vector<Shown>& log();
