@@ -79,6 +79,8 @@ struct GwPrinterImpl
     bool pageOpen = false;
     int pageCount = 0;
     std::string job;
+    std::string title; // what the user reads as the document's name; the job's when empty
+    const std::string& shown_title() const { return title.empty() ? job : title; }
     std::string error;
     int failPage = -1;
     bool failEnd = false;
@@ -443,6 +445,12 @@ bool GwPrinterDC::landscape() const
     return pr->landscape;
 }
 
+void GwPrinterDC::set_title(const char* title)
+{
+    if (!pr->inJob)
+        pr->title = title ? title : "";
+}
+
 int GwPrinterDC::start_job(const char* name)
 {
     if (pr->inJob)
@@ -474,7 +482,7 @@ int GwPrinterDC::start_job(const char* name)
         pr->pdf = std::make_unique<QPdfWriter>(pr->pdfBuffer.get());
         pr->pdf->setPageLayout(layout);
         pr->pdf->setResolution(600);
-        pr->pdf->setTitle(Q(pr->job.c_str()));
+        pr->pdf->setTitle(Q(pr->shown_title().c_str()));
         pr->pdf->setCreator("Tamsio");
         dev = pr->pdf.get();
         break;
@@ -486,7 +494,7 @@ int GwPrinterDC::start_job(const char* name)
             pr->printer->setPrinterName(Q(pr->name.c_str()));
         pr->printer->setPageSize(page_size(pr->paper));
         pr->printer->setPageOrientation(pr->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        pr->printer->setDocName(Q(pr->job.c_str()));
+        pr->printer->setDocName(Q(pr->shown_title().c_str()));
         if (!pr->printer->isValid() || pr->printer->outputFormat() != QPrinter::NativeFormat)
         {
             pr->error = pr->name.empty() ? label("LB_NO_PRINTER", "No printer is set up on this machine.")
@@ -609,7 +617,7 @@ int GwPrinterDC::end_job()
     pages.swap(pr->pages);
     pr->clear();
     if (ok && pr->to == kToPreview)
-        run_preview(pr->job, pages);
+        run_preview(pr->shown_title(), pages);
     return ok;
 }
 

@@ -1,7 +1,7 @@
 // What a French or German user reads on the buttons of the tool's questions and in the dialogs
 // that Qt and the kit draw themselves: the file selectors of File > Open project and File > New
-// project, the print dialog of File > Print project, the question of File > Close on a changed
-// project and the safety questions of the test mode. Each language runs in a process of its own.
+// project, the print dialog of File > Print project and the PDF file's title, the question of File > Close on
+// a changed project and the safety questions of the test mode. Each language runs in a process of its own.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -17,12 +17,14 @@
 #include "gw/gwcore.h"
 #include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/observation/beobachten.h"
 #include "project/oprojektlader.h"
 #include "sim/pty_server.h"
 #include "tests/integration_online/observation_steps.h"
 #include "tests/support/child.h"
+#include "tests/support/pdf_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
 #include "tests/support/user_input.h"
@@ -74,31 +76,31 @@ const std::map<int, std::map<std::string, std::string>> kButtonLabels = {
 
 // The texts Qt and the kit show in English in a file selector or the print dialog.
 const std::set<std::string> kEnglishInDialogs = {"Look in:",
-                                        "File name:",
-                                        "Files of type:",
-                                        "Open",
-                                        "Save",
-                                        "Cancel",
-                                        "Choose",
-                                        "Size",
-                                        "Date Modified",
-                                        "Back",
-                                        "Forward",
-                                        "Parent Directory",
-                                        "Create New Folder",
-                                        "List View",
-                                        "Detail View",
-                                        "Print",
-                                        "Printer:",
-                                        "PDF file:",
-                                        "Preview on the screen",
-                                        "Browse...",
-                                        "Paper:",
-                                        "Orientation:",
-                                        "Landscape",
-                                        "Yes",
-                                        "No",
-                                        "Help"};
+                                                 "File name:",
+                                                 "Files of type:",
+                                                 "Open",
+                                                 "Save",
+                                                 "Cancel",
+                                                 "Choose",
+                                                 "Size",
+                                                 "Date Modified",
+                                                 "Back",
+                                                 "Forward",
+                                                 "Parent Directory",
+                                                 "Create New Folder",
+                                                 "List View",
+                                                 "Detail View",
+                                                 "Print",
+                                                 "Printer:",
+                                                 "PDF file:",
+                                                 "Preview on the screen",
+                                                 "Browse...",
+                                                 "Paper:",
+                                                 "Orientation:",
+                                                 "Landscape",
+                                                 "Yes",
+                                                 "No",
+                                                 "Help"};
 
 struct ReadBox
 {
@@ -189,10 +191,11 @@ int dialogs_in(int language)
 
     // File > New project, then its hardware from the controller: the project is changed
     const int newAt = (int)gwtest::log().size();
-    CHILD_CHECK(20, tamtest::NewProjectWithUploadedHardware(tool.dir / "projects" / "l.prj", "Langue", 21) == 0);
+    CHILD_CHECK(20,
+                tamtest::NewProjectWithUploadedHardware(tool.dir / "projects" / "l.prj", "Langue", 21) == 0);
     CHILD_CHECK(25, no_english_in("IDD_FILESELECTOR", newAt, qtTexts));
 
-    // File > Print project: the print dialog, cancelled
+    // File > Print project: the print dialog, then the PDF file named in the language
     G_op_ProjektLader->window->Core()->activate(); // File > Print project is the project window's
     gw_process_events();
     gwtest::respond("DF_PROJEKT_DRUCK",
@@ -202,7 +205,8 @@ int dialogs_in(int language)
                             tamtest::Click(c);
                         tamtest::Click(w->child("PB_OK"));
                     });
-    gwtest::respond_print("");
+    const std::string pdf = (tool.dir / "l.pdf").string();
+    gwtest::respond_print(pdf);
     const int printAt = (int)gwtest::log().size();
     CHILD_CHECK(30, tamtest::Choose("MI_DRUCKEN_PROJEKT", "SU_DATEI"));
     std::vector<std::string> print;
@@ -210,6 +214,8 @@ int dialogs_in(int language)
     for (const char* l : {"LB_PRINT", "LB_TO_PRINTER", "LB_TO_PDF", "LB_TO_PREVIEW", "LB_BROWSE", "LB_PAPER",
                           "LB_ORIENTATION", "LB_PORTRAIT", "LB_LANDSCAPE"})
         CHILD_CHECK(32, shows_label(print, gw_def_mgr()->control_text("DF_PRINT_LABELS", l)));
+    const std::string title = tamtest::pdf_title(pdf);
+    CHILD_CHECK(33, title == G_op_TextMgr->GetText(10).to_utf8() + ": Langue");
 
     // the safety questions of the test mode, and File > Close on the changed project
     std::vector<ReadBox> reads;

@@ -106,7 +106,8 @@ std::vector<Source> LanguageTexts(const std::string& folder, const std::string& 
             }
         }
         for (size_t i = 0; i < pieces.size(); ++i)
-            out.push_back({path.toStdString() + (html ? "" : ":" + std::to_string(i + 1)), Decoded(pieces[i])});
+            out.push_back(
+                {path.toStdString() + (html ? "" : ":" + std::to_string(i + 1)), Decoded(pieces[i])});
     };
     QDir d(QString::fromStdString(folder));
     for (const QString& f : d.entryList({"*.cgw", "*.cgwi"}, QDir::Files))
@@ -148,8 +149,8 @@ std::vector<std::string> UnknownPaths(const std::string& text, const std::set<st
 TEST(MenuPaths, EveryTextNamesTheMenusAsItsLanguageReadsThem)
 {
     GwRcMgr mgr;
-    for (const char* f : {"tamsio.cgw", "tsmsg.cgw", "tsonline.cgw", "tsgrafik.cgw", "tshardw.cgw", "fr/language.cgw",
-                          "de/language.cgw"})
+    for (const char* f : {"tamsio.cgw", "tsmsg.cgw", "tsonline.cgw", "tsgrafik.cgw", "tshardw.cgw",
+                          "fr/language.cgw", "de/language.cgw"})
         ASSERT_TRUE(mgr.use((kMenuResources + f).c_str())) << mgr.last_error();
     struct Language
     {
@@ -157,8 +158,8 @@ TEST(MenuPaths, EveryTextNamesTheMenusAsItsLanguageReadsThem)
         const char *folder, *help;
     };
     int named = 0;
-    for (const Language& l : {Language{1, "", "help/001"}, Language{33, "fr", "help/033"},
-                              Language{49, "de", "help/049"}})
+    for (const Language& l :
+         {Language{1, "", "help/001"}, Language{33, "fr", "help/033"}, Language{49, "de", "help/049"}})
     {
         mgr.set_language(l.number);
         GwCore* main = mgr.load(nullptr, "AF_HAUPTFENSTER", 1);
@@ -175,8 +176,8 @@ TEST(MenuPaths, EveryTextNamesTheMenusAsItsLanguageReadsThem)
                 continue;
             ++named;
             for (const std::string& u : UnknownPaths(s.text, paths))
-                ADD_FAILURE() << "language " << l.number << ", " << s.where << ": no menu path of the language in "
-                              << u;
+                ADD_FAILURE() << "language " << l.number << ", " << s.where
+                              << ": no menu path of the language in " << u;
         }
     }
     mgr.set_language(1);
