@@ -37,6 +37,7 @@ std::map<std::string, std::deque<Action>> g_actions;
 std::deque<std::string> g_files;
 std::deque<std::string> g_popups;
 std::vector<Shown> g_log;
+std::vector<Shown> g_history;
 std::vector<QPointer<QMenu>> g_open;
 std::deque<std::string> g_prints;
 int g_failPage = -1;
@@ -113,6 +114,10 @@ const std::vector<Shown>& log()
 {
     return g_log;
 }
+const std::vector<Shown>& history()
+{
+    return g_history;
+}
 std::vector<std::string> unanswered()
 {
     std::vector<std::string> r;
@@ -154,6 +159,7 @@ bool take_popup(std::string& item)
 void record(const Shown& s)
 {
     g_log.push_back(s);
+    g_history.push_back(s);
 }
 
 bool open_menu(GwCore* submenu)
