@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -159,6 +160,27 @@ bool no_english_in(const char* resource, int from, bool qtTexts, std::vector<std
     return false;
 }
 
+// No two labels of a dialog share an access key.
+bool keys_of_their_own(const std::vector<std::string>& texts)
+{
+    std::map<char, std::string> byKey;
+    bool ok = true;
+    for (const std::string& t : texts)
+        for (size_t i = 0; i + 1 < t.size(); ++i)
+            if (t[i] == '&' && t[i + 1] != '&')
+            {
+                const char k = (char)std::tolower((unsigned char)t[i + 1]);
+                if (byKey.count(k))
+                {
+                    std::printf("\"%s\" and \"%s\" share the key %c\n", byKey[k].c_str(), t.c_str(), k);
+                    ok = false;
+                }
+                byKey[k] = t;
+                break;
+            }
+    return ok;
+}
+
 bool shows_label(const std::vector<std::string>& texts, const std::string& label)
 {
     for (const std::string& t : texts)
@@ -214,6 +236,7 @@ int dialogs_in(int language)
     for (const char* l : {"LB_PRINT", "LB_TO_PRINTER", "LB_TO_PDF", "LB_TO_PREVIEW", "LB_BROWSE", "LB_PAPER",
                           "LB_ORIENTATION", "LB_PORTRAIT", "LB_LANDSCAPE"})
         CHILD_CHECK(32, shows_label(print, gw_def_mgr()->control_text("DF_PRINT_LABELS", l)));
+    CHILD_CHECK(34, keys_of_their_own(print));
     const std::string title = tamtest::pdf_title(pdf);
     CHILD_CHECK(33, title == G_op_TextMgr->GetText(10).to_utf8() + ": Langue");
 
