@@ -344,8 +344,9 @@ bool all_in_the_language(int language)
             for (char c : t)
                 if (c != '&')
                     shown += c;
-            // without Qt's own texts on the machine its selectors stay English
-            if (!qtTexts && s.resource == "IDD_FILESELECTOR")
+            // without Qt's own texts on the machine its selectors and standard buttons stay English
+            if (!qtTexts &&
+                (s.resource == "IDD_FILESELECTOR" || (s.resource == "IDD_PRINTDIALOG" && shown == "Cancel")))
                 continue;
             for (const char* e : kEnglish)
                 if (shown == e)
