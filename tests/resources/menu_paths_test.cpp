@@ -1,12 +1,13 @@
-// Texts that send the user to a menu entry ("Online > Upload > Hardware") name it as that
-// language's menus read: each path in a text, a box or a help page is built from the menu bar of
-// the same language.
+// Texts that send the user to a menu entry ("Online > Upload > Hardware") or a menu ("the Charts
+// menu") name it as that language's menus read: each path in a text, a box or a help page is built
+// from the menu bar of the same language.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QString>
 
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +147,44 @@ std::vector<std::string> UnknownPaths(const std::string& text, const std::set<st
     return out;
 }
 
+// The places where a text names a menu of the menu bar by its label ("the Charts menu", "le menu
+// Diagrammes", "im Menü Diagramme") with a label the menu bar does not have. A menu named in lower
+// case ("the online menu") is a kind of menu, not its label.
+std::vector<std::string> UnknownMenus(const std::string& text, int language,
+                                      const std::vector<std::string>& labels)
+{
+    std::vector<std::string> out;
+    const bool before = language == 1; // English names the menu before the word
+    const std::string word = language == 1 ? " menu" : language == 33 ? "menu " : "Menü ";
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+    {
+        bool named = false, known = false;
+        if (before)
+        {
+            size_t from = at;
+            while (from > 0 && Letter(text[from - 1]))
+                --from;
+            named = from < at && std::isupper((unsigned char)text[from]);
+            for (const std::string& l : labels)
+                known = known || (l.size() <= at && text.compare(at - l.size(), l.size(), l) == 0);
+        }
+        else
+        {
+            const size_t from = at + word.size();
+            const unsigned char c = from < text.size() ? (unsigned char)text[from] : 0;
+            named = std::isupper(c) || c == 0xC3; // a capital letter, or an accented one ("Édition")
+            for (const std::string& l : labels)
+                known = known || text.compare(from, l.size(), l) == 0;
+        }
+        if (named && !known)
+        {
+            const size_t from = at > 30 ? at - 30 : 0;
+            out.push_back("..." + text.substr(from, 60) + "...");
+        }
+    }
+    return out;
+}
+
 TEST(MenuPaths, EveryTextNamesTheMenusAsItsLanguageReadsThem)
 {
     GwRcMgr mgr;
@@ -168,10 +207,17 @@ TEST(MenuPaths, EveryTextNamesTheMenusAsItsLanguageReadsThem)
         ASSERT_NE(bar, nullptr);
         std::set<std::string> paths;
         MenuPaths(bar, "", paths);
+        std::vector<std::string> labels;
+        for (int i = 0; i < bar->child_count(); ++i)
+            if (bar->child_at(i)->is_subclass(GwSUBITEM_CLASS))
+                labels.push_back(MenuLabel(bar->child_at(i)->text().to_utf8()));
         mgr.free(main);
         ASSERT_FALSE(paths.empty());
         for (const Source& s : LanguageTexts(kMenuResources + l.folder, kMenuResources + l.help))
         {
+            for (const std::string& u : UnknownMenus(s.text, l.number, labels))
+                ADD_FAILURE() << "language " << l.number << ", " << s.where << ": no menu of the language in "
+                              << u;
             if (s.text.find(" > ") == std::string::npos)
                 continue;
             ++named;
