@@ -858,6 +858,13 @@ struct GwRcLoader
             }
             fill(n, k, d->layout);
             break;
+        case GwDRAWINGAREA_CLASS:
+            // controls over a picture stand where the window puts them, at their natural size
+            fill(n, k, nullptr);
+            for (GwCore* ch : d->children)
+                if (QWidget* cw = ch->impl()->w)
+                    cw->adjustSize();
+            break;
         case GwTABPAGE_CLASS:
             d->rcNode = &n;
             fill(n, k, d->layout);
