@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImageReader>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -581,6 +582,18 @@ QIcon gw_theme_icon(const std::string& themeName, int fallback)
     if (!qApp)
         return ic;
     return cache->emplace(key, ic).first->second;
+}
+
+QSize gw_bitmap_size(const std::string& name)
+{
+    const std::string f = name.empty() ? std::string() : gw_def_mgr()->bitmap_file(name.c_str());
+    if (f.empty() || f.rfind("theme:", 0) == 0)
+        return QSize();
+    static auto* cache = new std::map<std::string, QSize>;
+    if (auto it = cache->find(f); it != cache->end())
+        return it->second;
+    const QSize sz = QImageReader(QString::fromLocal8Bit(f.c_str())).size();
+    return cache->emplace(f, sz).first->second;
 }
 
 QIcon gw_icon(const std::string& name)
