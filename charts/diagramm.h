@@ -223,6 +223,10 @@ public:
     bool FindNearest(int x, int y, GwPoint& pos, double& xv, double& yv, double& dist) const;
     // The curve's marker centred on a point (the legend shows it too).
     void Marker(OChartSurface& s, int cx, int cy);
+    // the marker's lines and fill, its shape at a point, and the curve's own lines back
+    void BeginMarkers(OChartSurface& s);
+    void MarkerShape(OChartSurface& s, int cx, int cy);
+    void EndMarkers(OChartSurface& s);
 
 private:
     // The samples to visit: on a time axis only those in or next to the X window.
@@ -232,10 +236,12 @@ private:
     struct Column
     {
         int x, first, last, top, bottom; // samples first to last - 1; pixel rows top to bottom
+        double step;                     // the largest step between neighbours' values, when marked
     };
     std::vector<Column> columns;
     // the reduced points of the last drawing, kept so that a paint allocates nothing per curve
     std::vector<GwPoint> points;
+    std::vector<GwRun> markerRuns;
     std::array<double, 6> columnKey{};
     std::array<double, 6> ScaleKey() const;
 

@@ -150,6 +150,7 @@ void PCcVKGTamsioGrafik::PaintPageHeader(OChartSurface& s)
     const int logoW = static_cast<int>(B * kLogoAspect);
     s.Bitmap(W - half - logoW, half, "KORVAN_LOGO", logoW, B);
     s.SetLineType(0);
-    s.SetLineWidth(std::max(1, R / 96));
+    // the surface scales a width to the page's resolution itself
+    s.SetLineWidth(1);
     s.Line(half, half + B, W - half, half + B);
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <queue>
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +33,10 @@ public:
     // The lowest and the highest stored value of samples from to to - 1 (integers masked), and
     // whether the lowest came first (the first of equal ones counts); from < to.
     virtual void Extremes(int from, int to, double& lowest, double& highest, bool& lowestFirst) const = 0;
+    // The same in one pass with `step`, the largest difference between neighbouring values of
+    // those samples; infinite when one is not a number.
+    virtual void Extremes(int from, int to, double& lowest, double& highest, bool& lowestFirst,
+                          double& step) const = 0;
 
     int ElementType() const { return elementType; }
 
@@ -80,19 +86,34 @@ public:
         else
             extremesOf([this](int i) { return values[i]; }, from, to, lowest, highest, lowestFirst);
     }
+    void Extremes(int from, int to, double& lowest, double& highest, bool& lowestFirst,
+                  double& step) const override
+    {
+        if constexpr (Type == kTypInt || Type == kTypLong)
+            extremesOf<true>(
+                [this](int i) -> std::int64_t
+                { return static_cast<std::int32_t>(static_cast<std::uint32_t>(values[i]) & mask); },
+                from, to, lowest, highest, lowestFirst, &step);
+        else
+            extremesOf<true>([this](int i) { return values[i]; }, from, to, lowest, highest, lowestFirst,
+                             &step);
+    }
     void Resize(int n) override { values.resize(n > 0 ? static_cast<std::size_t>(n) : 0); }
     bool AppendBinary(std::string& out) const override;
     bool ReadBinary(const unsigned char*& p, const unsigned char* end, int n) override;
 
 private:
     // A chart asks this for every pixel column of a long trace: the values in independent lanes
-    // (which the compiler turns into vector instructions), then one short walk for the order.
-    template <class F>
-    static void extremesOf(F at, int from, int to, double& lowest, double& highest, bool& lowestFirst)
+    // (which the compiler turns into vector instructions), then one short walk for the order. With
+    // the step, the lanes also keep their largest difference to the value before, and a check that a
+    // value that is not a number turns into not a number (the difference times 0).
+    template <bool WithStep = false, class F>
+    static void extremesOf(F at, int from, int to, double& lowest, double& highest, bool& lowestFirst,
+                           double* step = nullptr)
     {
         using V = decltype(at(from));
-        constexpr int kLanes = 8;
-        V lo[kLanes], hi[kLanes];
+        constexpr int kLanes = WithStep ? 4 : 8;
+        V lo[kLanes], hi[kLanes], big[kLanes] = {}, check[kLanes] = {};
         const V start = at(from);
         for (int k = 0; k < kLanes; ++k)
             lo[k] = hi[k] = start;
@@ -103,19 +124,39 @@ private:
                 const V x = at(i + k);
                 lo[k] = x < lo[k] ? x : lo[k];
                 hi[k] = hi[k] < x ? x : hi[k];
+                if constexpr (WithStep)
+                {
+                    const V d = x - at(i + k - 1);
+                    const V a = d < 0 ? -d : d;
+                    big[k] = a > big[k] ? a : big[k];
+                    if constexpr (!std::is_integral_v<V>)
+                        check[k] += a * 0;
+                }
             }
-        V l = lo[0], h = hi[0];
-        for (int k = 1; k < kLanes; ++k)
+        V l = lo[0], h = hi[0], b = 0, c = 0;
+        for (int k = 0; k < kLanes; ++k)
         {
             l = lo[k] < l ? lo[k] : l;
             h = h < hi[k] ? hi[k] : h;
+            b = big[k] > b ? big[k] : b;
+            c += check[k];
         }
         for (; i < to; ++i)
         {
             const V x = at(i);
             l = x < l ? x : l;
             h = h < x ? x : h;
+            if constexpr (WithStep)
+            {
+                const V d = x - at(i - 1);
+                const V a = d < 0 ? -d : d;
+                b = a > b ? a : b;
+                if constexpr (!std::is_integral_v<V>)
+                    c += a * 0;
+            }
         }
+        if (step)
+            *step = c == c ? static_cast<double>(b) : std::numeric_limits<double>::infinity();
         lowestFirst = true;
         if (l < h)
             for (int j = from; j < to; ++j)

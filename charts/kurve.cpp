@@ -116,11 +116,29 @@ void OKurve::Marker(OChartSurface& s, int cx, int cy)
     const int shape = markerType & 0x7F;
     if (shape == 0 || shape > 7)
         return;
-    const int r = static_cast<int>(markerSize / 2.0);
+    BeginMarkers(s);
+    MarkerShape(s, cx, cy);
+    EndMarkers(s);
+}
+
+void OKurve::BeginMarkers(OChartSurface& s)
+{
     s.SetLineType(0);
     s.SetLineWidth(1);
     s.SetFill((markerType & 0x80) != 0);
-    switch (shape)
+}
+
+void OKurve::EndMarkers(OChartSurface& s)
+{
+    s.SetFill(false);
+    s.SetLineType(lineType);
+    s.SetLineWidth(lineWidth);
+}
+
+void OKurve::MarkerShape(OChartSurface& s, int cx, int cy)
+{
+    const int r = static_cast<int>(markerSize / 2.0);
+    switch (markerType & 0x7F)
     {
     case 1:
         s.Circle(cx, cy, r);
@@ -155,9 +173,6 @@ void OKurve::Marker(OChartSurface& s, int cx, int cy)
         s.Line(cx - r, cy, cx + r, cy);
         break;
     }
-    s.SetFill(false);
-    s.SetLineType(lineType);
-    s.SetLineWidth(lineWidth);
 }
 
 void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
@@ -200,6 +215,9 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
         if (lx != pts.back().x() || ly != pts.back().y())
             pts.emplace_back(lx, ly);
     };
+    const int shape = markerType & 0x7F;
+    const bool marked = shape > 0 && shape <= 7;
+    const double inf = std::numeric_limits<double>::infinity();
     auto pixelOf = [&](int i) { return xorigin + OAchse::ToPixel((i * step + off - xmin) * xscale + 0.5); };
     if (indexed && xscale > 0)
     {
@@ -214,9 +232,12 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
                 ++j;
             while (j > i + 1 && pixelOf(j - 1) != px)
                 --j;
-            double lo, hi;
+            double lo, hi, step = inf;
             bool lowFirst;
-            yChannel->Extremes(i, j, lo, hi, lowFirst);
+            if (marked)
+                yChannel->Extremes(i, j, lo, hi, lowFirst, step);
+            else
+                yChannel->Extremes(i, j, lo, hi, lowFirst);
             lo = lo * fac + yoff;
             hi = hi * fac + yoff;
             if (fac < 0)
@@ -230,7 +251,7 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
                 column(px, fy, loy, hiy, px, ly);
             else
                 column(px, fy, hiy, loy, px, ly);
-            columns.push_back({px, i, j, std::min(loy, hiy), std::max(loy, hiy)});
+            columns.push_back({px, i, j, std::min(loy, hiy), std::max(loy, hiy), step});
             i = j;
         }
     }
@@ -246,8 +267,8 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
             const bool lowFirst = loIdx < hiIdx;
             column(col, ymap(fv), ymap(lowFirst ? lov : hiv), ymap(lowFirst ? hiv : lov), col, ymap(lv));
             if (indexed)
-                columns.push_back(
-                    {col, fIdx, lIdx + 1, std::min(ymap(lov), ymap(hiv)), std::max(ymap(lov), ymap(hiv))});
+                columns.push_back({col, fIdx, lIdx + 1, std::min(ymap(lov), ymap(hiv)),
+                                   std::max(ymap(lov), ymap(hiv)), inf});
         };
         for (int i = first; i < last; ++i)
         {
@@ -279,7 +300,6 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
     // inside it is left out, however it crosses the plot.
     const double c = yAxis->Min(), d = yAxis->Max();
     const double ylo = c - 0.1 * (d - c), yhi = d + 0.1 * (d - c);
-    const double inf = std::numeric_limits<double>::infinity();
     const double wl = xAxis->IsLog() && xlo <= 0 ? -inf : xmap(xlo), wr = xmap(xhi);
     const double wb = yAxis->IsLog() && ylo <= 0 ? inf : ymap(ylo), wt = ymap(yhi);
     auto inWindow = [&](double x, double y) { return wl < x && x < wr && wt < y && y < wb; };
@@ -330,19 +350,61 @@ void OKurve::Draw(OChartSurface& s, const GwRectangle& plot)
     }
 
     // a marker on every sample, not on the column's few points: the first one, then each one that
-    // ends a segment drawn
-    const int shape = markerType & 0x7F;
-    if (shape == 0 || shape > 7)
+    // ends a segment drawn. Where samples stand closer than a marker, many fall on one spot: the
+    // spots go to the surface as runs down a pixel column, and a spot counts once.
+    if (!marked)
         return;
-    bool previousInside = false;
-    for (int i = first; i < last; ++i)
+    std::vector<GwRun>& runs = markerRuns;
+    runs.clear();
+    // the spots x, y0 to y1, joined to the run before when they meet it
+    auto spots = [&](int x, int y0, int y1)
     {
-        const int px = xmap(XValue(i)), py = ymap(YValue(i));
-        const bool inside = inWindow(px, py);
-        if (i == first || inside || previousInside)
-            Marker(s, px, py);
-        previousInside = inside;
+        GwRun* r = runs.empty() ? nullptr : &runs.back();
+        if (r && r->x == x && y0 <= r->y1 + 1 && y1 >= r->y0 - 1)
+        {
+            r->y0 = std::min(r->y0, y0);
+            r->y1 = std::max(r->y1, y1);
+        }
+        else
+            runs.push_back({x, y0, y1});
+    };
+    bool previousInside = false;
+    if (indexed && !yAxis->IsLog() && !columns.empty())
+    {
+        // A column whose samples all lie in the window and step at most a pixel from one to the
+        // next has a spot on every row from its top to its bottom: no sample needs mapping.
+        const double pixelsPerValue = std::abs(fac * yAxis->Scale());
+        for (const Column& col : columns)
+        {
+            const bool inside = wl < col.x && col.x < wr && wt < col.top && col.bottom < wb;
+            if (inside && (col.bottom - col.top <= 1 || col.step * pixelsPerValue < 0.999))
+            {
+                spots(col.x, col.top, col.bottom);
+                previousInside = true;
+                continue;
+            }
+            for (int i = col.first; i < col.last; ++i)
+            {
+                const int py = ymap(YValue(i));
+                const bool in = inWindow(col.x, py);
+                if (i == first || in || previousInside)
+                    spots(col.x, py, py);
+                previousInside = in;
+            }
+        }
     }
+    else
+        for (int i = first; i < last; ++i)
+        {
+            const int px = xmap(XValue(i)), py = ymap(YValue(i));
+            const bool inside = inWindow(px, py);
+            if (i == first || inside || previousInside)
+                spots(px, py, py);
+            previousInside = inside;
+        }
+    BeginMarkers(s);
+    s.Figures(runs.data(), static_cast<int>(runs.size()), [&](int x, int y) { MarkerShape(s, x, y); });
+    EndMarkers(s);
 }
 
 std::array<double, 6> OKurve::ScaleKey() const

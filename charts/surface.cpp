@@ -150,3 +150,14 @@ int OGwChartSurface::FontHeight(const std::string& f)
     dc->set_font(font.c_str());
     return h;
 }
+
+void OGwChartSurface::Figures(const GwRun* runs, int n, const std::function<void(int x, int y)>& figure)
+{
+    if (n <= 0)
+        return;
+    // the kit takes the figure's pixels once and lays them down at every point
+    std::vector<GwRun> v(runs, runs + n);
+    for (GwRun& r : v)
+        r = GwRun{r.x + ox, r.y0 + oy, r.y1 + oy};
+    dc->draw_at_each(v.data(), n, [&](int x, int y) { figure(x - ox, y - oy); });
+}

@@ -2,6 +2,7 @@
 // Coordinates are device pixels, y growing downwards.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "gw/gwgeom.h"
@@ -49,6 +50,13 @@ public:
     // Size of a text in a font, and the font's line height.
     virtual int TextWidth(const std::string& font, const std::string& text) = 0;
     virtual int FontHeight(const std::string& font) = 0;
+    // What `figure` draws around a point (in the foreground colour alone), at every point of n runs.
+    virtual void Figures(const GwRun* runs, int n, const std::function<void(int x, int y)>& figure)
+    {
+        for (int i = 0; i < n; ++i)
+            for (int y = runs[i].y0; y <= runs[i].y1; ++y)
+                figure(runs[i].x, y);
+    }
 };
 
 // The kit's drawing surface (a drawing area or a printer page) as a chart surface.
@@ -78,6 +86,7 @@ public:
     void Bitmap(int x, int y, const std::string& name, int w, int h) override;
     int TextWidth(const std::string& font, const std::string& text) override;
     int FontHeight(const std::string& font) override;
+    void Figures(const GwRun* runs, int n, const std::function<void(int x, int y)>& figure) override;
 
 private:
     GwBaseDC* dc;

@@ -124,6 +124,8 @@ QFont gw_font_of(const std::string& form);
 QFont gw_fixed_font();
 void gw_send_create(GwCore* c);
 QIcon gw_icon(const std::string& bitmapName);
+// A bitmap file's own size (a drawing's as it is drawn); empty for a theme's icon or none.
+QSize gw_bitmap_size(const std::string& bitmapName);
 // The theme's icon of that name, else the style's standard pixmap `fallback`; looked up once.
 QIcon gw_theme_icon(const std::string& themeName, int fallback);
 void gw_build_box(GwCore* box);

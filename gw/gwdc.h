@@ -1,6 +1,7 @@
 // Drawing devices: a drawing area's device and the printer's share this interface.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,11 @@ public:
     void fill_ellipse(const GwRectangle& r);
     void draw_polyline(const GwPoint* pts, int n);
     void fill_polygon(const GwPoint* pts, int n);
+    // What `figure` draws around the point it is given, drawn at every point of the n runs, as
+    // calling it for each point in turn would, for a figure in the foreground colour alone (a
+    // chart's markers). On a screen or an image the figure's pixels are taken once and laid down
+    // together.
+    void draw_at_each(const GwRun* runs, int n, const std::function<void(int x, int y)>& figure);
     void draw_text(int x, int y, const char* text); // baseline at y
     void draw_bitmap(int x, int y, const char* bitmapName);
     // the bitmap scaled into w x h

@@ -4,10 +4,16 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -303,6 +309,227 @@ void GwBaseDC::fill_polygon(const GwPoint* pts, int n)
     p.setBrush(Qt::NoBrush);
     d->done();
 }
+namespace
+{
+// One row of a figure's pixels: x from x0 to x1 in row dy, relative to the point it is drawn around.
+struct FigureSpan
+{
+    int dy, x0, x1;
+};
+// A figure as far from its point as this is drawn one by one.
+constexpr int kFigureReach = 48;
+
+// The pixels `figure` covers around (0, 0), drawn as the device would draw it; false when it is
+// larger than kFigureReach or not of the foreground colour alone.
+bool figure_spans(GwDCImpl* d, const std::function<void(int, int)>& figure, std::vector<FigureSpan>& spans)
+{
+    const int side = 2 * kFigureReach + 1;
+    QImage probe(side, side, QImage::Format_ARGB32_Premultiplied);
+    probe.fill(0);
+    std::unique_ptr<QPainter> screen = std::move(d->painter);
+    QPaintDevice* device = d->device;
+    GwDrawWidget* target = d->target;
+    const bool clipped = d->clipped;
+    d->target = nullptr;
+    d->device = &probe;
+    d->clipped = false;
+    figure(kFigureReach, kFigureReach);
+    if (d->painter)
+        d->painter->end();
+    d->painter = std::move(screen);
+    d->device = device;
+    d->target = target;
+    d->clipped = clipped;
+    const QRgb ink = d->fg.rgba();
+    for (int y = 0; y < side; ++y)
+    {
+        const auto* row = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        for (int x = 0; x < side;)
+        {
+            if (qAlpha(row[x]) == 0)
+            {
+                ++x;
+                continue;
+            }
+            if (y == 0 || y == side - 1 || x == 0 || row[x] != ink)
+                return false;
+            int e = x;
+            while (e + 1 < side && row[e + 1] == ink)
+                ++e;
+            if (e == side - 1)
+                return false;
+            spans.push_back({y - kFigureReach, x - kFigureReach, e - kFigureReach});
+            x = e + 1;
+            if (x < side && qAlpha(row[x]) != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// ORs a pattern of up to 128 bits into a row of bits from bit `at` on.
+void or_pattern(std::uint64_t* row, int at, std::uint64_t lo, std::uint64_t hi)
+{
+    const int w = at >> 6, s = at & 63;
+    if (s == 0)
+    {
+        row[w] |= lo;
+        row[w + 1] |= hi;
+        return;
+    }
+    row[w] |= lo << s;
+    row[w + 1] |= (lo >> (64 - s)) | (hi << s);
+    row[w + 2] |= hi >> (64 - s);
+}
+} // namespace
+
+void GwBaseDC::draw_at_each(const GwRun* runs, int n, const std::function<void(int, int)>& figure)
+{
+    if (!d->dev() || !runs || n <= 0 || !figure)
+        return;
+    // one painter for the whole run
+    ++d->locks;
+    struct Unlock
+    {
+        GwDCImpl* d;
+        ~Unlock()
+        {
+            --d->locks;
+            d->done();
+        }
+    } unlock{d};
+    QPaintDevice* dev = d->dev();
+    QPaintEngine* engine = d->p().paintEngine();
+    std::vector<FigureSpan> spans;
+    // On a screen's or an image's pixels the figure is the same set of pixels wherever it stands:
+    // taken once, laid down at every point into one mask, drawn in one go. Elsewhere (paper, world
+    // units) each point draws it.
+    const bool pixels = !d->world && engine && engine->type() == QPaintEngine::Raster &&
+                        d->painter->transform().isIdentity() && figure_spans(d, figure, spans);
+    if (!pixels)
+    {
+        for (int i = 0; i < n; ++i)
+            for (int y = runs[i].y0; y <= runs[i].y1; ++y)
+                figure(runs[i].x, y);
+        return;
+    }
+    if (spans.empty())
+        return;
+    // the figure's rows as bit patterns from its left edge on, and for every band of its rows
+    // (top to bottom) what they cover together: a point of a run adds the band of rows that
+    // fall on the row below
+    const int top = spans.front().dy, bottom = spans.back().dy, rows = bottom - top + 1;
+    int left = 0, right = 0;
+    for (const FigureSpan& f : spans)
+        left = std::min(left, f.x0), right = std::max(right, f.x1);
+    struct Bits
+    {
+        std::uint64_t lo = 0, hi = 0;
+    };
+    std::vector<Bits> band(static_cast<std::size_t>(rows) * rows);
+    for (const FigureSpan& f : spans)
+        for (int x = f.x0; x <= f.x1; ++x)
+        {
+            const int b = x - left;
+            Bits& r = band[static_cast<std::size_t>(f.dy - top) * rows + (f.dy - top)];
+            (b < 64 ? r.lo : r.hi) |= std::uint64_t(1) << (b & 63);
+        }
+    for (int d0 = 0; d0 < rows; ++d0)
+        for (int d1 = d0 + 1; d1 < rows; ++d1)
+        {
+            Bits& r = band[static_cast<std::size_t>(d0) * rows + d1];
+            const Bits& shorter = band[static_cast<std::size_t>(d0) * rows + d1 - 1];
+            const Bits& last = band[static_cast<std::size_t>(d1) * rows + d1];
+            r.lo = shorter.lo | last.lo;
+            r.hi = shorter.hi | last.hi;
+        }
+    // the mask: where the runs' figures reach on the device, inside the cut
+    int x0 = runs[0].x, x1 = x0, y0 = runs[0].y0, y1 = runs[0].y1;
+    for (int i = 1; i < n; ++i)
+    {
+        x0 = std::min(x0, runs[i].x), x1 = std::max(x1, runs[i].x);
+        y0 = std::min(y0, runs[i].y0), y1 = std::max(y1, runs[i].y1);
+    }
+    QRect box = QRect(QPoint(x0 + left, y0 + top), QPoint(x1 + right, y1 + bottom)) &
+                QRect(0, 0, dev->width(), dev->height());
+    if (d->clipped)
+        box &= d->clip;
+    if (box.isEmpty())
+        return;
+    // two words of room on each side for the figures that stand over the mask's edges
+    constexpr int kPad = 128;
+    const int words = (box.width() + 63) / 64 + 4;
+    std::vector<std::uint64_t> mask(static_cast<std::size_t>(words) * box.height());
+    for (int i = 0; i < n; ++i)
+    {
+        const GwRun& r = runs[i];
+        if (r.x + right < box.left() || r.x + left > box.right())
+            continue;
+        const int at = r.x + left - box.left() + kPad;
+        const int from = std::max(r.y0 + top, box.top()), to = std::min(r.y1 + bottom, box.bottom());
+        // the rows that every row of the figure covers take the whole band, shifted into place once
+        const int fullFrom = std::max(from, r.y0 + bottom), fullTo = std::min(to, r.y1 + top);
+        auto partial = [&](int y)
+        {
+            const int d0 = std::max(top, y - r.y1) - top, d1 = std::min(bottom, y - r.y0) - top;
+            const Bits& b = band[static_cast<std::size_t>(d0) * rows + d1];
+            or_pattern(&mask[static_cast<std::size_t>(y - box.top()) * words], at, b.lo, b.hi);
+        };
+        if (fullFrom > fullTo)
+        {
+            for (int y = from; y <= to; ++y)
+                partial(y);
+            continue;
+        }
+        for (int y = from; y < fullFrom; ++y)
+            partial(y);
+        const Bits& all = band[static_cast<std::size_t>(rows) - 1];
+        const int w = at >> 6, sh = at & 63;
+        const std::uint64_t p0 = all.lo << sh, p1 = sh ? (all.lo >> (64 - sh)) | (all.hi << sh) : all.hi,
+                            p2 = sh ? all.hi >> (64 - sh) : 0;
+        std::uint64_t* m = &mask[static_cast<std::size_t>(fullFrom - box.top()) * words + w];
+        for (int y = fullFrom; y <= fullTo; ++y, m += words)
+        {
+            m[0] |= p0;
+            m[1] |= p1;
+            m[2] |= p2;
+        }
+        for (int y = fullTo + 1; y <= to; ++y)
+            partial(y);
+    }
+    QImage ink(box.width(), box.height(), QImage::Format_ARGB32_Premultiplied);
+    ink.fill(0);
+    const QRgb colour = qPremultiply(d->fg.rgba());
+    // eight pixels a byte of the mask: each byte's pixels as a pattern of whole words
+    static const auto* spread = []
+    {
+        auto* t = new std::array<std::array<QRgb, 8>, 256>;
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k)
+                (*t)[b][k] = (b >> k) & 1 ? ~QRgb(0) : 0;
+        return t;
+    }();
+    const int wholeBytes = box.width() / 8;
+    for (int y = 0; y < box.height(); ++y)
+    {
+        auto* out = reinterpret_cast<QRgb*>(ink.scanLine(y));
+        const auto* row =
+            reinterpret_cast<const unsigned char*>(&mask[static_cast<std::size_t>(y) * words + kPad / 64]);
+        for (int j = 0; j < wholeBytes; ++j)
+            if (const unsigned char b = row[j])
+            {
+                const std::array<QRgb, 8>& on = (*spread)[b];
+                for (int k = 0; k < 8; ++k)
+                    out[8 * j + k] = colour & on[k];
+            }
+        for (int x = wholeBytes * 8; x < box.width(); ++x)
+            if ((row[x / 8] >> (x % 8)) & 1)
+                out[x] = colour;
+    }
+    QPainter& p = d->p();
+    p.drawImage(box.topLeft(), ink);
+}
+
 void GwBaseDC::draw_text(int x, int y, const char* text)
 {
     if (!d->dev() || !text)

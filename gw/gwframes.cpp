@@ -126,9 +126,17 @@ int GwCore::set_bitmap(const char* name)
     if (d->action)
         d->action->setIcon(ic);
     else if (auto* l = qobject_cast<QLabel*>(d->w.data()))
-        l->setPixmap(ic.pixmap(64, 64));
+    {
+        // a picture of the tool's own at its own size; a theme's icon as large as it comes
+        const QSize own = gw_bitmap_size(d->bitmap);
+        l->setPixmap(own.isEmpty() ? ic.pixmap(64, 64) : ic.pixmap(own));
+    }
     else if (auto* b = qobject_cast<QAbstractButton*>(d->w.data()))
+    {
         b->setIcon(ic);
+        if (const QSize own = gw_bitmap_size(d->bitmap); !own.isEmpty())
+            b->setIconSize(own);
+    }
     return 1;
 }
 int GwCore::peek_event()

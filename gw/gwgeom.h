@@ -149,3 +149,9 @@ private:
     int w_ = 0;
     int h_ = 0;
 };
+
+// A column of points: x, and every y from y0 to y1.
+struct GwRun
+{
+    int x = 0, y0 = 0, y1 = 0;
+};

@@ -172,19 +172,27 @@ QIcon button_icon(const std::string& bmUp, const std::string& bmDown, const std:
     if (auto it = cache->find(key); it != cache->end())
         return it->second;
     QIcon ic;
+    // a drawing has no sizes of its own: it is drawn at the bar's
+    auto sizes = [](const QIcon& i)
+    {
+        QList<QSize> l = i.availableSizes();
+        return l.isEmpty() && !i.isNull()
+                   ? QList<QSize>{QSize(16, 16), QSize(20, 20), QSize(24, 24), QSize(32, 32)}
+                   : l;
+    };
     QIcon up = gw_icon(bmUp);
-    for (const QSize& s : up.availableSizes())
+    for (const QSize& s : sizes(up))
         ic.addPixmap(up.pixmap(s), QIcon::Normal);
     if (!bmDown.empty())
     {
         QIcon dn = gw_icon(bmDown);
-        for (const QSize& s : dn.availableSizes())
+        for (const QSize& s : sizes(dn))
             ic.addPixmap(dn.pixmap(s), QIcon::Active);
     }
     if (!bmDisabled.empty())
     {
         QIcon ds = gw_icon(bmDisabled);
-        for (const QSize& s : ds.availableSizes())
+        for (const QSize& s : sizes(ds))
             ic.addPixmap(ds.pixmap(s), QIcon::Disabled);
     }
     if (ic.isNull())

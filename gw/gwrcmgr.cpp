@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImageReader>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -585,6 +586,18 @@ QIcon gw_theme_icon(const std::string& themeName, int fallback)
     return cache->emplace(key, ic).first->second;
 }
 
+QSize gw_bitmap_size(const std::string& name)
+{
+    const std::string f = name.empty() ? std::string() : gw_def_mgr()->bitmap_file(name.c_str());
+    if (f.empty() || f.rfind("theme:", 0) == 0)
+        return QSize();
+    static auto* cache = new std::map<std::string, QSize>;
+    if (auto it = cache->find(f); it != cache->end())
+        return it->second;
+    const QSize sz = QImageReader(QString::fromLocal8Bit(f.c_str())).size();
+    return cache->emplace(f, sz).first->second;
+}
+
 QIcon gw_icon(const std::string& name)
 {
     if (name.empty())
@@ -859,6 +872,13 @@ struct GwRcLoader
                 d->layout = h;
             }
             fill(n, k, d->layout);
+            break;
+        case GwDRAWINGAREA_CLASS:
+            // controls over a picture stand where the window puts them, at their natural size
+            fill(n, k, nullptr);
+            for (GwCore* ch : d->children)
+                if (QWidget* cw = ch->impl()->w)
+                    cw->adjustSize();
             break;
         case GwTABPAGE_CLASS:
             d->rcNode = &n;

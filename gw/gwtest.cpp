@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QToolBar>
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -635,6 +636,21 @@ bool grab_window(GwCore* window, const char* pngPath)
         return false;
     QApplication::processEvents();
     return w->window()->grab().save(QString::fromLocal8Bit(pngPath), "PNG");
+}
+
+bool grab_control(GwCore* control, const char* pngPath)
+{
+    if (!control || !pngPath)
+        return false;
+    QWidget* w = control->impl()->w.data();
+    if (QAction* a = control->impl()->action)
+        for (QObject* o : a->associatedObjects())
+            if (auto* bar = qobject_cast<QToolBar*>(o))
+                w = bar->widgetForAction(a);
+    if (!w)
+        return false;
+    QApplication::processEvents();
+    return w->grab().save(QString::fromLocal8Bit(pngPath), "PNG");
 }
 
 bool text_fits(GwCore* label)

@@ -87,6 +87,9 @@ bool grab_picture(GwCore* area, const char* pngPath);
 GwDimension picture_size(GwCore* area);
 // Writes a picture of a shown window, as it stands on the screen, into a PNG file.
 bool grab_window(GwCore* window, const char* pngPath);
+// Writes a picture of one shown control (a tool-bar button too) as it stands in its window into a
+// PNG file.
+bool grab_control(GwCore* control, const char* pngPath);
 // True when a label shows the whole of its text: it needs no more room than it has, and that room
 // lies inside its window and the window inside the screen.
 bool text_fits(GwCore* label);

@@ -829,7 +829,13 @@ int GwCore::set_visible_items(int n)
 {
     d->visibleItems = n;
     if (auto* cb = qobject_cast<QComboBox*>(d->w.data()))
+    {
         cb->setMaxVisibleItems(n > 0 ? n : 10);
+        // the style drops a fixed combo's list down as a menu of every item, whatever the count;
+        // as a list it holds to it
+        if (!cb->isEditable() && cb->styleSheet().isEmpty())
+            cb->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    }
     return 1;
 }
 int GwCore::first_visible_item() const

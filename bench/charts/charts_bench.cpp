@@ -1,6 +1,6 @@
 // A chart of 4 axes' traces, 25 variables of 100,000 samples each: one paint through the kit's own
-// drawing surface into an offscreen 1200 x 800 image, the same paint into a surface that draws
-// nothing (the chart's own share), and the data cursor's lookup at the end of a trace. Run it with
+// drawing surface into an offscreen 1200 x 800 image, without and with markers, the same paint into a surface
+// that draws nothing (the chart's own share), and the data cursor's lookup at the end of a trace. Run it with
 // QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
 
@@ -51,7 +51,8 @@ struct Chart
 {
     std::vector<std::unique_ptr<ODynFloatObjArray>> channels;
     std::unique_ptr<PCcVKGrafik> view;
-    Chart()
+    // markerType 0: lines only
+    explicit Chart(int markerType = 0)
     {
         view = std::make_unique<PCcVKGrafik>(nullptr, "B", "bench", 3);
         for (int axis = 0; axis < 4; ++axis)
@@ -63,7 +64,7 @@ struct Chart
                     c->values[static_cast<std::size_t>(i)] =
                         static_cast<float>(std::sin(i * 0.0003 * (v + 1)) * (axis + 1) + v);
                 c->xStep = 0.001;
-                view->AddCurve(axis % 3, nullptr, c.get());
+                view->AddCurve(axis % 3, nullptr, c.get())->SetMarkerType(markerType);
                 channels.push_back(std::move(c));
             }
         view->AutoScale();
@@ -73,6 +74,12 @@ struct Chart
 Chart& chart()
 {
     static Chart c;
+    return c;
+}
+// the same chart with a filled circle on every sample
+Chart& markedChart()
+{
+    static Chart c(128 + 1);
     return c;
 }
 
@@ -102,9 +109,8 @@ GwCore* imageArea()
     return area;
 }
 
-void BM_PaintChartIntoTheKitsImage(benchmark::State& state)
+void paintIntoTheKitsImage(benchmark::State& state, Chart& c)
 {
-    Chart& c = chart();
     GwBaseDC* dc = imageArea()->device();
     if (!dc)
     {
@@ -122,7 +128,19 @@ void BM_PaintChartIntoTheKitsImage(benchmark::State& state)
     state.counters["width"] = dc->dev_width();
     state.counters["height"] = dc->dev_height();
 }
+void BM_PaintChartIntoTheKitsImage(benchmark::State& state)
+{
+    paintIntoTheKitsImage(state, chart());
+}
 BENCHMARK(BM_PaintChartIntoTheKitsImage)->Unit(benchmark::kMillisecond);
+
+// Markers on all 2,500,000 samples: where they stand closer than a marker, the picture costs about
+// what the one without them does.
+void BM_PaintChartWithMarkersIntoTheKitsImage(benchmark::State& state)
+{
+    paintIntoTheKitsImage(state, markedChart());
+}
+BENCHMARK(BM_PaintChartWithMarkersIntoTheKitsImage)->Unit(benchmark::kMillisecond);
 
 void BM_CursorLookupAtTheEnd(benchmark::State& state)
 {

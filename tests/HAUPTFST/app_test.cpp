@@ -419,6 +419,9 @@ int menuState(const ProgramDir& dir)
     // the about box: four lines over the picture and at most eight of the liability text
     std::size_t aboutLines = 0;
     int aboutArea = 0, aboutText = 0, aboutBox = 0;
+    // the OK button over the picture's lower edge: its left at the lines' margin, its foot 10 above
+    // the picture's, and no row of its own below the picture
+    bool okOverPicture = false;
     gwtest::respond("DF_INFO",
                     [&](GwCore* w)
                     {
@@ -431,6 +434,11 @@ int menuState(const ProgramDir& dir)
                         }
                         aboutArea = area->dimension().width();
                         aboutBox = w->dimension().width();
+                        GwCore* ok = w->child("PB_OK");
+                        const GwPosition at = ok->position();
+                        const int areaH = area->dimension().height(), okH = ok->dimension().height();
+                        okOverPicture = ok->is_visible() && at.x() == 25 && at.y() + okH == areaH - 10 &&
+                                        w->dimension().height() < areaH + 2 * okH;
                         gw_grab_png(w, TAM_TEST_OUT "/shell_about_box.png");
                         GwEvent a(GwCB_ACTIVATE);
                         w->child("PB_OK")->fire(a);
@@ -439,6 +447,7 @@ int menuState(const ProgramDir& dir)
     CHILD_CHECK(26, aboutLines >= 4 && aboutLines <= 12 && !G_op_TextMgr->IsModal());
     // every line fits, with its left margin on both sides, and the box holds the picture
     CHILD_CHECK(27, aboutText > 100 && aboutArea >= aboutText + 2 * 25 && aboutBox >= aboutArea);
+    CHILD_CHECK(28, okOverPicture);
     return 0;
 }
 

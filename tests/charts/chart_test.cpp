@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <set>
+#include <utility>
 
 #include "charts/grafik_vw.h"
 #include "tests/charts/charts_env.h"
@@ -243,7 +245,14 @@ TEST(Curves, AMarkerStandsOnEverySampleNotOnTheColumnsFewPoints)
     k.SetMarkerType(1);
     RecordingSurface s;
     k.Draw(s, axes.plot);
-    EXPECT_EQ(v.size(), s.of("circle").size());
+    // every sample's spot has its marker, a spot that several samples share has one
+    std::set<std::pair<int, int>> spots, circles;
+    for (int i = 0; i < static_cast<int>(v.size()); ++i)
+        spots.insert({axes.x.ValueToPixel(k.XValue(i)), axes.y.ValueToPixel(k.YValue(i))});
+    for (const Drawn& d : s.of("circle"))
+        circles.insert({d.pts[0].x(), d.pts[0].y()});
+    EXPECT_EQ(spots.size(), s.of("circle").size());
+    EXPECT_TRUE(spots == circles);
     std::size_t points = 0;
     for (const Drawn& d : s.of("poly"))
         points += d.pts.size();

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "HAUPTFST/services/otextmanager.h"
 #include "charts/grafik_vw.h"
 #include "charts/pdckgrafik.h"
+#include "charts/surface.h"
 #include "gw/gwprinter.h"
 #include "gw/gwcore.h"
 #include "gw/gwdc.h"
@@ -309,4 +312,113 @@ TEST(ChartWindow, PrintedMarkersAreAsLargeAsOnTheScreen)
     EXPECT_GE(mm, 0.6) << "markers " << mm << " mm high";
     EXPECT_LE(mm, 6.0) << "markers " << mm << " mm high";
     domain.CloseAll();
+}
+
+namespace
+{
+// Each marker drawn by itself, one after the other.
+class EachMarkerInTurn : public OGwChartSurface
+{
+public:
+    using OGwChartSurface::OGwChartSurface;
+    void Figures(const GwRun* runs, int n, const std::function<void(int x, int y)>& figure) override
+    {
+        OChartSurface::Figures(runs, n, figure);
+    }
+};
+// The spots a chart puts markers on.
+class MarkerSpots : public RecordingSurface
+{
+public:
+    std::set<std::pair<int, int>> spots;
+    void Figures(const GwRun* runs, int n, const std::function<void(int x, int y)>&) override
+    {
+        for (int i = 0; i < n; ++i)
+            for (int y = runs[i].y0; y <= runs[i].y1; ++y)
+                spots.insert({runs[i].x, y});
+    }
+};
+std::string pictureBytes(GwCore* area, const std::string& png)
+{
+    if (!gwtest::grab_picture(area, png.c_str()))
+        return std::string();
+    std::ifstream f(png, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+// Markers that stand closer than their size are laid down together: the picture is the one that
+// drawing every marker in turn gives, for a dense trace, a noisy one and a sparse one, and each
+// sample's spot has its marker.
+TEST(ChartWindow, MarkersLaidDownTogetherLookAsEachDrawnInTurn)
+{
+    ASSERT_TRUE(UseGraphicsResources()) << gw_def_mgr()->last_error();
+    GwCore* frame = gw_create(GwFRAME_CLASS, "AF_MARKERS", nullptr);
+    GwCore* area = gw_create(GwDRAWINGAREA_CLASS, "DA_MARKERS", frame);
+    frame->set_dimension(GwDimension(740, 500));
+    area->set_dimension(GwDimension(700, 460));
+    frame->show();
+    gw_process_events();
+    GwBaseDC* dc = area->device();
+    ASSERT_TRUE(dc);
+    struct Case
+    {
+        const char* name;
+        int samples;
+        bool noisy;
+        int marker, size;
+    } cases[] = {
+        {"dense_filled_circles", 200000, false, 128 + 1, 6},
+        {"dense_diamonds", 200000, false, 2, 9},
+        {"noisy_filled_triangles", 60000, true, 128 + 4, 6},
+        {"noisy_crosses", 60000, true, 6, 7},
+        {"sparse_filled_squares", 60, false, 128 + 3, 9},
+        {"sparse_circles", 60, false, 1, 12},
+        {"sparse_plus", 60, true, 7, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ODynFloatObjArray trace;
+        std::uint32_t seed = 12345;
+        for (int i = 0; i < c.samples; ++i)
+        {
+            seed = seed * 1103515245u + 12345u;
+            const double wave = std::sin(i * 6.0 / c.samples * 3.14159) * 40 + 50;
+            trace.values.push_back(static_cast<float>(c.noisy ? wave + (seed >> 16) % 30 : wave));
+        }
+        trace.xStep = 0.001;
+        PCcVKGrafik view(nullptr, "M", "markers", 1);
+        OKurve* k = view.AddCurve(0, nullptr, &trace);
+        ASSERT_TRUE(k);
+        k->SetAttributes(0, "blue", 1, c.marker, c.size, c.name);
+        view.AutoScale();
+        auto paint = [&](OGwChartSurface& s)
+        {
+            GwDeviceLock lock(dc);
+            dc->set_background("white");
+            dc->clear();
+            view.Paint(s, false);
+        };
+        const std::string base = TAM_BIN_DIR "/../tests/chart_markers_" + std::string(c.name);
+        OGwChartSurface together(dc);
+        paint(together);
+        const std::string a = pictureBytes(area, base + ".png");
+        EachMarkerInTurn oneByOne(dc);
+        paint(oneByOne);
+        const std::string b = pictureBytes(area, base + "_one_by_one.png");
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(a == b) << "the pictures differ: " << base << ".png";
+        // every sample's spot, and no other, as the axes place it
+        MarkerSpots spots;
+        spots.w = 700, spots.h = 460;
+        view.Paint(spots, false);
+        std::set<std::pair<int, int>> expected;
+        for (int i = 0; i < c.samples; ++i)
+            expected.insert(
+                {view.XAxis()->ValueToPixel(k->XValue(i)), view.YAxis(0)->ValueToPixel(k->YValue(i))});
+        EXPECT_TRUE(expected == spots.spots)
+            << expected.size() << " spots of samples, " << spots.spots.size() << " with markers";
+    }
+    frame->destroy();
 }

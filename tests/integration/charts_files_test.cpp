@@ -1,10 +1,13 @@
 // Measurement-data files, chart printing and the chart windows in the running tool, each reached
 // through its menu entry.
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
@@ -31,6 +34,55 @@ bool enabled(const char* item, const char* submenu)
 {
     GwCore* i = Item(item, submenu);
     return i && i->is_enabled();
+}
+
+// The page header's rule on the first page of a printed PDF, rendered at 300 dpi: its thickness in
+// mm and its top in points from the page's top. The rule is the first row dark over half the width.
+bool headerRule(const std::string& pdf, double& thickMm, double& topPt)
+{
+    const std::string base = pdf + ".rule";
+    const std::string cmd =
+        "pdftoppm -gray -png -r 300 -singlefile -f 1 -l 1 '" + pdf + "' '" + base + "' 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0)
+        return false;
+    const QImage im(QString::fromStdString(base + ".png"));
+    auto dark = [&](int y)
+    {
+        int n = 0;
+        for (int x = 0; x < im.width(); ++x)
+            n += qGray(im.pixel(x, y)) < 128;
+        return n > im.width() / 2;
+    };
+    int y = 0;
+    while (y < im.height() && !dark(y))
+        ++y;
+    int rows = 0;
+    while (y + rows < im.height() && dark(y + rows))
+        ++rows;
+    thickMm = rows * 25.4 / 300;
+    topPt = y * 72.0 / 300;
+    return rows > 0;
+}
+// The top and bottom, in points from the page's top, of the first word `word` on the first page.
+bool wordBox(const std::string& pdf, const std::string& word, double& top, double& bottom)
+{
+    const std::string cmd = "pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null";
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f)
+        return false;
+    std::string html;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        html.append(buf, n);
+    pclose(f);
+    std::smatch m;
+    const std::regex re("<word xMin=\"[-0-9.]+\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" yMax=\"([-0-9.]+)\">" +
+                        word + "</word>");
+    if (!std::regex_search(html, m, re))
+        return false;
+    top = std::stod(m[1].str());
+    bottom = std::stod(m[2].str());
+    return bottom > top;
 }
 
 double firstPosition(PDCcKGTamsioGrafik* g, int sample)
@@ -223,6 +275,14 @@ int filesWalk(const ProgramDir& dir)
                                            p.find("load 20 kg") != std::string::npos;
                                 }));
     tamtest::pdf_page_png(pdf, 1, TAM_TEST_OUT "/integ_charts_print_page.png");
+    // the header's rule: a thin line under the header text, not a bar through it
+    double ruleMm = 0, ruleTop = 0, textTop = 0, textBottom = 0;
+    CHILD_CHECK(68, headerRule(pdf, ruleMm, ruleTop) && wordBox(pdf, "Tamsio", textTop, textBottom));
+    std::fprintf(stderr,
+                 "header rule %.2f mm thick, its top at %.1f pt; the header text from %.1f to %.1f pt\n",
+                 ruleMm, ruleTop, textTop, textBottom);
+    CHILD_CHECK(69, ruleMm <= 0.4);
+    CHILD_CHECK(70, ruleTop >= textTop + 0.75 * (textBottom - textTop));
     // the active chart alone, to the preview
     gwtest::respond_print("preview:");
     gwtest::respond("IDD_PRINTPREVIEW",

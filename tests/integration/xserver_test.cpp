@@ -1,8 +1,12 @@
 // The tool on a real X server with a window manager: the main window iconified by the window
 // manager and given back, help from a modal dialog, and the keys of the editor windows.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -19,6 +23,8 @@
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "gw/gwtexteditor.h"
+#include "gw/gwtree.h"
+#include "hardware/pdckhardware.h"
 #include "integ_env.h"
 #include "platform/ui.h"
 #include "project/pdckprojekt.h"
@@ -328,4 +334,94 @@ TEST(RealXServer, HelpWhileTheHelpWindowIsAnIconBringsItBack)
             CHILD_CHECK(14, upWithPage("index.html"));
             return 0;
         });
+}
+
+// The controller dialog's start-program combos drop down six of their hundred numbers at a time, not
+// a list as high as the screen.
+namespace
+{
+int startProgramCombos(const ProgramDir& dir)
+{
+    {
+        tamtest::XServer x;
+        CHILD_CHECK(1, tamtest::RestartKitOn(x));
+        KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+        CHILD_CHECK(2, app && Project() && Project()->hardware);
+        auto pump = [] { gw_process_events(); };
+        int failed = 0;
+        int shown[2] = {0, 0}, items[2] = {0, 0};
+        gwtest::respond(
+            "DF_QMC400",
+            [&](GwCore* w)
+            {
+                auto* dialog = static_cast<QWidget*>(w->window());
+                if (!tamtest::WaitUntil(
+                        [&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 10s,
+                        pump))
+                    failed = 3;
+                // the page's tab, clicked
+                auto* tabs = dialog->findChild<QTabWidget*>();
+                auto* page = static_cast<QWidget*>(w->child("TP_BETRIEBSART")->window());
+                const int index = tabs ? tabs->indexOf(page) : -1;
+                if (!failed &&
+                    (index < 0 ||
+                     !clickOnScreen(tabs->tabBar()->mapToGlobal(tabs->tabBar()->tabRect(index).center())) ||
+                     !tamtest::WaitUntil([&] { return page->isVisible(); }, 10s, pump)))
+                    failed = 4;
+                const char* names[] = {"CB_A", "CB_B"};
+                for (int k = 0; !failed && k < 2; ++k)
+                {
+                    auto* cb = qobject_cast<QComboBox*>(static_cast<QWidget*>(w->child(names[k])->window()));
+                    if (!cb || !clickOnScreen(cb->mapToGlobal(cb->rect().center())))
+                    {
+                        failed = 5;
+                        break;
+                    }
+                    QAbstractItemView* view = cb->view();
+                    if (!tamtest::WaitUntil(
+                            [&]
+                            {
+                                QWidget* popup = view->window();
+                                return view->isVisible() && popup->windowHandle() &&
+                                       popup->windowHandle()->isExposed();
+                            },
+                            10s, pump))
+                    {
+                        failed = 6;
+                        break;
+                    }
+                    gw_process_events();
+                    // the rows the list shows whole
+                    items[k] = cb->count();
+                    const QRect port = view->viewport()->rect();
+                    for (int i = 0; i < cb->count(); ++i)
+                        if (port.contains(view->visualRect(cb->model()->index(i, 0))))
+                            ++shown[k];
+                    // Esc closes the list
+                    if (std::system("xdotool key Escape >/dev/null 2>&1") != 0 ||
+                        !tamtest::WaitUntil([&] { return !view->isVisible(); }, 10s, pump))
+                        failed = 7;
+                }
+                w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+            });
+        gwtest::respond_popup("MI_PH_CONTROLLER");
+        gwtest::click_entry(ProjectTree(), Project()->hardware->Entry(), 2);
+        gw_process_events();
+        CHILD_CHECK(8, Shown("DF_QMC400"));
+        if (failed)
+            std::fprintf(stderr, "check %d failed inside the dialog\n", failed);
+        std::fprintf(stderr, "start program A shows %d of %d, B %d of %d\n", shown[0], items[0], shown[1],
+                     items[1]);
+        CHILD_CHECK(9, failed == 0);
+        CHILD_CHECK(10, items[0] == 100 && items[1] == 101);
+        CHILD_CHECK(11, shown[0] == 6 && shown[1] == 6);
+        return 0;
+    }
+}
+} // namespace
+
+TEST(RealXServer, StartProgramCombosShowSixItemsAtATime)
+{
+    ProgramDir dir("xserver_start_programs");
+    TAM_IN_CHILD([&] { return startProgramCombos(dir); });
 }

@@ -2,6 +2,9 @@
 // fieldbus module, the summary text, and OK and Cancel into the project file's sections.
 #include "tests/project/prj_fixture.h"
 
+#include <QIcon>
+#include <QImage>
+
 #include "HAUPTFST/services/oparametermanager.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "framework/globals.h"
@@ -631,4 +634,51 @@ TEST_F(ControllerDialog, TabOnTheRackPageLandsWhereItsRulesSay)
             << name(gwtest::focused());
     }
 }
+// Every module the rack can hold and both ends of the basic unit have a picture of their own, with no
+// desktop icon theme to lend them one: the slots tell the modules apart, not only their tips.
+TEST_F(ControllerDialog, EveryModuleAndBothEndsShowAPictureOfTheirOwn)
+{
+    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeName(QString());
+    open(controller({15, 1, 0, 0}));
+    showPage("TP_BAUGRUPPEN");
+    std::vector<std::pair<std::string, QImage>> pictures;
+    auto take = [&](GwCore* c, const std::string& name)
+    {
+        const std::string png = dir.file("rack_" + std::to_string(pictures.size()) + ".png");
+        ASSERT_TRUE(c && gwtest::grab_control(c, png.c_str())) << name;
+        QImage im(QString::fromStdString(png));
+        ASSERT_FALSE(im.isNull()) << name;
+        pictures.emplace_back(name, im.convertToFormat(QImage::Format_RGB32));
+    };
+    take(child("CN_CPU_L"), "left end");
+    take(child("CN_CPU_R"), "right end");
+    take(dlg->SlotButton(0), "basic unit");
+    // the other slot of the same look, unselected, takes each module the choice offers it
+    pressSlot(1);
+    std::vector<std::string> offered = Items(child("CX_MODULE"));
+    ASSERT_GE(offered.size(), 13u);
+    for (const std::string& m : offered)
+    {
+        choose("CX_MODULE", m);
+        ASSERT_EQ(GwString(m.c_str()), dlg->SlotButton(1)->tip_text());
+        pressSlot(2);
+        take(dlg->SlotButton(1), m);
+        pressSlot(1);
+    }
+    // a picture of its own: not another's, and not the plain face of a button with nothing on it
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+    {
+        const QImage& a = pictures[i].second;
+        QRgb first = a.pixel(a.width() / 2, a.height() / 2);
+        int other = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                other += a.pixel(x, y) != first;
+        EXPECT_GT(other, a.width() * a.height() / 10) << pictures[i].first << " shows hardly anything";
+        for (std::size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_NE(a, pictures[j].second) << pictures[i].first << " looks like " << pictures[j].first;
+    }
+}
+
 } // namespace
