@@ -203,6 +203,54 @@ TEST(UserWalk, ProgramTypedRenumberedCompiledAndImported)
     TAM_IN_CHILD([&] { return programWalk(dir); });
 }
 
+// Compile > Project of a program with a short jump and a jump to a missing block, the compiler
+// dialog ended with Esc: the message window opens with both refusals on their lines, and no
+// object is written.
+int escapedCompileShowsTheErrors(const ProgramDir& dir)
+{
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    PDCcKEditor* ed = Project()->editor;
+    CHILD_CHECK(2, NewProgram(5, "Jumps"));
+    PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(5);
+    CHILD_CHECK(3, e && e->op_TextEditor);
+    e->op_TextEditor->set_text("N10 M10\nE5 100\nN20 E05 200\n");
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    gwtest::respond_result("MX_I_106", 8);
+    bool escaped = false;
+    gwtest::respond("DF_COMPILER",
+                    [&escaped](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        gwtest::key(w, GwKEY_ESCAPE);
+                        escaped = !w->is_visible();
+                    });
+    CHILD_CHECK(4, Choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
+    CHILD_CHECK(5, escaped);
+    GwVwMeldungsFenster* mw = Project()->messageWindow;
+    CHILD_CHECK(6, mw && mw->Core() && mw->Core()->is_visible());
+    bool shortJump = false, missingBlock = false;
+    for (const auto& m : mw->Messages())
+    {
+        shortJump |= m.program == 5 && m.line == 2 && m.number == 22;
+        missingBlock |= m.program == 5 && m.line == 3 && m.number == 20;
+    }
+    CHILD_CHECK(7, shortJump && missingBlock);
+    GwCore* list = mw->Core()->child("SL_MELDUNGS_LIST");
+    bool worded = false;
+    for (int i = 0; list && i < list->item_count(); ++i)
+        worded |= list->item_text(i).str() == "Program 5,line 2 : Write the jump as E05.";
+    CHILD_CHECK(8, worded);
+    CHILD_CHECK(9, !fs::exists(fs::path(Project()->folder.c_str()) / "prg05.ob5"));
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, CompileEndedWithEscapeShowsTheRefusedJumps)
+{
+    ProgramDir dir("compile_escape");
+    TAM_IN_CHILD([&] { return escapedCompileShowsTheErrors(dir); });
+}
+
 // Programs typed and not saved, the editors laid down as icons and restored: each keeps what was
 // typed, and Ctrl+S writes it.
 int iconsKeepTheTypedText(const ProgramDir& dir)
