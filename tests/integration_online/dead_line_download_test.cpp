@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <tuple>
 #include <chrono>
@@ -15,9 +16,11 @@
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/views/onlinestatusbar.h"
 #include "project/pdckprojekt.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
@@ -212,6 +215,18 @@ int download_with_dead_line(const Step& step, Answer how)
     // the user was told which step failed, and the tool still runs
     CHILD_CHECK(12, G_op_MainVw != nullptr);
     CHILD_CHECK(13, answers.boxes + !answers.status.empty() >= 1);
+    // the line died: the advice is the cable's, never the project's
+    CHILD_CHECK(14, answers.status.find(G_op_TextMgr->GetText(465).str()) != std::string::npos);
+    // the status bar's cycle finds the dead line too: it says so or takes the tool offline, and
+    // the bar stops showing the controller as it was
+    const int boxesBefore = answers.boxes;
+    const bool told = tamtest::WaitUntil(
+        [&] { return !G_op_Online || !G_op_Online->IsOnline() || answers.boxes > boxesBefore; },
+        std::chrono::seconds(10), [] { gw_process_events(); });
+    std::printf("after the download: %s, boxes %d -> %d, shown: %s\n",
+                G_op_Online && G_op_Online->IsOnline() ? "online" : "offline", boxesBefore, answers.boxes,
+                answers.shown.c_str());
+    CHILD_CHECK(15, told);
     // nothing of the project was lost
     CHILD_CHECK(20, tamtest::Project() == p);
     for (int n = 1; n <= kPrograms; ++n)
@@ -223,6 +238,86 @@ int download_with_dead_line(const Step& step, Answer how)
     SetOnline(0);
     CHILD_CHECK(23, G_op_Online == nullptr);
     return 0;
+}
+
+// The controller gone before Online > Download > Project: Retry on the link's question, which
+// finds nothing, then Esc on what follows. The tool does not stay online as if nothing happened:
+// the status bar's cycle meets the dead line, says so or goes offline, and the bar stops showing
+// the controller's last state.
+int project_download_with_the_controller_gone(const Step* step)
+{
+    sim::Model m;
+    m.restart_ms = 100;
+    m.programs[1] = tamtest::MakeProgramObject(4);
+    tamtest::ToolOnSim tool("integ_gone", m);
+    CHILD_CHECK(1, tool.Start({.compiler = true}));
+    fs::create_directories(tool.dir / "projects");
+    SetOnline(1);
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+    gwtest::respond_file((tool.dir / "projects" / "a.prj").string());
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Gone");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    CHILD_CHECK(3, tamtest::Choose("MI_PROJEKT_UPLOAD", "SU_ONLINE"));
+    CHILD_CHECK(4, tamtest::Project() != nullptr);
+    // the bar shows the controller as it answered
+    CHILD_CHECK(5, tamtest::WaitUntil(
+                       []
+                       {
+                           return PCtrlOnlineStatusBar::FailureCount() == 0 && G_op_OnlineStatusBar &&
+                                  G_op_OnlineStatusBar->LastStatus() != -1;
+                       },
+                       std::chrono::seconds(5), [] { gw_process_events(); }));
+
+    gwtest::reset();
+    gwtest::respond_result("MX_I_110", 8); // the controller's data change: the user agrees
+    gwtest::respond_result("MX_I_108", 8); // the program compiled first
+    tamtest::AnswerCompiler();
+    Answers answers;
+    answers.how = Answer::Retry;
+    answers.queue();
+    if (!step)
+        tool.sim.stop();
+    {
+        std::unique_ptr<Killer> killer;
+        if (step)
+            killer = std::make_unique<Killer>(tool.sim, *step,
+                                              tool.sim.log().empty() ? 0 : tool.sim.log().back().seq);
+        CHILD_CHECK(10, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
+        gw_process_events();
+        CHILD_CHECK(16, !killer || killer->killed());
+    }
+    std::printf("shown: %s\nstatus: %s\n", answers.shown.c_str(), answers.status.c_str());
+    CHILD_CHECK(11, answers.boxes >= 1);
+    const int boxesBefore = answers.boxes;
+    const bool told = tamtest::WaitUntil(
+        [&] { return !G_op_Online || !G_op_Online->IsOnline() || answers.boxes > boxesBefore; },
+        std::chrono::seconds(10), [] { gw_process_events(); });
+    std::printf("after the download: %s, boxes %d -> %d, shown: %s\n",
+                G_op_Online && G_op_Online->IsOnline() ? "online" : "offline", boxesBefore, answers.boxes,
+                answers.shown.c_str());
+    CHILD_CHECK(12, told);
+    // the switch agrees with the tool, and the bar shows no controller that answered
+    CHILD_CHECK(13, (G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1) ==
+                        (G_op_Online && G_op_Online->IsOnline()));
+    CHILD_CHECK(14, !G_op_OnlineStatusBar || G_op_OnlineStatusBar->LastStatus() == -1 ||
+                        !(G_op_Online && G_op_Online->IsOnline()));
+    SetOnline(0);
+    return 0;
+}
+
+TEST(DeadLine, ProjectDownloadWithTheControllerGoneIsNoticedAfterwards)
+{
+    TAM_IN_CHILD([] { return project_download_with_the_controller_gone(nullptr); });
+}
+
+TEST(DeadLine, ProjectDownloadWhoseControllerGoesInTheRecordsIsNoticedAfterwards)
+{
+    static const Step inRecords{"Records", "1A51", 1, 2};
+    TAM_IN_CHILD([] { return project_download_with_the_controller_gone(&inRecords); });
 }
 
 class DeadLineDownload : public ::testing::TestWithParam<std::tuple<int, Answer>>
