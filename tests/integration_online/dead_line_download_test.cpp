@@ -106,6 +106,7 @@ constexpr int kPrograms = 5;
 struct Answers
 {
     Answer how = Answer::Cancel;
+    bool readsFailure = true; // the user reads the transfer window's failure for a while
     int boxes = 0;
     std::string shown, status;
     void queue()
@@ -123,8 +124,9 @@ struct Answers
                 status = label->text().str();
             // the user reads it for a while: the status poll, running again, finds the dead line
             // and asks over it
-            tamtest::WaitUntil([this] { return boxes > 0; }, std::chrono::seconds(8),
-                               [] { gw_process_events(); });
+            if (readsFailure)
+                tamtest::WaitUntil([this] { return boxes > 0; }, std::chrono::seconds(8),
+                                   [] { gw_process_events(); });
         }
         else
             ++boxes;
@@ -240,11 +242,11 @@ int download_with_dead_line(const Step& step, Answer how)
     return 0;
 }
 
-// The controller gone before Online > Download > Project: Retry on the link's question, which
-// finds nothing, then Esc on what follows. The tool does not stay online as if nothing happened:
-// the status bar's cycle meets the dead line, says so or goes offline, and the bar stops showing
-// the controller's last state.
-int project_download_with_the_controller_gone(const Step* step)
+// The controller gone before a download (step null) or at a step of it, Retry on the link's
+// question, which finds nothing, then Esc on what follows. The tool does not stay online as if
+// nothing happened: the status bar's cycle meets the dead line, says so or goes offline.
+int download_with_the_controller_gone(const Step* step, const char* menu = "MI_PROJEKT_DOWNLOAD",
+                                      bool quick = false)
 {
     sim::Model m;
     m.restart_ms = 100;
@@ -276,8 +278,18 @@ int project_download_with_the_controller_gone(const Step* step)
     gwtest::respond_result("MX_I_110", 8); // the controller's data change: the user agrees
     gwtest::respond_result("MX_I_108", 8); // the program compiled first
     tamtest::AnswerCompiler();
+    gwtest::respond_result("MX_I_111", 8);
+    gwtest::respond("DF_PROGLIST",
+                    [](GwCore* w)
+                    {
+                        tamtest::Click(w->child("TB_ALLE"));
+                        tamtest::Click(w->child("PB_AKTION"));
+                        if (w->is_visible())
+                            tamtest::Click(w->child("PB_BEENDEN"));
+                    });
     Answers answers;
     answers.how = Answer::Retry;
+    answers.readsFailure = !quick;
     answers.queue();
     if (!step)
         tool.sim.stop();
@@ -286,7 +298,7 @@ int project_download_with_the_controller_gone(const Step* step)
         if (step)
             killer = std::make_unique<Killer>(tool.sim, *step,
                                               tool.sim.log().empty() ? 0 : tool.sim.log().back().seq);
-        CHILD_CHECK(10, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
+        CHILD_CHECK(10, tamtest::Choose(menu, "SU_ONLINE"));
         gw_process_events();
         CHILD_CHECK(16, !killer || killer->killed());
     }
@@ -309,16 +321,40 @@ int project_download_with_the_controller_gone(const Step* step)
     return 0;
 }
 
-TEST(DeadLine, ProjectDownloadWithTheControllerGoneIsNoticedAfterwards)
+TEST(DeadLine, ProgramDownloadWithTheControllerGoneIsNoticedAfterwards)
 {
-    TAM_IN_CHILD([] { return project_download_with_the_controller_gone(nullptr); });
+    TAM_IN_CHILD([] { return download_with_the_controller_gone(nullptr, "MI_PROGRAMM_DOWNLOAD"); });
 }
 
-TEST(DeadLine, ProjectDownloadWhoseControllerGoesInTheRecordsIsNoticedAfterwards)
+// The steps of a project download of one program: the controller's configuration read, its
+// programs deleted, the program's announcement and its records, the operating mode after them.
+const Step kProjectSteps[] = {
+    {"ConfigurationRead", "101", 1, 0}, {"ProgramsDeleted", "1C0", 1, 0}, {"Announcement", "1A51", 1, 0},
+    {"Records", "1A51", 1, 2},          {"ProgramStatus", "1C2", 1, 0},
+};
+
+class DeadLineProjectDownload : public ::testing::TestWithParam<int>
 {
-    static const Step inRecords{"Records", "1A51", 1, 2};
-    TAM_IN_CHILD([] { return project_download_with_the_controller_gone(&inRecords); });
+};
+
+TEST_P(DeadLineProjectDownload, IsNoticedAfterwards)
+{
+    const Step& s = kProjectSteps[GetParam()];
+    TAM_IN_CHILD([&] { return download_with_the_controller_gone(&s); });
 }
+
+// The transfer window's failure closed with Esc at once, before the status bar's cycle met the line.
+TEST(DeadLine, ProjectDownloadFailureClosedAtOnceIsNoticedAfterwards)
+{
+    TAM_IN_CHILD(
+        [] { return download_with_the_controller_gone(&kProjectSteps[3], "MI_PROJEKT_DOWNLOAD", true); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, DeadLineProjectDownload,
+                         ::testing::Range(0,
+                                          static_cast<int>(sizeof kProjectSteps / sizeof kProjectSteps[0])),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return std::string(kProjectSteps[info.param].name); });
 
 class DeadLineDownload : public ::testing::TestWithParam<std::tuple<int, Answer>>
 {
