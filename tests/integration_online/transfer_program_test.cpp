@@ -296,7 +296,8 @@ int typed_position_goes_down_with_the_project()
     CHILD_CHECK(3, tamtest::NewProgram(0, "First"));
     PCcVKDEditor* e = tamtest::Project()->editor->op_EditorFenster->FindEditor(0);
     CHILD_CHECK(8, e && e->op_TextEditor);
-    tamtest::Type(e->op_TextEditor, "N10 G01 X20");
+    // the README's example program
+    e->op_TextEditor->set_text("N10 G01 X20\nN20 M02\n");
     for (int i = 0; i < 3; ++i)
         gwtest::respond_result("MX_I_106", 8);
     tamtest::AnswerCompiler();
@@ -328,7 +329,9 @@ int typed_position_goes_down_with_the_project()
     CHILD_CHECK(12, fs::exists(folder / "poslist.ob5"));
     CHILD_CHECK(13, sim.controller().with_model(
                         [](sim::Model& s) { return sim::cfloat_to_double(s.positions[0][0]); }) == 42.5);
-    CHILD_CHECK(14, sim.controller().with_model([](sim::Model& s) { return s.programs.count(0); }) == 1);
+    CHILD_CHECK(14, sim.controller().with_model([](sim::Model& s)
+                                                { return s.programs.count(0) ? s.programs[0].size() : 0; }) ==
+                        2 * 20);
     CHILD_CHECK(15, gwtest::unanswered().empty());
     SetOnline(0);
     return 0;
