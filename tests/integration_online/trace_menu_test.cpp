@@ -125,6 +125,7 @@ int trace_through_the_menus()
     CHILD_CHECK(20, gwtest::choose(Item("MI_KONFIGURIEREN")));
     gw_process_events();
     const int before = s2->Count();
+    gwtest::respond_result("MX_W_030", 10); // the unsaved data may be replaced
     gwtest::respond_result("MX_TRC_003", 8);
     CHILD_CHECK(21, gwtest::choose(Item("MI_DATEN_LADEN")));
     gw_process_events();

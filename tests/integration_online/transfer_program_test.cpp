@@ -157,18 +157,33 @@ int transfers_through_the_menu(bool parts)
                     pos = {0, 0, 0, 0};
                 s.axes[0].params[7001] = {1.0, false};
             });
-        // the whole download sends only a compiled position list, and says so when it is not
+        // the programs compiled for the whole download bring the position list's object with them
         if (a->positionList)
             fs::remove(a->positionList->gwsObjektPfad.c_str());
         gwtest::reset();
         answer_compile(2);
-        gwtest::respond_result("MX_I_132", 8);
         gwtest::respond_result("MX_I_110", 8); // the controller's data change: the user agrees
+        CHILD_CHECK(25, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
+        CHILD_CHECK(26, !tamtest::Shown("MX_I_132") && a->positionList &&
+                            fs::exists(a->positionList->gwsObjektPfad.c_str()));
+        CHILD_CHECK(27, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
+                            OTextManager::DoubleToControllerFloat(12.5f));
+        // with nothing to compile, a list without its object is not sent, and the user hears so
+        sim.controller().with_model(
+            [](sim::Model& s)
+            {
+                for (auto& pos : s.positions)
+                    pos = {0, 0, 0, 0};
+            });
+        fs::remove(a->positionList->gwsObjektPfad.c_str());
+        gwtest::reset();
+        gwtest::respond_result("MX_I_132", 8);
+        gwtest::respond_result("MX_I_110", 8);
         CHILD_CHECK(16, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
         bool told = false;
         for (const auto& shown : gwtest::log())
             told |= shown.resource == "MX_I_132";
-        CHILD_CHECK(17, told);
+        CHILD_CHECK(17, told && !tamtest::Shown("DF_COMPILER"));
         CHILD_CHECK(18, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) == 0);
         CHILD_CHECK(19, a->positionList && a->positionList->Compile());
         gwtest::reset();
