@@ -18,6 +18,10 @@ int DinReadPlainProgram(const std::string& path, DinProgramRecord& rec)
     std::string text;
     if (!DinReadTextFile(path, text) || text.find('\0') != std::string::npos)
         return 0;
+    // a file with some of the sections is a damaged program file, not a plain one
+    for (const char* section : {"[PROG]", "[VAR]", "[CODE]"})
+        if (text.find(section) != std::string::npos)
+            return 0;
     rec.Reset();
     rec.format = 1;
     const std::size_t slash = path.find_last_of("/\\");

@@ -1,7 +1,7 @@
 // The words of a DIN program line that the compiler takes. The program editor's highlighting
 // reads the same table, so a word shows as a keyword when it compiles ("E5" shows too and gets
-// its own refusal). Header only and
-// standard library only: the editor includes it without linking the compiler.
+// its own refusal). Header only and standard library only: the editor includes it without
+// linking the compiler.
 #pragma once
 
 #include <cstddef>

@@ -737,7 +737,7 @@ TEST(UserWalk, PasteAndImportShowTheProgramsOwnNumberAndRefuseATakenOne)
 
 // File > Import > Program of plain DIN files, as other tools write them (no sections): each comes
 // in as a program's code under the first free number, titled by its file's name; a file that is
-// no text says so and brings nothing in.
+// no text, or a damaged program file, says so and brings nothing in.
 int plainFilesImported(const ProgramDir& dir)
 {
     CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
@@ -750,6 +750,9 @@ int plainFilesImported(const ProgramDir& dir)
         many += "N" + std::to_string(i) + " G01 X" + std::to_string(i % 100) + "\r\n";
     WriteFile(large, many);
     WriteFile(binary, std::string("N10 G01\0\x01\x02", 10));
+    // a program file that lost its [CODE] section is no plain file
+    fs::path damaged = dir / "damaged.din";
+    WriteFile(damaged, "h\r\n[PROG]\r\n1,5,0,Title,Text\r\n[VAR]\r\nN10 G01 X20\r\n");
     std::vector<std::string> proposed;
     for (int i = 0; i < 2; ++i)
         gwtest::respond("DF_PROGRAMM_INFO",
@@ -760,17 +763,20 @@ int plainFilesImported(const ProgramDir& dir)
                             clickClosing(w, "PB_OK");
                         });
     gwtest::respond_result("MX_I_236", 8);
+    gwtest::respond_result("MX_I_236", 8);
     G_op_ProjektLader->window->Core()->activate();
     gw_process_events();
-    gwtest::respond_file(small.string() + "|" + binary.string() + "|" + large.string());
+    gwtest::respond_file(small.string() + "|" + binary.string() + "|" + damaged.string() + "|" +
+                         large.string());
     const auto started = std::chrono::steady_clock::now();
     CHILD_CHECK(3, Choose("MI_IMPORT_PROGRAMM", "SU_DATEI"));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     CHILD_CHECK(4, (proposed == std::vector<std::string>{"1 small", "2 large"}));
-    int refusals = 0;
+    std::vector<std::string> refused;
     for (const auto& b : gwtest::log())
-        refusals += b.resource == "MX_I_236" && b.text.find("binary.din") != std::string::npos ? 1 : 0;
-    CHILD_CHECK(6, refusals == 1);
+        if (b.resource == "MX_I_236")
+            refused.push_back(fs::path(b.text.substr(0, b.text.find(" cannot"))).filename().string());
+    CHILD_CHECK(6, (refused == std::vector<std::string>{"binary.din", "damaged.din"}));
     PCcVKDEditor* a = ed->op_EditorFenster->FindEditor(1);
     PCcVKDEditor* b = ed->op_EditorFenster->FindEditor(2);
     CHILD_CHECK(7, a && b && !ed->op_EditorFenster->FindEditor(3));
