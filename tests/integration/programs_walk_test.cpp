@@ -760,6 +760,8 @@ int plainFilesImported(const ProgramDir& dir)
                         {
                             proposed.push_back(w->child("FB_PROGRAMM_NR")->text().str() + " " +
                                                w->child("EB_PROGRAMM_TITEL")->text().str());
+                            if (proposed.size() == 1)
+                                gw_grab_png(w, TAM_TEST_OUT "/integ_plain_import.png");
                             clickClosing(w, "PB_OK");
                         });
     gwtest::respond_result("MX_I_236", 8);
