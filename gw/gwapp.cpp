@@ -8,13 +8,16 @@
 #include <QWindow>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QSplashScreen>
 #include <QThread>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cctype>
+#include <cstdio>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -237,6 +240,7 @@ int GwFileSelector::go()
         s.folder = G(dlg->directory().absolutePath()).str();
         s.width = dlg->sizeHint().expandedTo(dlg->minimumSize()).width();
         s.filter = G(dlg->selectedNameFilter()).str();
+        s.texts = gw_shown_texts(dlg.get());
         if (!gwtest::take_file(f))
         {
             s.result = -1;
@@ -269,6 +273,57 @@ int interpreter(GwCore*, GwEvent*, const GwUD&)
 // ---- the application -------------------------------------------------------------------------------
 
 static QApplication* g_app = nullptr;
+
+// Qt's own texts (the file selector, the standard buttons of its dialogs) follow the language of the
+// description files.
+static int g_qtLanguage = 1;
+static QTranslator* g_qtTexts = nullptr;
+
+static void install_qt_texts()
+{
+    if (!qApp)
+        return;
+    if (g_qtTexts)
+    {
+        QCoreApplication::removeTranslator(g_qtTexts);
+        delete g_qtTexts;
+        g_qtTexts = nullptr;
+    }
+    const char* code = gw_qt_language_code(g_qtLanguage);
+    if (!*code)
+        return;
+    auto* t = new QTranslator;
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!t->load(QString("qtbase_") + code, dir))
+    {
+        std::fprintf(stderr,
+                     "Qt's texts for language %d (qtbase_%s.qm) are not in %s: the file selector and the "
+                     "standard buttons stay English (Debian package qt6-translations-l10n)\n",
+                     g_qtLanguage, code, dir.toLocal8Bit().constData());
+        delete t;
+        return;
+    }
+    QCoreApplication::installTranslator(t);
+    g_qtTexts = t;
+}
+
+const char* gw_qt_language_code(int lang)
+{
+    return lang == 33 ? "fr" : lang == 49 ? "de" : "";
+}
+
+void gw_use_qt_language(int lang)
+{
+    if (lang == g_qtLanguage && (g_qtTexts || !*gw_qt_language_code(lang)))
+        return;
+    g_qtLanguage = lang;
+    install_qt_texts();
+}
+
+bool gw_qt_texts_loaded()
+{
+    return g_qtTexts != nullptr;
+}
 static int g_argc = 1;
 static char g_arg0[] = "tamsio";
 static char* g_argv[] = {g_arg0, nullptr};
@@ -284,6 +339,7 @@ int GwInitApplication(int argc, char** argv)
     }
     g_app = new QApplication(g_argc, g_argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    install_qt_texts(); // a language chosen before the application stood
     // An activation that lands on a window already gone again (a box answered at once) goes on to
     // the window it belongs to, so the keys still reach the application.
     QObject::connect(g_app, &QGuiApplication::focusWindowChanged, g_app,
@@ -297,6 +353,10 @@ int GwInitApplication(int argc, char** argv)
 }
 void GwCleanupApplication()
 {
+    if (g_qtTexts)
+        QCoreApplication::removeTranslator(g_qtTexts);
+    delete g_qtTexts;
+    g_qtTexts = nullptr;
     delete g_app;
     g_app = nullptr;
 }

@@ -589,6 +589,11 @@ public:
 
 // ---- the application ---------------------------------------------------------------------------------
 int GwInitApplication(int argc, char** argv);
+// Qt's own texts in a language of the description files (1, 33, 49): "fr", "de", "" for English.
+const char* gw_qt_language_code(int lang);
+void gw_use_qt_language(int lang);
+// Whether Qt's texts of a language other than English are in use.
+bool gw_qt_texts_loaded();
 void GwCleanupApplication();
 int GwAppRunning();
 // Runs the kit's main event loop until gw_quit.

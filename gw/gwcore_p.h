@@ -127,6 +127,9 @@ QIcon gw_icon(const std::string& bitmapName);
 // The theme's icon of that name, else the style's standard pixmap `fallback`; looked up once.
 QIcon gw_theme_icon(const std::string& themeName, int fallback);
 void gw_build_box(GwCore* box);
+// Every text a window shows (for the test responder's log): title, labels, buttons, tips, the
+// entries of its combo boxes and the heads of its columns.
+std::vector<std::string> gw_shown_texts(QWidget* window);
 // A scroll bar's doubles stand on the slider's whole numbers: its range in this many steps.
 constexpr int kGwScrollUnits = 10000;
 // A tab page built anew from the description it came from, under another tab control or name.

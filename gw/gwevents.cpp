@@ -265,6 +265,10 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             // a field's own key callback that refuses a typed character keeps it out of the field
             if (taken == 0 && target == c && ev.key_char() > 0x20 && qobject_cast<QLineEdit*>(o))
                 return true;
+            // a button's own key callback that takes a key (0) keeps it from the button, which
+            // would move the focus on an arrow key
+            if (taken == 0 && target == c && d->cls == GwPUSHBUTTON_CLASS)
+                return true;
         }
         break;
     }

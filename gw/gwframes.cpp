@@ -75,6 +75,8 @@ int GwCore::go()
         s.buttons = d->buttons;
         s.result = d->result;
         s.answered = true;
+        if (d->w)
+            s.texts = gw_shown_texts(d->w);
         gwtest::record(s);
     }
     return d->result;

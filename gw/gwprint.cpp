@@ -31,6 +31,7 @@
 #include "gw/gwcore.h"
 #include "gw/gwcore_p.h"
 #include "gw/gwdc_p.h"
+#include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "platform/program.h"
 
@@ -78,6 +79,8 @@ struct GwPrinterImpl
     bool pageOpen = false;
     int pageCount = 0;
     std::string job;
+    std::string title; // what the user reads as the document's name; the job's when empty
+    const std::string& shown_title() const { return title.empty() ? job : title; }
     std::string error;
     int failPage = -1;
     bool failEnd = false;
@@ -105,6 +108,25 @@ struct GwPrinterImpl
     }
 };
 
+// ---- the kit's own labels -----------------------------------------------------------------------
+
+namespace
+{
+// A label of the print dialog, the preview or a printer message, in the chosen language; a label
+// with "%s" or "%d" gets the argument filled in.
+std::string label(const char* name, const char* english, const std::vector<GwFmtArg>& args = {})
+{
+    std::string t = gw_def_mgr()->control_text("DF_PRINT_LABELS", name);
+    if (t.empty())
+        t = english;
+    return args.empty() ? t : gw_format(t, args);
+}
+QString qlabel(const char* name, const char* english, const std::vector<GwFmtArg>& args = {})
+{
+    return gw_qs(label(name, english, args));
+}
+} // namespace
+
 // ---- the preview window ------------------------------------------------------------------------
 
 namespace
@@ -116,20 +138,20 @@ public:
         : QDialog(parent), pages(p)
     {
         setObjectName("IDD_PRINTPREVIEW");
-        setWindowTitle(QString("Print preview - ") + gw_qs(job));
+        setWindowTitle(qlabel("LB_PREVIEW", "Print preview - %s", {job}));
         auto* v = new QVBoxLayout(this);
         auto* bar = new QHBoxLayout;
-        prev = new QPushButton("< Previous page");
-        next = new QPushButton("Next page >");
+        prev = new QPushButton(qlabel("LB_PREVIOUS", "< Previous page"));
+        next = new QPushButton(qlabel("LB_NEXT", "Next page >"));
         zoom = new QComboBox;
-        zoom->addItems({"Fit width", "50 %", "75 %", "100 %", "150 %"});
+        zoom->addItems({qlabel("LB_FIT_WIDTH", "Fit width"), "50 %", "75 %", "100 %", "150 %"});
         label = new QLabel;
-        auto* close = new QPushButton("Close");
+        auto* close = new QPushButton(qlabel("LB_CLOSE", "Close"));
         bar->addWidget(prev);
         bar->addWidget(next);
         bar->addWidget(label);
         bar->addStretch();
-        bar->addWidget(new QLabel("Zoom:"));
+        bar->addWidget(new QLabel(qlabel("LB_ZOOM", "Zoom:")));
         bar->addWidget(zoom);
         bar->addWidget(close);
         v->addLayout(bar);
@@ -150,7 +172,7 @@ public:
     {
         if (pages.empty())
         {
-            label->setText("No pages");
+            label->setText(qlabel("LB_NO_PAGES", "No pages"));
             prev->setEnabled(false);
             next->setEnabled(false);
             return;
@@ -167,7 +189,7 @@ public:
         QImage shown = img.scaledToWidth((int)(img.width() * f), Qt::SmoothTransformation);
         picture->setPixmap(QPixmap::fromImage(shown));
         picture->resize(shown.size());
-        label->setText(QString("Page %1 of %2").arg(page + 1).arg(pages.size()));
+        label->setText(qlabel("LB_PAGE_OF", "Page %d of %d", {page + 1, (int)pages.size()}));
         prev->setEnabled(page > 0);
         next->setEnabled(page + 1 < (int)pages.size());
     }
@@ -213,11 +235,11 @@ public:
     explicit GwPrintDialog(QWidget* parent) : QDialog(parent)
     {
         setObjectName("IDD_PRINTDIALOG");
-        setWindowTitle("Print");
+        setWindowTitle(qlabel("LB_PRINT", "Print"));
         auto* g = new QGridLayout(this);
-        toPrinter = new QRadioButton("&Printer:");
-        toPdf = new QRadioButton("PDF &file:");
-        toPreview = new QRadioButton("Pre&view on the screen");
+        toPrinter = new QRadioButton(qlabel("LB_TO_PRINTER", "&Printer:"));
+        toPdf = new QRadioButton(qlabel("LB_TO_PDF", "PDF &file:"));
+        toPreview = new QRadioButton(qlabel("LB_TO_PREVIEW", "Pre&view on the screen"));
         auto* grp = new QButtonGroup(this);
         grp->addButton(toPrinter);
         grp->addButton(toPdf);
@@ -230,20 +252,20 @@ public:
             printers->setCurrentText(def);
         file = new QLineEdit;
         file->setMinimumWidth(320);
-        auto* browse = new QPushButton("&Browse...");
+        auto* browse = new QPushButton(qlabel("LB_BROWSE", "&Browse..."));
         paper = new QComboBox;
         paper->addItems({"A4", "A3"});
         orientation = new QComboBox;
-        orientation->addItems({"Portrait", "Landscape"});
+        orientation->addItems({qlabel("LB_PORTRAIT", "Portrait"), qlabel("LB_LANDSCAPE", "Landscape")});
         g->addWidget(toPrinter, 0, 0);
         g->addWidget(printers, 0, 1, 1, 2);
         g->addWidget(toPdf, 1, 0);
         g->addWidget(file, 1, 1);
         g->addWidget(browse, 1, 2);
         g->addWidget(toPreview, 2, 0, 1, 3);
-        g->addWidget(new QLabel("Paper:"), 3, 0);
+        g->addWidget(new QLabel(qlabel("LB_PAPER", "Paper:")), 3, 0);
         g->addWidget(paper, 3, 1, 1, 2);
-        g->addWidget(new QLabel("Orientation:"), 4, 0);
+        g->addWidget(new QLabel(qlabel("LB_ORIENTATION", "Orientation:")), 4, 0);
         g->addWidget(orientation, 4, 1, 1, 2);
         auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         g->addWidget(box, 5, 0, 1, 3);
@@ -252,7 +274,8 @@ public:
         connect(browse, &QPushButton::clicked, this,
                 [this]()
                 {
-                    QFileDialog fd(this, "PDF file", file->text(), "PDF files (*.pdf)");
+                    QFileDialog fd(this, qlabel("LB_PDF_FILE", "PDF file"), file->text(),
+                                   qlabel("LB_PDF_FILES", "PDF files") + " (*.pdf)");
                     fd.setOption(QFileDialog::DontUseNativeDialog);
                     // the overwrite question comes once, when the dialog is confirmed
                     fd.setOption(QFileDialog::DontConfirmOverwrite);
@@ -341,6 +364,7 @@ int GwPrinterDC::runDialog(GwCore* parent)
     {
         gwtest::Shown s;
         s.resource = "IDD_PRINTDIALOG";
+        s.texts = gw_shown_texts(&dlg);
         std::string answer;
         if (!gwtest::take_print(answer))
         {
@@ -421,6 +445,12 @@ bool GwPrinterDC::landscape() const
     return pr->landscape;
 }
 
+void GwPrinterDC::set_title(const char* title)
+{
+    if (!pr->inJob)
+        pr->title = title ? title : "";
+}
+
 int GwPrinterDC::start_job(const char* name)
 {
     if (pr->inJob)
@@ -432,7 +462,7 @@ int GwPrinterDC::start_job(const char* name)
     gwtest::printer_fault(pr->failPage, pr->failEnd);
     if (pr->failPage == 0)
     {
-        pr->error = "The printer does not accept the job.";
+        pr->error = label("LB_JOB_REFUSED", "The printer does not accept the job.");
         return 0;
     }
     QPageLayout layout(page_size(pr->paper), pr->landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
@@ -444,7 +474,7 @@ int GwPrinterDC::start_job(const char* name)
     {
         if (pr->name.empty())
         {
-            pr->error = "No PDF file is named.";
+            pr->error = label("LB_NO_PDF_NAME", "No PDF file is named.");
             return 0;
         }
         pr->pdfBuffer = std::make_unique<QBuffer>(&pr->pdfBytes);
@@ -452,7 +482,7 @@ int GwPrinterDC::start_job(const char* name)
         pr->pdf = std::make_unique<QPdfWriter>(pr->pdfBuffer.get());
         pr->pdf->setPageLayout(layout);
         pr->pdf->setResolution(600);
-        pr->pdf->setTitle(Q(pr->job.c_str()));
+        pr->pdf->setTitle(Q(pr->shown_title().c_str()));
         pr->pdf->setCreator("Tamsio");
         dev = pr->pdf.get();
         break;
@@ -464,11 +494,12 @@ int GwPrinterDC::start_job(const char* name)
             pr->printer->setPrinterName(Q(pr->name.c_str()));
         pr->printer->setPageSize(page_size(pr->paper));
         pr->printer->setPageOrientation(pr->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        pr->printer->setDocName(Q(pr->job.c_str()));
+        pr->printer->setDocName(Q(pr->shown_title().c_str()));
         if (!pr->printer->isValid() || pr->printer->outputFormat() != QPrinter::NativeFormat)
         {
-            pr->error = pr->name.empty() ? "No printer is set up on this machine."
-                                         : "The printer \"" + pr->name + "\" cannot be reached.";
+            pr->error = pr->name.empty() ? label("LB_NO_PRINTER", "No printer is set up on this machine.")
+                                         : label("LB_PRINTER_UNREACHABLE",
+                                                 "The printer \"%s\" cannot be reached.", {pr->name});
             pr->clear();
             return 0;
         }
@@ -487,8 +518,9 @@ int GwPrinterDC::start_job(const char* name)
     {
         d->painter.reset();
         d->device = nullptr;
-        pr->error = pr->to == kToPrinter ? "The printer \"" + pr->name + "\" does not start the job."
-                                         : "The job cannot be started.";
+        pr->error = pr->to == kToPrinter ? label("LB_PRINTER_NO_START",
+                                                 "The printer \"%s\" does not start the job.", {pr->name})
+                                         : label("LB_JOB_NO_START", "The job cannot be started.");
         pr->clear();
         pr->pages.clear();
         return 0;
@@ -506,7 +538,7 @@ int GwPrinterDC::start_page()
         return 0;
     if (pr->failPage > 0 && pr->pageCount + 1 >= pr->failPage)
     {
-        pr->error = "The printer refuses a new page.";
+        pr->error = label("LB_PAGE_REFUSED", "The printer refuses a new page.");
         return 0;
     }
     if (pr->pageCount > 0)
@@ -526,7 +558,7 @@ int GwPrinterDC::start_page()
         }
         if (!ok)
         {
-            pr->error = "The printer refuses a new page.";
+            pr->error = label("LB_PAGE_REFUSED", "The printer refuses a new page.");
             return 0;
         }
     }
@@ -557,7 +589,7 @@ int GwPrinterDC::end_job()
     int ok = 1;
     if (pr->failEnd)
     {
-        pr->error = "The printer stopped before the job was finished.";
+        pr->error = label("LB_PRINTER_STOPPED", "The printer stopped before the job was finished.");
         if (pr->printer)
             pr->printer->abort();
         ok = 0;
@@ -568,7 +600,7 @@ int GwPrinterDC::end_job()
         pr->pdfBuffer->close();
         if (!pf::write_file_atomic(pr->name, pr->pdfBytes.toStdString()))
         {
-            pr->error = "The PDF file " + pr->name + " cannot be written.";
+            pr->error = label("LB_PDF_NOT_WRITTEN", "The PDF file %s cannot be written.", {pr->name});
             ok = 0;
         }
     }
@@ -577,7 +609,7 @@ int GwPrinterDC::end_job()
         if (pr->printer->printerState() == QPrinter::Error ||
             pr->printer->printerState() == QPrinter::Aborted)
         {
-            pr->error = "The printer \"" + pr->name + "\" reported an error.";
+            pr->error = label("LB_PRINTER_ERROR", "The printer \"%s\" reported an error.", {pr->name});
             ok = 0;
         }
     }
@@ -585,7 +617,7 @@ int GwPrinterDC::end_job()
     pages.swap(pr->pages);
     pr->clear();
     if (ok && pr->to == kToPreview)
-        run_preview(pr->job, pages);
+        run_preview(pr->shown_title(), pages);
     return ok;
 }
 

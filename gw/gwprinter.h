@@ -43,6 +43,9 @@ public:
     double paper_height_mm() const;
     bool landscape() const;
 
+    // The title the document carries where the user reads it (a PDF file's title, the print
+    // queue, the preview's caption); the job's name where none is set. Set before start_job.
+    void set_title(const char* title);
     // Job and page brackets; start_job and start_page answer 0 when the device refuses.
     int start_job(const char* name);
     int start_page();

@@ -452,6 +452,8 @@ std::vector<std::string> GwRcMgr::unresolved_callbacks() const
 int GwRcMgr::set_language(int l)
 {
     lang = l;
+    if (this == gw_def_mgr())
+        gw_use_qt_language(l);
     return 1;
 }
 int GwRcMgr::language() const
@@ -1116,16 +1118,17 @@ GwRcMgr* gw_def_mgr()
 
 const std::vector<GwButtonInfo>& gw_button_table()
 {
-    static const std::vector<GwButtonInfo> t = {{GwBT_YES, "&Yes", kAnswerYes2},
-                                                {GwBT_YES1, "&Yes", kAnswerYes},
-                                                {GwBT_OK, "OK", kAnswerOk},
-                                                {GwBT_CONTINUE, "&Continue", kAnswerContinue},
-                                                {GwBT_RETRY, "&Retry", kAnswerRetry},
-                                                {GwBT_IGNORE, "&Ignore", kAnswerIgnore},
-                                                {GwBT_NO, "&No", kAnswerNo2},
-                                                {GwBT_NO2, "&No", kAnswerNo},
-                                                {GwBT_CANCEL, "Cancel", kAnswerCancel},
-                                                {GwBT_HELP, "&Help", kAnswerHelp}};
+    // OK and Continue return the same answer, so each label has a name of its own in "DF_BOX_BUTTONS"
+    static const std::vector<GwButtonInfo> t = {{GwBT_YES, "&Yes", kAnswerYes2, "PB_10"},
+                                                {GwBT_YES1, "&Yes", kAnswerYes, "PB_1"},
+                                                {GwBT_OK, "OK", kAnswerOk, "PB_8"},
+                                                {GwBT_CONTINUE, "&Continue", kAnswerContinue, "PB_CONTINUE"},
+                                                {GwBT_RETRY, "&Retry", kAnswerRetry, "PB_9"},
+                                                {GwBT_IGNORE, "&Ignore", kAnswerIgnore, "PB_11"},
+                                                {GwBT_NO, "&No", kAnswerNo2, "PB_17"},
+                                                {GwBT_NO2, "&No", kAnswerNo, "PB_2"},
+                                                {GwBT_CANCEL, "Cancel", kAnswerCancel, "PB_15"},
+                                                {GwBT_HELP, "&Help", kAnswerHelp, "PB_18"}};
     return t;
 }
 int gw_button_result(int bit)
@@ -1194,8 +1197,8 @@ void gw_build_box(GwCore* box)
             continue;
         const std::string name = std::string("PB_") + std::to_string(b.result);
         GwCore* pb = new GwControl(GwPUSHBUTTON_CLASS, name, box);
-        // the description files may give a button its label in the chosen language
-        const std::string label = gw_def_mgr()->control_text("DF_BOX_BUTTONS", name.c_str());
+        // the description files give each button its label in the chosen language
+        const std::string label = gw_def_mgr()->control_text("DF_BOX_BUTTONS", b.label);
         pb->set_text(label.empty() ? b.text : label.c_str());
         pb->set_callback(GwCB_ACTIVATE, GwCallback(g_buttonResultCallback), GwUDInt(b.result));
         gw_wire(pb);

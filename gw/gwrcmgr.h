@@ -81,8 +81,9 @@ GwRcMgr* gw_def_mgr();
 struct GwButtonInfo
 {
     int bit;
-    const char* text;
+    const char* text; // the label where the description files give none
     int result;
+    const char* label; // the control of "DF_BOX_BUTTONS" that holds the label of the chosen language
 };
 const std::vector<GwButtonInfo>& gw_button_table();
 int gw_button_result(int bit);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
@@ -36,6 +37,7 @@ std::map<std::string, std::deque<Action>> g_actions;
 std::deque<std::string> g_files;
 std::deque<std::string> g_popups;
 std::vector<Shown> g_log;
+std::vector<Shown> g_history;
 std::vector<QPointer<QMenu>> g_open;
 std::deque<std::string> g_prints;
 int g_failPage = -1;
@@ -112,6 +114,10 @@ const std::vector<Shown>& log()
 {
     return g_log;
 }
+const std::vector<Shown>& history()
+{
+    return g_history;
+}
 std::vector<std::string> unanswered()
 {
     std::vector<std::string> r;
@@ -153,6 +159,7 @@ bool take_popup(std::string& item)
 void record(const Shown& s)
 {
     g_log.push_back(s);
+    g_history.push_back(s);
 }
 
 bool open_menu(GwCore* submenu)
@@ -672,3 +679,34 @@ bool fixed_pitch(GwCore* control)
     return w && QFontInfo(w->font()).fixedPitch();
 }
 } // namespace gwtest
+
+std::vector<std::string> gw_shown_texts(QWidget* window)
+{
+    std::vector<std::string> out;
+    auto add = [&out](const QString& t)
+    {
+        if (!t.isEmpty())
+            out.push_back(gw_qs(t));
+    };
+    if (!window)
+        return out;
+    add(window->windowTitle());
+    for (QWidget* w : window->findChildren<QWidget*>())
+    {
+        if (!w->isVisibleTo(window))
+            continue;
+        add(w->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(w))
+            add(l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(b->text());
+        else if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                add(c->itemText(i));
+        else if (auto* h = qobject_cast<QHeaderView*>(w))
+            if (QAbstractItemModel* m = h->model())
+                for (int i = 0; i < h->count(); ++i)
+                    add(m->headerData(i, h->orientation()).toString());
+    }
+    return out;
+}

@@ -121,9 +121,14 @@ struct Shown
     std::string proposed; // file selectors: the name their name field opens with (set_file)
     std::string folder;   // file selectors: the folder they open in
     int x = 0, y = 0;     // popup menus: where they open, on the screen
+    // every text an answered window showed, as it read on the screen (title, labels, buttons, tips,
+    // the entries of its lists, the column heads); file selectors and print dialogs also unanswered
+    std::vector<std::string> texts;
 };
 // Every modal loop run while enabled, in order.
 const std::vector<Shown>& log();
+// The same since the process started: reset() leaves it.
+const std::vector<Shown>& history();
 std::vector<std::string> unanswered();
 
 // Internal: used by the kit's loops.

@@ -9,6 +9,14 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTextDocument>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
@@ -161,10 +169,161 @@ QString mime_of(unsigned format)
     return QStringLiteral("application/x-tamsio-cf-%1").arg(format);
 }
 
+// what a help request opens the window on
+enum class HelpTab
+{
+    Page,
+    Search
+};
+
 QPointer<QWidget> g_help_window;
 QPointer<QTextBrowser> g_help_browser;
+QPointer<QTabWidget> g_help_tabs;
+QPointer<QLineEdit> g_help_words;
+QPointer<QListWidget> g_help_found;
+QPointer<QLabel> g_help_none;
 // the modal dialog the help window stands for, while it has one
 QPointer<QWidget> g_help_owner;
+// the folder of the pages shown: the help files of one language
+QString g_help_folder;
+HelpTexts g_help_texts;
+
+// The words of a text as the search compares them: runs of letters and digits, in lower case.
+std::vector<QString> words_of(const QString& text)
+{
+    std::vector<QString> out;
+    QString word;
+    for (QChar c : text)
+    {
+        if (c.isLetterOrNumber())
+            word += c.toLower();
+        else if (!word.isEmpty())
+        {
+            out.push_back(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        out.push_back(word);
+    return out;
+}
+
+struct HelpPage
+{
+    QString path, title;
+    std::vector<QString> words; // sorted, each once
+};
+
+// The pages of a help folder with their words, read once per folder.
+const std::vector<HelpPage>& pages_of(const QString& folder)
+{
+    static std::map<QString, std::vector<HelpPage>> cache;
+    auto it = cache.find(folder);
+    if (it != cache.end())
+        return it->second;
+    std::vector<HelpPage> pages;
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    for (const QString& name : files)
+    {
+        QFile f(folder + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(f.readAll()));
+        HelpPage p;
+        p.path = f.fileName();
+        p.title = doc.metaInformation(QTextDocument::DocumentTitle).trimmed();
+        if (p.title.isEmpty())
+            p.title = name;
+        p.words = words_of(p.title + QLatin1Char(' ') + doc.toPlainText());
+        std::sort(p.words.begin(), p.words.end());
+        p.words.erase(std::unique(p.words.begin(), p.words.end()), p.words.end());
+        pages.push_back(std::move(p));
+    }
+    return cache.emplace(folder, std::move(pages)).first->second;
+}
+
+// A page holds a typed word when one of its words begins with it.
+bool holds(const HelpPage& p, const QString& word)
+{
+    auto at = std::lower_bound(p.words.begin(), p.words.end(), word);
+    return at != p.words.end() && at->startsWith(word);
+}
+
+// The pages that hold every word typed, by title.
+void list_found()
+{
+    if (!g_help_found || !g_help_words)
+        return;
+    g_help_found->clear();
+    const std::vector<QString> typed = words_of(g_help_words->text());
+    if (typed.empty() || g_help_folder.isEmpty())
+    {
+        g_help_none->hide();
+        return;
+    }
+    std::vector<const HelpPage*> found;
+    for (const HelpPage& p : pages_of(g_help_folder))
+        if (std::all_of(typed.begin(), typed.end(), [&](const QString& w) { return holds(p, w); }))
+            found.push_back(&p);
+    std::sort(found.begin(), found.end(),
+              [](const HelpPage* a, const HelpPage* b) { return a->title.localeAwareCompare(b->title) < 0; });
+    for (const HelpPage* p : found)
+    {
+        auto* item = new QListWidgetItem(p->title, g_help_found);
+        item->setData(Qt::UserRole, p->path);
+    }
+    if (!found.empty())
+        g_help_found->setCurrentRow(0);
+    g_help_none->setVisible(found.empty());
+}
+
+// The page chosen in the list opens on the first tab.
+void open_found(QListWidgetItem* item)
+{
+    if (!item || !g_help_browser)
+        return;
+    g_help_browser->setSource(QUrl::fromLocalFile(item->data(Qt::UserRole).toString()));
+    g_help_tabs->setCurrentIndex(0);
+    g_help_browser->setFocus();
+}
+
+// Return in the words field opens the page chosen in the list; Down goes into the list.
+class WordsKeys : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() != QEvent::KeyPress || watched != g_help_words || !g_help_found)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && g_help_found->currentItem())
+        {
+            open_found(g_help_found->currentItem());
+            return true;
+        }
+        if (key == Qt::Key_Down && g_help_found->count() > 0)
+        {
+            g_help_found->setFocus();
+            return true;
+        }
+        return false;
+    }
+};
+
+void apply_help_texts()
+{
+    if (!g_help_tabs)
+        return;
+    auto text = [](const std::string& t, const char* fallback)
+    { return t.empty() ? QString::fromLatin1(fallback) : qt(t); };
+    g_help_tabs->setTabText(0, text(g_help_texts.contents, "Contents"));
+    g_help_tabs->setTabText(1, text(g_help_texts.search, "Search"));
+    if (auto* label = g_help_tabs->findChild<QLabel*>(QStringLiteral("help_words_label")))
+        label->setText(text(g_help_texts.words, "Words to find:"));
+    g_help_none->setText(text(g_help_texts.none, "No page holds these words."));
+}
 
 // Beside the dialog, on its screen: to the right where there is room, else to the left, else
 // narrowed to the wider side; only a screen too small for that puts it over the dialog.
@@ -256,38 +415,86 @@ void follow_modal_dialog()
         place_beside(g_help_window, modal);
 }
 
-void open_help_window(const std::string& page)
+void make_help_window()
+{
+    auto* w = new QWidget(nullptr, Qt::Window);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->setWindowTitle(QStringLiteral("Help"));
+    auto* layout = new QVBoxLayout(w);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* tabs = new QTabWidget(w);
+    tabs->setObjectName(QStringLiteral("help_tabs"));
+    layout->addWidget(tabs);
+    auto* browser = new QTextBrowser;
+    browser->setObjectName(QStringLiteral("help_page"));
+    browser->setOpenLinks(true);
+    tabs->addTab(browser, QString());
+    auto* search = new QWidget;
+    auto* column = new QVBoxLayout(search);
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("help_words_label"));
+    column->addWidget(label);
+    auto* words = new QLineEdit;
+    words->setObjectName(QStringLiteral("help_words"));
+    label->setBuddy(words);
+    column->addWidget(words);
+    auto* found = new QListWidget;
+    found->setObjectName(QStringLiteral("help_found"));
+    column->addWidget(found, 1);
+    auto* none = new QLabel;
+    none->setObjectName(QStringLiteral("help_none"));
+    none->hide();
+    column->addWidget(none);
+    tabs->addTab(search, QString());
+    QObject::connect(words, &QLineEdit::textChanged, w, [](const QString&) { list_found(); });
+    QObject::connect(found, &QListWidget::itemActivated, w, [](QListWidgetItem* item) { open_found(item); });
+    words->installEventFilter(new WordsKeys(words));
+    // the page names itself in the reader's language; the window takes that name
+    QObject::connect(browser, &QTextBrowser::sourceChanged, w,
+                     [w, browser](const QUrl&)
+                     {
+                         const QString t = browser->documentTitle();
+                         w->setWindowTitle(t.isEmpty() ? QStringLiteral("Help") : t);
+                     });
+    w->resize(640, 480);
+    g_help_window = w;
+    g_help_browser = browser;
+    g_help_tabs = tabs;
+    g_help_words = words;
+    g_help_found = found;
+    g_help_none = none;
+    apply_help_texts();
+}
+
+void open_help_window(const std::string& page, HelpTab tab)
 {
     if (!g_help_window)
-    {
-        auto* w = new QWidget(nullptr, Qt::Window);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->setWindowTitle(QStringLiteral("Help"));
-        auto* layout = new QVBoxLayout(w);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* browser = new QTextBrowser(w);
-        browser->setOpenLinks(true);
-        layout->addWidget(browser);
-        // the page names itself in the reader's language; the window takes that name
-        QObject::connect(browser, &QTextBrowser::sourceChanged, w,
-                         [w, browser](const QUrl&)
-                         {
-                             const QString t = browser->documentTitle();
-                             w->setWindowTitle(t.isEmpty() ? QStringLiteral("Help") : t);
-                         });
-        w->resize(640, 480);
-        g_help_window = w;
-        g_help_browser = browser;
-    }
+        make_help_window();
     QString file = QString::fromStdString(page);
-    g_help_browser->setSearchPaths({QFileInfo(file).absolutePath()});
+    const QString folder = QFileInfo(file).absolutePath();
+    g_help_browser->setSearchPaths({folder});
     g_help_browser->setSource(QUrl::fromLocalFile(file));
+    if (folder != g_help_folder)
+    {
+        // another language's pages: what was found belongs to the old ones
+        g_help_folder = folder;
+        list_found();
+    }
+    g_help_tabs->setCurrentIndex(tab == HelpTab::Search ? 1 : 0);
     follow_modal_dialog();
+    // an iconified help window comes back as it was before: every request brings it up
+    if (g_help_window->isMinimized())
+        g_help_window->setWindowState(g_help_window->windowState() & ~Qt::WindowMinimized);
     g_help_window->show();
     // showing may set the window's own idea of whom it stands for
     follow_modal_dialog();
     g_help_window->raise();
     g_help_window->activateWindow();
+    if (tab == HelpTab::Search)
+    {
+        g_help_words->setFocus();
+        g_help_words->selectAll();
+    }
 }
 
 bool file_exists(const std::string& p)
@@ -318,7 +525,7 @@ std::string page_in(const std::string& folder, const std::string& topic)
     return {};
 }
 
-bool present_help(const std::string& page)
+bool present_help(const std::string& page, HelpTab tab = HelpTab::Page)
 {
     if (page.empty())
         return false;
@@ -333,10 +540,10 @@ bool present_help(const std::string& page)
         return false;
     }
     if (on_gui_thread())
-        open_help_window(page);
+        open_help_window(page, tab);
     else
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [page] { open_help_window(page); }, Qt::QueuedConnection);
+            QCoreApplication::instance(), [page, tab] { open_help_window(page, tab); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -477,7 +684,7 @@ bool show_help(int language, const std::string& topic)
     return present_help(help_page(language, topic));
 }
 
-bool win_help(const std::string& help_file, unsigned command, const std::string& topic)
+bool win_help(const std::string& help_file, unsigned command, const std::string& topic, unsigned long data)
 {
     if (command == HELP_QUIT)
     {
@@ -500,7 +707,14 @@ bool win_help(const std::string& help_file, unsigned command, const std::string&
         if (digits)
             page = help_page(std::atoi(last.c_str()), t);
     }
-    return present_help(page);
+    return present_help(page, command == HELP_TAB && data == 1 ? HelpTab::Search : HelpTab::Page);
+}
+
+void set_help_texts(const HelpTexts& texts)
+{
+    g_help_texts = texts;
+    if (widget_app() && on_gui_thread())
+        apply_help_texts();
 }
 
 void set_help_responder(HelpResponder responder)

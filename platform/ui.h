@@ -90,12 +90,24 @@ bool show_help(int language, const std::string& topic);
 // are looked for in the file's folder first, then as help_page with the
 // language taken from that folder's name.  Commands 15 (HELP_TAB) and
 // 3 (HELP_INDEX) show the contents, 1 (HELP_CONTEXT) the topic, 2 (HELP_QUIT)
-// closes the help window.
+// closes the help window.  HELP_TAB with data 1 opens the window on its search
+// tab: the words typed there list the pages of that folder that hold them all
+// (a page holds a word when one of its words begins with it, whatever the case),
+// and the page chosen in the list opens.
 constexpr unsigned HELP_CONTEXT = 1;
 constexpr unsigned HELP_QUIT = 2;
 constexpr unsigned HELP_INDEX = 3;
 constexpr unsigned HELP_TAB = 15;
-bool win_help(const std::string& help_file, unsigned command, const std::string& topic = "");
+bool win_help(const std::string& help_file, unsigned command, const std::string& topic = "",
+              unsigned long data = 0);
+// The help window's own texts (the system's 8-bit strings): its two tabs, the
+// label of the words field and the line shown when no page holds the words.
+// Empty ones keep the English defaults.
+struct HelpTexts
+{
+    std::string contents, search, words, none;
+};
+void set_help_texts(const HelpTexts& texts);
 using HelpResponder = std::function<void(const std::string& page)>;
 void set_help_responder(HelpResponder responder);
 // Closes the help window when it is open.

@@ -102,6 +102,8 @@ GwPrinterDC* PDCcKProjektDrucken::beginJob(const char* jobName)
         delete dc;
         return nullptr;
     }
+    // the document is named as its pages' header names it, in the tool's language
+    dc->set_title((PPrjText(10) + ": " + (project ? project->title : GwString())).c_str());
     if (!dc->start_job(jobName))
     {
         PrjReportPrintFailure(dc->error());

@@ -514,8 +514,9 @@ void KATamsio::ControlAktiviert(int id, GwCore* c, GwEvent* e, const GwUD&)
         return;
     case kCmdHelpContents:
     case kCmdHelpSearch:
+        // the help window's tab: 0 the contents, 1 the search
         if (activate && mainCore)
-            pf::win_help(mainCore->help_file().c_str(), pf::HELP_TAB, "");
+            pf::win_help(mainCore->help_file().c_str(), pf::HELP_TAB, "", id == kCmdHelpSearch ? 1 : 0);
         return;
     case kCmdHelpWorkingWith:
         if (activate && mainCore)
@@ -863,6 +864,19 @@ int RunGuarded(const std::function<int()>& body)
     {
         pf::fatal_exit("General exception occurred!");
     }
+}
+
+void RunTestModule()
+{
+    GwString name = gw_def_mgr()->database_value("TestTool");
+    if (name.is_empty())
+        return;
+    GwModule test(name.c_str());
+    // the module stays loaded unless it says it is done
+    test.set_do_unload(0);
+    if (auto fn = reinterpret_cast<int (*)()>(test.func("init_test_func")))
+        if (fn() == 0)
+            test.set_do_unload(1);
 }
 
 int ApplicationMain(int argc, char** argv)

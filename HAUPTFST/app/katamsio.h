@@ -68,6 +68,9 @@ private:
 // (the quotes are dropped; an empty pair makes no argument); argv[0] is the program path. Returns
 // the count (at least 1).
 int BuildArgv(char** argv, const char* commandLine, const char* programPath = nullptr);
+// The test module the kit's resource database names under "TestTool": loaded, its
+// "init_test_func" called; a zero result marks it for unloading, and it is let go at once.
+void RunTestModule();
 // Shows the splash unless "GWLANGUAGE" is set, builds and runs the application; always 0.
 int ApplicationMain(int argc, char** argv);
 // The process entry's guard: runs `body` and ends the process with a fatal message when an

@@ -21,19 +21,10 @@ int main(int argc, char** argv)
                 if (i == 0 || *argv[i]) // an empty argument is no argument of its own
                     args[n++] = strdup(argv[i]);
             args[n] = nullptr;
-            GwString testTool = gw_def_mgr()->database_value("TestTool");
-            GwModule* test = nullptr;
-            if (!testTool.is_empty())
-            {
-                test = new GwModule(testTool.c_str());
-                test->set_do_unload(0);
-                if (auto fn = reinterpret_cast<void (*)()>(test->func("init_test_func")))
-                    fn();
-            }
+            RunTestModule();
             int rc = ApplicationMain(n, args);
             for (int i = 0; i < n; ++i)
                 std::free(args[i]);
-            delete test;
             GwCleanupApplication();
             return rc;
         });

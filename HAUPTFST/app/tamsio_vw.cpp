@@ -232,6 +232,9 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
         char help[64];
         std::snprintf(help, sizeof help, "help/%03d/TAMSIO.hlp", gw_def_mgr()->language());
         main->set_help_file((app->ProgramDirectory() + help).c_str());
+        if (G_op_TextMgr->IsValid())
+            pf::set_help_texts({G_op_TextMgr->GetText(663).c_str(), G_op_TextMgr->GetText(664).c_str(),
+                                G_op_TextMgr->GetText(665).c_str(), G_op_TextMgr->GetText(666).c_str()});
     }
     if (app->MissingLanguage())
         errorBox("Language in tamsio.ini not supported\nTamsio starts in English.");

@@ -543,7 +543,7 @@ int EndDebugging(PDCcKAchsenSteuern* d)
             st = sendValue(kOpDebugProgram, static_cast<long>(a & 0xFF));
     }
     if (st == -1)
-        OnlineShowMessage("MX_I_001", d->GetOwnerWindow());
+        OnlineShowLinkBroken(d->ObservationTestMode(), d->GetOwnerWindow());
     return st;
 }
 

@@ -96,6 +96,13 @@ int OnlineShowMessageLine(const char* id, const GwString& line, GwCore* parent)
     return c.result;
 }
 
+int OnlineShowLinkBroken(int testModeWasOn, GwCore* parent)
+{
+    constexpr int kTextTestModeCountsOff = 662;
+    return OnlineShowMessageLine("MX_I_001", testModeWasOn ? OnlineText(kTextTestModeCountsOff) : GwString(),
+                                 parent);
+}
+
 int OnlineIsMessageShown()
 {
     return g_hooks.isMessageShown ? g_hooks.isMessageShown() : (g_shown > 0 ? 1 : 0);

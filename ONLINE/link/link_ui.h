@@ -46,6 +46,8 @@ int OnlineShowMessage(const char* id, GwCore* parent);
 int OnlineShowMessageText(const char* id, const GwString& text, GwCore* parent, int buttons = 0);
 // The box with one more line below its own text (the box alone when the line is empty).
 int OnlineShowMessageLine(const char* id, const GwString& line, GwCore* parent);
+// "MX_I_001": the link is broken; that the test mode counts as off is said only when it was on.
+int OnlineShowLinkBroken(int testModeWasOn, GwCore* parent);
 int OnlineIsMessageShown();
 int OnlineIsScrolling();
 void OnlineSetModal(int on);

@@ -109,6 +109,11 @@ PIntfObj* PDCcKAchsenSteuern::InterfaceObject()
     return m_view;
 }
 
+int PDCcKAchsenSteuern::ObservationTestMode() const
+{
+    return m_beobachten && g_obs.testMode ? g_obs.testMode(m_beobachten) : 0;
+}
+
 void PDCcKAchsenSteuern::SetObservationFactory(ObservationFactory f)
 {
     g_obsFactory = f;

@@ -92,6 +92,8 @@ public:
     int ValveControl() const { return m_valveControl; }
     GwCore* OnlineModeControl() const { return m_onlineControl; }
     PDCcKBeobachten* Observation() const { return m_beobachten; }
+    // the observation domain's test-mode flag; 0 without a domain
+    int ObservationTestMode() const;
     // The observation domain is made by its subsystem; until it exists, the link works without.
     using ObservationFactory = PDCcKBeobachten* (*)(GwCore* frame);
     static void SetObservationFactory(ObservationFactory f);

@@ -275,17 +275,19 @@ void PDCcKBeobachten::CloseAll(int answer)
             w->Close(w->Frame(), nullptr, GwUDInt(answer));
 }
 
+// A window the user closed stays closed until its kind is opened again: the kit shows a window
+// it iconifies or restores, so the hidden ones are left alone.
 void PDCcKBeobachten::IconifyAll()
 {
     for (GwVwBeobachtenFenster* w : m_windows)
-        if (w && w->Frame())
+        if (w && w->Frame() && w->Frame()->is_visible())
             w->Frame()->iconify();
 }
 
 void PDCcKBeobachten::RestoreAll()
 {
     for (GwVwBeobachtenFenster* w : m_windows)
-        if (w && w->Frame() && w->Frame()->framestate() != 0)
+        if (w && w->Frame() && w->Frame()->is_visible() && w->Frame()->framestate() != 0)
             w->Frame()->restore();
 }
 
@@ -424,8 +426,10 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
         {
             if (a == kAnswerYes && link)
                 link->StopAxes(1);
-            // leaving is always tried, also when the link is already gone
-            status = G_op_Online ? G_op_Online->SendCommand(1, obs::kOpTestModeOff, nullptr, nullptr) : -1;
+            // with the link already gone nothing goes into the dead line
+            if (a != -1)
+                status =
+                    G_op_Online ? G_op_Online->SendCommand(1, obs::kOpTestModeOff, nullptr, nullptr) : -1;
             m_setPositions = false;
             outcome = (a == -1 || status == -1) ? kLost : kSent;
         }
@@ -445,8 +449,10 @@ int PDCcKBeobachten::SetTestMode(int on, int answer)
         result = 0;
         break;
     case kLost:
-        if (answer != -1 && was)
-            OnlineShowMessage("MX_I_001", nullptr);
+        if (link)
+            link->SetOwnerWindow(nullptr);
+        if (was)
+            OnlineShowLinkBroken(1, nullptr);
         m_testMode.store(0);
         ShowTestModeStatus();
         break;
@@ -627,9 +633,6 @@ void PDCcKBeobachten::UpdateMenus(int mode)
         }
         enableItem("MI_FELD_EA1", f & 0xC000);
         enableItem("MI_FELD_EA2", f & 0xC0000);
-        // the I/O submenu is grey when the rack has nothing of it to show
-        const bool io = (f & (0x2 | 0x4 | 0x20 | 0x40 | 0xC000 | 0xC0000)) != 0;
-        io ? G_op_MenuBar->EnableSubmenu("SU_EA_GRUPPE") : G_op_MenuBar->DisableSubmenu("SU_EA_GRUPPE");
         bool stepper = false;
         for (int i = 0; i < 4; ++i)
         {

@@ -234,5 +234,9 @@ void GwVwEAFenster::updateMirror(bool whole, std::uint32_t value, int bit, bool 
         next = whole ? obs::MirrorGroup1(mirror, value) : obs::MirrorGroup1Bit(mirror, bit, on);
     else
         next = whole ? obs::MirrorGroup2(mirror, value) : obs::MirrorGroup2Bit(mirror, bit, on);
+    // group 1 mirrors only its bits 0 to 4: a click on another bit has nothing to write back, and
+    // writing the record read would undo what the controller changed in it meanwhile
+    if (m_kind == 14 && !whole && !obs::MirrorsGroup1Bit(bit))
+        return;
     WriteRecord(rec, next);
 }

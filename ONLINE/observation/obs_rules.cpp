@@ -196,9 +196,14 @@ std::uint32_t MirrorGroup1(std::uint32_t mirror, std::uint32_t entered)
     return mirror;
 }
 
+bool MirrorsGroup1Bit(int bit)
+{
+    return bit >= 0 && bit < 5;
+}
+
 std::uint32_t MirrorGroup1Bit(std::uint32_t mirror, int bit, bool on)
 {
-    if (bit < 0 || bit >= 5)
+    if (!MirrorsGroup1Bit(bit))
         return mirror;
     const std::uint32_t m = 1u << (9 - bit);
     return on ? (mirror | m) : (mirror & ~m);

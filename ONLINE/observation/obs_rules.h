@@ -77,6 +77,8 @@ bool IsHexDigit(int c);
 // Group 1: bit i of the entry (i < 5) goes to bit 9 - i.
 std::uint32_t MirrorGroup1(std::uint32_t mirror, std::uint32_t entered);
 std::uint32_t MirrorGroup1Bit(std::uint32_t mirror, int bit, bool on);
+// Whether bit `bit` of group 1 has a place in the mirror (bits 0 to 4).
+bool MirrorsGroup1Bit(int bit);
 // Group 2 (record form only): the mapped value replaces all but bits 5..9.
 std::uint32_t MirrorMap2(std::uint32_t v);
 std::uint32_t MirrorGroup2(std::uint32_t mirror, std::uint32_t entered);

@@ -69,13 +69,17 @@ bool GwVwStatusFenster::HasPage(int page, const ControllerInfo& info)
     case kPagePressure:
     case kPageMotion:
     {
-        bool pneumatic = false;
+        bool pneumatic = false, stepper = false;
         for (int i = 0; i < 4; ++i)
+        {
             pneumatic = pneumatic || IsPneumatic(info, i);
+            stepper = stepper || IsStepper(info, i);
+        }
         if (page == kPagePressure)
             return pneumatic && info.Firmware() > 0x3FF && G_bPfControl;
+        // an older firmware keeps the page off until an axis is chosen; once there it is served
         if (page == kPageMotion)
-            return pneumatic && info.Firmware() >= 0x490;
+            return pneumatic || stepper;
         return pneumatic;
     }
     default:
@@ -314,12 +318,39 @@ int GwVwStatusFenster::ClearPressed(GwCore*, GwEvent*, const GwUD&)
     return 1;
 }
 
-// Return on the focused button clears as a click does.
+// Return on the focused button clears as a click does; the arrow keys and Ctrl+Home/End move
+// the error selector as they do in it.
 int GwVwStatusFenster::ClearKey(GwCore* c, GwEvent* e, const GwUD& ud)
 {
-    if (e && e->key() == GwKEY_RETURN)
+    if (!e || !(e->state() & GwSTATE_PRESSED))
+        return 1;
+    const bool ctrl = (e->state() & GwSTATE_CONTROL) != 0;
+    int to = -1;
+    const int at = m_errorList ? std::max(m_errorList->selected_item(), 0) : 0;
+    switch (e->key())
+    {
+    case GwKEY_RETURN:
         return ClearPressed(c, e, ud);
-    return 1;
+    case GwKEY_DOWN:
+        to = std::min(at + 1, kErrorRows - 1);
+        break;
+    case GwKEY_UP:
+        to = std::max(at - 1, 0);
+        break;
+    case GwKEY_HOME:
+        to = ctrl ? 0 : -1;
+        break;
+    case GwKEY_END:
+        to = ctrl ? kErrorRows - 1 : -1;
+        break;
+    default:
+        break;
+    }
+    if (to < 0 || !m_errorList)
+        return 1;
+    m_errorList->select_item(to, 0);
+    showErrorIndex(to);
+    return 0; // taken: the focus stays on the button
 }
 
 int GwVwStatusFenster::Request(int action, long)

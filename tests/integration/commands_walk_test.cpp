@@ -1,15 +1,11 @@
 // The less travelled commands of a project with programs: the program entry's popup, the tool
 // bar's save, Compile > Project, the Window menu, copy and paste of a program, Save as and the
 // hardware import.
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 
 #include <functional>
 
@@ -33,6 +29,7 @@
 #include "HAUPTFST/services/prjdienste.h"
 #include "DINPROG/poslistwnd.h"
 #include "platform/ui.h"
+#include "tests/support/other_program.h"
 #include "tests/support/wait.h"
 
 namespace fs = std::filesystem;
@@ -206,40 +203,9 @@ TEST(UserWalk, LessTravelledCommands)
     TAM_IN_CHILD([&] { return commandsWalk(dir); });
 }
 
-// A request from another program of the user: a second process finds the tool's channel where
-// the tool tells the programs it starts, writes the line and reads the answer. 1 taken, 0 refused,
-// -1 when it got no answer.
-int sendFromOutside(const std::string& line)
-{
-    const char* path = std::getenv("TAMSIO_EVENTS");
-    if (!path)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0)
-    {
-        // only plain calls in the child of a threaded process
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::strncpy(addr.sun_path, path, sizeof addr.sun_path - 1);
-        char reply = 0;
-        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::write(fd, line.data(), line.size()) != (ssize_t)line.size() || ::read(fd, &reply, 1) != 1)
-            ::_exit(2);
-        ::_exit(reply == '1' ? 0 : reply == '0' ? 1 : 2);
-    }
-    int status = 0;
-    const bool ended = tamtest::WaitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
-                                          std::chrono::seconds(10), [] { gw_process_events(); });
-    // the request taken is carried out from the event loop
-    gw_process_events();
-    if (!ended || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status) == 0 ? 1 : WEXITSTATUS(status) == 1 ? 0 : -1;
-}
-
 // Requests sent to the main window from outside open what they name in the open project, or say in
-// a box what is missing; a number the window does not take reaches nothing.
+// a box what is missing; any other number iconifies the main window (and goes to a plug-in); what
+// is no number reaches nothing.
 int userEventsReachTheProject(const ProgramDir& dir)
 {
     KATamsio* app = StartTool(dir);
@@ -258,21 +224,33 @@ int userEventsReachTheProject(const ProgramDir& dir)
             return pf::IDOK;
         });
     int answer = -1;
+    auto pump = [] { gw_process_events(); };
     auto send = [&](long param)
     {
         boxes.clear();
         gwtest::reset();
         gwtest::enable();
-        answer = sendFromOutside(std::to_string(param) + "\n");
+        answer = tamtest::SendRequest(std::to_string(param) + "\n", pump);
     };
-    for (const char* refused : {"40000\n", "1024\n", "2\n", "32767\n", "32773\n", "-32770\n", "3277O\n", "\n",
+    for (const char* refused : {"3277O\n", "\n", "-\n", "+5\n", " 12\n", "2147483648\n", "-2147483649\n",
                                 "327700000000000000000000\n"})
     {
         boxes.clear();
-        const int a = sendFromOutside(refused);
+        const int a = tamtest::SendRequest(refused, pump);
         if (a != 0 || !boxes.empty() || mw->Core()->is_iconic())
             std::fprintf(stderr, "request %s answered %d\n", refused, a);
         CHILD_CHECK(13, a == 0 && boxes.empty() && !mw->Core()->is_iconic());
+    }
+    // a number the window has no action of its own for: the window goes to an icon
+    for (long other : {40000L, 1024L, 2L, 0L, 32767L, 32773L, -32770L, 2147483647L, -2147483648L})
+    {
+        send(other);
+        if (answer != 1 || !boxes.empty() || !mw->Core()->is_iconic())
+            std::fprintf(stderr, "request %ld answered %d\n", other, answer);
+        CHILD_CHECK(14, answer == 1 && boxes.empty() && mw->Core()->is_iconic());
+        mw->Core()->deiconify();
+        gw_process_events();
+        CHILD_CHECK(15, !mw->Core()->is_iconic());
     }
     const std::pair<long, const char*> missing[] = {
         {32768, "Fehler: Achse oder Projekt nicht vorhanden!"},

@@ -234,6 +234,103 @@ TEST(RealXServer, CtrlF4ClosesTheActiveEditor)
         });
 }
 
+namespace
+{
+// The window manager iconifies the window, as its title-bar button does.
+bool iconifyByWindowManager(QWidget* w)
+{
+    const std::string cmd =
+        "xdotool windowminimize --sync " + std::to_string(w->winId()) + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+} // namespace
+
+// A help request while the help window is an icon brings it back, restored, with the new page:
+// F1 in the main window, and Help > Search...
+TEST(RealXServer, HelpWhileTheHelpWindowIsAnIconBringsItBack)
+{
+    ProgramDir dir("xserver_help_icon");
+    TAM_IN_CHILD(
+        [&]
+        {
+            tamtest::XServer x;
+            CHILD_CHECK(1, tamtest::RestartKitOn(x));
+            KATamsio* app = StartTool(dir);
+            CHILD_CHECK(2, app && app->MainWindow());
+            pf::set_help_responder(nullptr);
+            auto pump = [] { gw_process_events(); };
+            auto* main = static_cast<QWidget*>(app->MainWindow()->Core()->window());
+            CHILD_CHECK(
+                3, tamtest::WaitUntil(
+                       [&] { return main->windowHandle() && main->windowHandle()->isExposed(); }, 10s, pump));
+            CHILD_CHECK(4, Choose("MI_INHALT", "SU_HILFE"));
+            QTextBrowser* b = nullptr;
+            CHILD_CHECK(5, tamtest::WaitUntil(
+                               [&]
+                               {
+                                   b = shownHelp();
+                                   return b && b->window()->windowHandle() &&
+                                          b->window()->windowHandle()->isExposed();
+                               },
+                               10s, pump));
+            QPointer<QWidget> help = b->window();
+            CHILD_CHECK(6, b->source().fileName() == "index.html");
+            auto upWithPage = [&](const char* page)
+            {
+                return tamtest::WaitUntil(
+                           [&]
+                           {
+                               return help && !help->isMinimized() && help->windowHandle()->isExposed() &&
+                                      b->source().fileName() == page;
+                           },
+                           10s, pump) ||
+                       (std::fprintf(stderr, "help %s, %s, page %s\n",
+                                     help->isMinimized() ? "iconified" : "not iconified",
+                                     help->windowHandle()->isExposed() ? "exposed" : "not exposed",
+                                     b->source().fileName().toStdString().c_str()),
+                        false);
+            };
+
+            CHILD_CHECK(7, iconifyByWindowManager(help));
+            CHILD_CHECK(
+                8, tamtest::WaitUntil(
+                       [&] { return help->isMinimized() && !help->windowHandle()->isExposed(); }, 10s, pump));
+            // F1 in a dialog, as the keyboard gives it to the dialog's window
+            int failed = 0;
+            gwtest::respond(
+                "DF_EINSTELLUNGEN",
+                [&](GwCore* w)
+                {
+                    auto* dialog = static_cast<QWidget*>(w->window());
+                    if (!tamtest::WaitUntil(
+                            [&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); },
+                            10s, pump))
+                        failed = 1;
+                    dialog->activateWindow();
+                    tamtest::WaitUntil([&] { return QApplication::activeWindow() == dialog; }, 10s, pump);
+                    if (!failed && !help->isMinimized())
+                        failed = 2; // still an icon until help is asked for
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                                    Qt::Key_F1);
+                    if (!failed && !upWithPage("HLP_DF_EINSTELLUNGEN.html"))
+                        failed = 3;
+                    w->set_result(0);
+                    w->hide();
+                });
+            CHILD_CHECK(9, Choose("MI_EINSTELLUNGEN", "SU_OPTIONEN"));
+            if (failed)
+                std::fprintf(stderr, "check %d failed inside the dialog\n", failed);
+            CHILD_CHECK(10, Shown("DF_EINSTELLUNGEN") && failed == 0);
+
+            // and once more with the menu's search
+            CHILD_CHECK(11, iconifyByWindowManager(help));
+            CHILD_CHECK(12, tamtest::WaitUntil([&] { return help->isMinimized(); }, 10s, pump));
+            CHILD_CHECK(13, Choose("MI_HILFE_SUCHEN", "SU_HILFE"));
+            CHILD_CHECK(14, upWithPage("index.html"));
+            return 0;
+        });
+}
+
 // Esc on the compiler dialog after a run with errors, as the keyboard gives it to the dialog's
 // window: the dialog ends as its Close button ends it, and the message window opens.
 TEST(RealXServer, EscapeOnTheCompilerDialogOpensTheMessages)

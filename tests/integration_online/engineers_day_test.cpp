@@ -239,6 +239,9 @@ bool select_line(int line)
 
 // The trace variables of axis X alone, set through the dialog's controls: the actual position
 // every 10 ms.
+// The trace variable of the actual position as the day's language names it.
+std::string g_actualPosition = "Actual position";
+
 void configure_trace_of_x(GwCore* w)
 {
     GwCore* available = w->child("SL_MW_AVAILABLE");
@@ -254,7 +257,7 @@ void configure_trace_of_x(GwCore* w)
         gwtest::click_row(x, x->item_count() - 1, GwSTATE_SHIFT);
     }
     click_control(w->child("PB_REMOVE"));
-    gwtest::click_row(available, available->item_pos("Actual position"));
+    gwtest::click_row(available, available->item_pos(g_actualPosition.c_str()));
     click_control(w->child("PB_ADD"));
     gwtest::pick(w->child("CB_ABTAST_X"), 3);
     click_control(w->child("PB_OK"));
@@ -295,7 +298,65 @@ struct DayRack
     sim::Model model;
     int pneumatic = TE_PNEUACHSE; // the axis whose dialog is opened
     int stepper = TE_SCHRITTACHSE;
+    int language = 1; // the tool's language: 1 English, 33 French, 49 German
 };
+
+// What an English tool shows on the buttons of its boxes and in Qt's file selectors: none of it
+// may stand in a French or German window of the day.
+bool all_in_the_language(int language)
+{
+    if (language == 1)
+        return true;
+    static const char* const kEnglish[] = {"Yes",
+                                           "No",
+                                           "Cancel",
+                                           "Retry",
+                                           "Continue",
+                                           "Ignore",
+                                           "Help",
+                                           "Look in:",
+                                           "File name:",
+                                           "Files of type:",
+                                           "Open",
+                                           "Save",
+                                           "Size",
+                                           "Date Modified",
+                                           "Back",
+                                           "Forward",
+                                           "Parent Directory",
+                                           "Create New Folder",
+                                           "List View",
+                                           "Detail View",
+                                           "Printer:",
+                                           "PDF file:",
+                                           "Browse...",
+                                           "Paper:",
+                                           "Orientation:",
+                                           "Landscape"};
+    const bool qtTexts = gw_qt_texts_loaded();
+    bool clean = true;
+    int read = 0;
+    for (const gwtest::Shown& s : gwtest::history())
+        for (const std::string& t : s.texts)
+        {
+            ++read;
+            std::string shown;
+            for (char c : t)
+                if (c != '&')
+                    shown += c;
+            // without Qt's own texts on the machine its selectors and standard buttons stay English
+            if (!qtTexts &&
+                (s.resource == "IDD_FILESELECTOR" || (s.resource == "IDD_PRINTDIALOG" && shown == "Cancel")))
+                continue;
+            for (const char* e : kEnglish)
+                if (shown == e)
+                {
+                    std::fprintf(stderr, "[%s] %s shows \"%s\"\n", g_rack, s.resource.c_str(), e);
+                    clean = false;
+                }
+        }
+    return clean && read > 0;
+}
 
 constexpr int kProgram = 4;
 const char* const kGood = "N10 G01 X10\nN20 G01 X20\nN30 M02\n";
@@ -307,6 +368,15 @@ int engineers_day(DayRack rack)
     ::alarm(110); // a box nobody answers would hold the day: it ends, printing where it stood
     rack.model.restart_ms = 300;
     tamtest::ToolOnSim tool(std::string("integ_day_") + rack.name, rack.model);
+    g_actualPosition = GwString::from_utf8(rack.language == 33   ? "Position réelle"
+                                           : rack.language == 49 ? "Istposition"
+                                                                 : "Actual position")
+                           .str();
+    if (rack.language != 1)
+        tamtest::WriteFile(tool.dir / "tamsio.ini",
+                           "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
+                           "[COUNTRY]\r\nlanguage=" +
+                               std::to_string(rack.language) + "\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
     // the images beside the program, as the installation puts them (the slave's for a module 11)
     for (const char* f : {"QMC400.FSH", "QMC400S.FSH"})
         fs::copy_file(std::string(TAM_SOURCE_DIR "/tests/data/firmware/") + f, tool.dir / f);
@@ -691,7 +761,7 @@ int engineers_day(DayRack rack)
                     {
                         w->child("TC_GRAFIK")->activate_page(w->child("TP_01"));
                         GwCore* values = w->child("TP_01")->child("SL_MESSWERTE");
-                        gwtest::click_row(values, values->item_pos("Actual position"));
+                        gwtest::click_row(values, values->item_pos(g_actualPosition.c_str()));
                         click_control(w->child("PB_Y1"));
                         click_control(w->child("PB_OK"));
                     });
@@ -713,8 +783,11 @@ int engineers_day(DayRack rack)
     CHILD_CHECK(904, chartPages.size() == 1);
     const std::string& page = chartPages.front();
     // the page holds the axes' texts as the window shows them (the title stays the window's)
-    const std::string texts[] = {reopened->XAxis()->Label(), reopened->XAxis()->Unit(),
-                                 reopened->YAxis(0)->Label(), reopened->YAxis(0)->Unit()};
+    // (the chart's texts are the tool's Windows-1252, the extracted page's UTF-8)
+    std::vector<std::string> texts;
+    for (const std::string& t : {reopened->XAxis()->Label(), reopened->XAxis()->Unit(),
+                                 reopened->YAxis(0)->Label(), reopened->YAxis(0)->Unit()})
+        texts.push_back(GwString(t.c_str()).to_utf8());
     for (const std::string& t : texts)
         if (page.find(t) == std::string::npos)
             std::fprintf(stderr, "[%s]   \"%s\" not on the printed chart:\n%s\n", g_rack, t.c_str(),
@@ -778,6 +851,8 @@ int engineers_day(DayRack rack)
                           saved.code.str().find("X30") != std::string::npos);
     CHILD_CHECK(1103, tamtest::ReadFile(projects / "back" / "achse_x.dat").size() > 0 ||
                           tamtest::ReadFile(projects / "back" / "achse_y.dat").size() > 0);
+    // every box, selector and dialog of the day read in the tool's language
+    CHILD_CHECK(1105, all_in_the_language(rack.language));
     return 0;
 }
 
@@ -880,7 +955,7 @@ DayRack default_rack()
 }
 
 // A pneumatic axis on an axis-interface module and a stepper axis on a stepper module, a
-// fieldbus module, RT modules on both strands.
+// fieldbus module, RT modules on both strands; the day in the German tool.
 DayRack second_rack()
 {
     sim::Model m;
@@ -890,12 +965,23 @@ DayRack second_rack()
     m.found.axis_class = {4, 0, 0, 0};
     m.found.rt = {3, 0, 5, 0};
     m.configured = m.found;
-    return {"second", m};
+    return {"second", m, TE_PNEUACHSE, TE_SCHRITTACHSE, 49};
+}
+
+// The default rack's day in the French tool.
+DayRack default_rack_in_french()
+{
+    return {"french", sim::Model{}, TE_PNEUACHSE, TE_SCHRITTACHSE, 33};
 }
 
 TEST(EngineersDay, DefaultRack)
 {
     TAM_IN_CHILD([] { return engineers_day(default_rack()); });
+}
+
+TEST(EngineersDay, DefaultRackInFrench)
+{
+    TAM_IN_CHILD([] { return engineers_day(default_rack_in_french()); });
 }
 
 TEST(EngineersDay, RackWithoutAxisX)

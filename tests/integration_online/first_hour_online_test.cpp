@@ -26,6 +26,7 @@
 #include "DINPROG/poslistwnd.h"
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "ONLINE/commissioning/debugger.h"
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/observation/beob_fenster.h"
@@ -210,10 +211,20 @@ int io_windows_with_the_simulators_io_module(bool ioModule)
                 G_op_Beobachten && tamtest::Project()->hardware && tamtest::Project()->hardware->controller);
     for (const gwtest::Shown& b : gwtest::log())
         CHILD_CHECK(10, b.resource.rfind("MX_", 0) != 0 || b.resource == "MX_I_070");
+    // the submenu opens online whatever the rack holds; its entries are grey without the module
     CHILD_CHECK(5, Item("SU_EA_GRUPPE"));
-    const bool offered = Offered("SU_EA_GRUPPE");
+    const bool submenu = Offered("SU_EA_GRUPPE");
     gwtest::close_menus();
-    CHILD_CHECK(6, offered == ioModule);
+    CHILD_CHECK(6, submenu);
+    std::string offered;
+    for (const char* i : {"MI_SPS_EA1", "MI_SPS_EA2", "MI_SPS_EA3", "MI_FELD_EA1", "MI_FELD_EA2",
+                          "MI_KOMMUNIKATIONS_EA", "MI_EA_SSS"})
+    {
+        if (Offered(i))
+            offered += std::string(offered.empty() ? "" : " ") + i;
+        gwtest::close_menus();
+    }
+    CHILD_CHECK(11, offered == (ioModule ? "MI_KOMMUNIKATIONS_EA MI_EA_SSS" : ""));
     if (!ioModule)
         return 0;
     CHILD_CHECK(7, gwtest::choose(Item("MI_KOMMUNIKATIONS_EA")));
@@ -234,7 +245,7 @@ TEST(FirstHourOnline, StepperStartIsGreyWhileTheAxisHasNoReferenceRunToStart)
     TAM_IN_CHILD(stepper_start_needs_a_run_to_start);
 }
 
-TEST(FirstHourOnline, InputsAndOutputsAreGreyWithoutAnIoModule)
+TEST(FirstHourOnline, InputsAndOutputsEntriesAreGreyWithoutAnIoModule)
 {
     TAM_IN_CHILD([] { return io_windows_with_the_simulators_io_module(false); });
 }
@@ -314,6 +325,50 @@ int windows_open_inside_the_area()
         tamtest::Project()->positionList ? tamtest::Project()->positionList->op_Fenster : nullptr;
     CHILD_CHECK(31, list && list->Core()->is_visible() && inside(list->Core(), "position list"));
     return 0;
+}
+
+// The debugger open, the cable pulled: the box that says the link is broken speaks of the test
+// mode only when the test mode was on.
+int dead_line_under_the_debugger(bool testMode)
+{
+    tamtest::ToolOnSim tool(testMode ? "integ_first_dead_tm" : "integ_first_dead", withProgram4());
+    CHILD_CHECK(1, debuggerOnProgram4(tool));
+    if (testMode)
+    {
+        CHILD_CHECK(2, gwtest::choose(Item("MI_REGISTER")));
+        gwtest::respond_result("MX_I_067", 8);
+        CHILD_CHECK(3, gwtest::choose(Item("TI_TESTMODUS")));
+        CHILD_CHECK(4, G_op_Beobachten && G_op_Beobachten->TestMode() == 1);
+    }
+    gwtest::reset();
+    gwtest::enable();
+    for (int i = 0; i < 10; ++i)
+    {
+        gwtest::respond_result("MX_I_017", 15); // Cancel: the tool goes offline
+        gwtest::respond_result("MX_I_001", 8);
+    }
+    tool.sim.controller().cut_line();
+    CHILD_CHECK(5, tamtest::WaitUntil([] { return !G_op_Online || !G_op_Online->IsOnline(); }, 30s,
+                                      [] { gw_process_events(); }));
+    gw_process_events();
+    // the closing windows say it once when the test mode was on; the debugger's end says only
+    // that the link is broken (the test mode is off by then)
+    int broken = 0, testModeOff = 0;
+    for (const gwtest::Shown& b : gwtest::log())
+        if (b.resource == "MX_I_001")
+        {
+            ++broken;
+            testModeOff += b.text.find(G_op_TextMgr->GetText(662).str()) != std::string::npos;
+        }
+    CHILD_CHECK(6, testModeOff == (testMode ? 1 : 0));
+    CHILD_CHECK(7, broken >= 1);
+    return 0;
+}
+
+TEST(FirstHourOnline, ADeadLineUnderTheDebuggerSpeaksOfTheTestModeOnlyWhenItWasOn)
+{
+    TAM_IN_CHILD([] { return dead_line_under_the_debugger(false); });
+    TAM_IN_CHILD([] { return dead_line_under_the_debugger(true); });
 }
 
 int debugger_bar_and_restore()

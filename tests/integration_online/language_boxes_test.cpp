@@ -1,7 +1,7 @@
 // The boxes whose details the program puts together, in French and German: a refused firmware
-// image with its reason and Help button, a grey firmware entry's tip, the hardware check that finds
-// another rack in the controller. No English word stands in them. Each language runs in a process
-// of its own.
+// image with its reason over buttons of the language, a grey firmware entry's tip, the hardware
+// check that finds another rack in the controller. No English word stands in them. Each language
+// runs in a process of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 
 #include "framework/globals.h"
 #include "gw/gwcore.h"
+#include "gw/gwrcmgr.h"
 #include "gw/gwtest.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "ONLINE/link/oonline.h"
@@ -38,6 +39,7 @@ bool english_in(const std::string& text)
 struct Box
 {
     std::string text, help;
+    std::string buttons; // every button's label, one a line
 };
 
 // The next box of that name is read and closed with its first button.
@@ -49,8 +51,23 @@ void read_box(const char* name, Box& box)
                         box.text = w->text().str();
                         if (GwCore* help = w->child("PB_18"))
                             box.help = help->text().str();
+                        for (const GwButtonInfo& b : gw_button_table())
+                            if (GwCore* pb = w->child(("PB_" + std::to_string(b.result)).c_str()))
+                                box.buttons += pb->text().str() + "\n";
                         w->child("PB_8")->fire(GwCB_ACTIVATE);
                     });
+}
+
+// A label of an English box button among them.
+bool english_button_in(const std::string& buttons)
+{
+    for (const GwButtonInfo& b : gw_button_table())
+        if (std::string(b.text) != "OK" && buttons.find(std::string(b.text) + "\n") != std::string::npos)
+        {
+            std::printf("English button \"%s\" in: %s\n", b.text, buttons.c_str());
+            return true;
+        }
+    return false;
 }
 
 int boxes_in(int language)
@@ -82,6 +99,7 @@ int boxes_in(int language)
     CHILD_CHECK(11, refused.text.find(G_op_TextMgr->GetText(515).str()) != std::string::npos);
     CHILD_CHECK(12, !english_in(refused.text));
     CHILD_CHECK(13, !refused.help.empty() && !english_in(refused.help));
+    CHILD_CHECK(14, !refused.buttons.empty() && !english_button_in(refused.buttons));
 
     // a project of the controller as it was; then its stepper module is taken out
     gwtest::respond_file((tool.dir / "projects" / "a.prj").string());
@@ -110,6 +128,7 @@ int boxes_in(int language)
     CHILD_CHECK(23, !rack.text.empty());
     CHILD_CHECK(24, rack.text.find(G_op_TextMgr->GetText(523).str()) != std::string::npos);
     CHILD_CHECK(25, !english_in(rack.text));
+    CHILD_CHECK(26, !english_button_in(rack.buttons));
     return 0;
 }
 

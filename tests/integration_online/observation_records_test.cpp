@@ -281,11 +281,12 @@ GwString label(GwVwStatusFenster* w, int page, int row, int col)
     return l ? l->text() : GwString("?");
 }
 
-int status_axis_pages(bool oldFirmware)
+int status_axis_pages(unsigned firmware)
 {
     sim::Model m;
-    if (oldFirmware)
-        m.version = 0x000103FF;
+    const bool oldFirmware = firmware < 0x400; // the drive parameters' first numbering
+    const bool motionAtLayout = firmware >= 0x490;
+    m.version = 0x00010000 | firmware;
     sim::set_observation_sample(m, 0);
     // a PROFIBUS-DP module in slot 2 too
     m.found.slot[1] = 7;
@@ -297,7 +298,8 @@ int status_axis_pages(bool oldFirmware)
     G_bPfControl = 1;
     toggle("TI_ONLINE_MODUS", 1);
     // the set positions need firmware 4.90; the fieldbus record does not
-    CHILD_CHECK(9, item("MI_FB_SSS")->is_enabled() && item("MI_FB_SOLLWERTE")->is_enabled() == !oldFirmware);
+    CHILD_CHECK(9,
+                item("MI_FB_SSS")->is_enabled() && item("MI_FB_SOLLWERTE")->is_enabled() == motionAtLayout);
     auto* w = open<GwVwStatusFenster>("MI_FEHLERSTATUS", 0);
     CHILD_CHECK(2, w);
     using S = GwVwStatusFenster;
@@ -305,7 +307,7 @@ int status_axis_pages(bool oldFirmware)
     // (the motion page's tab stays, switched off)
     CHILD_CHECK(3, w->Page(S::kPagePneumatic)->considered() == 1 && w->Page(S::kPagePneumatic)->is_enabled());
     CHILD_CHECK(4, w->Page(S::kPageMotion)->considered() == 1 &&
-                       w->Page(S::kPageMotion)->is_enabled() == (oldFirmware ? 0 : 1));
+                       w->Page(S::kPageMotion)->is_enabled() == (motionAtLayout ? 1 : 0));
     CHILD_CHECK(5, tamtest::WaitWithEvents(
                        [&] { return w->Page(S::kPagePressure)->considered() == (oldFirmware ? 0 : 1); },
                        milliseconds(3000)));
@@ -340,13 +342,9 @@ int status_axis_pages(bool oldFirmware)
     CHILD_CHECK(15, w->Page(S::kPagePneumatic)->is_enabled() &&
                         w->AxisToggle(S::kPagePneumatic, 0)->value() == 1);
     CHILD_CHECK(15, w->Label(S::kPageAxis, 2, 0)->is_visible());
-    // a pneumatic axis chosen with its toggle offers the motion page, also below firmware 4.90
+    // a pneumatic axis chosen with its toggle offers the motion page, also below firmware 4.90,
+    // and the page then shows what the controller reads
     CHILD_CHECK(16, w->Page(S::kPageMotion)->is_enabled());
-    if (oldFirmware)
-    {
-        toggle("TI_ONLINE_MODUS", 0);
-        return 0;
-    }
 
     // the motion page: the status word, the values and the request for the limited ones
     sim.controller().clear_log();
@@ -362,7 +360,12 @@ int status_axis_pages(bool oldFirmware)
                         label(w, S::kPageMotion, 1, 1) == "4.00" &&
                         label(w, S::kPageMotion, 2, 1) == "6.00" && label(w, S::kPageMotion, 5, 0) == "8.00");
     CHILD_CHECK(25, label(w, S::kPageMotion, 3, 1) == "m/s" && label(w, S::kPageMotion, 8, 1) == "2.50");
-    shot(w->Frame(), "status_motion");
+    shot(w->Frame(), motionAtLayout ? "status_motion" : "status_motion_old_firmware");
+    if (oldFirmware)
+    {
+        toggle("TI_ONLINE_MODUS", 0);
+        return 0;
+    }
 
     // the pressure page shows an axis with a sensor: Y has none, so X is taken
     Click(w->AxisToggle(S::kPageAxis, 1));
@@ -403,16 +406,21 @@ int status_axis_pages(bool oldFirmware)
 
 int status_pages_current()
 {
-    return status_axis_pages(false);
+    return status_axis_pages(0x490);
+}
+int status_pages_before_motion()
+{
+    return status_axis_pages(0x48F);
 }
 int status_pages_old_firmware()
 {
-    return status_axis_pages(true);
+    return status_axis_pages(0x3FF);
 }
 
 TEST(ObservationRecords, StatusAxisPagesFollowTheAxesAndTheFirmware)
 {
     TAM_IN_CHILD(status_pages_current);
+    TAM_IN_CHILD(status_pages_before_motion);
     TAM_IN_CHILD(status_pages_old_firmware);
 }
 

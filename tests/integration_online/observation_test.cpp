@@ -29,9 +29,11 @@
 #include "sim/cfloat.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
 #include "tests/support/user_input.h"
 #include "tests/support/wait_events.h"
+#include "tests/support/xserver.h"
 #include "tests/integration_online/observation_steps.h"
 
 namespace
@@ -276,6 +278,54 @@ int test_mode_makes_inputs_writable()
 TEST(ObservationWindows, TestModeFollowsTheControllerAndOpensTheInputs)
 {
     TAM_IN_CHILD(test_mode_makes_inputs_writable);
+}
+
+// Fieldbus 1's inputs 0 to 4 have a mirror in record 12 (bit 9 - i); a click on one of them
+// writes it there, a click on another input leaves record 12 as the controller holds it.
+int fieldbus_inputs_and_their_mirror()
+{
+    sim::Model m;
+    m.extra_presence_bits = 0x100; // a fieldbus module
+    m.io_records[13] = 0x0;
+    m.io_records[12] = 0x5000000;
+    tamtest::ToolOnSim tool("obs_fb_mirror", m);
+    CHILD_CHECK(1, startOnline(tool));
+    sim::PtyServer& sim = tool.sim;
+    auto* w = open<GwVwEAFenster>("MI_FELDBUS_1", 14);
+    CHILD_CHECK(2, w && testModeOn());
+    CHILD_CHECK(
+        3, tamtest::WaitWithEvents([&] { return w->BitControl(0, 7)->is_enabled(); }, milliseconds(3000)));
+    const auto wrote12 = [&]
+    {
+        for (const std::string& c : sim.controller().commands())
+            if (c.rfind("15C12,", 0) == 0)
+                return true;
+        return false;
+    };
+    // input 7: record 13 written, record 12 read and left alone
+    sim.controller().clear_log();
+    Click(w->BitControl(0, 7));
+    CHILD_CHECK(10, waitCommand(sim, "15C13,80") && waitCommand(sim, "15B12"));
+    CHILD_CHECK(11, sentNothing(sim, w, "15C12,") && record(sim, 12) == 0x5000000);
+    // what the controller changes in record 12 stays, click after click
+    setRecord(sim, 12, 0x5000001);
+    sim.controller().clear_log();
+    Click(w->BitControl(0, 15));
+    CHILD_CHECK(12, waitCommand(sim, "15C13,8080") && waitCommand(sim, "15B12"));
+    CHILD_CHECK(13, !wrote12() && record(sim, 12) == 0x5000001);
+    // input 2: its mirror bit 7 goes to record 12 with the controller's bits kept
+    sim.controller().clear_log();
+    Click(w->BitControl(0, 2));
+    CHILD_CHECK(20, waitCommand(sim, "15C13,8084") && waitCommand(sim, "15C12,5000081"));
+    CHILD_CHECK(21, record(sim, 12) == 0x5000081);
+    gwtest::respond_result("MX_W_012", 2);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, FieldbusInputsWriteRecord12OnlyForTheirMirroredBits)
+{
+    TAM_IN_CHILD(fieldbus_inputs_and_their_mirror);
 }
 
 // ---- registers --------------------------------------------------------------------------------
@@ -748,6 +798,84 @@ TEST(ObservationWindows, TheErrorPageClearsWithTheLinksReset)
     TAM_IN_CHILD(error_page_clears_with_the_reset);
 }
 
+// A long error text shows whole on the error page, in the lines the text service made; with the
+// Acknowledge button focused the arrow keys and Ctrl+Home/End move the error selector.
+int error_page_shows_a_long_text_whole(int language)
+{
+    // the focus and the keys as the window system delivers them
+    tamtest::XServer x;
+    CHILD_CHECK(90, tamtest::RestartKitOn(x));
+    sim::Model m;
+    m.pending_error = 0x6001; // the fieldbus module does not answer: two long lines
+    m.error_history = {0x6001, 0x2008, 0x6001};
+    tamtest::ToolOnSim tool("obs_long_error", m);
+    tamtest::WriteFile(tool.dir / "tamsio.ini",
+                       "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
+                       "[COUNTRY]\r\nlanguage=" +
+                           std::to_string(language) + "\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
+    CHILD_CHECK(1, tool.Start());
+    sim::PtyServer& sim = tool.sim;
+    gwtest::respond_result("MX_I_012", 8);
+    gwtest::respond_result("MX_A_021", 2);
+    toggle("TI_ONLINE_MODUS", 1);
+    auto* w = open<GwVwStatusFenster>("MI_FEHLERSTATUS", 0);
+    CHILD_CHECK(2, w);
+    GwCore* text = w->Frame()->child("LB_FEHLER");
+    const std::string last = OnlineErrorText(7).c_str();
+    const std::string tail = last.substr(last.rfind(' ') + 1);
+    CHILD_CHECK(3, tamtest::WaitWithEvents(
+                       [&] { return std::string(text->text().c_str()).find(tail) != std::string::npos; },
+                       milliseconds(5000)));
+    gw_process_events();
+    shot(w->Frame(), ("status_long_error_" + std::to_string(language)).c_str());
+    CHILD_CHECK(4, gwtest::text_fits(text));
+    // the window shows the label whole: it lies inside the window's own area
+    const GwRectangle lr = gwtest::screen_rect(text), fr = gwtest::screen_rect(w->Frame());
+    CHILD_CHECK(5, lr.left() >= fr.left() && lr.top() >= fr.top() &&
+                       lr.left() + lr.width() <= fr.left() + fr.width() &&
+                       lr.top() + lr.height() <= fr.top() + fr.height());
+
+    // the keys on the focused button
+    GwCore* list = w->Frame()->child("SO_FEHLER");
+    GwCore* clear = w->Frame()->child("PB_LOESCHEN");
+    clear->set_focus();
+    CHILD_CHECK(10, tamtest::WaitWithEvents([&] { return gwtest::focused() == clear; }, milliseconds(2000)));
+    const struct
+    {
+        int key;
+        unsigned mods;
+        int row;
+    } steps[] = {{GwKEY_DOWN, 0, 1},
+                 {GwKEY_DOWN, 0, 2},
+                 {GwKEY_UP, 0, 1},
+                 {GwKEY_END, GwSTATE_CONTROL, GwVwStatusFenster::kErrorRows - 1},
+                 {GwKEY_DOWN, 0, GwVwStatusFenster::kErrorRows - 1},
+                 {GwKEY_HOME, GwSTATE_CONTROL, 0},
+                 {GwKEY_UP, 0, 0}};
+    for (const auto& s : steps)
+    {
+        gwtest::key(clear, s.key, s.mods);
+        CHILD_CHECK(11, list->selected_item() == s.row &&
+                            w->Frame()->child("CN_FEHLER")->text() == GwVwStatusFenster::ErrorCaption(s.row));
+        if (gwtest::focused() != clear)
+            std::printf("key %d: focus on %s\n", s.key,
+                        gwtest::focused() ? gwtest::focused()->id().c_str() : "-");
+        CHILD_CHECK(12, gwtest::focused() == clear);
+    }
+    gwtest::key(clear, GwKEY_DOWN);
+    gwtest::key(clear, GwKEY_DOWN);
+    sim.controller().clear_log();
+    CHILD_CHECK(13, waitCommand(sim, "1DB1")); // the history's second entry is read
+    CHILD_CHECK(14, offline());
+    return 0;
+}
+
+TEST(ObservationWindows, TheErrorPageShowsALongTextWholeAndTheButtonMovesTheSelector)
+{
+    for (int language : {1, 49})
+        TAM_IN_CHILD([language] { return error_page_shows_a_long_text_whole(language); });
+}
+
 // ---- iconified windows ------------------------------------------------------------------------
 // An iconic window sends nothing; closed, by its close box or by the window menu, it leaves no
 // job behind, and opened again it polls with one job.
@@ -808,6 +936,91 @@ TEST(ObservationWindows, IconifiedWindowsSendNothingAndCloseForGood)
     TAM_IN_CHILD(iconified_windows_rest_and_close);
 }
 
+// Windows the user closed stay closed when the others go to icons and come back: only opening
+// their kind again shows them.
+int closed_windows_stay_closed()
+{
+    tamtest::ToolOnSim tool("obs_closed_icons", sim::Model{});
+    CHILD_CHECK(1, startOnline(tool));
+    sim::PtyServer& sim = tool.sim;
+    auto* flags = open<GwVwMerkerFenster>("MI_MERKER", 6);
+    auto* registers = open<GwVwRegisterFenster>("MI_REGISTER", 5);
+    auto* status = open<GwVwStatusFenster>("MI_FEHLERSTATUS", 0);
+    CHILD_CHECK(2, flags && registers && status);
+    const int jobs = OThreadManager::JobCount(false);
+    gwtest::close_box(flags->Frame());
+    gwtest::close_box(registers->Frame());
+    CHILD_CHECK(3, tamtest::WaitWithEvents(
+                       [&] { return !flags->Frame()->is_visible() && !registers->Frame()->is_visible(); },
+                       milliseconds(5000)));
+    CHILD_CHECK(4, OThreadManager::JobCount(false) == jobs - 2);
+    const auto closedStayClosed = [&]
+    {
+        // register reads, and the flags' records 4 and 5
+        const bool quiet = sentNothing(sim, status, "163") && sentNothing(sim, status, "15B4") &&
+                           sentNothing(sim, status, "15B5");
+        return !flags->Frame()->is_visible() && !registers->Frame()->is_visible() &&
+               OThreadManager::JobCount(false) == jobs - 2 && quiet;
+    };
+    choose("MI_BEOBACHTEN_SYMBOLE", "SU_FENSTER");
+    CHILD_CHECK(10, tamtest::WaitWithEvents([&] { return status->Frame()->is_iconic(); }));
+    sim.controller().clear_log();
+    CHILD_CHECK(11, closedStayClosed());
+    choose("MI_BEOBACHTEN_WIEDERHERSTELLEN", "SU_FENSTER");
+    CHILD_CHECK(12, tamtest::WaitWithEvents(
+                        [&] { return status->Frame()->is_visible() && !status->Frame()->is_iconic(); }));
+    sim.controller().clear_log();
+    CHILD_CHECK(13, closedStayClosed());
+    // its own entry brings a closed window back, as a window and polling
+    choose("MI_REGISTER");
+    CHILD_CHECK(20, registers->Frame()->is_visible() && !registers->Frame()->is_iconic() &&
+                        waitPasses(registers));
+    CHILD_CHECK(21, !flags->Frame()->is_visible() && OThreadManager::JobCount(false) == jobs - 1);
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, ClosedWindowsStayClosedThroughIconifyAndRestore)
+{
+    TAM_IN_CHILD(closed_windows_stay_closed);
+}
+
+// The field I/O groups' entries carry the name their windows show, in every language.
+int field_io_entries_name_their_windows(int language)
+{
+    sim::Model m;
+    m.extra_presence_bits = 0x4000 | 0x40000; // field I/O groups 1 and 2
+    tamtest::ToolOnSim tool("obs_field_names", m);
+    tamtest::WriteFile(tool.dir / "tamsio.ini",
+                       "[TAMSIO]\r\nprojects=/p\r\npttool=/t\r\ngraphics=/g\r\nmeasure=/m\r\n"
+                       "[COUNTRY]\r\nlanguage=" +
+                           std::to_string(language) + "\r\n[LASTPROJECTS]\r\n[OPTIONS]\r\n");
+    CHILD_CHECK(1, startOnline(tool));
+    int kind = 12;
+    for (const char* entry : {"MI_FELD_EA1", "MI_FELD_EA2"})
+    {
+        GwCore* i = item(entry);
+        CHILD_CHECK(2, i && i->is_enabled());
+        std::string shown;
+        for (char c : std::string(i->text().c_str()))
+            if (c != '&')
+                shown += c;
+        auto* w = open<GwVwEAFenster>(entry, kind++);
+        CHILD_CHECK(3, w);
+        if (shown != w->Frame()->text().c_str())
+            std::printf("entry \"%s\", window \"%s\"\n", shown.c_str(), w->Frame()->text().c_str());
+        CHILD_CHECK(4, shown == w->Frame()->text().c_str());
+    }
+    toggle("TI_ONLINE_MODUS", 0);
+    return 0;
+}
+
+TEST(ObservationWindows, FieldIoEntriesNameTheirWindowsInEveryLanguage)
+{
+    for (int language : {1, 33, 49})
+        TAM_IN_CHILD([language] { return field_io_entries_name_their_windows(language); });
+}
+
 // ---- File > Close --------------------------------------------------------------------------------
 // A window that is not the active one closed by its close box: the active window keeps the file
 // menu's Close, and Close then closes it.
@@ -865,20 +1078,20 @@ int link_failure_closes_every_window(bool testMode)
                     });
     for (int i = 0; i < 10; ++i)
         gwtest::respond_result("MX_I_017", 15); // further boxes, should any come
+    gwtest::respond_result("MX_I_001", 8);
     sim.controller().cut_line();
     // all the way offline, as the running tool goes
     CHILD_CHECK(10, tamtest::WaitWithEvents([] { return !G_op_Online; }, milliseconds(30000)));
     CHILD_CHECK(11, was_shown("MX_I_017") == 1 && !windowsOpenUnderTheBox);
     CHILD_CHECK(12, !G_op_Beobachten && G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 0);
-    // the test mode counts as left, without a question about it; leaving was still tried
-    CHILD_CHECK(13, was_shown("MX_W_012") == 0 && was_shown("MX_I_001") == 0);
-    if (testMode)
-    {
-        bool tried = false;
-        for (const auto& e : sim.controller().log())
-            tried = tried || e.text.find("3135450D") != std::string::npos || e.text == "15E";
-        CHILD_CHECK(14, tried);
-    }
+    // the test mode counts as left without a question about it and without a command into the
+    // dead line; only a test mode that was on is said to count as off
+    CHILD_CHECK(13, was_shown("MX_W_012") == 0 && was_shown("MX_I_001") == (testMode ? 1 : 0));
+    for (const auto& b : gwtest::log())
+        if (b.resource == "MX_I_001")
+            CHILD_CHECK(14, b.text.find(OnlineText(662).c_str()) != std::string::npos);
+    for (const auto& e : sim.controller().log())
+        CHILD_CHECK(15, e.text.find("3135450D") == std::string::npos && e.text != "15E");
     return 0;
 }
 

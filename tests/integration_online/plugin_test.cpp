@@ -15,6 +15,7 @@
 #include "ONLINE/link/oonline.h"
 #include "ONLINE/link/thread_mgr.h"
 #include "tests/support/child.h"
+#include "tests/support/other_program.h"
 #include "tests/support/tool.h"
 #include "tests/support/wait_events.h"
 
@@ -108,6 +109,13 @@ int plugins_from_the_settings()
     // ... and changes nothing: the port setting and the live link stay as they were
     CHILD_CHECK(22, tamtest::ReadFile(tool.dir / "tamsio.ini") == settings);
     CHILD_CHECK(23, G_op_Online == link && link->IsOnline());
+
+    // a request from another program with a number the window has no action for: the window goes
+    // to an icon and the plug-in's execute entry gets the number
+    CHILD_CHECK(30, tamtest::SendRequest("40000\n", [] { gw_process_events(); }) == 1);
+    CHILD_CHECK(31, tool.mw->Core()->is_iconic());
+    r = tamtest::ReadFile(report);
+    CHILD_CHECK(32, r.find("execute parameter=40000") != std::string::npos);
     return 0;
 }
 

@@ -3,6 +3,10 @@
 
 #include <QAbstractButton>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QMessageBox>
 #include <QTextBrowser>
 #include <QTimer>
@@ -239,6 +243,43 @@ TEST_F(PfHelp, HelpWindowShowsThePage)
     EXPECT_EQ(browser->window()->windowTitle().toStdString(), "Tamsio-Hilfe");
     EXPECT_TRUE(pf::win_help("", pf::HELP_QUIT));
     EXPECT_FALSE(browser->window()->isVisible());
+}
+
+// The search tab: a page holds a typed word when one of its words (its title's too) begins with it,
+// whatever the case; every word typed must be held.
+TEST_F(PfHelp, SearchTabListsThePagesThatHoldEveryWord)
+{
+    test_app();
+    ASSERT_TRUE(pf::win_help(dir_ + "/help/049/TAMSIO.hlp", pf::HELP_TAB, "", 1));
+    QTabWidget* tabs = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !tabs)
+            tabs = w->findChild<QTabWidget*>(QStringLiteral("help_tabs"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    auto* words = tabs->findChild<QLineEdit*>(QStringLiteral("help_words"));
+    auto* found = tabs->findChild<QListWidget*>(QStringLiteral("help_found"));
+    auto* none = tabs->findChild<QLabel*>(QStringLiteral("help_none"));
+    ASSERT_TRUE(words && found && none);
+    const struct
+    {
+        const char* typed;
+        int pages;
+    } cases[] = {{"projektf", 1},
+                 {"PROJEKTFENSTER", 1},
+                 {"fenster", 0},
+                 {"inhalt projektfenster", 0},
+                 {"tamsio-hilfe inhalt", 1},
+                 {"  ", 0}};
+    for (const auto& c : cases)
+    {
+        words->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(found->count(), c.pages) << c.typed;
+        EXPECT_EQ(none->isHidden(), c.pages > 0 || QString::fromUtf8(c.typed).trimmed().isEmpty()) << c.typed;
+    }
+    // the contents: the first tab
+    ASSERT_TRUE(pf::win_help(dir_ + "/help/049/TAMSIO.hlp", pf::HELP_TAB, "", 0));
+    EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 } // namespace

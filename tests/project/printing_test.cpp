@@ -223,6 +223,8 @@ TEST_F(Printing, ProjectPrintoutHasEveryChosenPartInOneJob)
                             << (g_printBoxes.empty() ? "" : g_printBoxes[0]);
     for (size_t k = 0; k < p.size(); ++k)
         EXPECT_EQ(footer_page(p[k]), (int)k + 1) << "page numbers run through the job";
+    EXPECT_EQ(tamtest::pdf_title(pdf), std::string(PrintTexts(10).c_str()) + ": Demo")
+        << "the document is named as its pages' header names it";
     // project information
     EXPECT_TRUE(has(p[0], "Demo"));
     EXPECT_TRUE(has(p[0], "First line"));

@@ -17,6 +17,29 @@ std::string quoted(const std::string& s)
 }
 } // namespace
 
+std::string pdf_title(const std::string& pdfPath)
+{
+    std::string cmd = "pdfinfo -enc UTF-8 " + quoted(pdfPath) + " 2>/dev/null";
+    FILE* f = popen(cmd.c_str(), "r");
+    if (!f)
+        return "";
+    std::string all;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        all.append(buf, n);
+    if (pclose(f) != 0)
+        return "";
+    std::istringstream lines(all);
+    for (std::string l; std::getline(lines, l);)
+        if (l.rfind("Title:", 0) == 0)
+        {
+            const size_t from = l.find_first_not_of(' ', 6);
+            return from == std::string::npos ? "" : l.substr(from);
+        }
+    return "";
+}
+
 std::vector<std::string> pdf_pages(const std::string& pdfPath)
 {
     std::vector<std::string> pages;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -18,11 +19,17 @@ namespace
 {
 pid_t spawn(const char* prog, char* const argv[], int keep_fd = -1)
 {
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0)
     {
-        // the server and the window manager end with the case, not with its terminal
+        // the server and the window manager end with the case, not with its terminal; and they end
+        // when the case's process ends on a path where no destructor runs (an abort, _Exit, a
+        // signal, CTest's time-out kill): SIGTERM lets Xvfb take its lock file and socket away
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(0);
         const int null = ::open("/dev/null", O_RDWR);
         if (null >= 0)
         {
@@ -79,6 +86,9 @@ bool installed(const char* prog)
 
 XServer::XServer(bool window_manager)
 {
+    // The case that holds the server ends with the test executable: CTest's time-out kills only
+    // that, and a case left running would keep the server (and its display) for ever.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (!installed("Xvfb") || (window_manager && !installed("twm")))
     {
         m_error = "Xvfb or twm is not installed (bash scripts/setup deps installs them)";
@@ -140,6 +150,9 @@ XServer::XServer(bool window_manager)
         // twm places new windows without asking once it owns the root window's redirection; a
         // short wait for it to take over is enough: it starts in a few milliseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // twm has read its file by now: nothing of it stays in /tmp, whatever way the case ends
+        ::unlink(m_rc.c_str());
+        m_rc.clear();
         if (::waitpid(m_wm, nullptr, WNOHANG) == m_wm)
         {
             m_wm = -1;

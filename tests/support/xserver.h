@@ -22,6 +22,8 @@ public:
     bool ok() const { return m_ok; }
     const std::string& error() const { return m_error; }
     const std::string& display() const { return m_display; }
+    pid_t server_pid() const { return m_server; }
+    pid_t wm_pid() const { return m_wm; }
 
 private:
     bool m_ok = false;

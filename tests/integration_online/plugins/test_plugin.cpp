@@ -54,3 +54,10 @@ extern "C" __attribute__((visibility("default"))) void fnPlugin_2(TamPluginHost 
                   host.HostDownloadFirmware(0, 5, 1, "none"));
     report(line);
 }
+
+extern "C" __attribute__((visibility("default"))) void iExecute(long parameter)
+{
+    char line[80];
+    std::snprintf(line, sizeof line, "execute parameter=%ld", parameter);
+    report(line);
+}
