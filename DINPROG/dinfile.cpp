@@ -13,6 +13,27 @@ int DinReadProgramHeader(const std::string& path, DinProgramRecord& rec)
     return DinParseProgramText(text, path, rec);
 }
 
+int DinReadPlainProgram(const std::string& path, DinProgramRecord& rec)
+{
+    std::string text;
+    if (!DinReadTextFile(path, text) || text.find('\0') != std::string::npos)
+        return 0;
+    // a file with some of the sections is a damaged program file, not a plain one
+    for (const char* section : {"[PROG]", "[VAR]", "[CODE]"})
+        if (text.find(section) != std::string::npos)
+            return 0;
+    rec.Reset();
+    rec.format = 1;
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (const std::size_t dot = name.find_last_of('.'); dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    rec.title = name;
+    rec.code = text;
+    rec.file = path;
+    return 1;
+}
+
 int DinParseProgramText(const std::string& textIn, const std::string& path, DinProgramRecord& rec)
 {
     std::string text = textIn;

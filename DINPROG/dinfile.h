@@ -23,6 +23,11 @@ struct DinProgramRecord
 // 1 read; 0 the file cannot be opened; -1 "[PROG]", "[VAR]" or "[CODE]" missing (rec untouched);
 // -2 the program line has fewer than four commas or a format other than 1.
 int DinReadProgramHeader(const std::string& path, DinProgramRecord& rec);
+// A file without the sections, as programs come from other tools: its whole text becomes the
+// code of a DIN program without number, titled by the file's name. 1 read; 0 the file cannot be
+// opened, holds bytes that no program text has (NUL) or holds some of the sections (a damaged
+// program file).
+int DinReadPlainProgram(const std::string& path, DinProgramRecord& rec);
 // The same on a text already in memory (LF line ends); path becomes rec.file.
 int DinParseProgramText(const std::string& text, const std::string& path, DinProgramRecord& rec);
 

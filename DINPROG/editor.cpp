@@ -598,8 +598,16 @@ int PDCcKEditor::bNeuesProgrammEinfuegen(int mode, const char* path)
     }
     case 2:
     {
-        if (ReadProgramHeader(path ? path : "") != 1)
+        const int read = ReadProgramHeader(path ? path : "");
+        // a file without the sections is a program's text as other tools write it; the first
+        // free number stands in for the one it does not carry
+        if (read == -1 && DinReadPlainProgram(path ? path : "", m_rec) == 1)
+            m_rec.number = FreeProgramNumber();
+        else if (read != 1)
+        {
+            PPrjMessage("MX_I_236", GwString(path ? path : ""));
             return 1;
+        }
         GwVwProgrammInfoDlg dlg(this, gwCp_Parent ? gwCp_Parent->frame() : nullptr, nullptr, path, 1);
         if (!dlg.HasCore())
             return 1;

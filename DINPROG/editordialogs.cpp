@@ -155,15 +155,9 @@ int GwVwProgrammInfoDlg::Show(GwCore*, GwEvent*, const GwUD&)
     }
     else if (m_mode == 1)
     {
-        // a number that an open program holds (a program pasted from this project, a file of
-        // another project) would only be refused on OK: the first free one is proposed instead
-        int number = m_cnpt->m_rec.number;
-        if (m_cnpt->op_EditorFenster && m_cnpt->op_EditorFenster->IsProgramOpen(number))
-        {
-            const int free = m_cnpt->FreeProgramNumber();
-            if (free >= 0)
-                number = free;
-        }
+        // the file's own number, also one an open program holds: OK then refuses it (MX_I_006)
+        // until the user gives another
+        const int number = m_cnpt->m_rec.number;
         if (file)
             file->set_text(programFileName(number));
         showFolder(m_cnpt->gwsProjektOrdner);

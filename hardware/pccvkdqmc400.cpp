@@ -897,6 +897,8 @@ void PCcVKDQMC400::FillFieldbusPage()
     int pos = remembered.is_empty() ? -1 : profileCombo->item_pos(remembered.c_str());
     if (profileCombo->item_count() > 0)
         profileCombo->select_item(pos >= 0 ? pos : 0);
+    profileShownForNone =
+        profile == 0 && pos < 0 && profileCombo->item_count() > 0 ? profileCombo->item_text(0) : GwString();
     if (profileCombo->item_count() < 2)
         profileCombo->disable();
     switch (fieldbusCode)
@@ -945,13 +947,17 @@ int PCcVKDQMC400::TakeFieldbusPage()
         if (t != "-")
             address = t.to_int() & 0xFF;
     }
-    if (baudCombo && baudMaster)
+    // a module that finds its baud rate itself shows a grey first entry: the stored rate stays
+    if (baudCombo && baudMaster && baudCombo->is_enabled())
         baudIndex = baudMaster->item_pos(chosenText(baudCombo).c_str());
     if (diagnosis)
         noDiagnosis = diagnosis->value() ? 1 : 0;
     protocol = (fieldbusCode == 6 || fieldbusCode == 9) ? 2 : fieldbusCode == 14 ? 1 : 0;
     GwCore* table = G_op_ParaMgr ? G_op_ParaMgr->gwCp_FBProfile : nullptr;
-    if (profileCombo && table)
+    // a controller without a profile keeps none until the user chooses one
+    const bool untouched = !profileShownForNone.is_empty() && profile == 0 && profileCombo &&
+                           chosenText(profileCombo) == profileShownForNone;
+    if (profileCombo && table && !untouched)
     {
         int row = G_op_ParaMgr->FindItem(table, chosenText(profileCombo), 1);
         unsigned char code = row >= 0 ? static_cast<unsigned char>(hexByte(cell(table, row, 0))) : 0;

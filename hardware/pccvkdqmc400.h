@@ -124,6 +124,9 @@ public:
     int address = 255;
     long baudIndex = 4;
     unsigned char profile = 0;
+    // The list holds no profile 0 (none set): it shows its first entry then, and that entry,
+    // left as it is, takes nothing from the state.
+    GwString profileShownForNone;
     unsigned char protocol = 0;
     unsigned char noDiagnosis = 0;
     unsigned char closing = 0;

@@ -173,6 +173,16 @@ int GwVwCompilerDlg::Activate(GwCore*, GwEvent*, const GwUD&)
         f->hide();
         f->set_result(6);
     }
+    Close();
+    return 1;
+}
+
+void GwVwCompilerDlg::Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    GwCore* f = Core();
     if (!m_temp.empty())
         PPrjDeleteFile(m_temp);
     if (m_result == 0 && m_owner)
@@ -185,7 +195,6 @@ int GwVwCompilerDlg::Activate(GwCore*, GwEvent*, const GwUD&)
         GwString text = G_op_TextMgr ? G_op_TextMgr->GetMessageText(m_result) : GwString(m_result);
         PPrjMessage("MX_I_022", text, 0, f);
     }
-    return 1;
 }
 
 int GwVwCompilerDlg::Run()
@@ -195,6 +204,9 @@ int GwVwCompilerDlg::Run()
         return 0;
     OModalScope modal;
     f->go();
+    // however the window went after the run (Esc, its close box), its end is the button's
+    if (m_finished)
+        Close();
     return m_finished && !m_cancelled && m_result == 0 && m_errorTotal <= 0 ? 1 : 0;
 }
 

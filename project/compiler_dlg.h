@@ -44,6 +44,8 @@ private:
     std::string m_list, m_temp;
     int m_autoClose;
     int m_shown = 0, m_finished = 0, m_cancelled = 0;
+    bool m_closed = false; // the closing work (messages, temporary file) is done
+    void Close();
     int m_result = 0;
     std::string m_file;
     int m_lastLines = 0, m_lastErrors = 0, m_doneLines = 0, m_doneErrors = 0;

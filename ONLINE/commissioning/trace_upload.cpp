@@ -72,12 +72,23 @@ int handOver(PDCcKGTamsioGrafik* g, std::vector<Fetched>& fetched, GwCore* paren
     // the traces of every axis are asked about unknown variables once
     OOneQuestionForUnknownVariables once;
     OAchsMessDaten trial(&h);
+    bool recorded = false;
     for (Fetched& f : fetched)
+    {
         if (!trial.LoadRawTraceFile(f.path, f.parameters.get(), f.axis))
         {
             h.Message("MX_I_102", parent);
             return 1;
         }
+        const OTraceDaten* t = trial.Trace(f.axis);
+        recorded |= t && t->ulTraceBloecke > 0 && t->Channels() && !t->Channels()->empty();
+    }
+    // an empty recording would only wipe what the charts show
+    if (!recorded)
+    {
+        OnlineShowMessage("MX_TRC_003", parent);
+        return 0;
+    }
     // the charts stay open and take the new data's channels
     g->RemoveMessDaten(0);
     int st = 0;

@@ -257,9 +257,11 @@ int PDCcKAchsenSteuern::SendRecord(int fromFile, int noPause, int sends)
         if (rd != 0 || static_cast<unsigned char>(answer) != kTransferNak)
             break;
     }
-    // Only an ACK counts: a NAK after the last send, silence or any other byte is a failure.
+    // Only an ACK counts: a NAK after the last send, silence or any other byte is a failure. A
+    // line that went quiet or away is the link's failure (-1), whatever the driver called it, so
+    // that the user hears of the cable, not of the project.
     if (rd != 0)
-        return rd < 0 ? rd : 1;
+        return rd < 0 ? -1 : 1;
     return static_cast<unsigned char>(answer) == kTransferAck ? 0 : 1;
 }
 

@@ -243,9 +243,16 @@ void ProgramCompiler::word(std::string_view tok)
         callWord(tok);
         return;
     case 'E':
-        if (words::isJump(tok))
+        if (words::spells(words::kJump, tok))
         {
             jumpWord();
+            return;
+        }
+        if (words::isJump(tok))
+        {
+            // Renumbering rewrites only "E05": a short jump would keep its old target.
+            error(XLATE_MSG_WRITE_E05);
+            nextToken();
             return;
         }
         break;

@@ -1,6 +1,7 @@
 // The words of a DIN program line that the compiler takes. The program editor's highlighting
-// reads the same table, so a word shows as a keyword exactly when it compiles. Header only and
-// standard library only: the editor includes it without linking the compiler.
+// reads the same table, so a word shows as a keyword when it compiles ("E5" shows too and gets
+// its own refusal). Header only and standard library only: the editor includes it without
+// linking the compiler.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +19,9 @@ inline constexpr std::string_view kM[] = {"M0",  "M2",  "M00", "M02", "M10", "M1
                                           "M25", "M30", "M37", "M38", "M39", "M40", "M41"};
 // The call letter, followed by a program number or by R and a register number.
 inline constexpr std::string_view kCall = "L";
-// The jump, in its short and its long spelling; renumbering rewrites the targets of both.
+// The jump, in its short and its long spelling. Both show as keywords, but only the long one
+// compiles: renumbering rewrites the targets of "E05" alone, so "E5" is refused with its own
+// message.
 inline constexpr std::string_view kJumps[] = {"E5", "E05"};
 inline constexpr std::string_view kJump = kJumps[1];
 // The words after "#", in the order of Directive.

@@ -107,6 +107,7 @@ public:
     // False when the run was cancelled.
     bool program(const CompileItem& item);
     int positionList(const std::string& path);
+    void note(int program, int message) { messages_.push_back({program, 0, message}); }
     const std::vector<Message>& messages() const { return messages_; }
     // Program number -> status for the program status file: 0 compiled, 2 not compiled.
     const std::map<int, int>& states() const { return states_; }
@@ -274,6 +275,9 @@ int compileList(const char* listPath, XlateProgressFn progress)
 
     Run run(list, progress);
     int result = 0;
+    // A list named beside a program is compiled once per run as well (a syntax check writes no
+    // object), so that a project compile leaves its object for the download.
+    std::map<std::string, int> compiledLists;
     for (const CompileItem& item : list.items)
     {
         if (item.program.empty())
@@ -282,6 +286,15 @@ int compileList(const char* listPath, XlateProgressFn progress)
             if (r && !result)
                 result = r;
             continue;
+        }
+        if (!item.positions.empty() && !endsWithNoCase(item.program, ".tmp") &&
+            !compiledLists.count(item.positions))
+        {
+            const int r = run.positionList(item.positions);
+            compiledLists.emplace(item.positions, r);
+            // an unreadable list is reported on each program line that names a position
+            if (r && r != XLATE_MSG_POSLIST_UNREADABLE)
+                run.note(programNumberFromName(item.program), r);
         }
         if (!run.program(item))
             break;

@@ -173,11 +173,13 @@ int programWalk(const ProgramDir& dir)
     Choose("MI_SPEICHERN", "SU_DATEI");
     CHILD_CHECK(27, Project()->modified == 0);
 
-    // several files in one choice: one that is no program file does not stop the others
+    // several files in one choice: one that is no program file says so and does not stop the
+    // others
     fs::path second = dir / "second.din", third = dir / "third.din", bad = dir / "bad.din";
     CHILD_CHECK(28, DinWriteProgramFile(second.string(), "h", 1, 2, 0, "Second", "x", "N1 M02\n") &&
                         DinWriteProgramFile(third.string(), "h", 1, 3, 0, "Third", "x", "N1 M02\n"));
-    WriteFile(bad, "no program\r\n");
+    WriteFile(bad, std::string("no program\0\r\n", 13));
+    gwtest::respond_result("MX_I_236", 8);
     G_op_ProjektLader->window->Core()->activate();
     gw_process_events();
     gwtest::respond_file(second.string() + "|" + bad.string() + "||" + third.string());
@@ -191,7 +193,7 @@ int programWalk(const ProgramDir& dir)
     Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
     CHILD_CHECK(29, ed->op_EditorFenster->FindEditor(13) && FindEntry("Second"));
     CHILD_CHECK(30, ed->op_EditorFenster->FindEditor(14) && FindEntry("Third"));
-    CHILD_CHECK(31, Project()->modified == 2);
+    CHILD_CHECK(31, Project()->modified == 2 && Shown("MX_I_236") == 1);
     Choose("MI_SPEICHERN", "SU_DATEI");
     PrintUnanswered();
     return 0;
@@ -201,6 +203,54 @@ TEST(UserWalk, ProgramTypedRenumberedCompiledAndImported)
 {
     ProgramDir dir("programs");
     TAM_IN_CHILD([&] { return programWalk(dir); });
+}
+
+// Compile > Project of a program with a short jump and a jump to a missing block, the compiler
+// dialog ended with Esc: the message window opens with both refusals on their lines, and no
+// object is written.
+int escapedCompileShowsTheErrors(const ProgramDir& dir)
+{
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    PDCcKEditor* ed = Project()->editor;
+    CHILD_CHECK(2, NewProgram(5, "Jumps"));
+    PCcVKDEditor* e = ed->op_EditorFenster->FindEditor(5);
+    CHILD_CHECK(3, e && e->op_TextEditor);
+    e->op_TextEditor->set_text("N10 M10\nE5 100\nN20 E05 200\n");
+    Choose("MI_SPEICHERN", "SU_DATEI");
+    gwtest::respond_result("MX_I_106", 8);
+    bool escaped = false;
+    gwtest::respond("DF_COMPILER",
+                    [&escaped](GwCore* w)
+                    {
+                        w->fire(GwCB_TIMER);
+                        gwtest::key(w, GwKEY_ESCAPE);
+                        escaped = !w->is_visible();
+                    });
+    CHILD_CHECK(4, Choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
+    CHILD_CHECK(5, escaped);
+    GwVwMeldungsFenster* mw = Project()->messageWindow;
+    CHILD_CHECK(6, mw && mw->Core() && mw->Core()->is_visible());
+    bool shortJump = false, missingBlock = false;
+    for (const auto& m : mw->Messages())
+    {
+        shortJump |= m.program == 5 && m.line == 2 && m.number == 22;
+        missingBlock |= m.program == 5 && m.line == 3 && m.number == 20;
+    }
+    CHILD_CHECK(7, shortJump && missingBlock);
+    GwCore* list = mw->Core()->child("SL_MELDUNGS_LIST");
+    bool worded = false;
+    for (int i = 0; list && i < list->item_count(); ++i)
+        worded |= list->item_text(i).str() == "Program 5,line 2 : Write the jump as E05.";
+    CHILD_CHECK(8, worded);
+    CHILD_CHECK(9, !fs::exists(fs::path(Project()->folder.c_str()) / "prg05.ob5"));
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, CompileEndedWithEscapeShowsTheRefusedJumps)
+{
+    ProgramDir dir("compile_escape");
+    TAM_IN_CHILD([&] { return escapedCompileShowsTheErrors(dir); });
 }
 
 // Programs typed and not saved, the editors laid down as icons and restored: each keeps what was
@@ -618,23 +668,36 @@ TEST(UserWalk, ProgramDialogsTakeTwoLineDescriptionsCloseOnARefusedRenumberingAn
     TAM_IN_CHILD([&] { return programDialogs(dir); });
 }
 
-// Paste and import of a program whose number an open program holds propose the first free
-// number; a free number in the file stays proposed.
-int freeNumberProposed(const ProgramDir& dir)
+// Paste and import show the program's own number, also one an open program holds: OK refuses a
+// taken number with its message until the user gives another; a free number in the file is taken
+// as it stands.
+int ownNumberShownTakenRefused(const ProgramDir& dir)
 {
     CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
     PDCcKEditor* ed = Project()->editor;
     CHILD_CHECK(2, NewProgram(0, "Zero") && NewProgram(1, "One") && NewProgram(3, "Three"));
     std::vector<std::string> proposed;
-    auto propose = [&proposed](GwCore* w)
+    std::vector<bool> refused;
+    // what the dialog shows, then OK; when OK is refused, the number typed instead
+    auto answer = [&proposed, &refused](const char* instead)
     {
-        proposed.push_back(w->child("FB_PROGRAMM_NR")->text().str() + " " +
-                           w->child("LB_DATEINAME")->text().str());
-        clickClosing(w, "PB_OK");
+        return [&proposed, &refused, instead](GwCore* w)
+        {
+            proposed.push_back(w->child("FB_PROGRAMM_NR")->text().str() + " " +
+                               w->child("LB_DATEINAME")->text().str());
+            tamtest::Click(w->child("PB_OK"));
+            refused.push_back(w->is_visible());
+            if (w->is_visible())
+            {
+                tamtest::Type(w->child("FB_PROGRAMM_NR"), instead);
+                clickClosing(w, "PB_OK");
+            }
+        };
     };
     // copied and pasted from the project's own program 3
     TreePopup(FindEntry("Three"), "MI_PS_KOPIEREN");
-    gwtest::respond("DF_PROGRAMM_INFO", propose);
+    gwtest::respond_result("MX_I_006", 8);
+    gwtest::respond("DF_PROGRAMM_INFO", answer("2"));
     TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_EINFUEGEN");
     CHILD_CHECK(3, ed->op_EditorFenster->FindEditor(2));
     // files from elsewhere: number 3 is taken, 7 is free
@@ -646,22 +709,95 @@ int freeNumberProposed(const ProgramDir& dir)
         G_op_ProjektLader->window->Core()->activate();
         gw_process_events();
         gwtest::respond_file(f.string());
-        gwtest::respond("DF_PROGRAMM_INFO", propose);
+        if (f == taken)
+            gwtest::respond_result("MX_I_006", 8);
+        gwtest::respond("DF_PROGRAMM_INFO", answer("4"));
         Choose("MI_IMPORT_PROGRAMM", "SU_DATEI");
     }
     CHILD_CHECK(5, proposed.size() == 3);
-    CHILD_CHECK(6, proposed[0] == "2 prog_02.din" && proposed[1] == "4 prog_04.din" &&
+    CHILD_CHECK(6, proposed[0] == "3 prog_03.din" && proposed[1] == "3 prog_03.din" &&
                        proposed[2] == "7 prog_07.din");
-    CHILD_CHECK(7, !Shown("MX_I_006") && ed->op_EditorFenster->FindEditor(4) &&
+    int takenBoxes = 0;
+    for (const auto& b : gwtest::log())
+        takenBoxes += b.resource == "MX_I_006" ? 1 : 0;
+    CHILD_CHECK(7, (refused == std::vector<bool>{true, true, false}) && takenBoxes == 2);
+    CHILD_CHECK(8, ed->op_EditorFenster->FindEditor(2) && ed->op_EditorFenster->FindEditor(4) &&
                        ed->op_EditorFenster->FindEditor(7));
+    // the program that held the number keeps its own text
+    CHILD_CHECK(9, ed->op_EditorFenster->FindEditor(3)->gwsTitel.stripped() == GwString("Three"));
     PrintUnanswered();
     return 0;
 }
 
-TEST(UserWalk, PasteAndImportProposeTheFirstFreeProgramNumber)
+TEST(UserWalk, PasteAndImportShowTheProgramsOwnNumberAndRefuseATakenOne)
 {
     ProgramDir dir("program_numbers");
-    TAM_IN_CHILD([&] { return freeNumberProposed(dir); });
+    TAM_IN_CHILD([&] { return ownNumberShownTakenRefused(dir); });
+}
+
+// File > Import > Program of plain DIN files, as other tools write them (no sections): each comes
+// in as a program's code under the first free number, titled by its file's name; a file that is
+// no text, or a damaged program file, says so and brings nothing in.
+int plainFilesImported(const ProgramDir& dir)
+{
+    CHILD_CHECK(1, StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell"));
+    PDCcKEditor* ed = Project()->editor;
+    CHILD_CHECK(2, NewProgram(0, "Zero"));
+    fs::path small = dir / "small.din", large = dir / "large.din", binary = dir / "binary.din";
+    WriteFile(small, "N10 G01 X20\r\nN20 G01 Y5\r\nN30 M02\r\n");
+    std::string many;
+    for (int i = 1; i <= 50000; ++i)
+        many += "N" + std::to_string(i) + " G01 X" + std::to_string(i % 100) + "\r\n";
+    WriteFile(large, many);
+    WriteFile(binary, std::string("N10 G01\0\x01\x02", 10));
+    // a program file that lost its [CODE] section is no plain file
+    fs::path damaged = dir / "damaged.din";
+    WriteFile(damaged, "h\r\n[PROG]\r\n1,5,0,Title,Text\r\n[VAR]\r\nN10 G01 X20\r\n");
+    std::vector<std::string> proposed;
+    for (int i = 0; i < 2; ++i)
+        gwtest::respond("DF_PROGRAMM_INFO",
+                        [&proposed](GwCore* w)
+                        {
+                            proposed.push_back(w->child("FB_PROGRAMM_NR")->text().str() + " " +
+                                               w->child("EB_PROGRAMM_TITEL")->text().str());
+                            if (proposed.size() == 1)
+                                gw_grab_png(w, TAM_TEST_OUT "/integ_plain_import.png");
+                            clickClosing(w, "PB_OK");
+                        });
+    gwtest::respond_result("MX_I_236", 8);
+    gwtest::respond_result("MX_I_236", 8);
+    G_op_ProjektLader->window->Core()->activate();
+    gw_process_events();
+    gwtest::respond_file(small.string() + "|" + binary.string() + "|" + damaged.string() + "|" +
+                         large.string());
+    const auto started = std::chrono::steady_clock::now();
+    CHILD_CHECK(3, Choose("MI_IMPORT_PROGRAMM", "SU_DATEI"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    CHILD_CHECK(4, (proposed == std::vector<std::string>{"1 small", "2 large"}));
+    std::vector<std::string> refused;
+    for (const auto& b : gwtest::log())
+        if (b.resource == "MX_I_236")
+            refused.push_back(fs::path(b.text.substr(0, b.text.find(" cannot"))).filename().string());
+    CHILD_CHECK(6, (refused == std::vector<std::string>{"binary.din", "damaged.din"}));
+    PCcVKDEditor* a = ed->op_EditorFenster->FindEditor(1);
+    PCcVKDEditor* b = ed->op_EditorFenster->FindEditor(2);
+    CHILD_CHECK(7, a && b && !ed->op_EditorFenster->FindEditor(3));
+    // each program file holds the lines as they were, under its own header
+    DinProgramRecord r;
+    CHILD_CHECK(8, DinReadProgramHeader(ed->ProgramPath(1).str(), r) == 1 && r.number == 1 &&
+                       r.code == "N10 G01 X20\nN20 G01 Y5\nN30 M02\n");
+    CHILD_CHECK(9, DinReadProgramHeader(ed->ProgramPath(2).str(), r) == 1 && r.number == 2 &&
+                       static_cast<std::size_t>(r.code.length()) + 50000 == many.size());
+    std::fprintf(stderr, "three files imported in %.2f s\n", seconds);
+    CHILD_CHECK(10, seconds < 30);
+    PrintUnanswered();
+    return 0;
+}
+
+TEST(UserWalk, PlainProgramFilesImportedAsTheirCode)
+{
+    ProgramDir dir("plain_import");
+    TAM_IN_CHILD([&] { return plainFilesImported(dir); });
 }
 
 // A position typed into the list and not saved: the project printout shows it as the window

@@ -25,6 +25,7 @@
 #include "gw/gwtexteditor.h"
 #include "gw/gwtree.h"
 #include "hardware/pdckhardware.h"
+#include "HAUPTFST/services/meldungsfenster.h"
 #include "integ_env.h"
 #include "platform/ui.h"
 #include "project/pdckprojekt.h"
@@ -424,4 +425,46 @@ TEST(RealXServer, StartProgramCombosShowSixItemsAtATime)
 {
     ProgramDir dir("xserver_start_programs");
     TAM_IN_CHILD([&] { return startProgramCombos(dir); });
+}
+
+// Esc on the compiler dialog after a run with errors, as the keyboard gives it to the dialog's
+// window: the dialog ends as its Close button ends it, and the message window opens.
+TEST(RealXServer, EscapeOnTheCompilerDialogOpensTheMessages)
+{
+    ProgramDir dir("xserver_compile_escape");
+    TAM_IN_CHILD(
+        [&]
+        {
+            tamtest::XServer x;
+            CHILD_CHECK(1, tamtest::RestartKitOn(x));
+            KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+            CHILD_CHECK(2, app && NewProgram(3, "Pick"));
+            PCcVKDEditor* e = Project()->editor->op_EditorFenster->FindEditor(3);
+            CHILD_CHECK(3, e && e->op_TextEditor);
+            e->op_TextEditor->set_text("N10 M10\nE5 10\n");
+            gwtest::respond_result("MX_I_106", 8);
+            auto pump = [] { gw_process_events(); };
+            bool ended = false;
+            gwtest::respond(
+                "DF_COMPILER",
+                [&](GwCore* w)
+                {
+                    w->fire(GwCB_TIMER);
+                    auto* dialog = static_cast<QWidget*>(w->window());
+                    tamtest::WaitUntil(
+                        [&] { return dialog->windowHandle() && dialog->windowHandle()->isExposed(); }, 10s,
+                        pump);
+                    dialog->activateWindow();
+                    tamtest::WaitUntil([&] { return QApplication::activeWindow() == dialog; }, 10s, pump);
+                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dialog,
+                                    Qt::Key_Escape);
+                    ended = tamtest::WaitUntil([&] { return !dialog->isVisible(); }, 10s, pump);
+                });
+            CHILD_CHECK(4, Choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
+            CHILD_CHECK(5, ended);
+            CHILD_CHECK(6, Project()->messageWindow && Project()->messageWindow->Core() &&
+                               Project()->messageWindow->Core()->is_visible());
+            CHILD_CHECK(7, !Project()->messageWindow->Messages().empty());
+            return 0;
+        });
 }

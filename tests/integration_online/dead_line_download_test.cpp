@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <tuple>
 #include <chrono>
@@ -15,9 +16,11 @@
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "HAUPTFST/services/otextmanager.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/views/onlinestatusbar.h"
 #include "project/pdckprojekt.h"
 #include "sim/pty_server.h"
 #include "tests/support/child.h"
@@ -103,6 +106,7 @@ constexpr int kPrograms = 5;
 struct Answers
 {
     Answer how = Answer::Cancel;
+    bool readsFailure = true; // the user reads the transfer window's failure for a while
     int boxes = 0;
     std::string shown, status;
     void queue()
@@ -120,8 +124,9 @@ struct Answers
                 status = label->text().str();
             // the user reads it for a while: the status poll, running again, finds the dead line
             // and asks over it
-            tamtest::WaitUntil([this] { return boxes > 0; }, std::chrono::seconds(8),
-                               [] { gw_process_events(); });
+            if (readsFailure)
+                tamtest::WaitUntil([this] { return boxes > 0; }, std::chrono::seconds(8),
+                                   [] { gw_process_events(); });
         }
         else
             ++boxes;
@@ -212,6 +217,18 @@ int download_with_dead_line(const Step& step, Answer how)
     // the user was told which step failed, and the tool still runs
     CHILD_CHECK(12, G_op_MainVw != nullptr);
     CHILD_CHECK(13, answers.boxes + !answers.status.empty() >= 1);
+    // the line died: the advice is the cable's, never the project's
+    CHILD_CHECK(14, answers.status.find(G_op_TextMgr->GetText(465).str()) != std::string::npos);
+    // the status bar's cycle finds the dead line too: it says so or takes the tool offline, and
+    // the bar stops showing the controller as it was
+    const int boxesBefore = answers.boxes;
+    const bool told = tamtest::WaitUntil(
+        [&] { return !G_op_Online || !G_op_Online->IsOnline() || answers.boxes > boxesBefore; },
+        std::chrono::seconds(10), [] { gw_process_events(); });
+    std::printf("after the download: %s, boxes %d -> %d, shown: %s\n",
+                G_op_Online && G_op_Online->IsOnline() ? "online" : "offline", boxesBefore, answers.boxes,
+                answers.shown.c_str());
+    CHILD_CHECK(15, told);
     // nothing of the project was lost
     CHILD_CHECK(20, tamtest::Project() == p);
     for (int n = 1; n <= kPrograms; ++n)
@@ -224,6 +241,120 @@ int download_with_dead_line(const Step& step, Answer how)
     CHILD_CHECK(23, G_op_Online == nullptr);
     return 0;
 }
+
+// The controller gone before a download (step null) or at a step of it, Retry on the link's
+// question, which finds nothing, then Esc on what follows. The tool does not stay online as if
+// nothing happened: the status bar's cycle meets the dead line, says so or goes offline.
+int download_with_the_controller_gone(const Step* step, const char* menu = "MI_PROJEKT_DOWNLOAD",
+                                      bool quick = false)
+{
+    sim::Model m;
+    m.restart_ms = 100;
+    m.programs[1] = tamtest::MakeProgramObject(4);
+    tamtest::ToolOnSim tool("integ_gone", m);
+    CHILD_CHECK(1, tool.Start({.compiler = true}));
+    fs::create_directories(tool.dir / "projects");
+    SetOnline(1);
+    CHILD_CHECK(2, G_op_Online && G_op_Online->IsOnline());
+    gwtest::respond_file((tool.dir / "projects" / "a.prj").string());
+    gwtest::respond("DF_PROJEKT_INFO",
+                    [](GwCore* w)
+                    {
+                        w->child("EB_PROJEKT_TITEL")->set_text("Gone");
+                        w->child("PB_OK")->fire(GwCB_ACTIVATE);
+                    });
+    CHILD_CHECK(3, tamtest::Choose("MI_PROJEKT_UPLOAD", "SU_ONLINE"));
+    CHILD_CHECK(4, tamtest::Project() != nullptr);
+    // the bar shows the controller as it answered
+    CHILD_CHECK(5, tamtest::WaitUntil(
+                       []
+                       {
+                           return PCtrlOnlineStatusBar::FailureCount() == 0 && G_op_OnlineStatusBar &&
+                                  G_op_OnlineStatusBar->LastStatus() != -1;
+                       },
+                       std::chrono::seconds(5), [] { gw_process_events(); }));
+
+    gwtest::reset();
+    gwtest::respond_result("MX_I_110", 8); // the controller's data change: the user agrees
+    gwtest::respond_result("MX_I_108", 8); // the program compiled first
+    tamtest::AnswerCompiler();
+    gwtest::respond_result("MX_I_111", 8);
+    gwtest::respond("DF_PROGLIST",
+                    [](GwCore* w)
+                    {
+                        tamtest::Click(w->child("TB_ALLE"));
+                        tamtest::Click(w->child("PB_AKTION"));
+                        if (w->is_visible())
+                            tamtest::Click(w->child("PB_BEENDEN"));
+                    });
+    Answers answers;
+    answers.how = Answer::Retry;
+    answers.readsFailure = !quick;
+    answers.queue();
+    if (!step)
+        tool.sim.stop();
+    {
+        std::unique_ptr<Killer> killer;
+        if (step)
+            killer = std::make_unique<Killer>(tool.sim, *step,
+                                              tool.sim.log().empty() ? 0 : tool.sim.log().back().seq);
+        CHILD_CHECK(10, tamtest::Choose(menu, "SU_ONLINE"));
+        gw_process_events();
+        CHILD_CHECK(16, !killer || killer->killed());
+    }
+    std::printf("shown: %s\nstatus: %s\n", answers.shown.c_str(), answers.status.c_str());
+    CHILD_CHECK(11, answers.boxes >= 1);
+    const int boxesBefore = answers.boxes;
+    const bool told = tamtest::WaitUntil(
+        [&] { return !G_op_Online || !G_op_Online->IsOnline() || answers.boxes > boxesBefore; },
+        std::chrono::seconds(10), [] { gw_process_events(); });
+    std::printf("after the download: %s, boxes %d -> %d, shown: %s\n",
+                G_op_Online && G_op_Online->IsOnline() ? "online" : "offline", boxesBefore, answers.boxes,
+                answers.shown.c_str());
+    CHILD_CHECK(12, told);
+    // the switch agrees with the tool, and the bar shows no controller that answered
+    CHILD_CHECK(13, (G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1) ==
+                        (G_op_Online && G_op_Online->IsOnline()));
+    CHILD_CHECK(14, !G_op_OnlineStatusBar || G_op_OnlineStatusBar->LastStatus() == -1 ||
+                        !(G_op_Online && G_op_Online->IsOnline()));
+    SetOnline(0);
+    return 0;
+}
+
+TEST(DeadLine, ProgramDownloadWithTheControllerGoneIsNoticedAfterwards)
+{
+    TAM_IN_CHILD([] { return download_with_the_controller_gone(nullptr, "MI_PROGRAMM_DOWNLOAD"); });
+}
+
+// The steps of a project download of one program: the controller's configuration read, its
+// programs deleted, the program's announcement and its records, the operating mode after them.
+const Step kProjectSteps[] = {
+    {"ConfigurationRead", "101", 1, 0}, {"ProgramsDeleted", "1C0", 1, 0}, {"Announcement", "1A51", 1, 0},
+    {"Records", "1A51", 1, 2},          {"ProgramStatus", "1C2", 1, 0},
+};
+
+class DeadLineProjectDownload : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DeadLineProjectDownload, IsNoticedAfterwards)
+{
+    const Step& s = kProjectSteps[GetParam()];
+    TAM_IN_CHILD([&] { return download_with_the_controller_gone(&s); });
+}
+
+// The transfer window's failure closed with Esc at once, before the status bar's cycle met the line.
+TEST(DeadLine, ProjectDownloadFailureClosedAtOnceIsNoticedAfterwards)
+{
+    TAM_IN_CHILD(
+        [] { return download_with_the_controller_gone(&kProjectSteps[3], "MI_PROJEKT_DOWNLOAD", true); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, DeadLineProjectDownload,
+                         ::testing::Range(0,
+                                          static_cast<int>(sizeof kProjectSteps / sizeof kProjectSteps[0])),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return std::string(kProjectSteps[info.param].name); });
 
 class DeadLineDownload : public ::testing::TestWithParam<std::tuple<int, Answer>>
 {

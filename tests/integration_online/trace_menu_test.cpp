@@ -111,6 +111,31 @@ int trace_through_the_menus()
     CHILD_CHECK(14, g->CountViews() == 1 && g->ViewAt(0) == v && v->Core() && v->Core()->is_visible());
     CHILD_CHECK(15, s2 && v->CurveCount() == 1 && v->YAxis(0)->CurveAt(0)->YChannel() == s2);
     CHILD_CHECK(16, v->Title() == "Chart - s(t)");
+
+    // the variables sent again and nothing moved: the upload says so and the data stay
+    gwtest::reset();
+    gwtest::respond_result("MX_I_109", 8);
+    gwtest::respond("DF_TRACEKONFIG",
+                    [](GwCore* w)
+                    {
+                        tamtest::WaitWithEvents([&] { return w->child("SL_MW_SOLL_X")->item_count() > 0; });
+                        GwEvent e(GwCB_ACTIVATE);
+                        w->child("PB_OK")->fire(e);
+                    });
+    CHILD_CHECK(20, gwtest::choose(Item("MI_KONFIGURIEREN")));
+    gw_process_events();
+    const int before = s2->Count();
+    gwtest::respond_result("MX_W_030", 10); // the unsaved data may be replaced
+    gwtest::respond_result("MX_TRC_003", 8);
+    CHILD_CHECK(21, gwtest::choose(Item("MI_DATEN_LADEN")));
+    gw_process_events();
+    bool told = false;
+    for (const auto& shown : gwtest::log())
+        told |= shown.resource == "MX_TRC_003";
+    CHILD_CHECK(22, told);
+    CHILD_CHECK(23, g->GetChannel(0, 0, 2) == s2 && s2->Count() == before &&
+                        v->YAxis(0)->CurveAt(0)->YChannel() == s2);
+    CHILD_CHECK(24, gwtest::unanswered().empty());
     return 0;
 }
 

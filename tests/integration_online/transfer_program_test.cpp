@@ -25,7 +25,11 @@
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/app/tamsio_vw.h"
 #include "ONLINE/link/oonline.h"
+#include "DINPROG/editor.h"
 #include "DINPROG/poslistwnd.h"
+#include "gw/gwspreadsheet.h"
+#include "gw/gwtree.h"
+#include "sim/cfloat.h"
 #include "platform/program.h"
 #include "project/oprojektlader.h"
 #include "project/pdckprojekt.h"
@@ -35,6 +39,8 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
 #include "tests/support/program_object.h"
+#include "tests/support/sheet_cell.h"
+#include "tests/support/user_input.h"
 #include "tests/support/walk.h"
 
 namespace fs = std::filesystem;
@@ -151,18 +157,33 @@ int transfers_through_the_menu(bool parts)
                     pos = {0, 0, 0, 0};
                 s.axes[0].params[7001] = {1.0, false};
             });
-        // the whole download sends only a compiled position list, and says so when it is not
+        // the programs compiled for the whole download bring the position list's object with them
         if (a->positionList)
             fs::remove(a->positionList->gwsObjektPfad.c_str());
         gwtest::reset();
         answer_compile(2);
-        gwtest::respond_result("MX_I_132", 8);
         gwtest::respond_result("MX_I_110", 8); // the controller's data change: the user agrees
+        CHILD_CHECK(25, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
+        CHILD_CHECK(26, !tamtest::Shown("MX_I_132") && a->positionList &&
+                            fs::exists(a->positionList->gwsObjektPfad.c_str()));
+        CHILD_CHECK(27, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) ==
+                            OTextManager::DoubleToControllerFloat(12.5f));
+        // with nothing to compile, a list without its object is not sent, and the user hears so
+        sim.controller().with_model(
+            [](sim::Model& s)
+            {
+                for (auto& pos : s.positions)
+                    pos = {0, 0, 0, 0};
+            });
+        fs::remove(a->positionList->gwsObjektPfad.c_str());
+        gwtest::reset();
+        gwtest::respond_result("MX_I_132", 8);
+        gwtest::respond_result("MX_I_110", 8);
         CHILD_CHECK(16, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
         bool told = false;
         for (const auto& shown : gwtest::log())
             told |= shown.resource == "MX_I_132";
-        CHILD_CHECK(17, told);
+        CHILD_CHECK(17, told && !tamtest::Shown("DF_COMPILER"));
         CHILD_CHECK(18, sim.controller().with_model([](sim::Model& s) { return s.positions[5][0]; }) == 0);
         CHILD_CHECK(19, a->positionList && a->positionList->Compile());
         gwtest::reset();
@@ -276,6 +297,64 @@ int transfers_through_the_menu(bool parts)
     SetOnline(0);
     CHILD_CHECK(80, G_op_Online == nullptr);
     return 0;
+}
+
+// A new project with one program compiled, then a position typed: the project's download saves
+// and compiles what changed, and the controller holds the new position.
+int typed_position_goes_down_with_the_project()
+{
+    tamtest::ToolOnSim tool("integ_xfer_pos");
+    CHILD_CHECK(1, tool.Start({.compiler = true}));
+    sim::PtyServer& sim = tool.sim;
+    CHILD_CHECK(2,
+                tamtest::NewProjectWithUploadedHardware(tool.dir / "projects" / "cell.prj", "Cell", 10) == 0);
+    CHILD_CHECK(3, tamtest::NewProgram(0, "First"));
+    PCcVKDEditor* e = tamtest::Project()->editor->op_EditorFenster->FindEditor(0);
+    CHILD_CHECK(8, e && e->op_TextEditor);
+    // the README's example program
+    e->op_TextEditor->set_text("N10 G01 X20\nN20 M02\n");
+    for (int i = 0; i < 3; ++i)
+        gwtest::respond_result("MX_I_106", 8);
+    tamtest::AnswerCompiler();
+    CHILD_CHECK(4, tamtest::Choose("MI_PROJEKT_UEBERSETZEN", "SU_UEBERSETZEN"));
+    PDCcKProjekt* p = tamtest::Project();
+    const fs::path folder = p->folder.c_str();
+    CHILD_CHECK(5, fs::exists(folder / "prg00.ob5"));
+
+    tamtest::ProjectTree()->activate_entry(tamtest::FindEntry("TF_POSITION"));
+    gw_process_events();
+    PCcVKPositionsListeQMC400* pw = p->positionList ? p->positionList->op_Fenster : nullptr;
+    CHILD_CHECK(6, pw && pw->op_Sheet && pw->Core()->is_visible());
+    CHILD_CHECK(7, tamtest::EnterCell(pw->op_Sheet, 1, 1, "P0") &&
+                       tamtest::EnterCell(pw->op_Sheet, 1, 2, "42.5"));
+
+    sim.controller().with_model(
+        [](sim::Model& s)
+        {
+            for (auto& pos : s.positions)
+                pos = {0, 0, 0, 0};
+        });
+    gwtest::reset();
+    for (int i = 0; i < 2; ++i)
+        gwtest::respond_result("MX_I_107", 8); // save the project and the list, and compile
+    tamtest::AnswerCompiler();
+    gwtest::respond_result("MX_I_110", 8);
+    CHILD_CHECK(10, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
+    CHILD_CHECK(11, tamtest::Shown("MX_I_107") >= 1 && tamtest::Shown("MX_I_132") == 0);
+    CHILD_CHECK(12, fs::exists(folder / "poslist.ob5"));
+    CHILD_CHECK(13, sim.controller().with_model(
+                        [](sim::Model& s) { return sim::cfloat_to_double(s.positions[0][0]); }) == 42.5);
+    CHILD_CHECK(14, sim.controller().with_model([](sim::Model& s)
+                                                { return s.programs.count(0) ? s.programs[0].size() : 0; }) ==
+                        2 * 20);
+    CHILD_CHECK(15, gwtest::unanswered().empty());
+    SetOnline(0);
+    return 0;
+}
+
+TEST(TransferProgram, TypedPositionGoesDownWithTheProject)
+{
+    TAM_IN_CHILD(typed_position_goes_down_with_the_project);
 }
 
 TEST(TransferProgram, ProjectDownloadedWholeAndUploadedBackIntoANewProject)

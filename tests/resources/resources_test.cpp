@@ -381,7 +381,7 @@ const std::map<std::string, std::string> kBoxArguments = {
     {"MX_I_130", "s"}, {"MX_I_057", "s"}, {"MX_I_058", "s"}, {"MX_I_062", "s"}, {"MX_I_079", "s"},
     {"MX_I_080", "s"}, {"MX_I_095", "s"}, {"MX_I_099", "s"}, {"MX_I_106", "s"}, {"MX_I_107", "s"},
     {"MX_I_108", "s"}, {"MX_W_007", "s"}, {"MX_I_133", "s"}, {"MX_I_161", "s"}, {"MX_I_165", "s"},
-    {"MX_I_166", "s"}, {"MX_I_167", "s"}, {"MX_I_172", "s"}, {"MX_I_225", "s"},
+    {"MX_I_166", "s"}, {"MX_I_167", "s"}, {"MX_I_172", "s"}, {"MX_I_225", "s"}, {"MX_I_236", "s"},
 };
 
 // The answers the program compares with; the box must offer a button for each.

@@ -308,6 +308,95 @@ TEST_F(ControllerDialogSim, FieldbusPagesGoDownAndComeBackUp)
     EXPECT_EQ(GwString("Reset error"), fi1->item_text(fi1->selected_item()));
 }
 
+// A controller whose fieldbus has no profile set (0, which the profile list never holds): its
+// pages go down as they were, so closing the dialog afterwards asks about no change; a profile the
+// user chooses goes down, and then closing asks.
+TEST_F(ControllerDialogSim, FieldbusWithoutProfileGoesDownUnchangedAndClosesWithoutAQuestion)
+{
+    otherHardware = true;
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.found.slot = {1, 7, 3, 0, 0};
+            m.configured = m.found;
+            m.control_word = 0x00000001;
+        });
+    OThreadManager::SuspendPolling();
+    o()->IdentifyController();
+    OThreadManager::ResumePolling();
+    delete dlg;
+    int codes[6] = {15, 1, 7, 3, 0, 0};
+    controller->SetzeCPUTyp(0, codes);
+    ASSERT_EQ(0, controller->fieldbusProfile);
+    dlg = new PCcVKDQMC400(controller, "DF_QMC400", TestFrame(), 0);
+    dlg->Core()->show();
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return dlg->Core()->timer_period() == 0; }, 10s));
+    ASSERT_EQ(7, dlg->fieldbusCode);
+    auto asked = []
+    {
+        int n = 0;
+        for (const gwtest::Shown& s : gwtest::log())
+            n += s.resource == "MX_W_002";
+        return n;
+    };
+
+    for (const char* page : {"TP_FELDBUS", "TP_BETRIEBSART"})
+    {
+        SCOPED_TRACE(page);
+        showPage(page);
+        gwtest::respond_result("MX_I_110", kAnswerOk);
+        ASSERT_TRUE(press(dlg->downloadButton));
+        EXPECT_EQ(0u, sim().with_model([](sim::Model& m) { return (m.control_word >> 16) & 0xFF; }));
+        EXPECT_EQ(0, dlg->profile);
+        EXPECT_EQ(0, dlg->changedByTransfer);
+    }
+
+    // a profile chosen: it goes down, and the dialog now differs from the project
+    showPage("TP_FELDBUS");
+    GwCore* profiles = dlg->Core()->child("CB_PROFIL");
+    ASSERT_GE(profiles->item_count(), 2);
+    ASSERT_TRUE(gwtest::pick(profiles, 1));
+    gwtest::respond_result("MX_I_110", kAnswerOk);
+    ASSERT_TRUE(press(dlg->downloadButton));
+    EXPECT_NE(0u, sim().with_model([](sim::Model& m) { return (m.control_word >> 16) & 0xFF; }));
+    EXPECT_EQ(1, dlg->changedByTransfer);
+    gwtest::respond_result("MX_W_002", kAnswerOk);
+    gwtest::close_box(dlg->Core());
+    gw_process_events();
+    EXPECT_EQ(1, asked());
+    EXPECT_FALSE(dlg->Core()->is_visible());
+}
+
+// The same dialog closed right after downloads that changed nothing: no question.
+TEST_F(ControllerDialogSim, FieldbusWithoutProfileClosesAfterADownloadWithoutAQuestion)
+{
+    otherHardware = true;
+    sim().with_model(
+        [](sim::Model& m)
+        {
+            m.found.slot = {1, 7, 3, 0, 0};
+            m.configured = m.found;
+        });
+    OThreadManager::SuspendPolling();
+    o()->IdentifyController();
+    OThreadManager::ResumePolling();
+    delete dlg;
+    int codes[6] = {15, 1, 7, 3, 0, 0};
+    controller->SetzeCPUTyp(0, codes);
+    dlg = new PCcVKDQMC400(controller, "DF_QMC400", TestFrame(), 0);
+    dlg->Core()->show();
+    ASSERT_TRUE(tamtest::WaitWithEvents([&] { return dlg->Core()->timer_period() == 0; }, 10s));
+    showPage("TP_BETRIEBSART");
+    gwtest::respond_result("MX_I_110", kAnswerOk);
+    ASSERT_TRUE(press(dlg->downloadButton));
+    gwtest::close_box(dlg->Core());
+    gw_process_events();
+    for (const gwtest::Shown& s : gwtest::log())
+        EXPECT_NE("MX_W_002", s.resource);
+    EXPECT_FALSE(dlg->Core()->is_visible());
+    EXPECT_TRUE(gwtest::unanswered().empty());
+}
+
 TEST_F(ControllerDialogSim, APressWhileOfflineSwitchesOnlineFirst)
 {
     static int switches = 0;

@@ -92,7 +92,7 @@ TEST_F(CompileTest, GoodProgramsCompileToTheirLines)
         {"#SF10\n# sQ2.5\n#RQ13.15", {"#SF10", "#SQ2.5", "#RQ13.15"}},
         {"N5 M00\nN6 E05 5", {"M00", "E05 0"}},
         {"E05 20\nN20 M02", {"E05 1", "M02"}},
-        {"N10 M10\nE5 10\ne5 10", {"M10", "E05 0", "E05 0"}},
+        {"N10 M10\ne05 10\nN20 #TNI0.3 20\nN30 #TR5 = 3 30", {"M10", "E05 0", "#TNI0.3 2", "#TR5 = 3 3"}},
         {"N10 G1 X1\nN20 #TI0.3 10 ; wait\nN30 #tnf63 20", {"G01 X1", "#TI0.3 0", "#TNF63 1"}},
         {"#LR5 = 100\n#lr5=100\n#AR99 = -2147483648\n#AR0 =7",
          {"#LR5 = 100", "#LR5 = 100", "#AR99 = -2147483648", "#AR0 = 7"}},
@@ -136,6 +136,15 @@ TEST_F(CompileTest, BadProgramsAreReportedWithTheirLines)
         {"N10 M10\nN10 M11", {{2, XLATE_MSG_DUPLICATE_BLOCK}}},
         {"G01 X1\n\nE05 99", {{3, XLATE_MSG_NO_SUCH_BLOCK}}},
         {"N10 #TF1 11", {{1, XLATE_MSG_NO_SUCH_BLOCK}}},
+        // "E5" is no jump: renumbering would leave its target behind
+        {"N10 M10\nE5 10\ne5 10", {{2, XLATE_MSG_WRITE_E05}, {3, XLATE_MSG_WRITE_E05}}},
+        {"E5 100", {{1, XLATE_MSG_WRITE_E05}}},
+        {"N10 M10\nE5", {{2, XLATE_MSG_WRITE_E05}}},
+        // a jump to a block the program lacks, in every form
+        {"N10 M10\nE05 100", {{2, XLATE_MSG_NO_SUCH_BLOCK}}},
+        {"N1 M10\n#TNI0.3 7", {{2, XLATE_MSG_NO_SUCH_BLOCK}}},
+        {"N1 M10\n#TR5 = 3 0", {{2, XLATE_MSG_NO_SUCH_BLOCK}}},
+        {"M10\n#TF1 0", {{2, XLATE_MSG_NO_SUCH_BLOCK}}},
         {"E05", {{1, XLATE_MSG_MISSING_OPERAND}}},
         {"N20 M10\nE05 20X", {{2, XLATE_MSG_BAD_NUMBER}}},
         {"N10 M10\nE05 10 E05 10", {{2, XLATE_MSG_TWO_JUMPS}}},
@@ -308,8 +317,7 @@ TEST_F(CompileTest, EveryHighlightedWordCompiles)
     for (std::string_view m : w::kM)
         both(m, "");
     both(w::kCall, "5");
-    for (std::string_view j : w::kJumps)
-        both(j, " 1");
+    both(w::kJump, " 1");
     const std::string operands[] = {"F1", "F1", "F1 1", "F1 1", "5 = 1", "5 = 1", "5 = 1 1"};
     for (size_t i = 0; i < std::size(w::kDirectives); ++i)
         both("#" + std::string(w::kDirectives[i]), operands[i]);

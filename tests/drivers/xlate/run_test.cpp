@@ -169,6 +169,39 @@ TEST_F(RunTest, PositionListFailuresAreTheResult)
     EXPECT_EQ(compile({"," + path("missing.pst")}, false), XLATE_MSG_POSLIST_UNREADABLE);
 }
 
+// A project compile names the list beside every program: the list's object comes with it, once,
+// and a syntax check leaves it alone.
+TEST_F(RunTest, PositionListNamedBesideProgramsIsCompiled)
+{
+    writeFile("poslist.pst", "[POSLIST]\r\n0,HOME,1,2,3,4,\r\n");
+    const std::string a = writeProgram(1, "M02\n");
+    const std::string b = writeProgram(2, "X=HOME\n");
+    ASSERT_EQ(compile({a + "," + path("poslist.pst"), b + "," + path("poslist.pst")}), 0);
+    const std::string bytes = readFile("poslist.ob5");
+    ASSERT_EQ(bytes.size(), 1600u);
+    EXPECT_EQ(messages(), (std::vector<Msg>{{1, 0, XLATE_MSG_COMPILED}, {2, 0, XLATE_MSG_COMPILED}}));
+
+    // a changed list is compiled anew
+    writeFile("poslist.pst", "[POSLIST]\r\n0,HOME,2,2,3,4,\r\n");
+    ASSERT_EQ(compile({a + "," + path("poslist.pst")}), 0);
+    EXPECT_NE(readFile("poslist.ob5"), bytes);
+
+    // the editor's syntax check writes no object, not even the list's
+    fs::remove(dir_ / "poslist.ob5");
+    writeFile("01.tmp", din(1, "M02\n"));
+    ASSERT_EQ(compile({path("01.tmp") + "," + path("poslist.pst")}), 0);
+    EXPECT_FALSE(exists("poslist.ob5"));
+
+    // a bad coordinate: the first program says so, the old object goes, the programs compile
+    writeFile("poslist.ob5", "old");
+    writeFile("poslist.pst", "[POSLIST]\r\n0,HOME,1,abc,3,4,\r\n");
+    ASSERT_EQ(compile({a + "," + path("poslist.pst"), b + "," + path("poslist.pst")}), 0);
+    EXPECT_FALSE(exists("poslist.ob5"));
+    EXPECT_EQ(messages(), (std::vector<Msg>{{1, 0, XLATE_MSG_POSLIST_INVALID},
+                                            {1, 0, XLATE_MSG_COMPILED},
+                                            {2, 0, XLATE_MSG_COMPILED}}));
+}
+
 TEST_F(RunTest, UnreadablePositionListIsAProgramError)
 {
     const std::string prog = writeProgram(1, "X=HOME\nX@4\n");
