@@ -19,9 +19,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QPointer>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/app/tamsio_vw.h"
+#include "gw/gwcore.h"
 #include "gw/gwgeom.h"
 #include "gw/gwprofile.h"
+#include "gw/gwtest.h"
 #include "integ_env.h"
+#include "platform/ui.h"
+#include "tests/support/user_input.h"
+#include "tests/support/wait.h"
 #include "tests/support/xserver.h"
 
 extern char** environ;
@@ -60,9 +71,10 @@ int startAndExit(const ProgramDir& dir)
         return -1;
     // the main window: the tool's large window named Tamsio (xdotool matches names without regard
     // to case, and a small window of the start-up carries the program's name too)
-    const std::string search = "for w in $(xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                               " --name '^Tamsio$' 2>/dev/null); do eval $(xdotool getwindowgeometry --shell $w);"
-                               " [ \"$WIDTH\" -gt 300 ] && echo $w; done 2>/dev/null";
+    const std::string search =
+        "for w in $(xdotool search --onlyvisible --pid " + std::to_string(pid) +
+        " --name '^Tamsio$' 2>/dev/null); do eval $(xdotool getwindowgeometry --shell $w);"
+        " [ \"$WIDTH\" -gt 300 ] && echo $w; done 2>/dev/null";
     std::string window;
     for (int i = 0; i < 100 && window.empty(); ++i)
     {
@@ -85,7 +97,8 @@ int startAndExit(const ProgramDir& dir)
             std::this_thread::sleep_for(100ms);
         }
     }
-    std::fprintf(stderr, "%s\n", window.empty() ? "the main window did not come" : "File > Exit did not end it");
+    std::fprintf(stderr, "%s\n",
+                 window.empty() ? "the main window did not come" : "File > Exit did not end it");
     ::kill(pid, SIGKILL);
     ::waitpid(pid, &status, 0);
     return -1;
@@ -109,53 +122,53 @@ std::string rectText(const GwRectangle& r)
 // the rectangle came from a larger screen.
 int keepsItsPlace(const ProgramDir& dir)
 {
-            tamtest::XServer x;
-            CHILD_CHECK(1, x.ok());
-            fs::copy_file(fs::path(TAM_BIN_DIR) / "tamsio", dir.program());
-            // the screen of the X server the cases get
-            const GwRectangle screen(0, 0, 1280, 1024);
-            auto inside = [&](const GwRectangle& r)
+    tamtest::XServer x;
+    CHILD_CHECK(1, x.ok());
+    fs::copy_file(fs::path(TAM_BIN_DIR) / "tamsio", dir.program());
+    // the screen of the X server the cases get
+    const GwRectangle screen(0, 0, 1280, 1024);
+    auto inside = [&](const GwRectangle& r)
+    {
+        return r.width() > 0 && r.height() > 0 && r.x() >= screen.x() && r.y() >= screen.y() &&
+               r.right() <= screen.right() && r.bottom() <= screen.bottom();
+    };
+    struct Case
+    {
+        GwRectangle stored; // as a former run left it
+        bool same;          // it fits the screen: the window comes back exactly so
+    };
+    const Case cases[] = {{GwRectangle(200, 150, 860, 600), true},
+                          {GwRectangle(0, 0, 1000, 700), true},
+                          {GwRectangle(1500, 1100, 900, 700), false},
+                          {GwRectangle(-400, -300, 2560, 1600), false}};
+    // the first start writes the settings file the later ones read
+    CHILD_CHECK(2, startAndExit(dir) == 0 && fs::exists(dir / "tamsio.ini"));
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        ++n;
+        {
+            GwProfile p((dir / "tamsio.ini").string().c_str());
+            CHILD_CHECK(10 * n, p.load() && p.set_section("TAMSIO") && p.set_value("window_rect", c.stored) &&
+                                    p.save());
+        }
+        GwRectangle first;
+        for (int start = 0; start < 3; ++start)
+        {
+            const int rc = startAndExit(dir);
+            const GwRectangle r = storedRect(dir);
+            std::fprintf(stderr, "case %d start %d: exit %d, stored %s\n", n, start, rc, rectText(r).c_str());
+            CHILD_CHECK(10 * n + 1, rc == 0);
+            CHILD_CHECK(10 * n + 2, inside(r));
+            if (start == 0)
             {
-                return r.width() > 0 && r.height() > 0 && r.x() >= screen.x() && r.y() >= screen.y() &&
-                       r.right() <= screen.right() && r.bottom() <= screen.bottom();
-            };
-            struct Case
-            {
-                GwRectangle stored; // as a former run left it
-                bool same;          // it fits the screen: the window comes back exactly so
-            };
-            const Case cases[] = {{GwRectangle(200, 150, 860, 600), true},
-                                  {GwRectangle(0, 0, 1000, 700), true},
-                                  {GwRectangle(1500, 1100, 900, 700), false},
-                                  {GwRectangle(-400, -300, 2560, 1600), false}};
-            // the first start writes the settings file the later ones read
-            CHILD_CHECK(2, startAndExit(dir) == 0 && fs::exists(dir / "tamsio.ini"));
-            int n = 0;
-            for (const Case& c : cases)
-            {
-                ++n;
-                {
-                    GwProfile p((dir / "tamsio.ini").string().c_str());
-                    CHILD_CHECK(10 * n, p.load() && p.set_section("TAMSIO") &&
-                                            p.set_value("window_rect", c.stored) && p.save());
-                }
-                GwRectangle first;
-                for (int start = 0; start < 3; ++start)
-                {
-                    const int rc = startAndExit(dir);
-                    const GwRectangle r = storedRect(dir);
-                    std::fprintf(stderr, "case %d start %d: exit %d, stored %s\n", n, start, rc, rectText(r).c_str());
-                    CHILD_CHECK(10 * n + 1, rc == 0);
-                    CHILD_CHECK(10 * n + 2, inside(r));
-                    if (start == 0)
-                    {
-                        first = r;
-                        CHILD_CHECK(10 * n + 3, !c.same || rectText(r) == rectText(c.stored));
-                    }
-                    CHILD_CHECK(10 * n + 4, rectText(r) == rectText(first));
-                }
+                first = r;
+                CHILD_CHECK(10 * n + 3, !c.same || rectText(r) == rectText(c.stored));
             }
-            return 0;
+            CHILD_CHECK(10 * n + 4, rectText(r) == rectText(first));
+        }
+    }
+    return 0;
 }
 } // namespace
 
@@ -163,4 +176,172 @@ TEST(RealXServer, MainWindowKeepsItsPlaceOverRestarts)
 {
     ProgramDir dir("xserver_restarts");
     TAM_IN_CHILD([&] { return keepsItsPlace(dir); });
+}
+
+namespace
+{
+// The window manager iconifies the window (as its title-bar button does) and gives it back (as a
+// click on its icon does); false, printed, when either did not happen.
+bool iconifiedAndRestored(QWidget* w, const char* what)
+{
+    auto pump = [] { gw_process_events(); };
+    const std::string id = std::to_string(w->window()->winId());
+    std::system(("xdotool windowminimize " + id + " >/dev/null 2>&1").c_str());
+    if (!tamtest::WaitUntil([&] { return w->window()->isMinimized(); }, 10s, pump))
+    {
+        std::fprintf(stderr, "%s: not iconified\n", what);
+        return false;
+    }
+    // a while as an icon: whatever the iconify sets off has its turn
+    tamtest::WaitUntil([] { return false; }, 300ms, pump);
+    std::system(("xdotool windowmap " + id + " >/dev/null 2>&1").c_str());
+    if (!tamtest::WaitUntil(
+            [&]
+            {
+                QWidget* t = w->window();
+                return !t->isMinimized() && t->isVisible() && t->windowHandle() &&
+                       t->windowHandle()->isExposed();
+            },
+            10s, pump))
+    {
+        std::fprintf(stderr, "%s: not restored\n", what);
+        return false;
+    }
+    return true;
+}
+
+QWidget* windowOf(GwCore* c)
+{
+    return c ? static_cast<QWidget*>(c->window())->window() : nullptr;
+}
+
+// The shown help window, or null.
+QWidget* helpWindowShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QTextBrowser*>())
+            return w;
+    return nullptr;
+}
+
+int iconifyEveryWindow(const ProgramDir& dir)
+{
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+    CHILD_CHECK(2, app && app->MainWindow());
+    pf::set_help_responder(nullptr); // the real help window
+    QWidget* main = windowOf(app->MainWindow()->Core());
+    CHILD_CHECK(3, main);
+    auto pump = [] { gw_process_events(); };
+    CHILD_CHECK(4, tamtest::WaitUntil([&] { return main->windowHandle()->isExposed(); }, 10s, pump));
+
+    // each step runs from the main loop and hands on to the next one through it: a loop that an
+    // iconify ended never reaches the next step
+    int failed = 0;
+    int step = 0;
+    bool dialogStepDone = false, boxStepDone = false, mainLoopLived = false;
+    QPointer<QWidget> help;
+    auto then = [&](std::function<void()> f) { QTimer::singleShot(0, main, std::move(f)); };
+    auto finish = [&]
+    {
+        mainLoopLived = true;
+        app->MainWindow()->Core()->set_result(0);
+    };
+    auto helpStep = [&]
+    {
+        step = 4;
+        main->activateWindow();
+        tamtest::WaitUntil([&] { return QApplication::activeWindow() == main; }, 10s, pump);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main, Qt::Key_F1);
+        if (!tamtest::WaitUntil(
+                [&] { return (help = helpWindowShown()) && help->windowHandle()->isExposed(); }, 10s, pump))
+            failed = 40;
+        else if (!iconifiedAndRestored(help, "help window"))
+            failed = 41;
+        then(
+            [&]
+            {
+                if (!failed && !(help && help->isVisible()))
+                    failed = 42;
+                finish();
+            });
+    };
+    auto dialogStep = [&]
+    {
+        step = 3;
+        gwtest::respond(
+            "DF_PROGRAMM_INFO",
+            [&](GwCore* w)
+            {
+                QPointer<QWidget> dialog = windowOf(w);
+                if (!tamtest::WaitUntil([&] { return dialog && dialog->windowHandle()->isExposed(); }, 10s,
+                                        pump) ||
+                    !iconifiedAndRestored(dialog, "modal dialog"))
+                    failed = 30;
+                // the rest from the dialog's loop, once this answer has returned
+                QTimer::singleShot(
+                    0, dialog,
+                    [&, w, dialog]
+                    {
+                        if (!dialog || !dialog->isVisible())
+                            return;
+                        gwtest::respond(
+                            "MX_I_051",
+                            [&](GwCore* box)
+                            {
+                                QPointer<QWidget> bw = windowOf(box);
+                                if (!tamtest::WaitUntil([&] { return bw && bw->windowHandle()->isExposed(); },
+                                                        10s, pump) ||
+                                    !iconifiedAndRestored(bw, "message box"))
+                                    failed = 31;
+                                QTimer::singleShot(0, bw,
+                                                   [&, box, bw]
+                                                   {
+                                                       if (!bw || !bw->isVisible())
+                                                           return;
+                                                       boxStepDone = true;
+                                                       gwtest::close_box(box);
+                                                   });
+                            });
+                        // a program number the tool refuses: its box
+                        tamtest::Type(w->child("FB_PROGRAMM_NR"), "123");
+                        tamtest::Click(w->child("PB_OK"));
+                        dialogStepDone = true;
+                        w->child("PB_ABBRUCH")->fire(GwCB_ACTIVATE);
+                    });
+            });
+        TreePopup(FindEntry("TF_SOFTWARE"), "MI_PS_NEU");
+        if (!Shown("MX_I_051"))
+            failed = failed ? failed : 32;
+        if (!failed && !(dialogStepDone && boxStepDone))
+            failed = 33;
+        then(helpStep);
+    };
+    gwtest::respond(app->MainWindow()->Core()->id().c_str(),
+                    [&](GwCore*)
+                    {
+                        step = 2;
+                        if (!iconifiedAndRestored(main, "main window"))
+                            failed = 20;
+                        then(dialogStep);
+                    });
+    // the main loop, as the program's run enters it
+    app->MainWindow()->Go(1);
+    if (failed || !mainLoopLived)
+        std::fprintf(stderr, "step %d, failed %d\n", step, failed);
+    CHILD_CHECK(5, mainLoopLived);
+    CHILD_CHECK(6, failed == 0);
+    CHILD_CHECK(7, main->isVisible() && !main->isMinimized());
+    return 0;
+}
+} // namespace
+
+// Every kind of window the tool has, iconified and given back by the window manager: the main
+// window, a modal dialog, a message box over it and the help window. Each comes back as it was,
+// a modal loop runs on until its window closes, and the tool lives on.
+TEST(RealXServer, EveryWindowIconifiedAndRestored)
+{
+    ProgramDir dir("xserver_iconify");
+    TAM_IN_CHILD([&] { return iconifyEveryWindow(dir); });
 }
