@@ -2,6 +2,11 @@
 // File > Exit and started again, its windows iconified and given back.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <signal.h>
 #include <spawn.h>
@@ -25,12 +31,16 @@
 
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
+#include "framework/globals.h"
 #include "gw/gwcore.h"
+#include "gw/gwtree.h"
 #include "gw/gwgeom.h"
 #include "gw/gwprofile.h"
 #include "gw/gwtest.h"
 #include "integ_env.h"
 #include "platform/ui.h"
+#include "project/oprojektlader.h"
+#include "project/pccvkprojekt.h"
 #include "tests/support/user_input.h"
 #include "tests/support/wait.h"
 #include "tests/support/xserver.h"
@@ -344,4 +354,140 @@ TEST(RealXServer, EveryWindowIconifiedAndRestored)
 {
     ProgramDir dir("xserver_iconify");
     TAM_IN_CHILD([&] { return iconifyEveryWindow(dir); });
+}
+
+namespace
+{
+// A click of the X server's pointer at a point of `w`, as the user's mouse gives it; `twice` a
+// double click. The events are handled before it returns.
+void clickAt(QWidget* w, QPoint at, bool twice = false)
+{
+    const QPoint g = w->mapToGlobal(at);
+    std::system(("xdotool mousemove --sync " + std::to_string(g.x()) + " " + std::to_string(g.y()) +
+                 " click " + (twice ? "--repeat 2 --delay 80 " : "") + "1 >/dev/null 2>&1")
+                    .c_str());
+    tamtest::WaitUntil([] { return false; }, 250ms, [] { gw_process_events(); });
+}
+
+// A drag with the X server's pointer from a point of `w` by `by`.
+void dragBy(QWidget* w, QPoint from, QPoint by)
+{
+    const QPoint a = w->mapToGlobal(from), b = a + by;
+    auto xy = [](QPoint p) { return std::to_string(p.x()) + " " + std::to_string(p.y()); };
+    std::system(("xdotool mousemove --sync " + xy(a) + " mousedown 1 mousemove --sync " + xy((a + b) / 2) +
+                 " mousemove --sync " + xy(b) + " mouseup 1 >/dev/null 2>&1")
+                    .c_str());
+    tamtest::WaitUntil([] { return false; }, 250ms, [] { gw_process_events(); });
+}
+
+QTreeWidget* projectTreeWidget()
+{
+    return static_cast<QTreeWidget*>(G_op_ProjektLader->window->tree->window());
+}
+
+QPoint entryCenter(const char* text)
+{
+    QTreeWidget* t = projectTreeWidget();
+    for (QTreeWidgetItemIterator it(t); *it; ++it)
+        if ((*it)->text(0).toStdString().find(text) != std::string::npos)
+            return t->viewport()->mapTo(t, t->visualItemRect(*it).center());
+    return QPoint(-1, -1);
+}
+
+// The folders above the entry with this text opened, each with a click on its arrow.
+void openTo(QTreeWidget* t, const char* text)
+{
+    QTreeWidgetItem* target = nullptr;
+    for (QTreeWidgetItemIterator it(t); *it && !target; ++it)
+        if ((*it)->text(0).toStdString().find(text) != std::string::npos)
+            target = *it;
+    std::vector<QTreeWidgetItem*> path;
+    for (QTreeWidgetItem* p = target ? target->parent() : nullptr; p; p = p->parent())
+        path.insert(path.begin(), p);
+    int depth = 0;
+    for (QTreeWidgetItem* p : path)
+    {
+        if (!p->isExpanded())
+        {
+            const QRect r = t->visualItemRect(p);
+            const int indent = t->indentation();
+            clickAt(t->viewport(), QPoint(indent * depth + indent / 2, r.center().y()));
+        }
+        ++depth;
+    }
+}
+
+// A point of `w` that `over` does not cover (both in the same MDI area).
+QPoint uncovered(QWidget* w, QWidget* over)
+{
+    for (int y = w->height() / 2; y < w->height(); y += 8)
+        for (int x = 8; x < w->width(); x += 8)
+            if (!over->geometry().contains(w->pos() + QPoint(x, y)))
+                return QPoint(x, y);
+    return QPoint(w->width() / 2, w->height() / 2);
+}
+
+// A point of an MDI window's title bar that `over` does not cover (null: the middle).
+QPoint titleOf(QMdiSubWindow* sw, QWidget* over = nullptr)
+{
+    const int y = sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sw) / 2;
+    for (int x = 30; over && x < sw->width() - 80; x += 8)
+        if (!over->geometry().contains(sw->pos() + QPoint(x, y)))
+            return QPoint(x, y);
+    return QPoint(sw->width() / 2, y);
+}
+
+int menuKeyAfterDeselect(const ProgramDir& dir)
+{
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+    CHILD_CHECK(2, app && NewProgram(1, "Pick"));
+    QTreeWidget* tree = projectTreeWidget();
+    auto* project = qobject_cast<QMdiSubWindow*>(windowOf(G_op_ProjektLader->window->Core()));
+    if (!project)
+        for (QWidget* p = tree; p && !project; p = p->parentWidget())
+            project = qobject_cast<QMdiSubWindow*>(p);
+    CHILD_CHECK(3, project);
+    auto pump = [] { gw_process_events(); };
+    CHILD_CHECK(
+        4, tamtest::WaitUntil(
+               [&] { return tree->isVisible() && tree->window()->windowHandle()->isExposed(); }, 10s, pump));
+    // the folders above the entry opened with a click on their arrows
+    openTo(tree, "Position list");
+    clickAt(tree, entryCenter("Position list"), true);
+    QMdiSubWindow* list = project->mdiArea()->activeSubWindow();
+    CHILD_CHECK(5, list && list != project);
+    // the user drags it aside by its title: the project's title shows
+    dragBy(list, titleOf(list), QPoint(project->width() + 20 - list->x(), 40));
+    clickAt(project, titleOf(project, list));
+    clickAt(tree, entryCenter("Cell"));
+    // the white below the entries: nothing is selected
+    clickAt(tree->viewport(), QPoint(20, tree->viewport()->height() - 6));
+    CHILD_CHECK(6, tree->selectedItems().isEmpty());
+    clickAt(list, uncovered(list, project));
+    CHILD_CHECK(8, project->mdiArea()->activeSubWindow() == list);
+    clickAt(project, titleOf(project, list));
+    CHILD_CHECK(7, project->mdiArea()->activeSubWindow() == project);
+    gwtest::reset();
+    gwtest::enable();
+    gwtest::respond_popup("");
+    std::fprintf(stderr, "selected %d focus %s active %p main %p\n", (int)tree->selectedItems().size(),
+                 QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                             : "none",
+                 (void*)QApplication::activeWindow(), (void*)tree->window());
+    std::system("xdotool key shift+F10 >/dev/null 2>&1");
+    tamtest::WaitUntil([] { return !gwtest::log().empty(); }, 5s, pump);
+    // the entry selected again has its popup, and it opens
+    CHILD_CHECK(9, !gwtest::log().empty() && gwtest::log().back().resource.rfind("PM_", 0) == 0);
+    return 0;
+}
+} // namespace
+
+// Shift+F10 in the project tree after the selection went and came back with the window's
+// activation: the selected entry's popup opens (it never shows a menu that is gone).
+TEST(RealXServer, TreeMenuKeyAfterDeselect)
+{
+    ProgramDir dir("xserver_tree_deselect");
+    TAM_IN_CHILD([&] { return menuKeyAfterDeselect(dir); });
 }
