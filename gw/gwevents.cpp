@@ -128,6 +128,60 @@ static void fire_area_press(GwCore* c, QEvent* e, int clicks)
     c->fire(ev);
 }
 
+namespace
+{
+// The MDI area's active window as its windows heard it: the one going hears its deactivation,
+// the one coming its activation.
+class MdiActivation : public QObject
+{
+public:
+    explicit MdiActivation(QMdiArea* area) : QObject(area), m_area(area) { setObjectName(kName); }
+    static constexpr const char* kName = "gw_mdi_activation";
+
+    void activated(QMdiSubWindow* sw)
+    {
+        if (m_last == sw)
+            return;
+        QPointer<QMdiSubWindow> prev = m_last;
+        m_last = sw;
+        if (GwCore* c = prev ? core_of(prev.data()) : nullptr)
+        {
+            GwEvent ev(GwCB_FRAME_ACTIVATE);
+            ev.set_value(0);
+            c->fire(ev);
+        }
+        if (GwCore* c = sw ? core_of(sw) : nullptr)
+        {
+            GwEvent ev(GwCB_FRAME_ACTIVATE);
+            ev.set_value(1);
+            c->fire(ev);
+        }
+    }
+    // The active window was hidden (closed): the area goes on with another shown window, as a
+    // closed window hands on its activation; with none left the hidden one still hears its
+    // deactivation, so that nothing it showed stays behind.
+    void hidden(QMdiSubWindow* sw)
+    {
+        if (m_last != sw)
+            return;
+        // the list's last shown entry is the topmost one
+        QMdiSubWindow* next = nullptr;
+        if (m_area)
+            for (QMdiSubWindow* other : m_area->subWindowList(QMdiArea::StackingOrder))
+                if (other != sw && other->isVisible() && !other->isMinimized())
+                    next = other;
+        if (next)
+            m_area->setActiveSubWindow(next);
+        if (m_last == sw)
+            activated(nullptr);
+    }
+
+private:
+    QPointer<QMdiArea> m_area;
+    QPointer<QMdiSubWindow> m_last;
+};
+} // namespace
+
 bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
 {
     GwCore* c = core;
@@ -149,6 +203,10 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             c->fire(GwCB_HIDE);
             if (!d->loops.empty())
                 d->loops.back()->quit();
+            if (auto* sw = qobject_cast<QMdiSubWindow*>(d->w.data()))
+                if (QMdiArea* area = sw->mdiArea())
+                    if (auto* t = area->findChild<QObject*>(MdiActivation::kName, Qt::FindDirectChildrenOnly))
+                        static_cast<MdiActivation*>(t)->hidden(sw);
         }
         break;
     case QEvent::Close:
@@ -570,26 +628,9 @@ void gw_wire(GwCore* c)
     {
         // sub-windows are no top-level windows: their activation comes from the area
         auto* area = static_cast<QMdiArea*>(w);
-        auto last = std::make_shared<QPointer<QMdiSubWindow>>();
-        QObject::connect(area, &QMdiArea::subWindowActivated, area,
-                         [last](QMdiSubWindow* sw)
-                         {
-                             if (*last == sw)
-                                 return;
-                             if (GwCore* prev = *last ? core_of(last->data()) : nullptr)
-                             {
-                                 GwEvent ev(GwCB_FRAME_ACTIVATE);
-                                 ev.set_value(0);
-                                 prev->fire(ev);
-                             }
-                             *last = sw;
-                             if (GwCore* now = sw ? core_of(sw) : nullptr)
-                             {
-                                 GwEvent ev(GwCB_FRAME_ACTIVATE);
-                                 ev.set_value(1);
-                                 now->fire(ev);
-                             }
-                         });
+        auto* tracker = new MdiActivation(area);
+        QObject::connect(area, &QMdiArea::subWindowActivated, tracker,
+                         [tracker](QMdiSubWindow* sw) { tracker->activated(sw); });
         break;
     }
     case GwTEXTAREA_CLASS:

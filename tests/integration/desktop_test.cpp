@@ -31,7 +31,9 @@
 
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
+#include "DINPROG/editor.h"
 #include "framework/globals.h"
+#include "framework/statusbar.h"
 #include "gw/gwcore.h"
 #include "gw/gwtree.h"
 #include "gw/gwgeom.h"
@@ -41,6 +43,7 @@
 #include "platform/ui.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
 #include "tests/support/user_input.h"
 #include "tests/support/wait.h"
 #include "tests/support/xserver.h"
@@ -490,4 +493,52 @@ TEST(RealXServer, TreeMenuKeyAfterDeselect)
 {
     ProgramDir dir("xserver_tree_deselect");
     TAM_IN_CHILD([&] { return menuKeyAfterDeselect(dir); });
+}
+
+namespace
+{
+std::string statusField(int i)
+{
+    GwCore* f = G_op_StatusBar ? G_op_StatusBar->Field(i) : nullptr;
+    std::string t = f ? f->text().c_str() : "";
+    while (!t.empty() && t.front() == ' ')
+        t.erase(t.begin());
+    return t;
+}
+
+int statusAfterLastEditor(const ProgramDir& dir)
+{
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+    CHILD_CHECK(2, app && NewProgram(0, "Pick"));
+    auto pump = [] { gw_process_events(); };
+    PCcVKDEditor* e = Project()->editor->op_EditorFenster->FindEditor(0);
+    CHILD_CHECK(3, e && e->Core()->is_visible());
+    auto* sw = qobject_cast<QMdiSubWindow*>(windowOf(e->Core()));
+    if (!sw)
+        for (QWidget* p = static_cast<QWidget*>(e->op_TextEditor->window()); p && !sw; p = p->parentWidget())
+            sw = qobject_cast<QMdiSubWindow*>(p);
+    CHILD_CHECK(4, sw);
+    CHILD_CHECK(
+        5, tamtest::WaitUntil([&] { return sw->isVisible() && sw->window()->windowHandle()->isExposed(); },
+                              10s, pump));
+    QWidget* text = static_cast<QWidget*>(e->op_TextEditor->window());
+    clickAt(text, QPoint(20, 10));
+    CHILD_CHECK(6, statusField(2) == "Program 0" && statusField(3) == "1 : 1");
+    // its close button: the project window, the one left, is active again and says so
+    const int th = sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sw);
+    clickAt(sw, QPoint(sw->width() - th / 2 - 4, th / 2));
+    CHILD_CHECK(7, !sw->isVisible());
+    CHILD_CHECK(8, statusField(2) == "Project" && statusField(3).empty());
+    return 0;
+}
+} // namespace
+
+// The status line names what the active window is: when the last editor closes, nothing of the
+// editor stays behind in it.
+TEST(RealXServer, StatusLineAfterTheLastEditorCloses)
+{
+    ProgramDir dir("xserver_status_editor");
+    TAM_IN_CHILD([&] { return statusAfterLastEditor(dir); });
 }
