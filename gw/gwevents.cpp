@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QTreeWidget>
 
@@ -182,6 +183,31 @@ private:
 };
 } // namespace
 
+namespace
+{
+// A dialog or box that closes hands the keyboard back to the window it stood over. The window
+// manager may take the focus away once more while it removes the closed window (twm gives it to
+// no one), and a window the system no longer counts as active takes no menu keys and no
+// shortcuts: so it is asked again a few times, for as long as no window of the program is active.
+void hand_back_activation(QWidget* closed)
+{
+    QWidget* p = closed->parentWidget() ? closed->parentWidget()->window() : nullptr;
+    if (!p)
+        return;
+    QPointer<QWidget> to = p;
+    for (int delay : {0, 50, 150, 400})
+        QTimer::singleShot(
+            delay, to,
+            [to]
+            {
+                if (to && to->isVisible() && !to->isMinimized() && !QApplication::activeWindow() &&
+                    !QApplication::activePopupWidget() &&
+                    (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == to))
+                    to->activateWindow();
+            });
+}
+} // namespace
+
 bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
 {
     GwCore* c = core;
@@ -203,6 +229,8 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             c->fire(GwCB_HIDE);
             if (!d->loops.empty())
                 d->loops.back()->quit();
+            if (d->cls == GwDIALOGFRAME_CLASS || d->cls == GwMESSAGEBOX_CLASS)
+                hand_back_activation(d->w);
             if (auto* sw = qobject_cast<QMdiSubWindow*>(d->w.data()))
                 if (QMdiArea* area = sw->mdiArea())
                     if (auto* t = area->findChild<QObject*>(MdiActivation::kName, Qt::FindDirectChildrenOnly))

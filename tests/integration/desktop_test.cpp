@@ -542,3 +542,69 @@ TEST(RealXServer, StatusLineAfterTheLastEditorCloses)
     ProgramDir dir("xserver_status_editor");
     TAM_IN_CHILD([&] { return statusAfterLastEditor(dir); });
 }
+
+namespace
+{
+// Keys as the X server gives them to the window that has the keyboard, then handled.
+void keys(const char* k)
+{
+    std::system((std::string("xdotool key --delay 60 ") + k + " >/dev/null 2>&1").c_str());
+    tamtest::WaitUntil([] { return false; }, 300ms, [] { gw_process_events(); });
+}
+
+int menuKeysAfterADialog(const ProgramDir& dir)
+{
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+    CHILD_CHECK(2, app && NewProgram(3, "Pick"));
+    auto pump = [] { gw_process_events(); };
+    PCcVKDEditor* e = Project()->editor->op_EditorFenster->FindEditor(3);
+    CHILD_CHECK(3, e && e->Core()->is_visible());
+    QWidget* text = static_cast<QWidget*>(e->op_TextEditor->window());
+    CHILD_CHECK(4,
+                tamtest::WaitUntil([&] { return text->window()->windowHandle()->isExposed(); }, 10s, pump));
+    clickAt(text, QPoint(20, 10));
+    keys("G 0 1");
+    const std::string typed = e->op_TextEditor->text().c_str();
+    CHILD_CHECK(5, typed.find("G01") != std::string::npos);
+    // Edit > Replace... by its keys; Escape ends the dialog
+    bool escaped = false;
+    gwtest::respond("DF_ERSETZEN",
+                    [&](GwCore* w)
+                    {
+                        QWidget* d = windowOf(w);
+                        tamtest::WaitUntil(
+                            [&] { return d->windowHandle() && d->windowHandle()->isExposed(); }, 10s, pump);
+                        tamtest::WaitUntil([&] { return QApplication::activeWindow() == d; }, 5s, pump);
+                        keys("Escape");
+                        escaped = !d->isVisible();
+                    });
+    CHILD_CHECK(6, Choose("MI_ERSETZEN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(7, escaped);
+    tamtest::WaitUntil([] { return false; }, 300ms, pump);
+    std::fprintf(
+        stderr, "after the dialog: active %s, focus %s\n",
+        QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none",
+        QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    // Alt+F opens the File menu and types nothing
+    keys("alt+f");
+    const bool menuOpened = QApplication::activePopupWidget() != nullptr;
+    keys("Escape");
+    CHILD_CHECK(8, menuOpened);
+    CHILD_CHECK(9, std::string(e->op_TextEditor->text().c_str()) == typed);
+    // Ctrl+S saves the program
+    CHILD_CHECK(10, e->IsModified());
+    keys("ctrl+s");
+    CHILD_CHECK(11, !e->IsModified());
+    return 0;
+}
+} // namespace
+
+// After a dialog of the editor closes with Escape, the menus' keys work at once: Alt+letter opens
+// a menu instead of typing into the program, Ctrl+S saves it.
+TEST(RealXServer, MenuKeysWorkAfterADialogCloses)
+{
+    ProgramDir dir("xserver_keys_after_dialog");
+    TAM_IN_CHILD([&] { return menuKeysAfterADialog(dir); });
+}
