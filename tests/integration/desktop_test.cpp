@@ -608,3 +608,43 @@ TEST(RealXServer, MenuKeysWorkAfterADialogCloses)
     ProgramDir dir("xserver_keys_after_dialog");
     TAM_IN_CHILD([&] { return menuKeysAfterADialog(dir); });
 }
+
+namespace
+{
+int tileSideBySide(const ProgramDir& dir)
+{
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+    CHILD_CHECK(2, app);
+    auto pump = [] { gw_process_events(); };
+    QTreeWidget* tree = projectTreeWidget();
+    QMdiSubWindow* project = nullptr;
+    for (QWidget* p = tree; p && !project; p = p->parentWidget())
+        project = qobject_cast<QMdiSubWindow*>(p);
+    CHILD_CHECK(3, project);
+    CHILD_CHECK(4,
+                tamtest::WaitUntil([&] { return tree->window()->windowHandle()->isExposed(); }, 10s, pump));
+    const QPoint before = tree->mapTo(project, QPoint(0, 0));
+    const QSize was = project->size();
+    clickAt(tree->viewport(), QPoint(20, tree->viewport()->height() - 6));
+    // Window > Tile side by side, by its access keys
+    keys("alt+w");
+    keys("s");
+    const QPoint after = tree->mapTo(project, QPoint(0, 0));
+    std::fprintf(stderr, "window %dx%d -> %dx%d, tree at %d,%d -> %d,%d\n", was.width(), was.height(),
+                 project->width(), project->height(), before.x(), before.y(), after.x(), after.y());
+    // the window fills the area now; the tree stands where it stood, at the window's top
+    CHILD_CHECK(5, project->height() > was.height() + 20);
+    CHILD_CHECK(6, after == before);
+    return 0;
+}
+} // namespace
+
+// Window > Tile side by side with the project window alone: the window takes the area, the
+// project tree keeps to its top left corner.
+TEST(RealXServer, TiledProjectWindowKeepsItsTreeAtTheTop)
+{
+    ProgramDir dir("xserver_tile");
+    TAM_IN_CHILD([&] { return tileSideBySide(dir); });
+}
