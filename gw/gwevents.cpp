@@ -136,7 +136,7 @@ namespace
 class MdiActivation : public QObject
 {
 public:
-    explicit MdiActivation(QMdiArea* area) : QObject(area), m_area(area) { setObjectName(kName); }
+    explicit MdiActivation(QMdiArea* area) : QObject(area) { setObjectName(kName); }
     static constexpr const char* kName = "gw_mdi_activation";
 
     void activated(QMdiSubWindow* sw)
@@ -158,27 +158,16 @@ public:
             c->fire(ev);
         }
     }
-    // The active window was hidden (closed): the area goes on with another shown window, as a
-    // closed window hands on its activation; with none left the hidden one still hears its
-    // deactivation, so that nothing it showed stays behind.
+    // The active window was hidden (closed): it hears its deactivation, so that nothing it
+    // showed stays behind. Which window is active next is the user's choice (a click), as
+    // before: the focus does not move under a window that is going.
     void hidden(QMdiSubWindow* sw)
     {
-        if (m_last != sw)
-            return;
-        // the list's last shown entry is the topmost one
-        QMdiSubWindow* next = nullptr;
-        if (m_area)
-            for (QMdiSubWindow* other : m_area->subWindowList(QMdiArea::StackingOrder))
-                if (other != sw && other->isVisible() && !other->isMinimized())
-                    next = other;
-        if (next)
-            m_area->setActiveSubWindow(next);
         if (m_last == sw)
             activated(nullptr);
     }
 
 private:
-    QPointer<QMdiArea> m_area;
     QPointer<QMdiSubWindow> m_last;
 };
 } // namespace
