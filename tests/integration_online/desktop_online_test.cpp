@@ -49,7 +49,8 @@ void clickOn(QWidget* w, int button = 1, bool ctrl = false)
 {
     const QPoint g = w->mapToGlobal(w->rect().center());
     std::string cmd = "xdotool mousemove --sync " + std::to_string(g.x()) + " " + std::to_string(g.y());
-    cmd += ctrl ? " keydown ctrl click " + std::to_string(button) + " keyup ctrl" : " click " + std::to_string(button);
+    cmd += ctrl ? " keydown ctrl click " + std::to_string(button) + " keyup ctrl"
+                : " click " + std::to_string(button);
     std::system((cmd + " >/dev/null 2>&1").c_str());
     settle();
 }
@@ -105,7 +106,8 @@ int terminalIconified()
     GwVwTerminal* t = terminal::Current();
     CHILD_CHECK(6, t && t->Core() && t->Core()->is_visible());
     auto* w = static_cast<QWidget*>(t->Core()->window())->window();
-    CHILD_CHECK(7, tamtest::WaitUntil([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }, 10s, pump));
+    CHILD_CHECK(7, tamtest::WaitUntil([&] { return w->windowHandle() && w->windowHandle()->isExposed(); },
+                                      10s, pump));
     t->gwCp_EB_SENDEN->set_text("102");
     clickOn(static_cast<QWidget*>(t->gwCp_TB_AUTOSEND->window()));
     CHILD_CHECK(8, t->gwCp_TB_AUTOSEND->value() == 1);
@@ -114,8 +116,8 @@ int terminalIconified()
     CHILD_CHECK(9, tamtest::WaitUntil([&] { return w->isMinimized(); }, 10s, pump));
     settle();
     std::system(("xdotool windowmap " + id + " >/dev/null 2>&1").c_str());
-    CHILD_CHECK(10, tamtest::WaitUntil([&] { return !w->isMinimized() && w->windowHandle()->isExposed(); }, 10s,
-                                       pump));
+    CHILD_CHECK(10, tamtest::WaitUntil([&] { return !w->isMinimized() && w->windowHandle()->isExposed(); },
+                                       10s, pump));
     CHILD_CHECK(11, terminal::Current() == t && t->Core()->is_visible());
     CHILD_CHECK(12, t->gwCp_TB_AUTOSEND->value() == 1);
     clickOn(static_cast<QWidget*>(t->gwCp_TB_AUTOSEND->window()));
