@@ -136,8 +136,7 @@ namespace
 class MdiActivation : public QObject
 {
 public:
-    explicit MdiActivation(QMdiArea* area) : QObject(area) { setObjectName(kName); }
-    static constexpr const char* kName = "gw_mdi_activation";
+    explicit MdiActivation(QMdiArea* area) : QObject(area) {}
 
     void activated(QMdiSubWindow* sw)
     {
@@ -157,14 +156,6 @@ public:
             ev.set_value(1);
             c->fire(ev);
         }
-    }
-    // The active window was hidden (closed): it hears its deactivation, so that nothing it
-    // showed stays behind. Which window is active next is the user's choice (a click), as
-    // before: the focus does not move under a window that is going.
-    void hidden(QMdiSubWindow* sw)
-    {
-        if (m_last == sw)
-            activated(nullptr);
     }
 
 private:
@@ -205,25 +196,22 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
     GwCoreImpl* d = c->impl();
     switch (e->type())
     {
-    // A window manager's iconify and restore come as spontaneous hide and show: the window stays
-    // open (its modal loop runs on) and reports them as a resize below. Only the program's own
-    // show and hide, and a close, are shows and hides.
+    // A window manager's iconify and restore of a top-level window come as spontaneous hide and
+    // show: the window stays open (its modal loop runs on) and reports them as a resize below.
+    // Only the program's own show and hide, and a close, are its shows and hides. A window inside
+    // the MDI area hears its iconify and restore as before.
     case QEvent::Show:
-        if (o == d->w && is_window_class(d->cls) && !e->spontaneous())
+        if (o == d->w && is_window_class(d->cls) && !(e->spontaneous() && d->w->isWindow()))
             c->fire(GwCB_SHOW);
         break;
     case QEvent::Hide:
-        if (o == d->w && is_window_class(d->cls) && !e->spontaneous())
+        if (o == d->w && is_window_class(d->cls) && !(e->spontaneous() && d->w->isWindow()))
         {
             c->fire(GwCB_HIDE);
             if (!d->loops.empty())
                 d->loops.back()->quit();
             if (d->cls == GwDIALOGFRAME_CLASS || d->cls == GwMESSAGEBOX_CLASS)
                 hand_back_activation(d->w);
-            if (auto* sw = qobject_cast<QMdiSubWindow*>(d->w.data()))
-                if (QMdiArea* area = sw->mdiArea())
-                    if (auto* t = area->findChild<QObject*>(MdiActivation::kName, Qt::FindDirectChildrenOnly))
-                        static_cast<MdiActivation*>(t)->hidden(sw);
         }
         break;
     case QEvent::Close:
