@@ -398,8 +398,12 @@ int PCcVKDEditor::OnFrameActivate(GwCore* frame, GwEvent* event, const GwUD&)
             G_op_MenuBar->ShowSubmenu("SU_BEARBEITEN");
         HideEditMenu();
         DisableToolButtons();
+        // the line and column are this editor's too
         if (G_op_StatusBar)
+        {
             G_op_StatusBar->SetText2("");
+            G_op_StatusBar->SetText3("");
+        }
     }
     return 1;
 }
@@ -432,6 +436,12 @@ int PCcVKDEditor::OnClose(GwCore* frame, GwEvent* event, const GwUD& ud)
         frame->deiconify();
     if (op_TextEditor)
         op_TextEditor->set_cursor(0, 0);
+    // the window goes: what the status line said of it goes too (a window active next says its own)
+    if (G_op_StatusBar)
+    {
+        G_op_StatusBar->SetText2("");
+        G_op_StatusBar->SetText3("");
+    }
     frame->hide();
     op_Konzept->SetEditorMenus(4);
     return 1;

@@ -132,6 +132,8 @@ void gw_build_box(GwCore* box);
 // Every text a window shows (for the test responder's log): title, labels, buttons, tips, the
 // entries of its combo boxes and the heads of its columns.
 std::vector<std::string> gw_shown_texts(QWidget* window);
+// A popup menu that goes is no longer any tree entry's popup.
+void gw_tree_forget_popup(GwCore* popup);
 // A scroll bar's doubles stand on the slider's whole numbers: its range in this many steps.
 constexpr int kGwScrollUnits = 10000;
 // A tab page built anew from the description it came from, under another tab control or name.
