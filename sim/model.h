@@ -164,13 +164,15 @@ struct Model
     std::array<std::array<std::uint32_t, 4>, 100> positions{};
     int selected_position = 0; // 0x90
 
-    std::array<long, 100> registers{};          // 0x63 / 0x64
-    std::map<int, std::uint32_t> io_records;    // 0x5B / 0x5C (flags are records 4 and 5)
-    std::map<int, long> io_image;               // 0xD7 / 0xD8 indexed values
-    std::map<int, std::map<int, long>> station; // fieldbus station data: read opcode -> index
-    std::uint32_t fieldbus_profile = 1;         // 0x00 at address F
-    double fieldbus_baud = 1500;                // 0x08 at address F
-    std::uint32_t fieldbus_state = 0;           // 0x0A at address F
+    std::array<long, 100> registers{};       // 0x63 / 0x64
+    std::map<int, std::uint32_t> io_records; // 0x5B / 0x5C (flags are records 4 and 5)
+    std::map<int, long> io_image;            // 0xD7 / 0xD8 indexed values
+    // Fieldbus station data: read opcode -> index. A PROFIBUS-DP station starts at an address its
+    // own limits (1..125) take, so what is read can be written back.
+    std::map<int, std::map<int, long>> station{{0xE0, {{0, 3}}}};
+    std::uint32_t fieldbus_profile = 1; // 0x00 at address F
+    double fieldbus_baud = 1500;        // 0x08 at address F
+    std::uint32_t fieldbus_state = 0;   // 0x0A at address F
 
     // Errors.
     std::uint32_t pending_error = 0;         // 0xDB; every answer carries 'F' while it is set

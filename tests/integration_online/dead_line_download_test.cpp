@@ -4,6 +4,11 @@
 // Each case runs in a process of its own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <memory>
 #include <cstdio>
@@ -16,6 +21,9 @@
 
 #include "framework/globals.h"
 #include "framework/menubar.h"
+#include "gw/gwprofile.h"
+#include "HAUPTFST/app/katamsio.h"
+#include "HAUPTFST/app/tamsio_vw.h"
 #include "HAUPTFST/services/otextmanager.h"
 #include "gw/gwcore.h"
 #include "gw/gwtest.h"
@@ -389,4 +397,150 @@ INSTANTIATE_TEST_SUITE_P(EachStepAndAnswer, DeadLineDownload,
                                             ::testing::Values(Answer::Retry, Answer::Cancel, Answer::Escape,
                                                               Answer::CloseBox)),
                          case_name);
+} // namespace
+
+namespace
+{
+// `tamsim` started in a shell as a user starts it, with its link; ended by a signal as the user
+// ends it (kill -KILL) or freezes it (kill -STOP).
+class SimProcess
+{
+public:
+    explicit SimProcess(const std::string& link) : m_link(link)
+    {
+        std::vector<std::string> all = {TAM_BIN_DIR "/tamsim", "--link", link};
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+    }
+    ~SimProcess()
+    {
+        if (m_pid > 0)
+        {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Up() const
+    {
+        return m_pid > 0 && tamtest::WaitUntil([&] { return fs::exists(m_link); }, std::chrono::seconds(10));
+    }
+    void Signal(int sig) const
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, sig);
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_link;
+};
+
+enum class Where
+{
+    ProjectMenu, // Online > Download > Project
+    ProgramPopup // the program's popup in the tree: Download to controller
+};
+
+// The simulator process ended (SIGKILL) or frozen (SIGSTOP) `afterMs` after the download was
+// chosen (before it when negative); Retry on the link's question, Esc on what follows. The status
+// bar's cycle meets the dead line afterwards: it asks, or the tool goes offline.
+int download_with_the_simulator_process_gone(int sig, Where where, int afterMs)
+{
+    tamtest::ProgramDir dir("integ_gone_process");
+    const std::string link = (dir / "qmc400").string();
+    SimProcess sim(link);
+    CHILD_CHECK(1, sim.Up());
+    KATamsio* app = tamtest::StartTool(dir);
+    CHILD_CHECK(2, app && app->MainWindow());
+    GwProfile ini(app->MainWindow()->SettingsPath().c_str());
+    ini.set_section("ONLINE", 1);
+    ini.set_value("port", link.c_str());
+    CHILD_CHECK(3, ini.save());
+    CHILD_CHECK(4, tamtest::NewProjectWithUploadedHardware(dir / "cell.prj", "Cell", 20) == 0);
+    CHILD_CHECK(5, tamtest::NewProgram(1, "Pick") == 1);
+    CHILD_CHECK(6, tamtest::WaitUntil(
+                       []
+                       {
+                           return PCtrlOnlineStatusBar::FailureCount() == 0 && G_op_OnlineStatusBar &&
+                                  G_op_OnlineStatusBar->LastStatus() != -1;
+                       },
+                       std::chrono::seconds(5), [] { gw_process_events(); }));
+    gwtest::reset();
+    for (const char* q :
+         {"MX_I_106", "MX_I_107", "MX_I_108", "MX_I_109", "MX_I_110", "MX_I_111", "MX_I_027", "MX_I_132"})
+        gwtest::respond_result(q, 8);
+    tamtest::AnswerCompiler();
+    Answers answers;
+    answers.how = Answer::Retry;
+    answers.queue();
+    if (afterMs < 0)
+        sim.Signal(sig);
+    std::atomic<bool> stop{false};
+    std::thread killer(
+        [&]
+        {
+            if (afterMs < 0)
+                return;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(afterMs);
+            while (!stop && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            sim.Signal(sig);
+        });
+    if (where == Where::ProjectMenu)
+        CHILD_CHECK(10, tamtest::Choose("MI_PROJEKT_DOWNLOAD", "SU_ONLINE"));
+    else
+        tamtest::TreePopup(tamtest::FindEntry("Pick"), "MI_PS_DOWNLOAD");
+    gw_process_events();
+    stop = true;
+    killer.join();
+    std::printf("shown: %s\nstatus: %s\n", answers.shown.c_str(), answers.status.c_str());
+    const int boxesBefore = answers.boxes;
+    const bool told = tamtest::WaitUntil(
+        [&] { return !G_op_Online || !G_op_Online->IsOnline() || answers.boxes > boxesBefore; },
+        std::chrono::seconds(12), [] { gw_process_events(); });
+    std::printf("after the download: %s, boxes %d -> %d, failures %d, last status %d, shown: %s\n",
+                G_op_Online && G_op_Online->IsOnline() ? "online" : "offline", boxesBefore, answers.boxes,
+                PCtrlOnlineStatusBar::FailureCount(),
+                G_op_OnlineStatusBar ? G_op_OnlineStatusBar->LastStatus() : -9, answers.shown.c_str());
+    CHILD_CHECK(11, told);
+    CHILD_CHECK(12, (G_op_MenuBar->GetItemValue("TI_ONLINE_MODUS", "SU_ONLINE") == 1) ==
+                        (G_op_Online && G_op_Online->IsOnline()));
+    sim.Signal(SIGCONT);
+    return 0;
+}
+
+struct GoneCase
+{
+    const char* name;
+    int sig;
+    Where where;
+    int afterMs;
+};
+
+// The pseudo-terminal closes with the process (SIGKILL); a frozen one (SIGSTOP) keeps it open and
+// reads nothing.
+const GoneCase kGoneCases[] = {
+    {"KilledDuringProject", SIGKILL, Where::ProjectMenu, 1500},
+    {"KilledBeforeProgram", SIGKILL, Where::ProgramPopup, -1},
+    {"FrozenDuringProgram", SIGSTOP, Where::ProgramPopup, 400},
+};
+
+class DeadLineSimulatorProcess : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(DeadLineSimulatorProcess, IsNoticedAfterwards)
+{
+    const GoneCase& c = kGoneCases[GetParam()];
+    TAM_IN_CHILD([&] { return download_with_the_simulator_process_gone(c.sig, c.where, c.afterMs); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, DeadLineSimulatorProcess,
+                         ::testing::Range(0, static_cast<int>(sizeof kGoneCases / sizeof kGoneCases[0])),
+                         [](const ::testing::TestParamInfo<int>& info)
+                         { return std::string(kGoneCases[info.param].name); });
 } // namespace

@@ -29,12 +29,14 @@
 #include "HAUPTFST/services/otextmanager.h"
 #include "ONLINE/commissioning/debugger.h"
 #include "ONLINE/link/oonline.h"
+#include "ONLINE/link/thread_mgr.h"
 #include "ONLINE/observation/beob_fenster.h"
 #include "ONLINE/observation/beobachten.h"
 #include "framework/globals.h"
 #include "framework/menubar.h"
 #include "framework/tedata.h"
 #include "hardware/pdckhardware.h"
+#include "gw/gwanswers.h"
 #include "gw/gwcore.h"
 #include "gw/gwprofile.h"
 #include "gw/gwtest.h"
@@ -534,4 +536,91 @@ TEST(FirstHourOnline, TheDebuggerObservationAndPositionListWindowsOpenInsideTheV
 TEST(FirstHourOnline, DebuggerButtonsFitTheBarShowTheirTipsAndRestoreBringsTheWindowToTheFront)
 {
     TAM_IN_CHILD(debugger_bar_and_restore);
+}
+
+namespace
+{
+// `tamsim --modules 12,1,7`: the rack's PROFIBUS module has no profile set. The new project takes
+// the rack, the controller's dialog opens from a double click in the tree, the fieldbus page's
+// Download sends what the dialog shows, and the close box then ends the dialog without asking
+// about changes, since nothing differs from the project.
+int controller_dialog_download_with_a_fieldbus_without_profile()
+{
+    tamtest::ProgramDir dir("integ_first_fieldbus");
+    const std::string link = (dir / "qmc400").string();
+    SimProcess sim({"--modules", "12,1,7"}, link);
+    CHILD_CHECK(1, sim.Up());
+    KATamsio* app = tamtest::StartTool(dir);
+    CHILD_CHECK(2, app && app->MainWindow());
+    GwProfile ini(app->MainWindow()->SettingsPath().c_str());
+    ini.set_section("ONLINE", 1);
+    ini.set_value("port", link.c_str());
+    CHILD_CHECK(3, ini.save());
+    CHILD_CHECK(4, tamtest::NewProjectWithUploadedHardware(dir / "cell.prj", "Cell", 20) == 0);
+    PDCcKHardware* hw = tamtest::Project()->hardware;
+    CHILD_CHECK(5, hw && hw->controller && hw->controller->EntryData());
+
+    gwtest::reset();
+    std::string failed;
+    gwtest::respond("DF_QMC400",
+                    [&](GwCore* w)
+                    {
+                        // the module page comes to the front when the dialog's timer ends; the
+                        // fieldbus page is chosen after that
+                        GwCore* page = w->child("TP_FELDBUS");
+                        GwCore* down = page ? page->child("PB_DOWNLOAD") : nullptr;
+                        if (!tamtest::WaitUntil([&] { return w->timer_period() == 0; }, 10s,
+                                                [] { gw_process_events(); }) ||
+                            !page || !page->considered() || !down)
+                            failed = "no fieldbus page";
+                        else
+                        {
+                            page->activate();
+                            if (!tamtest::WaitUntil([&] { return page->is_visible() && down->is_enabled(); },
+                                                    10s, [] { gw_process_events(); }))
+                                failed = "the fieldbus page not shown";
+                        }
+                        if (failed.empty())
+                        {
+                            gwtest::respond_result("MX_I_110", kAnswerOk);
+                            const std::size_t before = gwtest::log().size();
+                            const int jobs = OThreadManager::JobCount(false);
+                            tamtest::Click(down);
+                            // the worker's transfer has ended when the dialog can be closed again
+                            // (the controller's restart after it takes a while)
+                            if (!tamtest::WaitUntil(
+                                    [&]
+                                    {
+                                        return gwtest::log().size() > before &&
+                                               OThreadManager::JobCount(false) <= jobs &&
+                                               w->child("PB_OK")->is_enabled();
+                                    },
+                                    40s, [] { gw_process_events(); }))
+                                failed = "the download did not end";
+                        }
+                        gwtest::respond_result("MX_W_002", kAnswerOk);
+                        gwtest::close_box(w);
+                    });
+    CHILD_CHECK(6, gwtest::click_entry(tamtest::ProjectTree(), hw->controller->EntryData()->entry, 1, true));
+    gw_process_events();
+    if (!failed.empty())
+        std::fprintf(stderr, "%s\n", failed.c_str());
+    CHILD_CHECK(7, Shown("DF_QMC400") && failed.empty());
+    int downloads = 0;
+    for (const gwtest::Shown& b : gwtest::log())
+    {
+        CHILD_CHECK(8, b.resource != "MX_W_002");
+        // a value the controller refused, or a failed step, would stand in a box of its own
+        CHILD_CHECK(9, b.resource.rfind("MX_", 0) != 0 || b.resource == "MX_I_110");
+        downloads += b.resource == "MX_I_110";
+    }
+    CHILD_CHECK(10, downloads == 1);
+    CHILD_CHECK(12, gwtest::unanswered().empty());
+    return 0;
+}
+} // namespace
+
+TEST(FirstHourOnline, ControllerDialogDownloadWithAFieldbusWithoutProfileClosesWithoutAQuestion)
+{
+    TAM_IN_CHILD(controller_dialog_download_with_a_fieldbus_without_profile);
 }
