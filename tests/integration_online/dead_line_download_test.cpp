@@ -35,6 +35,7 @@
 #include "tests/support/program_object.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tool.h"
+#include "tests/support/sim_process.h"
 #include "tests/support/wait.h"
 #include "tests/support/user_input.h"
 #include "tests/support/walk.h"
@@ -401,43 +402,6 @@ INSTANTIATE_TEST_SUITE_P(EachStepAndAnswer, DeadLineDownload,
 
 namespace
 {
-// `tamsim` started in a shell as a user starts it, with its link; ended by a signal as the user
-// ends it (kill -KILL) or freezes it (kill -STOP).
-class SimProcess
-{
-public:
-    explicit SimProcess(const std::string& link) : m_link(link)
-    {
-        std::vector<std::string> all = {TAM_BIN_DIR "/tamsim", "--link", link};
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-    }
-    ~SimProcess()
-    {
-        if (m_pid > 0)
-        {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    bool Up() const
-    {
-        return m_pid > 0 && tamtest::WaitUntil([&] { return fs::exists(m_link); }, std::chrono::seconds(10));
-    }
-    void Signal(int sig) const
-    {
-        if (m_pid > 0)
-            ::kill(m_pid, sig);
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_link;
-};
 
 enum class Where
 {
@@ -452,7 +416,7 @@ int download_with_the_simulator_process_gone(int sig, Where where, int afterMs)
 {
     tamtest::ProgramDir dir("integ_gone_process");
     const std::string link = (dir / "qmc400").string();
-    SimProcess sim(link);
+    tamtest::SimProcess sim(link);
     CHILD_CHECK(1, sim.Up());
     KATamsio* app = tamtest::StartTool(dir);
     CHILD_CHECK(2, app && app->MainWindow());

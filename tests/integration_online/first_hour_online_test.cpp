@@ -49,6 +49,7 @@
 #include "tests/support/program_object.h"
 #include "tests/support/tool.h"
 #include "tests/support/user_input.h"
+#include "tests/support/sim_process.h"
 #include "tests/support/wait.h"
 #include "tests/support/walk.h"
 #include "tests/support/xserver.h"
@@ -158,47 +159,14 @@ int stepper_start_needs_a_run_to_start()
     return 0;
 }
 
-// `tamsim` started as a user starts it, with its link; stopped when this goes.
-class SimProcess
-{
-public:
-    explicit SimProcess(const std::vector<std::string>& args, const std::string& link) : m_link(link)
-    {
-        std::vector<std::string> all = {TAM_BIN_DIR "/tamsim", "--link", link};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-    }
-    ~SimProcess()
-    {
-        if (m_pid > 0)
-        {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    // The link is there once the simulator serves its device.
-    bool Up() const
-    {
-        return m_pid > 0 && tamtest::WaitUntil([&] { return fs::exists(m_link); }, 10s);
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_link;
-};
-
 bool inside(GwCore* c, const char* what);
 
 int io_windows_with_the_simulators_io_module(bool ioModule)
 {
     tamtest::ProgramDir dir(ioModule ? "integ_first_io" : "integ_first_no_io");
     const std::string link = (dir / "qmc400").string();
-    SimProcess sim(ioModule ? std::vector<std::string>{"--io-module"} : std::vector<std::string>{}, link);
+    tamtest::SimProcess sim(link,
+                            ioModule ? std::vector<std::string>{"--io-module"} : std::vector<std::string>{});
     CHILD_CHECK(1, sim.Up());
     KATamsio* app = tamtest::StartTool(dir);
     CHILD_CHECK(2, app && app->MainWindow());
@@ -548,7 +516,7 @@ int controller_dialog_download_with_a_fieldbus_without_profile()
 {
     tamtest::ProgramDir dir("integ_first_fieldbus");
     const std::string link = (dir / "qmc400").string();
-    SimProcess sim({"--modules", "12,1,7"}, link);
+    tamtest::SimProcess sim(link, {"--modules", "12,1,7"});
     CHILD_CHECK(1, sim.Up());
     KATamsio* app = tamtest::StartTool(dir);
     CHILD_CHECK(2, app && app->MainWindow());
