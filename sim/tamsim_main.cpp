@@ -112,8 +112,9 @@ public:
         dead_until_ = {};
         if (c.active_faults() != 0)
         {
-            // a record fault waits for a transfer that may never come
-            if (now - since_ > std::chrono::seconds(30))
+            // a fault the tool's commands did not meet soon (a record fault after its transfer
+            // ended) goes, so that the next one can come
+            if (now - since_ > std::chrono::seconds(10))
                 c.clear_faults();
             return;
         }
@@ -121,8 +122,17 @@ public:
         if (std::uniform_real_distribution<double>(0, every_ * 10)(rng_) >= 1.0)
             return;
         since_ = now;
+        // a record fault while a transfer is under way, to meet its next record: a received one
+        // (a download) or one the controller sends (an upload, the tool's ACK logged)
+        const std::vector<sim::LogEntry> log = c.log();
+        const bool recent = !log.empty() && now - log.back().time < std::chrono::seconds(1);
+        const bool down = recent && log.back().kind == sim::LogKind::Record;
+        const bool up = recent && log.back().kind == sim::LogKind::Byte;
         const char* what = "";
-        switch (pick(0, 9))
+        int kind = pick(0, 7);
+        if ((down || up) && pick(0, 1))
+            kind = down ? 8 : 9;
+        switch (kind)
         {
         case 0:
             c.inject(sim::Fault::no_answer());
@@ -149,20 +159,20 @@ public:
             what = "the next command is executed and answered with a status digit";
             break;
         case 6:
-            c.inject(sim::Fault::record_nak(pick(-1, 3)));
-            what = "a record of the next transfer is refused";
-            break;
-        case 7:
-            c.inject(sim::Fault::record_bad_crc(pick(-1, 3)));
-            what = "a record of the next transfer carries a wrong CRC";
-            break;
-        case 8:
             c.inject(sim::Fault::cut_in_answer({}, pick(-1, 6)));
             what = "the line dies in the next answer";
             break;
-        default:
+        case 7:
             c.cut_line();
             what = "the line dies now";
+            break;
+        case 8:
+            c.inject(sim::Fault::record_nak());
+            what = "the next record received is refused";
+            break;
+        default:
+            c.inject(sim::Fault::record_bad_crc());
+            what = "the next record sent carries a wrong CRC";
             break;
         }
         std::fprintf(stderr, "tamsim: line fault: %s\n", what);

@@ -7,6 +7,8 @@
 //   tamsoak run --tool BIN/tamsio --workdir DIR --sim BIN/tamsim --link PATH --out DIR
 //               [--seed N] [--seconds S | --replay FILE] [--menus FILE] [--hang S]
 //               [--tool-arg A]... [--restart-arg A]... [--sim-arg A]... [--replay-hint CMD]
+//               [--without KIND,...]   (menu key click dclick rclick type iconify restore close
+//                                       sim pause: kinds of action left out)
 //   tamsoak shot FILE.png      the screen as a picture
 //   tamsoak windows PID        the top-level windows of a process, as the soak sees them
 #include <X11/XKBlib.h>
@@ -99,8 +101,8 @@ std::string title_of(Window w)
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
     std::string t;
-    if (XGetWindowProperty(g_dpy, w, atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"), &type, &format, &n,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(g_dpy, w, atom("_NET_WM_NAME"), 0, 256, False, atom("UTF8_STRING"), &type, &format,
+                           &n, &after, &data) == Success &&
         data)
     {
         t.assign(reinterpret_cast<char*>(data), n);
@@ -239,6 +241,23 @@ std::vector<Win> windows_of(pid_t pid)
     return out;
 }
 
+// The mapped top windows that are neither the process's nor its frames: the window manager's
+// icons among them, bottom to top.
+std::vector<Window> others_of(const std::vector<Win>& wins)
+{
+    std::vector<Window> out;
+    for (Window top : children(DefaultRootWindow(g_dpy)))
+    {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(g_dpy, top, &a) || a.map_state != IsViewable || a.override_redirect)
+            continue;
+        if (std::any_of(wins.begin(), wins.end(), [top](const Win& w) { return w.frame == top; }))
+            continue;
+        out.push_back(top);
+    }
+    return out;
+}
+
 // ---- input through XTest, as the keyboard and the mouse give it
 void settle(int ms)
 {
@@ -266,7 +285,10 @@ bool press_combo(const std::string& combo)
         if (plus == std::string::npos || plus + 1 == rest.size())
             break;
         const std::string m = rest.substr(0, plus);
-        KeySym ms = m == "Alt" ? XK_Alt_L : m == "Shift" ? XK_Shift_L : m == "Control" ? XK_Control_L : NoSymbol;
+        KeySym ms = m == "Alt"       ? XK_Alt_L
+                    : m == "Shift"   ? XK_Shift_L
+                    : m == "Control" ? XK_Control_L
+                                     : NoSymbol;
         if (ms == NoSymbol)
             break;
         mods.push_back(XKeysymToKeycode(g_dpy, ms));
@@ -368,8 +390,8 @@ bool screenshot(const std::string& file)
     Window root = DefaultRootWindow(g_dpy);
     XWindowAttributes a;
     XGetWindowAttributes(g_dpy, root, &a);
-    XImage* img = XGetImage(g_dpy, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                            AllPlanes, ZPixmap);
+    XImage* img = XGetImage(g_dpy, root, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (!img)
         return false;
     std::string raw;
@@ -472,6 +494,7 @@ bool have_program(const char* name)
 struct Options
 {
     std::string tool, workdir, sim, link, out, menus, replay, hint;
+    std::vector<std::string> without; // action kinds left out
     std::vector<std::string> tool_args, restart_args, sim_args;
     std::uint64_t seed = 1;
     double seconds = 120;
@@ -489,7 +512,7 @@ struct Action
 class Soak
 {
 public:
-    explicit Soak(const Options& o) : o_(o), rng_(o.seed) {}
+    explicit Soak(const Options& o) : o_(o), rng_(o.seed), without_(o.without) {}
     int run();
 
 private:
@@ -499,6 +522,8 @@ private:
     void log(const std::string& verb, const std::string& args);
     const Win* pick_window(bool visible_only);
     const Win* find_window(const std::string& title);
+    bool clickable(Window icon) const;
+    void track_icons(const std::vector<Win>& before);
     std::string random_text();
 
     // the processes
@@ -517,6 +542,9 @@ private:
     std::ofstream log_;
     std::deque<std::string> last_;
     std::vector<Win> wins_;
+    std::vector<Window> others_;                   // the window manager's mapped windows at the last look
+    std::vector<std::pair<Window, Window>> icons_; // client, its icon
+    std::vector<std::string> without_;
     std::vector<std::vector<std::string>> menus_;
     std::vector<Action> replay_;
     std::size_t replay_next_ = 0;
@@ -607,9 +635,9 @@ const Win* Soak::find_window(const std::string& title)
 
 std::string Soak::random_text()
 {
-    static const std::vector<std::string> words{"G01 X100 Y50", "G00 X0", "M30", "N10", "P1", "123", "-45.5",
-                                                "0", "9999999", "abc", "X", "POS1", "G04 F2", ";", "1e9",
-                                                "#", "G91 Z-3", "=", "()", "qmc"};
+    static const std::vector<std::string> words{
+        "G01 X100 Y50", "G00 X0", "M30", "N10", "P1", "123",     "-45.5", "0",  "9999999", "abc", "X",
+        "POS1",         "G04 F2", ";",   "1e9", "#",  "G91 Z-3", "=",     "()", "qmc"};
     if (rng_.chance(0.7))
         return rng_.of(words);
     static const std::string chars = "abcdefxyzGMNXYZ0123456789 .,-+=;:_()";
@@ -623,10 +651,10 @@ std::string Soak::random_text()
 void Soak::next_action()
 {
     static const std::vector<std::string> keys{
-        "Return",   "Return", "Escape", "Escape", "Tab",    "Tab",     "Shift+Tab", "F1",      "Up",
-        "Down",     "Down",   "Left",   "Right",  "Shift+F10", "Menu", "Delete",    "Control+s", "Control+F4",
-        "Home",     "End",    "Prior",  "Next",   "space",  "BackSpace", "Control+a", "Control+c", "Control+v",
-        "Control+z", "F2",    "F5",     "Control+Tab", "Alt+F4"};
+        "Return",    "Return",     "Escape",    "Escape",    "Tab",   "Tab",       "Shift+Tab",   "F1",
+        "Up",        "Down",       "Down",      "Left",      "Right", "Shift+F10", "Menu",        "Delete",
+        "Control+s", "Control+F4", "Home",      "End",       "Prior", "Next",      "space",       "BackSpace",
+        "Control+a", "Control+c",  "Control+v", "Control+z", "F2",    "F5",        "Control+Tab", "Alt+F4"};
     const bool iconic = std::any_of(wins_.begin(), wins_.end(), [](const Win& w) { return w.iconic; });
     struct Choice
     {
@@ -646,9 +674,16 @@ void Soak::next_action()
                                 {sim_ > 0 ? 1 : 0, 10},
                                 {sim_ <= 0 ? 6 : 0, 11},
                                 {2, 12}};
+    static const char* names[] = {"menu",    "key",   "click", "dclick", "rclick", "type", "iconify",
+                                  "restore", "close", "sim",   "sim",    "sim",    "pause"};
+    for (Choice& c : choices)
+        if (std::find(without_.begin(), without_.end(), names[c.what]) != without_.end())
+            c.weight = 0;
     int total = 0;
     for (const Choice& c : choices)
         total += c.weight;
+    if (total == 0)
+        return;
     int r = rng_.in(0, total - 1);
     int what = 0;
     for (const Choice& c : choices)
@@ -673,8 +708,9 @@ void Soak::next_action()
         const std::vector<std::string>& path = rng_.of(menus_);
         std::string args;
         // now and then a path stops halfway, or goes one letter astray
-        const std::size_t n = rng_.chance(0.15) ? static_cast<std::size_t>(rng_.in(1, static_cast<int>(path.size())))
-                                                : path.size();
+        const std::size_t n = rng_.chance(0.15)
+                                  ? static_cast<std::size_t>(rng_.in(1, static_cast<int>(path.size())))
+                                  : path.size();
         for (std::size_t i = 0; i < n; ++i)
             args += (i ? " " : "") + path[i];
         if (rng_.chance(0.05))
@@ -794,9 +830,19 @@ void Soak::perform(const Action& a)
     }
     else if (a.verb == "restore")
     {
-        // as a task bar or a click on the icon does: the window is mapped again
+        // a click on its icon; where no icon can be clicked, as a task bar does: mapped again
         const Win* w = find_window(target);
-        if (w)
+        if (!w)
+            return;
+        Window icon = 0;
+        for (const auto& [client, ic] : icons_)
+            if (client == w->client)
+                icon = ic;
+        if (icon && clickable(icon))
+        {
+            click_window_center(icon);
+        }
+        else
         {
             XMapRaised(g_dpy, w->client);
             settle(50);
@@ -816,6 +862,57 @@ void Soak::perform(const Action& a)
         const auto until = Clock::now() + std::chrono::milliseconds(std::atoi(a.args.c_str()));
         while (Clock::now() < until && watch())
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+// True when the window's middle is not covered by a window above it.
+bool Soak::clickable(Window icon) const
+{
+    int x, y, w, h;
+    bool mapped;
+    if (!geometry(icon, x, y, w, h, mapped) || !mapped)
+        return false;
+    const int cx = x + w / 2, cy = y + h / 2;
+    bool above = false;
+    for (Window top : children(DefaultRootWindow(g_dpy)))
+    {
+        if (top == icon)
+        {
+            above = true;
+            continue;
+        }
+        if (!above)
+            continue;
+        int tx, ty, tw, th;
+        bool tm;
+        if (geometry(top, tx, ty, tw, th, tm) && tm && cx >= tx && cx < tx + tw && cy >= ty && cy < ty + th)
+            return false;
+    }
+    return true;
+}
+
+// A window that has just become an icon takes the window manager's window that has just come up.
+void Soak::track_icons(const std::vector<Win>& before)
+{
+    const std::vector<Window> now = others_of(wins_);
+    std::vector<Window> fresh;
+    for (Window o : now)
+        if (std::find(others_.begin(), others_.end(), o) == others_.end())
+            fresh.push_back(o);
+    others_ = now;
+    for (const Win& w : wins_)
+    {
+        if (!w.iconic || fresh.empty())
+            continue;
+        const bool was = std::any_of(before.begin(), before.end(),
+                                     [&w](const Win& b) { return b.client == w.client && b.iconic; });
+        if (was)
+            continue;
+        icons_.erase(
+            std::remove_if(icons_.begin(), icons_.end(), [&w](const auto& p) { return p.first == w.client; }),
+            icons_.end());
+        icons_.emplace_back(w.client, fresh.front());
+        fresh.erase(fresh.begin());
     }
 }
 
@@ -845,8 +942,8 @@ void Soak::ping()
 std::string Soak::report_excerpt() const
 {
     const std::string err = read_file(tool_err_);
-    static const char* marks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                                  "AddressSanitizer:DEADLYSIGNAL", "Fatal: "};
+    static const char* marks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                  "runtime error:", "AddressSanitizer:DEADLYSIGNAL", "Fatal: "};
     std::size_t from = std::string::npos;
     for (const char* m : marks)
         from = std::min(from, err.find(m));
@@ -865,6 +962,8 @@ void Soak::fail(const std::string& reason)
     failed_ = true;
     reason_ = reason;
     log("failed", reason);
+    // the screen as it was: a tool in its sanitizer's report still shows its windows
+    screenshot(o_.out + "/failure.png");
 }
 
 // One look at the tool and the simulator; false once the run has failed.
@@ -890,8 +989,8 @@ bool Soak::watch()
     const std::string more = read_file(tool_err_, err_seen_);
     if (!more.empty())
     {
-        static const char* marks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                                      "AddressSanitizer:DEADLYSIGNAL", "Fatal: "};
+        static const char* marks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
+                                      "runtime error:", "AddressSanitizer:DEADLYSIGNAL", "Fatal: "};
         // only whole lines count
         const std::size_t nl = more.rfind('\n');
         if (nl != std::string::npos)
@@ -930,7 +1029,9 @@ bool Soak::watch()
         return false;
     }
     // the windows; a fatal box ends the run
+    const std::vector<Win> before = std::move(wins_);
     wins_ = windows_of(tool_);
+    track_icons(before);
     for (const Win& w : wins_)
     {
         if (w.title == "Fatal")
@@ -954,8 +1055,9 @@ bool Soak::watch()
         ping();
     if (now - last_pong_ > std::chrono::seconds(o_.hang))
     {
-        fail(seen_window_ ? "a hang: no answer to the window manager's ping for " + std::to_string(o_.hang) + " s"
-                          : "a hang: no window " + std::to_string(o_.hang) + " s after the start");
+        fail(seen_window_
+                 ? "a hang: no answer to the window manager's ping for " + std::to_string(o_.hang) + " s"
+                 : "a hang: no window " + std::to_string(o_.hang) + " s after the start");
         return false;
     }
     return true;
@@ -971,7 +1073,8 @@ void Soak::end_tool()
         if (have_program("gdb"))
         {
             const std::string cmd = "timeout 120 gdb -p " + std::to_string(tool_) +
-                                    " -batch -ex 'thread apply all bt 40' >" + o_.out + "/hang-stacks.txt 2>&1";
+                                    " -batch -ex 'thread apply all bt 40' >" + o_.out +
+                                    "/hang-stacks.txt 2>&1";
             if (std::system(cmd.c_str()) != 0)
             {
             }
@@ -1068,7 +1171,8 @@ int Soak::run()
             {
                 next_action();
                 // a user's pace, now and then a burst
-                next = Clock::now() + std::chrono::milliseconds(rng_.chance(0.2) ? rng_.in(10, 60) : rng_.in(80, 450));
+                next = Clock::now() +
+                       std::chrono::milliseconds(rng_.chance(0.2) ? rng_.in(10, 60) : rng_.in(80, 450));
             }
         }
         else
@@ -1093,15 +1197,13 @@ int Soak::run()
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const double took = std::chrono::duration<double>(Clock::now() - start_).count();
-    if (failed_)
-        screenshot(o_.out + "/failure.png");
     end_tool();
     stop_sim(SIGTERM);
     if (!failed_)
     {
         log("end", "passed");
-        std::printf("soak: passed: %d actions in %.0f s, the tool started %d time%s, seed %llu\n", actions_, took,
-                    starts_, starts_ == 1 ? "" : "s", static_cast<unsigned long long>(o_.seed));
+        std::printf("soak: passed: %d actions in %.0f s, the tool started %d time%s, seed %llu\n", actions_,
+                    took, starts_, starts_ == 1 ? "" : "s", static_cast<unsigned long long>(o_.seed));
         return 0;
     }
     std::printf("soak: FAILED after %.0f s and %d actions: %s\n", took, actions_, reason_.c_str());
@@ -1131,12 +1233,13 @@ int Soak::run()
 
 int usage()
 {
-    std::fputs("usage: tamsoak run --tool PATH --workdir DIR --sim PATH --link PATH --out DIR [--seed N]\n"
-               "                   [--seconds S | --replay FILE] [--menus FILE] [--hang S] [--tool-arg A]...\n"
-               "                   [--restart-arg A]... [--sim-arg A]... [--replay-hint CMD]\n"
-               "       tamsoak shot FILE.png\n"
-               "       tamsoak windows PID\n",
-               stderr);
+    std::fputs(
+        "usage: tamsoak run --tool PATH --workdir DIR --sim PATH --link PATH --out DIR [--seed N]\n"
+        "                   [--seconds S | --replay FILE] [--menus FILE] [--hang S] [--tool-arg A]...\n"
+        "                   [--restart-arg A]... [--sim-arg A]... [--replay-hint CMD] [--without KIND,...]\n"
+        "       tamsoak shot FILE.png\n"
+        "       tamsoak windows PID\n",
+        stderr);
     return 2;
 }
 
@@ -1150,7 +1253,8 @@ int main(int argc, char** argv)
     g_dpy = XOpenDisplay(nullptr);
     if (!g_dpy)
     {
-        std::fprintf(stderr, "tamsoak: cannot open the display %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        std::fprintf(stderr, "tamsoak: cannot open the display %s\n",
+                     std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 2;
     }
     XSetErrorHandler(ignore_errors);
@@ -1159,9 +1263,10 @@ int main(int argc, char** argv)
     if (cmd == "windows" && argc == 3)
     {
         for (const Win& w : windows_of(static_cast<pid_t>(std::atol(argv[2]))))
-            std::printf("0x%lx frame 0x%lx %s%s%s %dx%d+%d+%d buttons 0x%lx 0x%lx \"%s\"\n", w.client, w.frame,
-                        w.popup ? "popup " : "", w.iconic ? "iconic " : "", w.mapped ? "mapped" : "unmapped", w.w,
-                        w.h, w.x, w.y, w.iconify_button, w.close_button, w.title.c_str());
+            std::printf("0x%lx frame 0x%lx %s%s%s %dx%d+%d+%d buttons 0x%lx 0x%lx \"%s\"\n", w.client,
+                        w.frame, w.popup ? "popup " : "", w.iconic ? "iconic " : "",
+                        w.mapped ? "mapped" : "unmapped", w.w, w.h, w.x, w.y, w.iconify_button,
+                        w.close_button, w.title.c_str());
         return 0;
     }
     if (cmd != "run")
@@ -1201,6 +1306,13 @@ int main(int argc, char** argv)
             o.restart_args.push_back(v);
         else if (a == "--sim-arg")
             o.sim_args.push_back(v);
+        else if (a == "--without")
+        {
+            std::istringstream in(v);
+            std::string k;
+            while (std::getline(in, k, ','))
+                o.without.push_back(k);
+        }
         else
             return usage();
     }
