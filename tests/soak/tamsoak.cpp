@@ -1145,10 +1145,8 @@ int Soak::run()
     }
     log_.open(log_file == o_.replay ? log_file + ".again" : log_file);
     start_ = Clock::now();
-    if (o_.replay.empty())
-        log("seed", std::to_string(o_.seed));
-    else
-        log("seed", "replay of " + o_.replay);
+    // the first line names the seed: a replay gives the simulator's line faults the same one
+    log("seed", std::to_string(o_.seed) + (o_.replay.empty() ? "" : " (a replay of " + o_.replay + ")"));
     // the answers to the pings come to the root window, as to a window manager
     XSelectInput(g_dpy, DefaultRootWindow(g_dpy), SubstructureNotifyMask | StructureNotifyMask);
     start_sim();
