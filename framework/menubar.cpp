@@ -220,6 +220,32 @@ PDCcKorvan* PCtMenuBar::GetItemOwner(const GwString& i, const GwString& s)
     return r ? r->owner : nullptr;
 }
 
+void PCtMenuBar::OwnerGone(PDCcKorvan* owner)
+{
+    if (!owner || !m_records)
+        return;
+    for (int i = 0; i < m_records->size(); ++i)
+    {
+        MIData* r = m_records->Slot(i);
+        if (!r || r->owner != owner)
+            continue;
+        // another registration of the item answers for it from now on; without one the item
+        // has no owner, and an item that nobody carries out stays grey
+        GwCore* item = r->item;
+        const bool sharedItem =
+            m_records->FindIf([&](const MIData& o) { return &o != r && o.item == item && o.owner; });
+        if (sharedItem)
+        {
+            delete r;
+            m_records->Slot(i) = nullptr;
+            continue;
+        }
+        r->owner = nullptr;
+        if (item)
+            item->disable();
+    }
+}
+
 GwCore* PCtMenuBar::ItemCoreOfCommand(int id)
 {
     return m_records ? m_records->ItemOfCommand(id) : nullptr;

@@ -54,6 +54,8 @@ public:
     PDCcKorvan* GetItemOwner(const GwString& item, const GwString& submenu);
     GwCore* ItemCoreOfCommand(int commandId);
     GwString SubmenuOfItem(GwCore* kitItem);
+    // A concept that goes lets go of its items: none keeps it as owner.
+    void OwnerGone(PDCcKorvan* owner);
     int SetAccelerator(const GwString& item, const GwString& submenu, GwAccelerator acc);
     int RemoveAccelerator(const GwString& item, const GwString& submenu, GwAccelerator acc);
 

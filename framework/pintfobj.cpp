@@ -1,5 +1,8 @@
 #include "framework/pintfobj.h"
 
+#include "framework/globals.h"
+#include "framework/menubar.h"
+#include "framework/toolbar.h"
 #include "platform/ui.h"
 
 PIntfObj::PIntfObj(int flags) : m_flags(flags) {}
@@ -110,6 +113,15 @@ int PDomCnpt::ClearFlags(int mask)
     return m_flags &= ~mask;
 }
 void PDomCnpt::Notify() {}
+
+PDCcKorvan::~PDCcKorvan()
+{
+    // an entry whose owner went would hand its command to freed memory
+    if (G_op_MenuBar)
+        G_op_MenuBar->OwnerGone(this);
+    if (G_op_ToolBar)
+        G_op_ToolBar->OwnerGone(this);
+}
 
 void PDCcKorvan::ControlAktiviert(int, GwCore*, GwEvent*, const GwUD&) {}
 void PDCcKorvan::ExternControlAktiviert(int, GwCore*, GwEvent*, const GwUD&) {}

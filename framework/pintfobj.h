@@ -74,6 +74,8 @@ class PDCcKorvan : public PDomCnpt
 public:
     PDCcKorvan(int flags = 0x1c0d, const char* name = nullptr) : PDomCnpt(flags, name) {}
     PDCcKorvan(const PDCcKorvan& o) = default;
+    // lets go of the menu items and tool-bar buttons it still owns
+    ~PDCcKorvan() override;
 
     virtual void ControlAktiviert(int commandId, GwCore* control, GwEvent* event, const GwUD& ud);
     virtual void ExternControlAktiviert(int request, GwCore* control, GwEvent* event, const GwUD& ud);

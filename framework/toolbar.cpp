@@ -178,6 +178,14 @@ void PCtToolBar::HandButton(const GwString& name, PDCcKorvan* owner)
     else
         DisableButton(name);
 }
+void PCtToolBar::OwnerGone(PDCcKorvan* owner)
+{
+    if (!owner || !m_records)
+        return;
+    for (int i = 0; i < m_records->size(); ++i)
+        if (TBTData* r = m_records->Slot(i); r && r->owner == owner)
+            HandButton(r->buttonName, nullptr);
+}
 int PCtToolBar::RemoveButton(const GwString& name)
 {
     GwCore* b = Button(name);

@@ -50,6 +50,8 @@ public:
     PDCcKorvan* GetButtonOwner(const GwString& name);
     // The button handed to `owner` and enabled, or, for a null owner, let go and disabled.
     void HandButton(const GwString& name, PDCcKorvan* owner);
+    // A concept that goes lets go of its buttons: they have no owner and are disabled.
+    void OwnerGone(PDCcKorvan* owner);
     void Rearrange();
 
     GwCore* Button(const GwString& name);

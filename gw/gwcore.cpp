@@ -17,6 +17,8 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QPainter>
+#include <QScreen>
+#include <QWindow>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTextOption>
@@ -158,6 +160,7 @@ GwCore::~GwCore()
     }
     for (QEventLoop* l : d->loops)
         l->quit();
+    gw_tree_forget_popup(this);
     // children first, newest last
     std::vector<GwCore*> kids = d->children;
     d->children.clear();
@@ -947,9 +950,126 @@ int GwCore::set_dimension(const GwDimension& dm)
 }
 GwRectangle GwCore::rect() const
 {
+    if (d->w && d->w->isWindow() && is_window_class(d->cls))
+    {
+        const QRect f = d->w->frameGeometry();
+        return GwRectangle(f.x(), f.y(), f.width(), f.height());
+    }
     GwPosition p = position();
     GwDimension s = dimension();
     return GwRectangle(p.x(), p.y(), s.width(), s.height());
+}
+
+namespace
+{
+// The available area of the screen that shows most of `r`, else of the primary screen.
+QRect screen_area_for(const QRect& r)
+{
+    QScreen* best = nullptr;
+    long long bestArea = 0;
+    for (QScreen* s : QGuiApplication::screens())
+    {
+        const QRect i = s->geometry().intersected(r);
+        const long long a = i.isEmpty() ? 0 : (long long)i.width() * i.height();
+        if (a > bestArea)
+        {
+            best = s;
+            bestArea = a;
+        }
+    }
+    if (!best)
+        best = QGuiApplication::primaryScreen();
+    return best ? best->availableGeometry() : r;
+}
+// `r` moved (and, when larger, shrunk) onto the screen that shows most of it: a rectangle kept
+// from a larger or a removed screen brings the window back where the user can reach it.
+QRect kept_on_screen(QRect r)
+{
+    const QRect a = screen_area_for(r);
+    if (a.isEmpty())
+        return r;
+    r.setSize(r.size().boundedTo(a.size()));
+    if (r.right() > a.right())
+        r.moveRight(a.right());
+    if (r.bottom() > a.bottom())
+        r.moveBottom(a.bottom());
+    if (r.left() < a.left())
+        r.moveLeft(a.left());
+    if (r.top() < a.top())
+        r.moveTop(a.top());
+    return r;
+}
+// The window's client placed so that its frame, with the margins the window manager gives it
+// now, covers `outer`.
+void place_outer(QWidget* w, const QRect& outer)
+{
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    const int left = g.left() - f.left(), top = g.top() - f.top();
+    const int right = f.right() - g.right(), bottom = f.bottom() - g.bottom();
+    const QSize inner = QSize(outer.width() - left - right, outer.height() - top - bottom)
+                            .expandedTo(w->minimumSize())
+                            .boundedTo(w->maximumSize());
+    w->setGeometry(QRect(QPoint(outer.left() + left, outer.top() + top), inner));
+}
+const char* const kOuterPlacement = "gw_outer_placement";
+// Until a window is on screen its frame is unknown: the outer rectangle is placed once more when
+// the window is first exposed, then this goes.
+class OuterPlacement : public QObject
+{
+public:
+    OuterPlacement(QWidget* w, const QRect& outer) : QObject(w), m_w(w), m_outer(outer)
+    {
+        setObjectName(kOuterPlacement);
+        w->installEventFilter(this);
+        watch();
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == m_w && e->type() == QEvent::Show)
+            watch();
+        else if (o == m_window && e->type() == QEvent::Expose && m_window->isExposed())
+        {
+            m_window->removeEventFilter(this);
+            m_window = nullptr;
+            place_outer(m_w, m_outer);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void watch()
+    {
+        if (!m_window && m_w->windowHandle())
+        {
+            m_window = m_w->windowHandle();
+            m_window->installEventFilter(this);
+        }
+    }
+    QWidget* m_w;
+    QRect m_outer;
+    QPointer<QWindow> m_window;
+};
+} // namespace
+
+int GwCore::set_rect(const GwRectangle& r)
+{
+    if (!d->w)
+        return 0;
+    if (!d->w->isWindow() || !is_window_class(d->cls))
+    {
+        set_position(r.position());
+        return set_dimension(r.dimension());
+    }
+    d->sized = true;
+    for (QObject* old : d->w->findChildren<QObject*>(kOuterPlacement, Qt::FindDirectChildrenOnly))
+        delete old;
+    const QRect outer = kept_on_screen(QRect(r.x(), r.y(), r.width(), r.height()));
+    place_outer(d->w, outer);
+    const QWindow* h = d->w->windowHandle();
+    if (!h || !h->isExposed())
+        new OuterPlacement(d->w, outer);
+    return 1;
 }
 GwPosition GwCore::translate_coords(GwCore* from, const GwPosition& p) const
 {

@@ -376,7 +376,11 @@ public:
     int set_position(const GwPosition& p);
     GwDimension dimension() const;
     int set_dimension(const GwDimension& d);
+    // A window's rect is its outer rectangle, the frame of the window manager included; set_rect
+    // gives a window that outer rectangle back (kept on the screen that shows most of it, and
+    // placed again once the window manager's frame is known). Other controls: their own rectangle.
     GwRectangle rect() const;
+    int set_rect(const GwRectangle& r);
     GwPosition translate_coords(GwCore* from, const GwPosition& p) const;
     int set_gap(int gap);
     int set_shadow_style(int s);

@@ -127,6 +127,8 @@ QIcon gw_icon(const std::string& bitmapName);
 // The theme's icon of that name, else the style's standard pixmap `fallback`; looked up once.
 QIcon gw_theme_icon(const std::string& themeName, int fallback);
 void gw_build_box(GwCore* box);
+// A popup menu that goes is no longer any tree entry's popup.
+void gw_tree_forget_popup(GwCore* popup);
 // A scroll bar's doubles stand on the slider's whole numbers: its range in this many steps.
 constexpr int kGwScrollUnits = 10000;
 // A tab page built anew from the description it came from, under another tab control or name.

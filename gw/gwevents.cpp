@@ -136,12 +136,15 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
     GwCoreImpl* d = c->impl();
     switch (e->type())
     {
+    // A window manager's iconify and restore come as spontaneous hide and show: the window stays
+    // open (its modal loop runs on) and reports them as a resize below. Only the program's own
+    // show and hide, and a close, are shows and hides.
     case QEvent::Show:
-        if (o == d->w && is_window_class(d->cls))
+        if (o == d->w && is_window_class(d->cls) && !e->spontaneous())
             c->fire(GwCB_SHOW);
         break;
     case QEvent::Hide:
-        if (o == d->w && is_window_class(d->cls))
+        if (o == d->w && is_window_class(d->cls) && !e->spontaneous())
         {
             c->fire(GwCB_HIDE);
             if (!d->loops.empty())

@@ -44,6 +44,14 @@ std::unordered_set<const GwTree*>& live_trees()
 }
 constexpr int kEntryRole = Qt::UserRole + 7;
 
+// entries that name a popup menu: a popup that goes is taken off them, so that no entry shows a
+// freed menu
+std::unordered_set<GwTreeEntryImpl*>& entries_with_popup()
+{
+    static std::unordered_set<GwTreeEntryImpl*> s;
+    return s;
+}
+
 GwTreeEntry* entry_of(QTreeWidgetItem* it)
 {
     if (!it)
@@ -115,6 +123,7 @@ GwTreeEntry::GwTreeEntry(const GwUD& ud, const char* text, int) : d(new GwTreeEn
 
 GwTreeEntry::~GwTreeEntry()
 {
+    entries_with_popup().erase(d);
     Quiet q(d->tree);
     // children live on unattached: their owners delete them
     for (GwTreeEntry* c : d->children)
@@ -212,7 +221,24 @@ GwUDCore GwTreeEntry::user_data() const
 int GwTreeEntry::set_popup(GwCore* popup)
 {
     d->popup = popup;
+    if (popup)
+        entries_with_popup().insert(d);
+    else
+        entries_with_popup().erase(d);
     return 1;
+}
+
+void gw_tree_forget_popup(GwCore* popup)
+{
+    auto& s = entries_with_popup();
+    for (auto it = s.begin(); it != s.end();)
+        if ((*it)->popup == popup)
+        {
+            (*it)->popup = nullptr;
+            it = s.erase(it);
+        }
+        else
+            ++it;
 }
 GwCore* GwTreeEntry::popup() const
 {

@@ -274,6 +274,9 @@ void PCcVKProjekt::activateMenus(bool updateEdit)
         {
             tree->select_entry(rootData->entry, 0);
             sel = rootData->entry;
+            // selected again without its select event: it needs its popup all the same
+            selectedEntry = sel;
+            sel->set_popup(project->gwCpPopupMenueBestimmen(rootData, 1));
         }
         if (sel)
             project->UpdateEditMenu(static_cast<TEData*>(sel->user_data().pointer()));

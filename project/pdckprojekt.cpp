@@ -711,11 +711,11 @@ int PDCcKProjekt::CreateHardwareRoot()
 GwCore* PDCcKProjekt::gwCpPopupMenueBestimmen(TEData* data, int show)
 {
     TEData* arg = show ? data : nullptr;
-    DeleteViewAndWindow(retiredPopup);
+    dropPopup(retiredPopup);
     if (data || show)
         retiredPopup = entryPopup;
     else
-        DeleteViewAndWindow(entryPopup); // the window goes: nothing may stay behind
+        dropPopup(entryPopup); // the window goes: nothing may stay behind
     entryPopup = nullptr;
     GwVwPopupMenu* popup = nullptr;
     if (arg)

@@ -268,9 +268,9 @@ int KMVTamsio::Show(GwCore*, GwEvent*, const GwUD&)
     CreateGrafik();
     if (windowRect.width() > 0 && windowRect.height() > 0)
     {
-        // the kit's layouts size the inner container from the frame: the frame takes the size
-        main->set_position(windowRect.position());
-        main->set_dimension(windowRect.dimension());
+        // the stored rectangle is the outer one, frame included: the window comes back with it,
+        // on the screen (the kit's layouts size the inner container from the window)
+        main->set_rect(windowRect);
         Resize(nullptr, nullptr, GwUD());
     }
     else

@@ -147,7 +147,7 @@ int settingsAndLastProjects(const ProgramDir& dir)
     CHILD_CHECK(4, t->projectAutoLoad == 1 && t->projectExitSave == 0);
     CHILD_CHECK(5, hasBox("Error: tamsio.ini invalid! no section graphics"));
     CHILD_CHECK(6, mw->WindowRect().width() == 800 && mw->WindowRect().x() == 10);
-    CHILD_CHECK(6, mw->Core()->dimension().width() == 800 && mw->Core()->dimension().height() == 600);
+    // where the window comes back with that rectangle: RealXServer.MainWindowKeepsItsPlaceOverRestarts
     // a gap ends the list; the autoload takes the first entry, which cannot be opened here: its
     // file is gone, so the entry goes too
     CHILD_CHECK(7, mw->LastProject(0).is_empty() && mw->LastProject(1).is_empty());

@@ -512,6 +512,45 @@ TEST_F(FwMain, MenuItemsCallTheirOwnerAndShowHelpTexts)
     EXPECT_EQ(0, bar->RemoveItem(GwString("MI_GIBTSNICHT"), GwString("SU_EXTRA")));
 }
 
+// A concept that goes takes its entries' registrations along: an entry it alone carried out turns
+// grey and does nothing, an entry another concept registered too goes on reaching that one, and an
+// entry or button handed to it for a while has no owner again.
+TEST_F(FwMain, EntriesOfAConceptThatGoesNeverReachIt)
+{
+    Recorder stays;
+    auto* goes = new Recorder;
+    GwCore* neu = bar->AddItem(goes, GwString("MI_NEU"), GwString("SU_DATEI"), 0, 11, 100, -1);
+    GwCore* test = bar->AddItem(goes, GwString("TI_TEST"), GwString("SU_DATEI"), 1, 13, 200, 201);
+    GwCore* shared = bar->AddItem(goes, GwString("MI_NEU"), GwString("SU_EXTRA"), 0, 12, -1, -1);
+    ASSERT_EQ(shared, bar->AddItem(&stays, GwString("MI_NEU"), GwString("SU_EXTRA"), 0, 12, -1, -1));
+    GwCore* ohne = bar->AddItem(&stays, GwString("MI_OHNE"), GwString("SU_DATEI"), 0, 14, -1, -1);
+    ASSERT_EQ(1, bar->SetItemOwner(GwString("MI_OHNE"), goes, GwString("SU_DATEI")));
+    GwCore* button = tools->AddButton(goes, GwString("TBT_KONFIGURIEREN"), GwString("KONFIG"),
+                                      GwString("MI_KONFIGURIEREN"), 0, 41, GwString("Configure"), GwString(""));
+    ASSERT_TRUE(neu && test && shared && ohne && button);
+    main->Core()->show();
+    ASSERT_TRUE(gwtest::choose(neu));
+    ASSERT_EQ((std::vector<int>{11}), goes->ids);
+
+    delete goes;
+    EXPECT_EQ(0, neu->is_enabled());
+    EXPECT_EQ(0, test->is_enabled());
+    EXPECT_EQ(0, ohne->is_enabled());
+    EXPECT_EQ(0, button->is_enabled());
+    EXPECT_EQ(nullptr, bar->GetItemOwner(GwString("MI_NEU"), GwString("SU_DATEI")));
+    EXPECT_EQ(nullptr, bar->GetItemOwner(GwString("MI_OHNE"), GwString("SU_DATEI")));
+    EXPECT_EQ(nullptr, tools->GetButtonOwner(GwString("TBT_KONFIGURIEREN")));
+    EXPECT_FALSE(gwtest::choose(neu));
+    EXPECT_FALSE(gwtest::choose(ohne));
+    EXPECT_TRUE(gwtest::choose(shared));
+    EXPECT_EQ((std::vector<int>{12}), stays.ids);
+    // an entry taken over again works as before
+    ASSERT_EQ(1, bar->SetItemOwner(GwString("MI_OHNE"), &stays, GwString("SU_DATEI")));
+    bar->EnableItem(GwString("MI_OHNE"), GwString("SU_DATEI"));
+    EXPECT_TRUE(gwtest::choose(ohne));
+    EXPECT_EQ((std::vector<int>{12, 14}), stays.ids);
+}
+
 // The mouse going from entry to entry of an open menu, grey ones among them: each shows its help
 // text while the mouse rests on it, and the text goes when the mouse leaves the menu.
 TEST_F(FwMain, GreyEntriesShowTheirHelpTextWhileTheMouseRestsOnThem)
