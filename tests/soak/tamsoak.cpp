@@ -530,7 +530,7 @@ private:
     void start_tool(bool first);
     void start_sim();
     void stop_sim(int sig);
-    bool watch(); // false: the run failed (reason_ set)
+    bool watch(bool now_all = false); // false: the run failed (reason_ set)
     void ping();
     void fail(const std::string& reason);
     void end_tool();
@@ -554,6 +554,7 @@ private:
     Clock::time_point tool_started_{};
     Clock::time_point last_pong_{};
     Clock::time_point last_ping_{};
+    Clock::time_point last_look_{};
     Clock::time_point sim_down_since_{};
     long ping_id_ = 0;
     bool seen_window_ = false;
@@ -967,10 +968,15 @@ void Soak::fail(const std::string& reason)
 }
 
 // One look at the tool and the simulator; false once the run has failed.
-bool Soak::watch()
+bool Soak::watch(bool now_all)
 {
     if (failed_)
         return false;
+    // a look costs the X server a few dozen round trips: ten a second are enough, and one right
+    // before each action
+    if (!now_all && Clock::now() - last_look_ < std::chrono::milliseconds(100))
+        return true;
+    last_look_ = Clock::now();
     // the simulator ends only when the soak ends it
     if (sim_ > 0)
     {
@@ -1167,6 +1173,8 @@ int Soak::run()
                 break;
             if (now >= next)
             {
+                if (!watch(true))
+                    break;
                 next_action();
                 // a user's pace, now and then a burst
                 next = Clock::now() +
@@ -1187,8 +1195,7 @@ int Soak::run()
             if (now - start_ >= std::chrono::milliseconds(a.t_ms))
             {
                 ++replay_next_;
-                watch();
-                if (!failed_)
+                if (watch(true))
                     perform(a);
             }
         }
