@@ -525,8 +525,9 @@ TEST_F(FwMain, EntriesOfAConceptThatGoesNeverReachIt)
     ASSERT_EQ(shared, bar->AddItem(&stays, GwString("MI_NEU"), GwString("SU_EXTRA"), 0, 12, -1, -1));
     GwCore* ohne = bar->AddItem(&stays, GwString("MI_OHNE"), GwString("SU_DATEI"), 0, 14, -1, -1);
     ASSERT_EQ(1, bar->SetItemOwner(GwString("MI_OHNE"), goes, GwString("SU_DATEI")));
-    GwCore* button = tools->AddButton(goes, GwString("TBT_KONFIGURIEREN"), GwString("KONFIG"),
-                                      GwString("MI_KONFIGURIEREN"), 0, 41, GwString("Configure"), GwString(""));
+    GwCore* button =
+        tools->AddButton(goes, GwString("TBT_KONFIGURIEREN"), GwString("KONFIG"),
+                         GwString("MI_KONFIGURIEREN"), 0, 41, GwString("Configure"), GwString(""));
     ASSERT_TRUE(neu && test && shared && ohne && button);
     main->Core()->show();
     ASSERT_TRUE(gwtest::choose(neu));

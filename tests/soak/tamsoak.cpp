@@ -1211,25 +1211,28 @@ int Soak::run()
                     took, starts_, starts_ == 1 ? "" : "s", static_cast<unsigned long long>(o_.seed));
         return 0;
     }
+    // the report first, the summary last, where the end of a log shows it
     std::printf("soak: FAILED after %.0f s and %d actions: %s\n", took, actions_, reason_.c_str());
-    if (o_.replay.empty())
-        std::printf("soak: seed %llu\n", static_cast<unsigned long long>(o_.seed));
-    else
-        std::printf("soak: replay of %s\n", o_.replay.c_str());
-    std::printf("soak: the last actions (milliseconds since the start):\n");
-    for (const std::string& l : last_)
-        std::printf("    %s\n", l.c_str());
     std::printf("soak: the tool's error output from the report on (all of it in %s):\n", tool_err_.c_str());
     std::istringstream rep(report_excerpt());
     std::string line;
     int n = 0;
-    while (std::getline(rep, line) && n++ < 120)
+    while (std::getline(rep, line) && n++ < 80)
         std::printf("    %s\n", line.c_str());
+    std::printf("soak: the last actions (milliseconds since the start):\n");
+    for (const std::string& l : last_)
+        std::printf("    %s\n", l.c_str());
     struct stat st;
     if (::stat((o_.out + "/hang-stacks.txt").c_str(), &st) == 0)
         std::printf("soak: the stacks of the hanging tool: %s/hang-stacks.txt\n", o_.out.c_str());
-    std::printf("soak: the screen at the failure: %s/failure.png\n", o_.out.c_str());
-    std::printf("soak: every action: %s\n", log_file.c_str());
+    std::printf("soak: the screen at the failure: %s/failure.png; every action: %s\n", o_.out.c_str(),
+                log_file.c_str());
+    std::printf("soak: FAILED after %.0f s and %d actions: %s\n", took, actions_, reason_.c_str());
+    if (o_.replay.empty())
+        std::printf("soak: seed %llu\n", static_cast<unsigned long long>(o_.seed));
+    else
+        std::printf("soak: replay of %s (seed %llu)\n", o_.replay.c_str(),
+                    static_cast<unsigned long long>(o_.seed));
     if (!o_.hint.empty())
         std::printf("soak: to replay them: %s --replay %s\n", o_.hint.c_str(), log_file.c_str());
     std::fflush(stdout);
