@@ -32,6 +32,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -1085,8 +1086,10 @@ void Soak::end_tool()
             {
             }
         }
-        // and the address sanitizer's own stack of the thread that takes the signal
-        ::kill(tool_, SIGSEGV);
+        // and the address sanitizer's own stack of the main thread, whose thread id is the
+        // process id
+        ::syscall(SYS_tgkill, tool_, tool_, SIGSEGV);
+        ::kill(tool_, SIGCONT);
         for (int i = 0; i < 100 && ::waitpid(tool_, nullptr, WNOHANG) == 0; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
