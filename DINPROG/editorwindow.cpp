@@ -398,8 +398,12 @@ int PCcVKDEditor::OnFrameActivate(GwCore* frame, GwEvent* event, const GwUD&)
             G_op_MenuBar->ShowSubmenu("SU_BEARBEITEN");
         HideEditMenu();
         DisableToolButtons();
+        // the line and column are this editor's too
         if (G_op_StatusBar)
+        {
             G_op_StatusBar->SetText2("");
+            G_op_StatusBar->SetText3("");
+        }
     }
     return 1;
 }

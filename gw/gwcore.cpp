@@ -945,7 +945,14 @@ int GwCore::set_dimension(const GwDimension& dm)
         d->w->setMaximumHeight(dm.height());
     }
     else
+    {
         d->w->setFixedSize(dm.width(), dm.height());
+        // a window inside the MDI area holds its controls where they were put, from its top left
+        // corner: a larger window (tiled, maximised) shows the room below and beside them, not a
+        // band above them
+        if (d->parent->impl()->cls == GwMDICHILD_CLASS)
+            d->parent->impl()->layout->setAlignment(d->w, Qt::AlignLeft | Qt::AlignTop);
+    }
     return 1;
 }
 GwRectangle GwCore::rect() const

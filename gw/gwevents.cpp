@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QTreeWidget>
 
@@ -128,6 +129,74 @@ static void fire_area_press(GwCore* c, QEvent* e, int clicks)
     c->fire(ev);
 }
 
+namespace
+{
+// The MDI area's active window as its windows heard it: the one going hears its deactivation,
+// the one coming its activation.
+class MdiActivation : public QObject
+{
+public:
+    explicit MdiActivation(QMdiArea* area) : QObject(area) { setObjectName(kName); }
+    static constexpr const char* kName = "gw_mdi_activation";
+
+    void activated(QMdiSubWindow* sw)
+    {
+        if (m_last == sw)
+            return;
+        QPointer<QMdiSubWindow> prev = m_last;
+        m_last = sw;
+        if (GwCore* c = prev ? core_of(prev.data()) : nullptr)
+        {
+            GwEvent ev(GwCB_FRAME_ACTIVATE);
+            ev.set_value(0);
+            c->fire(ev);
+        }
+        if (GwCore* c = sw ? core_of(sw) : nullptr)
+        {
+            GwEvent ev(GwCB_FRAME_ACTIVATE);
+            ev.set_value(1);
+            c->fire(ev);
+        }
+    }
+    // The active window was hidden (closed): it hears its deactivation, so that nothing it
+    // showed stays behind. Which window is active next is the user's choice (a click), as
+    // before: the focus does not move under a window that is going.
+    void hidden(QMdiSubWindow* sw)
+    {
+        if (m_last == sw)
+            activated(nullptr);
+    }
+
+private:
+    QPointer<QMdiSubWindow> m_last;
+};
+} // namespace
+
+namespace
+{
+// A dialog or box that closes hands the keyboard back to the window it stood over. The window
+// manager may take the focus away once more while it removes the closed window (twm gives it to
+// no one), and a window the system no longer counts as active takes no menu keys and no
+// shortcuts: so it is asked again a few times, for as long as no window of the program is active.
+void hand_back_activation(QWidget* closed)
+{
+    QWidget* p = closed->parentWidget() ? closed->parentWidget()->window() : nullptr;
+    if (!p)
+        return;
+    QPointer<QWidget> to = p;
+    for (int delay : {0, 50, 150, 400})
+        QTimer::singleShot(
+            delay, to,
+            [to]
+            {
+                if (to && to->isVisible() && !to->isMinimized() && !QApplication::activeWindow() &&
+                    !QApplication::activePopupWidget() &&
+                    (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == to))
+                    to->activateWindow();
+            });
+}
+} // namespace
+
 bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
 {
     GwCore* c = core;
@@ -149,6 +218,12 @@ bool GwEventFilter::eventFilter(QObject* o, QEvent* e)
             c->fire(GwCB_HIDE);
             if (!d->loops.empty())
                 d->loops.back()->quit();
+            if (d->cls == GwDIALOGFRAME_CLASS || d->cls == GwMESSAGEBOX_CLASS)
+                hand_back_activation(d->w);
+            if (auto* sw = qobject_cast<QMdiSubWindow*>(d->w.data()))
+                if (QMdiArea* area = sw->mdiArea())
+                    if (auto* t = area->findChild<QObject*>(MdiActivation::kName, Qt::FindDirectChildrenOnly))
+                        static_cast<MdiActivation*>(t)->hidden(sw);
         }
         break;
     case QEvent::Close:
@@ -570,26 +645,9 @@ void gw_wire(GwCore* c)
     {
         // sub-windows are no top-level windows: their activation comes from the area
         auto* area = static_cast<QMdiArea*>(w);
-        auto last = std::make_shared<QPointer<QMdiSubWindow>>();
-        QObject::connect(area, &QMdiArea::subWindowActivated, area,
-                         [last](QMdiSubWindow* sw)
-                         {
-                             if (*last == sw)
-                                 return;
-                             if (GwCore* prev = *last ? core_of(last->data()) : nullptr)
-                             {
-                                 GwEvent ev(GwCB_FRAME_ACTIVATE);
-                                 ev.set_value(0);
-                                 prev->fire(ev);
-                             }
-                             *last = sw;
-                             if (GwCore* now = sw ? core_of(sw) : nullptr)
-                             {
-                                 GwEvent ev(GwCB_FRAME_ACTIVATE);
-                                 ev.set_value(1);
-                                 now->fire(ev);
-                             }
-                         });
+        auto* tracker = new MdiActivation(area);
+        QObject::connect(area, &QMdiArea::subWindowActivated, tracker,
+                         [tracker](QMdiSubWindow* sw) { tracker->activated(sw); });
         break;
     }
     case GwTEXTAREA_CLASS:

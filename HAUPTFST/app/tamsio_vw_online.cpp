@@ -11,6 +11,7 @@
 #include "HAUPTFST/services/otextmanager.h"
 #include "HAUPTFST/services/shell_globals.h"
 #include "framework/callbacks.h"
+#include "framework/statusbar.h"
 #include "ONLINE/link/views/comdlg.h"
 #include "ONLINE/link/views/comport.h"
 #include "ONLINE/link/link_ui.h"
@@ -156,6 +157,9 @@ void KMVTamsio::OnlineModus(GwCore* window, GwCore* control)
         if (G_op_ToolBar->GetButtonValue("TBT_ONLINE_MODUS") == 1)
             G_op_ToolBar->SetButtonValue("TBT_ONLINE_MODUS", 0);
         MenuState(6);
+        // the connected controller's identification goes with the connection
+        if (G_op_StatusBar)
+            G_op_StatusBar->SetText1("");
     };
     if (!G_op_Online)
     {

@@ -31,7 +31,9 @@
 
 #include "HAUPTFST/app/katamsio.h"
 #include "HAUPTFST/app/tamsio_vw.h"
+#include "DINPROG/editor.h"
 #include "framework/globals.h"
+#include "framework/statusbar.h"
 #include "gw/gwcore.h"
 #include "gw/gwtree.h"
 #include "gw/gwgeom.h"
@@ -41,6 +43,7 @@
 #include "platform/ui.h"
 #include "project/oprojektlader.h"
 #include "project/pccvkprojekt.h"
+#include "project/pdckprojekt.h"
 #include "tests/support/user_input.h"
 #include "tests/support/wait.h"
 #include "tests/support/xserver.h"
@@ -490,4 +493,158 @@ TEST(RealXServer, TreeMenuKeyAfterDeselect)
 {
     ProgramDir dir("xserver_tree_deselect");
     TAM_IN_CHILD([&] { return menuKeyAfterDeselect(dir); });
+}
+
+namespace
+{
+std::string statusField(int i)
+{
+    GwCore* f = G_op_StatusBar ? G_op_StatusBar->Field(i) : nullptr;
+    std::string t = f ? f->text().c_str() : "";
+    while (!t.empty() && t.front() == ' ')
+        t.erase(t.begin());
+    return t;
+}
+
+int statusAfterLastEditor(const ProgramDir& dir)
+{
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+    CHILD_CHECK(2, app && NewProgram(0, "Pick"));
+    auto pump = [] { gw_process_events(); };
+    PCcVKDEditor* e = Project()->editor->op_EditorFenster->FindEditor(0);
+    CHILD_CHECK(3, e && e->Core()->is_visible());
+    auto* sw = qobject_cast<QMdiSubWindow*>(windowOf(e->Core()));
+    if (!sw)
+        for (QWidget* p = static_cast<QWidget*>(e->op_TextEditor->window()); p && !sw; p = p->parentWidget())
+            sw = qobject_cast<QMdiSubWindow*>(p);
+    CHILD_CHECK(4, sw);
+    CHILD_CHECK(
+        5, tamtest::WaitUntil([&] { return sw->isVisible() && sw->window()->windowHandle()->isExposed(); },
+                              10s, pump));
+    QWidget* text = static_cast<QWidget*>(e->op_TextEditor->window());
+    clickAt(text, QPoint(20, 10));
+    CHILD_CHECK(6, statusField(2) == "Program 0" && statusField(3) == "1 : 1");
+    // its close button: nothing of the editor stays behind
+    const int th = sw->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sw);
+    clickAt(sw, QPoint(sw->width() - th / 2 - 4, th / 2));
+    CHILD_CHECK(7, !sw->isVisible());
+    CHILD_CHECK(8, statusField(2).find("Program") == std::string::npos && statusField(3).empty());
+    return 0;
+}
+} // namespace
+
+// The status line names what the active window is: when the last editor closes, nothing of the
+// editor stays behind in it.
+TEST(RealXServer, StatusLineAfterTheLastEditorCloses)
+{
+    ProgramDir dir("xserver_status_editor");
+    TAM_IN_CHILD([&] { return statusAfterLastEditor(dir); });
+}
+
+namespace
+{
+// Keys as the X server gives them to the window that has the keyboard, then handled.
+void keys(const char* k)
+{
+    std::system((std::string("xdotool key --delay 60 ") + k + " >/dev/null 2>&1").c_str());
+    tamtest::WaitUntil([] { return false; }, 300ms, [] { gw_process_events(); });
+}
+
+int menuKeysAfterADialog(const ProgramDir& dir)
+{
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+    CHILD_CHECK(2, app && NewProgram(3, "Pick"));
+    auto pump = [] { gw_process_events(); };
+    PCcVKDEditor* e = Project()->editor->op_EditorFenster->FindEditor(3);
+    CHILD_CHECK(3, e && e->Core()->is_visible());
+    QWidget* text = static_cast<QWidget*>(e->op_TextEditor->window());
+    CHILD_CHECK(4,
+                tamtest::WaitUntil([&] { return text->window()->windowHandle()->isExposed(); }, 10s, pump));
+    clickAt(text, QPoint(20, 10));
+    keys("G 0 1");
+    const std::string typed = e->op_TextEditor->text().c_str();
+    CHILD_CHECK(5, typed.find("G01") != std::string::npos);
+    // Edit > Replace... by its keys; Escape ends the dialog
+    bool escaped = false;
+    gwtest::respond("DF_ERSETZEN",
+                    [&](GwCore* w)
+                    {
+                        QWidget* d = windowOf(w);
+                        tamtest::WaitUntil(
+                            [&] { return d->windowHandle() && d->windowHandle()->isExposed(); }, 10s, pump);
+                        tamtest::WaitUntil([&] { return QApplication::activeWindow() == d; }, 5s, pump);
+                        keys("Escape");
+                        escaped = !d->isVisible();
+                    });
+    CHILD_CHECK(6, Choose("MI_ERSETZEN", "SU_BEARBEITEN_DIN_EDITOR"));
+    CHILD_CHECK(7, escaped);
+    tamtest::WaitUntil([] { return false; }, 300ms, pump);
+    std::fprintf(
+        stderr, "after the dialog: active %s, focus %s\n",
+        QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none",
+        QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    // Alt+F opens the File menu and types nothing
+    keys("alt+f");
+    const bool menuOpened = QApplication::activePopupWidget() != nullptr;
+    keys("Escape");
+    CHILD_CHECK(8, menuOpened);
+    CHILD_CHECK(9, std::string(e->op_TextEditor->text().c_str()) == typed);
+    // Ctrl+S saves the program
+    CHILD_CHECK(10, e->IsModified());
+    keys("ctrl+s");
+    CHILD_CHECK(11, !e->IsModified());
+    return 0;
+}
+} // namespace
+
+// After a dialog of the editor closes with Escape, the menus' keys work at once: Alt+letter opens
+// a menu instead of typing into the program, Ctrl+S saves it.
+TEST(RealXServer, MenuKeysWorkAfterADialogCloses)
+{
+    ProgramDir dir("xserver_keys_after_dialog");
+    TAM_IN_CHILD([&] { return menuKeysAfterADialog(dir); });
+}
+
+namespace
+{
+int tileSideBySide(const ProgramDir& dir)
+{
+    tamtest::XServer x;
+    CHILD_CHECK(1, tamtest::RestartKitOn(x));
+    KATamsio* app = StartWithNewProject(dir, dir / "projects" / "cell.prj", "Cell");
+    CHILD_CHECK(2, app);
+    auto pump = [] { gw_process_events(); };
+    QTreeWidget* tree = projectTreeWidget();
+    QMdiSubWindow* project = nullptr;
+    for (QWidget* p = tree; p && !project; p = p->parentWidget())
+        project = qobject_cast<QMdiSubWindow*>(p);
+    CHILD_CHECK(3, project);
+    CHILD_CHECK(4,
+                tamtest::WaitUntil([&] { return tree->window()->windowHandle()->isExposed(); }, 10s, pump));
+    const QPoint before = tree->mapTo(project, QPoint(0, 0));
+    const QSize was = project->size();
+    clickAt(tree->viewport(), QPoint(20, tree->viewport()->height() - 6));
+    // Window > Tile side by side, by its access keys
+    keys("alt+w");
+    keys("s");
+    const QPoint after = tree->mapTo(project, QPoint(0, 0));
+    std::fprintf(stderr, "window %dx%d -> %dx%d, tree at %d,%d -> %d,%d\n", was.width(), was.height(),
+                 project->width(), project->height(), before.x(), before.y(), after.x(), after.y());
+    // the window fills the area now; the tree stands where it stood, at the window's top
+    CHILD_CHECK(5, project->height() > was.height() + 20);
+    CHILD_CHECK(6, after == before);
+    return 0;
+}
+} // namespace
+
+// Window > Tile side by side with the project window alone: the window takes the area, the
+// project tree keeps to its top left corner.
+TEST(RealXServer, TiledProjectWindowKeepsItsTreeAtTheTop)
+{
+    ProgramDir dir("xserver_tile");
+    TAM_IN_CHILD([&] { return tileSideBySide(dir); });
 }
