@@ -31,6 +31,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -451,6 +452,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::string& dir, const 
     if (pid == 0)
     {
         ::setpgid(0, 0);
+        // a soak that dies takes the tool and the simulator with it
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (!dir.empty() && ::chdir(dir.c_str()) != 0)
             ::_exit(126);
         const int in = ::open("/dev/null", O_RDONLY);
