@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -366,6 +367,17 @@ public:
     }
     QTextCharFormat formats[GwTOKEN_KIND_COUNT];
     bool formatsReady = false;
+    // Nothing to paste is no paste: Qt's text control reads the first format of the pasted data
+    // without looking whether there is one (Ctrl+V with an empty clipboard)
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source && !source->formats().isEmpty() && QPlainTextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source && !source->formats().isEmpty())
+            QPlainTextEdit::insertFromMimeData(source);
+    }
     // Ctrl+Y redoes too, besides the platform's own redo key
     void keyPressEvent(QKeyEvent* e) override
     {

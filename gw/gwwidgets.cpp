@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,6 +29,26 @@
 #include "gw/gwcore_p.h"
 
 // ---- widget creation --------------------------------------------------------------------------------
+
+namespace
+{
+// Qt's text control reads the first format of what is pasted without looking whether there is
+// one: Ctrl+V with an empty clipboard (nothing copied yet in the X session) reads past an empty
+// list. Nothing to paste is no paste.
+class GwTextArea : public QPlainTextEdit
+{
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source && !source->formats().isEmpty() && QPlainTextEdit::canInsertFromMimeData(source);
+    }
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source && !source->formats().isEmpty())
+            QPlainTextEdit::insertFromMimeData(source);
+    }
+};
+} // namespace
 
 // the text editor and the spreadsheet live in their own files
 QWidget* gw_make_texteditor(GwCore* c);
@@ -99,7 +120,7 @@ QWidget* gw_make_widget(GwCore* c)
         return new QLineEdit;
     case GwTEXTAREA_CLASS:
     {
-        auto* t = new QPlainTextEdit;
+        auto* t = new GwTextArea;
         t->setLineWrapMode(QPlainTextEdit::NoWrap);
         return t;
     }

@@ -1,11 +1,15 @@
 // tamsim: serves the simulated QMC400 controller on a pseudo-terminal, prints the device
 // path on stdout and runs until SIGINT or SIGTERM.
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,10 @@ void usage(FILE* f)
         "  --no-firmware     only the loader runs: the version query answers 0x50 until firmware is loaded\n"
         "  --restart-ms N    time the controller needs to restart (1500)\n"
         "  --link PATH       also make PATH a symbolic link to the device\n"
+        "  --line-faults S   a random line fault about every S seconds: an answer lost, garbled,\n"
+        "                    refused, late or with a wrong status digit, a record refused or damaged,\n"
+        "                    or the line dead for a few seconds (each one named on stderr)\n"
+        "  --seed N          the seed of the line faults (by default the clock's, named on stderr)\n"
         "  --log             print every command and its answer on stderr\n"
         "  --opcodes         print the opcode table and exit\n"
         "  --help            this text\n",
@@ -80,6 +88,105 @@ const char* kind_name(sim::LogKind k)
     return "?";
 }
 
+// Random line faults for long runs against the tool: one at a time, each acting on the next
+// command or transfer; a dead line comes back after a few seconds, as a cable plugged in again.
+class LineFaults
+{
+public:
+    LineFaults(double every_s, std::uint64_t seed) : every_(every_s), rng_(seed) {}
+
+    void tick(sim::Controller& c, std::chrono::steady_clock::time_point now)
+    {
+        if (c.line_dead())
+        {
+            if (dead_until_ == std::chrono::steady_clock::time_point{})
+                dead_until_ = now + std::chrono::milliseconds(pick(1000, 5000));
+            if (now >= dead_until_)
+            {
+                c.restore_line();
+                dead_until_ = {};
+                std::fprintf(stderr, "tamsim: line fault: the line is alive again\n");
+            }
+            return;
+        }
+        dead_until_ = {};
+        if (c.active_faults() != 0)
+        {
+            // a fault the tool's commands did not meet soon (a record fault after its transfer
+            // ended) goes, so that the next one can come
+            if (now - since_ > std::chrono::seconds(10))
+                c.clear_faults();
+            return;
+        }
+        // ticks of 100 ms: one fault about every `every_` seconds
+        if (std::uniform_real_distribution<double>(0, every_ * 10)(rng_) >= 1.0)
+            return;
+        since_ = now;
+        // a record fault while a transfer is under way, to meet its next record: a received one
+        // (a download) or one the controller sends (an upload, the tool's ACK logged)
+        const std::vector<sim::LogEntry> log = c.log();
+        const bool recent = !log.empty() && now - log.back().time < std::chrono::seconds(1);
+        const bool down = recent && log.back().kind == sim::LogKind::Record;
+        const bool up = recent && log.back().kind == sim::LogKind::Byte;
+        const char* what = "";
+        int kind = pick(0, 7);
+        if ((down || up) && pick(0, 1))
+            kind = down ? 8 : 9;
+        switch (kind)
+        {
+        case 0:
+            c.inject(sim::Fault::no_answer());
+            what = "the next answer is lost";
+            break;
+        case 1:
+            c.inject(sim::Fault::garbled_echo());
+            what = "the next answer's echo is garbled";
+            break;
+        case 2:
+            c.inject(sim::Fault::nak());
+            what = "the next command is refused (NAK)";
+            break;
+        case 3:
+            c.inject(sim::Fault::delayed(std::chrono::milliseconds(pick(200, 3000))));
+            what = "the next answer is late";
+            break;
+        case 4:
+            c.inject(sim::Fault::status_digit(pick(1, 9)));
+            what = "the next command is answered with a status digit, not executed";
+            break;
+        case 5:
+            c.inject(sim::Fault::done_with_status(pick(1, 9)));
+            what = "the next command is executed and answered with a status digit";
+            break;
+        case 6:
+            c.inject(sim::Fault::cut_in_answer({}, pick(-1, 6)));
+            what = "the line dies in the next answer";
+            break;
+        case 7:
+            c.cut_line();
+            what = "the line dies now";
+            break;
+        case 8:
+            c.inject(sim::Fault::record_nak());
+            what = "the next record received is refused";
+            break;
+        default:
+            c.inject(sim::Fault::record_bad_crc());
+            what = "the next record sent carries a wrong CRC";
+            break;
+        }
+        std::fprintf(stderr, "tamsim: line fault: %s\n", what);
+    }
+
+private:
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+    double every_;
+    std::mt19937_64 rng_;
+    std::chrono::steady_clock::time_point dead_until_{};
+    std::chrono::steady_clock::time_point since_{};
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +198,9 @@ int main(int argc, char** argv)
     bool list_opcodes = false;
     bool ioModule = false;
     std::uint32_t error = 0;
+    double fault_every = 0;
+    std::uint64_t seed = 0;
+    bool seeded = false;
 
     for (int i = 1; i < argc; ++i)
     {
@@ -178,6 +288,20 @@ int main(int argc, char** argv)
         {
             link = value();
         }
+        else if (a == "--line-faults")
+        {
+            fault_every = std::atof(value());
+            if (fault_every <= 0)
+            {
+                std::fprintf(stderr, "tamsim: --line-faults needs a number of seconds above 0\n");
+                return 2;
+            }
+        }
+        else if (a == "--seed")
+        {
+            seed = std::strtoull(value(), nullptr, 10);
+            seeded = true;
+        }
         else if (a == "--log")
         {
             print_log = true;
@@ -246,6 +370,15 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     server.controller().set_log_limit(20000);
+    std::unique_ptr<LineFaults> faults;
+    if (fault_every > 0)
+    {
+        if (!seeded)
+            seed = static_cast<std::uint64_t>(std::time(nullptr)) ^ static_cast<std::uint64_t>(::getpid());
+        std::fprintf(stderr, "tamsim: a line fault about every %g s, seed %llu\n", fault_every,
+                     static_cast<unsigned long long>(seed));
+        faults = std::make_unique<LineFaults>(fault_every, seed);
+    }
     std::uint64_t shown = 0;
     const timespec tick{0, 100'000'000};
     for (;;)
@@ -253,6 +386,8 @@ int main(int argc, char** argv)
         const int sig = sigtimedwait(&sigs, nullptr, &tick);
         if (sig == SIGINT || sig == SIGTERM)
             break;
+        if (faults)
+            faults->tick(server.controller(), std::chrono::steady_clock::now());
         if (!print_log)
             continue;
         for (const auto& e : server.controller().log())

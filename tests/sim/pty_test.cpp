@@ -1,14 +1,21 @@
 // The simulator on a pseudo-terminal, talked to by a plain termios client.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +165,73 @@ TEST(Pty, AStoppedTerminalHangsUpAndItsNameIsNotGivenOutAgain)
     Client again(first.device_path());
     again.configure(B9600, false);
     EXPECT_EQ(again.transact("102", 1000ms), "102010490\r");
+}
+
+// `tamsim --line-faults` as a long run against the tool starts it: the faults come one by one,
+// each named, and the controller answers again after each, also after its line was dead.
+TEST(Pty, TheProgramsLineFaultsComeNamedAndTheControllerAnswersBetweenThem)
+{
+    char dir[] = "/tmp/tamsim_faults_XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string link = std::string(dir) + "/qmc400", err = std::string(dir) + "/err";
+    std::vector<std::string> args{
+        TAM_BIN_DIR "/tamsim", "--link", link, "--line-faults", "0.3", "--seed", "7"};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    struct stat st
+    {
+    };
+    for (int i = 0; i < 200 && ::stat(link.c_str(), &st) != 0; ++i)
+        ::usleep(20'000);
+
+    int right = 0, wrong = 0, right_after_dead = 0;
+    bool dead_seen = false;
+    {
+        Client c(link);
+        ASSERT_TRUE(c.ok());
+        c.configure(B9600, true);
+        const auto until = std::chrono::steady_clock::now() + 8s;
+        while (std::chrono::steady_clock::now() < until)
+        {
+            const bool ok = c.transact("102", 400ms) == "102010490\r";
+            ok ? ++right : ++wrong;
+            std::ifstream in(err);
+            std::stringstream text;
+            text << in.rdbuf();
+            dead_seen |= text.str().find("the line is alive again") != std::string::npos;
+            if (ok && dead_seen)
+                ++right_after_dead;
+        }
+    }
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::ifstream in(err);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    std::filesystem::remove_all(dir);
+
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(log.find("tamsim: a line fault about every 0.3 s, seed 7\n"), std::string::npos) << log;
+    int named = 0;
+    for (std::size_t p = log.find("tamsim: line fault: "); p != std::string::npos;
+         p = log.find("tamsim: line fault: ", p + 1))
+        ++named;
+    EXPECT_GE(named, 5) << log;
+    EXPECT_GT(wrong, 0) << log;
+    EXPECT_GT(right, wrong / 4) << log;
+    EXPECT_TRUE(dead_seen) << log;
+    EXPECT_GT(right_after_dead, 0) << log;
 }
 
 } // namespace
