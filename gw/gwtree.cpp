@@ -556,8 +556,11 @@ class TreeMenuKeys : public QObject
 {
 public:
     TreeMenuKeys(QTreeWidget* t, GwTree* tree) : QObject(t), m_tree(tree) {}
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
+        // the widget can outlive its tree (its deletion is deferred): then no key reaches the tree
+        if (watched->property("gwcore").value<void*>() != static_cast<GwCore*>(m_tree))
+            return false;
         if (e->type() == QEvent::ContextMenu)
             return static_cast<QContextMenuEvent*>(e)->reason() == QContextMenuEvent::Keyboard;
         if (e->type() != QEvent::KeyPress)

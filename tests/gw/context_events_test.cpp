@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolBar>
 
 #include <string>
@@ -246,5 +247,39 @@ TEST(ContextEvents, ControlsAndRowsReadBackTheColoursTheyArePaintedWith)
     EXPECT_EQ("#123456", gwtest::shown_colors(box).background);
     EXPECT_EQ("#123456", gwtest::shown_colors(label).background);
     EXPECT_EQ(plain.background, gwtest::shown_colors(inner).background);
+    frame->destroy();
+}
+
+// A tree that goes while its widget waits for its deferred deletion: the Menu key and Shift+F10
+// that still reach the widget open nothing and touch nothing of the tree.
+TEST(ContextEvents, MenuKeysReachingTheWidgetOfATreeThatWentOpenNothing)
+{
+    GwCore* frame = gw_create(GwFRAME_CLASS, "CTX_GONE_FRAME", nullptr);
+    auto* tree = static_cast<GwTree*>(gw_create(GwTREE_CLASS, "TR_GONE", frame));
+    GwCore* popup = gw_create(GwPOPUPMENU_CLASS, "PU_GONE", frame);
+    gw_create(GwITEM_CLASS, "MI_GONE", popup, "Item");
+    auto* root = new GwTreeFolderEntry(GwUDInt(1), "root");
+    tree->set_entries(root);
+    root->set_popup(popup);
+    root->set_shown(1);
+    frame->show();
+    ASSERT_TRUE(gwtest::click_entry(tree, root));
+    QPointer<QWidget> w = static_cast<QWidget*>(tree->window());
+    ASSERT_TRUE(w);
+    gwtest::enable();
+    gwtest::respond_popup("");
+    tree->destroy();
+    delete root;
+    if (!w)
+        GTEST_SKIP() << "the tree's widget went with it";
+    for (auto [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                             std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(w, &press);
+    }
+    EXPECT_TRUE(gwtest::log().empty()) << "no popup of a tree that is gone";
+    gwtest::reset();
+    gwtest::enable(false);
     frame->destroy();
 }

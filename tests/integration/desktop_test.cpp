@@ -475,10 +475,6 @@ int menuKeyAfterDeselect(const ProgramDir& dir)
     gwtest::reset();
     gwtest::enable();
     gwtest::respond_popup("");
-    std::fprintf(stderr, "selected %d focus %s active %p main %p\n", (int)tree->selectedItems().size(),
-                 QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
-                                             : "none",
-                 (void*)QApplication::activeWindow(), (void*)tree->window());
     std::system("xdotool key shift+F10 >/dev/null 2>&1");
     tamtest::WaitUntil([] { return !gwtest::log().empty(); }, 5s, pump);
     // the entry selected again has its popup, and it opens

@@ -40,8 +40,7 @@ SimProcess::~SimProcess()
 
 bool SimProcess::Up() const
 {
-    return m_pid > 0 &&
-           WaitUntil([&] { return std::filesystem::exists(m_link); }, std::chrono::seconds(10));
+    return m_pid > 0 && WaitUntil([&] { return std::filesystem::exists(m_link); }, std::chrono::seconds(10));
 }
 
 void SimProcess::Signal(int sig) const
