@@ -420,10 +420,8 @@ int download_with_the_simulator_process_gone(int sig, Where where, int afterMs)
     CHILD_CHECK(1, sim.Up());
     KATamsio* app = tamtest::StartTool(dir);
     CHILD_CHECK(2, app && app->MainWindow());
-    GwProfile ini(app->MainWindow()->SettingsPath().c_str());
-    ini.set_section("ONLINE", 1);
-    ini.set_value("port", link.c_str());
-    CHILD_CHECK(3, ini.save());
+    // the port entered as the README says, in tamsio.ini
+    CHILD_CHECK(3, tamtest::SetPort(app, link));
     CHILD_CHECK(4, tamtest::NewProjectWithUploadedHardware(dir / "cell.prj", "Cell", 20) == 0);
     CHILD_CHECK(5, tamtest::NewProgram(1, "Pick") == 1);
     CHILD_CHECK(6, tamtest::WaitUntil(

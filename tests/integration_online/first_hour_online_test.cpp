@@ -171,10 +171,7 @@ int io_windows_with_the_simulators_io_module(bool ioModule)
     KATamsio* app = tamtest::StartTool(dir);
     CHILD_CHECK(2, app && app->MainWindow());
     // the port entered as the README says, in tamsio.ini
-    GwProfile ini(app->MainWindow()->SettingsPath().c_str());
-    ini.set_section("ONLINE", 1);
-    ini.set_value("port", link.c_str());
-    CHILD_CHECK(3, ini.save());
+    CHILD_CHECK(3, tamtest::SetPort(app, link));
     // the README's first step: a new project takes the controller's hardware
     CHILD_CHECK(4, tamtest::NewProjectWithUploadedHardware(dir / "cell.prj", "Cell", 20) == 0);
     CHILD_CHECK(9,
@@ -520,10 +517,8 @@ int controller_dialog_download_with_a_fieldbus_without_profile()
     CHILD_CHECK(1, sim.Up());
     KATamsio* app = tamtest::StartTool(dir);
     CHILD_CHECK(2, app && app->MainWindow());
-    GwProfile ini(app->MainWindow()->SettingsPath().c_str());
-    ini.set_section("ONLINE", 1);
-    ini.set_value("port", link.c_str());
-    CHILD_CHECK(3, ini.save());
+    // the port entered as the README says, in tamsio.ini
+    CHILD_CHECK(3, tamtest::SetPort(app, link));
     CHILD_CHECK(4, tamtest::NewProjectWithUploadedHardware(dir / "cell.prj", "Cell", 20) == 0);
     PDCcKHardware* hw = tamtest::Project()->hardware;
     CHILD_CHECK(5, hw && hw->controller && hw->controller->EntryData());

@@ -54,6 +54,14 @@ bool RestartKitOn(const XServer& x)
     return GwInitApplication(1, argv) != 0;
 }
 
+bool SetPort(KATamsio* app, const std::string& port)
+{
+    GwProfile ini(app->MainWindow()->SettingsPath().c_str());
+    ini.set_section("ONLINE", 1);
+    ini.set_value("port", port.c_str());
+    return ini.save();
+}
+
 void DumpShown()
 {
     for (const auto& s : gwtest::log())

@@ -23,6 +23,9 @@ KATamsio* StartTool(const ProgramDir& dir, const std::vector<std::string>& args 
 class XServer;
 bool RestartKitOn(const XServer& x);
 
+// The port entered as a user enters it in tamsio.ini ([ONLINE] port=); false when it cannot be saved.
+bool SetPort(KATamsio* app, const std::string& port);
+
 // Prints the boxes and dialogs run so far (a failed check prints them once the tool started).
 void DumpShown();
 
